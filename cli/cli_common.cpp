@@ -1,0 +1,128 @@
+#include "cli_common.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "velmora/commands/corpus.h"
+#include "velmora/matcher.h"
+#include "velmora/text.h"
+#include "velmora/tokens.h"
+
+namespace velmora::cli {
+
+std::string CommonOptions::separatorClass() const {
+  if (raw) {
+    return {};
+  }
+  std::vector<SeparatorEntry> entries;
+  if (separators.empty()) {
+    entries.push_back({"_", true});
+  }
+  for (const auto& text : separators) {
+    entries.push_back({text, true});
+  }
+  return BuildSeparatorClass(entries);
+}
+
+void addCommonOptions(CLI::App& command, CommonOptions& options) {
+  command.add_flag("--raw", options.raw, "Untagged data: no separator, the class is empty");
+  command.add_option("--sep", options.separators,
+                     "A checked separator entry; repeat for several (default: _)");
+  command.add_option("--encoding", options.encoding, "Code page: utf-8 or gbk (default utf-8)");
+  command.add_option("--left", options.left, "Left span, 0 to 15 (default 5)");
+  command.add_option("--right", options.right, "Right span, 0 to 15 (default 5)");
+  command.add_flag("--case", options.caseSensitive, "Case-sensitive search and sort");
+  command.add_option("--filter", options.filter,
+                     "Check only the folder entries whose names this expression matches");
+}
+
+void validateCommonOptions(const CommonOptions& options) {
+  CodePage cp;
+  if (!parseCodePage(options.encoding, cp)) {
+    throw UsageError("--encoding must be utf-8 or gbk, not '" + options.encoding + "'");
+  }
+  setActiveCodePage(cp);
+  for (const auto& sep : options.separators) {
+    if (sep.empty()) {
+      throw UsageError("--sep needs a non-empty text");
+    }
+  }
+  if (options.left < 0 || options.left > 15 || options.right < 0 || options.right > 15) {
+    throw UsageError("--left and --right take a number from 0 to 15");
+  }
+  if (!options.filter.empty()) {
+    Matcher matcher;
+    Status status = matcher.compile(trim(options.filter), {.caseInsensitive = true});
+    if (!status.isOk()) {
+      throw UsageError("--filter does not compile: " + status.message());
+    }
+  }
+  if (options.paths.empty()) {
+    throw UsageError("a PATH is required");
+  }
+}
+
+std::vector<std::string> resolveCorpus(const CommonOptions& options) {
+  std::vector<std::string> files;
+  for (const auto& path : options.paths) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      files.push_back(path);
+      continue;
+    }
+    std::vector<CorpusFile> entries;
+    Status listed = listCorpusFolder(path, {}, entries);
+    if (!listed.isOk()) {
+      files.push_back(path);  // reading it fails in its turn, with the system's message
+      continue;
+    }
+    if (!trim(options.filter).empty()) {
+      applyCorpusFilter(options.filter, entries);
+    }
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/') {
+      folder.pop_back();
+    }
+    for (auto& file : checkedPaths(folder, entries)) {
+      files.push_back(std::move(file));
+    }
+  }
+  return files;
+}
+
+std::vector<std::string> splitList(const std::string& text) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    items.push_back(text.substr(start, comma == std::string::npos ? comma : comma - start));
+    if (comma == std::string::npos) {
+      break;
+    }
+    start = comma + 1;
+  }
+  return items;
+}
+
+void reportError(const std::string& message) {
+  std::cerr << "velmora-cli: " << message << std::endl;
+}
+
+SearchRunHooks terminalProgressHooks() {
+  SearchRunHooks hooks;
+  if (::isatty(STDERR_FILENO) == 1) {
+    hooks.fileStarted = [](int fileNo, int fileCount) {
+      std::fprintf(stderr, "\r%s", analyzingFileText(fileNo, fileCount).c_str());
+      std::fflush(stderr);
+      if (fileNo == fileCount) {
+        std::fputc('\n', stderr);
+      }
+    };
+  }
+  return hooks;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,62 @@
+// What every velmora-cli command shares: the common options, the corpus
+// PATH rules, usage errors and the exit codes.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "velmora/code_page.h"
+#include "velmora/commands/search_run.h"
+
+namespace velmora::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // a corpus file unreadable, an output unwritable
+inline constexpr int kExitUsage = 2;
+
+// A usage error found after parsing (bad value, forbidden combination).
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct CommonOptions {
+  bool raw = false;                  // Default: tagged data
+  std::vector<std::string> separators;  // Default: one entry, "_"
+  std::string encoding = "utf-8";
+  int left = 5;
+  int right = 5;
+  bool caseSensitive = false;
+  std::string filter;
+  std::vector<std::string> paths;
+
+  std::string separatorClass() const;
+};
+
+// Adds the options common to every command (not the positionals).
+void addCommonOptions(CLI::App& command, CommonOptions& options);
+
+// Checks the common options after parsing and sets the program's code page.
+// Throws UsageError.
+void validateCommonOptions(const CommonOptions& options);
+
+// Every PATH as the list of files to search: a file stands for itself, a
+// folder for its entries as the corpus selection lists them, checked by the
+// filter. A folder that cannot be listed is reported like an unreadable file:
+// its path is kept, and the search fails on it in its turn.
+std::vector<std::string> resolveCorpus(const CommonOptions& options);
+
+// Splits "A,B,C" at commas.
+std::vector<std::string> splitList(const std::string& text);
+
+// Reports a failure on standard error: "velmora-cli: MESSAGE".
+void reportError(const std::string& message);
+
+// A progress callback set that writes "Analyzing file ..." to standard error
+// when it is a terminal, and nothing otherwise.
+SearchRunHooks terminalProgressHooks();
+
+}  // namespace velmora::cli

@@ -1,0 +1,48 @@
+// velmora-cli: the window's commands without a window, on the same engine.
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli_common.h"
+#include "commands.h"
+
+using namespace velmora::cli;
+
+int main(int argc, char** argv) {
+  CLI::App app{"Velmora concordancer: keyword-in-context concordances, pattern counts, "
+               "collocates and frequency lists of corpus files.",
+               "velmora-cli"};
+  app.set_version_flag("--version", std::string("velmora-cli ") + VELMORA_VERSION);
+  app.require_subcommand(1, 1);
+
+  std::vector<std::pair<CLI::App*, CommandRunner>> commands;
+  auto add = [&](CommandRunner runner) {
+    commands.emplace_back(app.get_subcommands({}).back(), std::move(runner));
+  };
+  add(registerQueryCommand(app));
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "velmora-cli: " << e.what() << " (see velmora-cli --help)" << std::endl;
+    return kExitUsage;
+  }
+  for (auto& [command, run] : commands) {
+    if (command->parsed()) {
+      try {
+        return run();
+      } catch (const UsageError& e) {
+        std::cerr << "velmora-cli: " << e.what() << " (see velmora-cli --help)" << std::endl;
+        return kExitUsage;
+      }
+    }
+  }
+  return kExitUsage;
+}

@@ -1,0 +1,95 @@
+// velmora-cli query: the Query page's search, printed as hits (and, with the
+// rendering, as the pane's saved text).
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "cli_common.h"
+#include "commands.h"
+#include "velmora/commands/search_run.h"
+#include "velmora/query.h"
+#include "velmora/text.h"
+
+namespace velmora::cli {
+namespace {
+
+struct QueryOptions {
+  CommonOptions common;
+  std::string expression;
+  bool literal = false;
+  bool pos = false;
+  std::string modes;  // Default: POS,WORD,POS (BOTH,BOTH,BOTH for raw data)
+  std::string sort = "RIGHT-L";
+  std::string format = "plain";
+  bool noFileNames = false;
+  int fontSize = 11;
+};
+
+void writeHits(const TArrResultStr& hits, std::size_t from) {
+  std::string out;
+  for (std::size_t i = from; i < hits.size(); ++i) {
+    const TResultStr& hit = hits[i];
+    out += hit.FileName;
+    out += '\t';
+    out += hit.Left;
+    out += '\t';
+    out += hit.Center;
+    out += '\t';
+    out += hit.Right;
+    out += '\n';
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+int runQuery(QueryOptions& options) {
+  validateCommonOptions(options.common);
+  if (trim(options.expression).empty()) {
+    throw UsageError("EXPR must not be empty");
+  }
+  if (options.format != "hits") {
+    throw UsageError("--format must be hits (plain and rtf are not built yet)");
+  }
+  const std::string sepClass = options.common.separatorClass();
+  const std::string expr =
+      PrepareExpression(options.expression, {.literal = options.literal, .pos = options.pos},
+                        sepClass, options.common.left, options.common.right);
+  const std::vector<std::string> files = resolveCorpus(options.common);
+
+  TQuery engine;
+  SearchRunHooks hooks = terminalProgressHooks();
+  hooks.fileSearched = [&](std::size_t firstHit) { writeHits(engine.Hits, firstHit); };
+  const SearchRunResult result =
+      RunSearch(engine, files, expr, sepClass, options.common.caseSensitive, options.common.left,
+                options.common.right, false, hooks);
+  std::fflush(stdout);
+  if (result.patternInvalid) {
+    reportError("warning: the expression does not compile (" + result.patternError +
+                "); no hits");
+  }
+  if (!result.status.isOk()) {
+    reportError(result.status.message());
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+CommandRunner registerQueryCommand(CLI::App& app) {
+  auto options = std::make_shared<QueryOptions>();
+  CLI::App* command = app.add_subcommand("query", "Keyword-in-context concordance of EXPR");
+  addCommonOptions(*command, options->common);
+  command->add_flag("--literal", options->literal, "EXPR is a word sequence");
+  command->add_flag("--pos", options->pos, "EXPR is a tag sequence");
+  command->add_option("--modes", options->modes, "Display modes L,C,R (default POS,WORD,POS)");
+  command->add_option("--sort", options->sort, "FILE, LEFT-R, CENTER-L, CENTER-R or RIGHT-L");
+  command->add_option("--format", options->format, "hits, plain or rtf (default plain)");
+  command->add_flag("--no-file-names", options->noFileNames, "Leave file names out");
+  command->add_option("--font-size", options->fontSize, "9 to 18 (default 11)");
+  command->add_option("EXPR", options->expression, "The search expression")->required();
+  command->add_option("PATH", options->common.paths, "Corpus files or folders")->required();
+  return [options]() { return runQuery(*options); };
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,57 @@
+// The search that the Query, Count and Colligate commands share: trim and
+// expand the expression, apply the word-boundary rule, then load and search
+// every checked file in order with one engine.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/query.h"
+#include "velmora/status.h"
+
+namespace velmora {
+
+// The shortcut forms. Literal: a word sequence, each word any tag
+// (make a -> make[_]\S+ a[_]\S+\b). Otherwise a tag sequence, each tag any
+// word (VV0 AT -> \S+[_]VV0 \S+[_]AT\b). Every space of the input becomes one
+// token pattern; the separator class goes in unchanged.
+std::string ExpandQuery(std::string_view expr, std::string_view sepClass, bool literal);
+
+struct ExpressionSettings {
+  bool literal = false;     // Default: off
+  bool pos = false;         // Default: off; "Literal" wins when both are set
+  bool wordBoundary = true; // Default: on; the Colligate page searches without it
+};
+
+// The expression as the engine searches it: trimmed, expanded by the
+// shortcut forms and, when wordBoundary is set and the data is raw or both
+// spans are 0, wrapped in \b ... \b.
+std::string PrepareExpression(std::string_view typed, const ExpressionSettings& settings,
+                              std::string_view sepClass, int leftSpan, int rightSpan);
+
+struct SearchRunHooks {
+  YieldFn yield;                                         // once per hit
+  std::function<void(int fileNo, int fileCount)> fileStarted;  // before each Load
+  std::function<void(int lineCount)> fileLoaded;         // the gauge's maximum
+  std::function<void(std::size_t firstHit)> fileSearched;  // hits of the file start there
+  int* progressLine = nullptr;  // the engine writes the line number here; reset after each file
+};
+
+struct SearchRunResult {
+  Status status;                // the first load error or resource limit; the run stops there
+  bool patternInvalid = false;  // the expression did not compile (no hits, no error)
+  std::string patternError;     // the engine's text for it
+};
+
+// Clears the engine, then loads and searches every path in order.
+SearchRunResult RunSearch(TQuery& engine, const std::vector<std::string>& paths,
+                          std::string_view expression, const std::string& sepClass,
+                          bool caseSensitive, int leftSpan, int rightSpan, bool buildMatrix,
+                          const SearchRunHooks& hooks = {});
+
+// "Analyzing file 2...   5 file(s) in queue...  "
+std::string analyzingFileText(int fileNo, int fileCount);
+
+}  // namespace velmora

@@ -1,0 +1,56 @@
+// TQuery finds every keyword-in-context hit of one expression in one corpus
+// file: the expression is wrapped in a pattern that captures exactly L tokens
+// of left context, the node and R tokens of right context, and that pattern
+// is tried at every token of every line. Hits of several files accumulate
+// until Clear.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "velmora/status.h"
+#include "velmora/text_file.h"
+#include "velmora/tokens.h"
+
+namespace velmora {
+
+// Called once per hit so that a window can repaint; the engine knows nothing
+// else of its caller.
+using YieldFn = std::function<void()>;
+
+class TQuery {
+ public:
+  TArrResultStr Hits;      // since the last Clear, in the order found
+  TWordMatrix WordMatrix;  // one element per hit of searches that asked for it
+  std::string Separator;   // the separator class of the last Load; empty: raw data
+  std::string CurrentFile; // the loaded file's name without its folder
+  TextLines Lines;         // every line of the loaded file, as read
+
+  void Clear();
+
+  // Replaces Lines by the file's lines and returns their number in lineCount.
+  // Keeps Hits. A file that cannot be read gives an error naming it.
+  Status Load(const std::string& path, const std::string& sepClass, int& lineCount);
+
+  // Appends the hits of Expr (already expanded and wrapped by the caller) in
+  // the loaded lines. Progress is set to the 1-based line number before each
+  // line. An expression that does not compile ends the file's search
+  // silently with kInvalidPattern (no hits, nothing to report to a user); a
+  // search cut short by a resource limit returns kResourceLimit with a
+  // message naming the file and the line, keeping the hits found so far.
+  Status Search(std::string_view expr, bool caseSensitive, int leftSpan, int rightSpan,
+                int& progress, bool buildMatrix, const YieldFn& yield = {});
+};
+
+// The pattern that captures the contexts around Expr:
+// ((\s\S+){L})\s(Expr)((\s\S+){R})
+std::string BuildSearchPattern(std::string_view expr, int leftSpan, int rightSpan);
+
+// A line as it is searched: trimmed, padded with twice the spans of pad
+// tokens and, for raw data, normalised. Empty when the line is skipped (it
+// starts with "<" after trimming).
+bool PrepareSearchLine(std::string_view line, bool raw, int leftSpan, int rightSpan,
+                       std::string& padded);
+
+}  // namespace velmora

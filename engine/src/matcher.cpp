@@ -1,0 +1,287 @@
+#include "velmora/matcher.h"
+
+#include <locale.h>
+#include <pcre2.h>
+
+
+namespace velmora {
+namespace {
+
+// A runaway expression must end within seconds, not hours: about 10^6
+// backtracking steps per start position, a 1 MiB JIT stack, 256 MiB of heap.
+constexpr uint32_t kMatchLimit = 1'000'000;
+constexpr uint32_t kDepthLimit = 1'000'000;
+constexpr uint32_t kHeapLimitKiB = 256 * 1024;
+constexpr std::size_t kJitStackStart = 32 * 1024;
+constexpr std::size_t kJitStackMax = 1024 * 1024;
+
+// PCRE2's character tables for the C locale whatever locale the program runs
+// in, with the vertical tab taken out of \s so that it means blank, TAB, LF,
+// CR and form feed only.
+const uint8_t* characterTables() {
+  static const uint8_t* tables = [] {
+    locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    locale_t previous = uselocale(cLocale);
+    auto* made = const_cast<uint8_t*>(pcre2_maketables(nullptr));
+    uselocale(previous);
+    freelocale(cLocale);
+    constexpr std::size_t kCbitsOffset = 512;  // lcc and fcc come first
+    constexpr std::size_t kCtypesOffset = 832;
+    constexpr uint8_t kCtypeSpace = 0x01;
+    constexpr unsigned kVerticalTab = 0x0B;
+    made[kCbitsOffset + kVerticalTab / 8] &= static_cast<uint8_t>(~(1u << (kVerticalTab % 8)));
+    made[kCtypesOffset + kVerticalTab] &= static_cast<uint8_t>(~kCtypeSpace);
+    return made;
+  }();
+  return tables;
+}
+
+std::string errorText(int code) {
+  PCRE2_UCHAR buffer[256];
+  const int len = pcre2_get_error_message(code, buffer, sizeof buffer);
+  return len < 0 ? "unknown error " + std::to_string(code)
+                 : std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(len));
+}
+
+const char* limitName(int rc) {
+  switch (rc) {
+    case PCRE2_ERROR_MATCHLIMIT:
+      return "match limit";
+    case PCRE2_ERROR_DEPTHLIMIT:
+      return "depth limit";
+    case PCRE2_ERROR_HEAPLIMIT:
+      return "heap limit";
+    case PCRE2_ERROR_JIT_STACKLIMIT:
+      return "stack limit";
+    case PCRE2_ERROR_NOMEMORY:
+      return "memory limit";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+struct Matcher::Impl {
+  pcre2_code* code = nullptr;
+  pcre2_match_data* matchData = nullptr;
+  pcre2_match_context* matchContext = nullptr;
+  pcre2_jit_stack* jitStack = nullptr;
+  CodePage codePage = CodePage::Utf8;
+  int groups = 0;
+  int matchResult = 0;  // pcre2_match's result of the last search
+  std::string_view subject;
+
+  ~Impl() { reset(); }
+
+  void reset() {
+    pcre2_match_data_free(matchData);
+    pcre2_match_context_free(matchContext);
+    pcre2_jit_stack_free(jitStack);
+    pcre2_code_free(code);
+    code = nullptr;
+    matchData = nullptr;
+    matchContext = nullptr;
+    jitStack = nullptr;
+    groups = 0;
+    matchResult = 0;
+  }
+
+  bool groupSet(int n) const {
+    if (n < 0 || n >= matchResult) {
+      return false;
+    }
+    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(matchData);
+    return ov[2 * n] != PCRE2_UNSET;
+  }
+};
+
+Matcher::Matcher() : m_impl(std::make_unique<Impl>()) {}
+Matcher::~Matcher() = default;
+Matcher::Matcher(Matcher&&) noexcept = default;
+Matcher& Matcher::operator=(Matcher&&) noexcept = default;
+
+Status Matcher::compile(std::string_view pattern, const Options& options) {
+  Impl& m = *m_impl;
+  m.reset();
+  m.codePage = options.codePage;
+  uint32_t flags = PCRE2_DOTALL;
+  if (options.caseInsensitive) {
+    flags |= PCRE2_CASELESS;
+  }
+  // In GBK the pattern runs on bytes; a (*UTF) typed by the user must not
+  // switch modes.
+  flags |= options.codePage == CodePage::Utf8 ? (PCRE2_UTF | PCRE2_MATCH_INVALID_UTF)
+                                              : PCRE2_NEVER_UTF;
+  pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+  pcre2_set_character_tables(context, characterTables());
+  int errorCode = 0;
+  PCRE2_SIZE errorOffset = 0;
+  m.code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags,
+                         &errorCode, &errorOffset, context);
+  pcre2_compile_context_free(context);
+  if (m.code == nullptr) {
+    return Status::invalidPattern(errorText(errorCode) + " at offset " +
+                                  std::to_string(errorOffset));
+  }
+  uint32_t captures = 0;
+  pcre2_pattern_info(m.code, PCRE2_INFO_CAPTURECOUNT, &captures);
+  if (captures > static_cast<uint32_t>(kMaxGroups)) {
+    m.reset();
+    return Status::invalidPattern("too many groups (at most " + std::to_string(kMaxGroups) + ")");
+  }
+  m.groups = static_cast<int>(captures);
+  pcre2_jit_compile(m.code, PCRE2_JIT_COMPLETE);  // falls back to the interpreter
+  m.matchData = pcre2_match_data_create_from_pattern(m.code, nullptr);
+  m.matchContext = pcre2_match_context_create(nullptr);
+  pcre2_set_match_limit(m.matchContext, kMatchLimit);
+  pcre2_set_depth_limit(m.matchContext, kDepthLimit);
+  pcre2_set_heap_limit(m.matchContext, kHeapLimitKiB);
+  m.jitStack = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
+  if (m.jitStack != nullptr) {
+    pcre2_jit_stack_assign(m.matchContext, nullptr, m.jitStack);
+  }
+  return Status::ok();
+}
+
+bool Matcher::isCompiled() const { return m_impl->code != nullptr; }
+
+Status Matcher::search(std::string_view subject, std::size_t start, bool& found) {
+  Impl& m = *m_impl;
+  found = false;
+  m.matchResult = 0;
+  m.subject = subject;
+  if (m.code == nullptr || start > subject.size()) {
+    return Status::ok();
+  }
+  const int rc = pcre2_match(m.code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
+                             start, 0, m.matchData, m.matchContext);
+  if (rc > 0) {
+    m.matchResult = rc;
+    found = true;
+    return Status::ok();
+  }
+  if (rc == 0) {  // ovector too small cannot happen with match data from the pattern
+    m.matchResult = 1;
+    found = true;
+    return Status::ok();
+  }
+  if (rc == PCRE2_ERROR_NOMATCH || rc == PCRE2_ERROR_PARTIAL) {
+    return Status::ok();
+  }
+  const char* limit = limitName(rc);
+  return Status::resourceLimit(limit != nullptr ? std::string("the expression reached the ") +
+                                                      limit + " (" + errorText(rc) + ")"
+                                                : errorText(rc));
+}
+
+bool Matcher::search(std::string_view subject, std::size_t start) {
+  bool found = false;
+  search(subject, start, found);
+  return found;
+}
+
+std::string_view Matcher::group(int n) const {
+  if (!m_impl->groupSet(n)) {
+    return {};
+  }
+  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(m_impl->matchData);
+  return m_impl->subject.substr(ov[2 * n], ov[2 * n + 1] - ov[2 * n]);
+}
+
+std::size_t Matcher::groupPosition(int n) const {
+  if (!m_impl->groupSet(n)) {
+    return npos;
+  }
+  return pcre2_get_ovector_pointer(m_impl->matchData)[2 * n];
+}
+
+std::size_t Matcher::groupLength(int n) const { return group(n).size(); }
+
+int Matcher::lastGroup() const {
+  // pcre2_match returns one more than the highest group that was set.
+  return m_impl->matchResult > 0 ? m_impl->matchResult - 1 : 0;
+}
+
+int Matcher::groupCount() const { return m_impl->groups; }
+
+Status Matcher::replaceAll(std::string_view subject, std::string_view replacement,
+                           std::string& out) {
+  out.clear();
+  out.reserve(subject.size());
+  std::size_t pos = 0;
+  while (pos <= subject.size()) {
+    bool found = false;
+    Status status = search(subject, pos, found);
+    if (!status.isOk()) {
+      return status;
+    }
+    if (!found) {
+      break;
+    }
+    const std::size_t begin = groupPosition(0);
+    const std::size_t end = begin + groupLength(0);
+    out.append(subject.substr(pos, begin - pos));
+    out.append(replacement);
+    if (end > begin) {
+      pos = end;
+    } else {
+      if (begin >= subject.size()) {
+        pos = subject.size() + 1;
+        break;
+      }
+      const std::size_t len = charLength(m_impl->codePage, subject, begin);
+      out.append(subject.substr(begin, len));
+      pos = begin + len;
+    }
+  }
+  if (pos < subject.size()) {
+    out.append(subject.substr(pos));
+  }
+  return Status::ok();
+}
+
+Status Matcher::split(std::string_view subject, std::vector<std::string>& pieces) {
+  pieces.clear();
+  std::size_t pieceStart = 0;
+  std::size_t pos = 0;
+  while (pos <= subject.size()) {
+    bool found = false;
+    Status status = search(subject, pos, found);
+    if (!status.isOk()) {
+      return status;
+    }
+    if (!found) {
+      break;
+    }
+    const std::size_t begin = groupPosition(0);
+    const std::size_t end = begin + groupLength(0);
+    if (end == begin) {
+      // An empty match splits nothing; move one character on.
+      if (begin >= subject.size()) {
+        break;
+      }
+      pos = begin + charLength(m_impl->codePage, subject, begin);
+      continue;
+    }
+    pieces.emplace_back(subject.substr(pieceStart, begin - pieceStart));
+    pieceStart = end;
+    pos = end;
+  }
+  pieces.emplace_back(subject.substr(pieceStart));
+  return Status::ok();
+}
+
+bool matchesFilter(std::string_view expression, std::string_view text, std::string* error) {
+  Matcher matcher;
+  Status status = matcher.compile(expression, {.caseInsensitive = true});
+  if (!status.isOk()) {
+    if (error != nullptr) {
+      *error = status.message();
+    }
+    return false;
+  }
+  return matcher.search(text, 0);
+}
+
+}  // namespace velmora

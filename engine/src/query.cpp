@@ -1,0 +1,114 @@
+#include "velmora/query.h"
+
+#include "velmora/matcher.h"
+#include "velmora/normalize.h"
+#include "velmora/text.h"
+
+namespace velmora {
+
+void TQuery::Clear() {
+  Hits.clear();
+  WordMatrix.clear();
+}
+
+Status TQuery::Load(const std::string& path, const std::string& sepClass, int& lineCount) {
+  lineCount = 0;
+  CurrentFile = baseName(path);
+  Separator = sepClass;
+  Status status = readTextLines(path, activeCodePage(), Lines);
+  if (status.isOk()) {
+    lineCount = static_cast<int>(Lines.size());
+  }
+  return status;
+}
+
+std::string BuildSearchPattern(std::string_view expr, int leftSpan, int rightSpan) {
+  return "((\\s\\S+){" + decimal(leftSpan) + "})\\s(" + std::string(expr) + ")((\\s\\S+){" +
+         decimal(rightSpan) + "})";
+}
+
+bool PrepareSearchLine(std::string_view line, bool raw, int leftSpan, int rightSpan,
+                       std::string& padded) {
+  const std::string_view trimmed = trimView(line);
+  if (!trimmed.empty() && trimmed.front() == '<') {
+    return false;
+  }
+  const std::string_view pad = raw ? kRawPad : kTaggedPad;
+  padded.clear();
+  padded.reserve(1 + pad.size() * static_cast<std::size_t>(2 * (leftSpan + rightSpan)) +
+                 trimmed.size() + 1);
+  padded += ' ';
+  for (int k = 0; k < 2 * leftSpan; ++k) {
+    padded += pad;
+  }
+  padded += trimmed;
+  padded += ' ';
+  for (int k = 0; k < 2 * rightSpan; ++k) {
+    padded += pad;
+  }
+  if (raw) {
+    padded = TDisplay::NormalizeRaw(padded);
+  }
+  return true;
+}
+
+Status TQuery::Search(std::string_view expr, bool caseSensitive, int leftSpan, int rightSpan,
+                      int& progress, bool buildMatrix, const YieldFn& yield) {
+  Matcher matcher;
+  Status compiled = matcher.compile(BuildSearchPattern(expr, leftSpan, rightSpan),
+                                    {.caseInsensitive = !caseSensitive});
+  if (!compiled.isOk()) {
+    return compiled;
+  }
+  const bool raw = trimView(Separator).empty();
+  std::string padded;
+  for (std::size_t i = 0; i < Lines.size(); ++i) {
+    progress = static_cast<int>(i + 1);
+    if (!PrepareSearchLine(Lines[i], raw, leftSpan, rightSpan, padded)) {
+      continue;
+    }
+    std::size_t start = 0;
+    for (;;) {
+      bool found = false;
+      Status status = matcher.search(padded, start, found);
+      if (!status.isOk()) {
+        return Status::resourceLimit("Search stopped in file \"" + CurrentFile + "\", line " +
+                                     decimal(static_cast<long long>(i + 1)) + ": " +
+                                     status.message());
+      }
+      if (!found) {
+        break;
+      }
+      if (yield) {
+        yield();
+      }
+      TResultStr hit;
+      if (leftSpan > 0) {
+        hit.Left = trim(matcher.group(1));
+      }
+      hit.Center = trim(matcher.group(3));
+      if (rightSpan > 0) {
+        hit.Right = trim(matcher.group(matcher.lastGroup() - 1));
+      }
+      hit.FileName = CurrentFile;
+      // The next search starts one character after the whole match's start
+      // (group 1 starts there, unless the expression escaped the wrapper).
+      const std::size_t group1 = matcher.groupPosition(1);
+      start = (group1 != Matcher::npos ? group1 : matcher.groupPosition(0)) + 1;
+      if (buildMatrix) {
+        TWordArray slots;
+        SplitContext(hit.Left, slots.LeftWords, leftSpan);
+        SplitContext(hit.Center, slots.CenterWords, -1);
+        SplitContext(hit.Right, slots.RightWords, -1);
+        slots.LeftText = hit.Left;
+        slots.CenterText = hit.Center;
+        slots.RightText = hit.Right;
+        WordMatrix.push_back(std::move(slots));
+      }
+      Hits.push_back(std::move(hit));
+    }
+  }
+  return Status::ok();
+}
+
+}  // namespace velmora

@@ -1,0 +1,130 @@
+#include "velmora/text.h"
+
+namespace velmora {
+
+std::string_view trimView(std::string_view text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= 32) {
+    ++first;
+  }
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) {
+    --last;
+  }
+  return text.substr(first, last - first);
+}
+
+std::string trim(std::string_view text) { return std::string(trimView(text)); }
+
+std::string asciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return out;
+}
+
+std::string asciiUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return out;
+}
+
+namespace {
+
+char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool matchesAt(std::string_view text, std::size_t pos, std::string_view pattern, bool ignoreCase) {
+  if (pos + pattern.size() > text.size()) {
+    return false;
+  }
+  if (!ignoreCase) {
+    return text.compare(pos, pattern.size(), pattern) == 0;
+  }
+  for (std::size_t k = 0; k < pattern.size(); ++k) {
+    if (foldAscii(text[pos + k]) != foldAscii(pattern[k])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string replaceAll(std::string_view text, std::string_view pattern,
+                       std::string_view replacement, CodePage cp, bool ignoreCase) {
+  if (pattern.empty()) {
+    return std::string(text);
+  }
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (matchesAt(text, pos, pattern, ignoreCase)) {
+      out += replacement;
+      pos += pattern.size();
+      continue;
+    }
+    const std::size_t len = charLength(cp, text, pos);
+    out.append(text.substr(pos, len));
+    pos += len;
+  }
+  return out;
+}
+
+bool containsAt(std::string_view text, std::string_view pattern, CodePage cp) {
+  if (pattern.empty()) {
+    return true;
+  }
+  for (std::size_t pos = 0; pos < text.size(); pos += charLength(cp, text, pos)) {
+    if (matchesAt(text, pos, pattern, false)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string_view> splitLines(std::string_view content) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  std::size_t pos = 0;
+  while (pos < content.size()) {
+    const char c = content[pos];
+    if (c == '\n' || c == '\r') {
+      lines.push_back(content.substr(start, pos - start));
+      if (c == '\r' && pos + 1 < content.size() && content[pos + 1] == '\n') {
+        ++pos;
+      }
+      start = pos + 1;
+    }
+    ++pos;
+  }
+  if (start < content.size()) {
+    lines.push_back(content.substr(start));
+  }
+  return lines;
+}
+
+std::string joinCrLf(const std::vector<std::string>& lines) {
+  std::size_t size = 0;
+  for (const auto& line : lines) {
+    size += line.size() + 2;
+  }
+  std::string out;
+  out.reserve(size);
+  for (const auto& line : lines) {
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string decimal(long long value) { return std::to_string(value); }
+
+}  // namespace velmora

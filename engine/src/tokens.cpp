@@ -1,0 +1,101 @@
+#include "velmora/tokens.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "velmora/matcher.h"
+#include "velmora/text.h"
+
+namespace velmora {
+
+std::string BuildSeparatorClass(const std::vector<SeparatorEntry>& separatorList) {
+  std::string joined;
+  for (const auto& entry : separatorList) {
+    if (entry.checked) {
+      joined += entry.text;
+    }
+  }
+  return joined.empty() ? std::string() : "[" + joined + "]";
+}
+
+void SplitContext(std::string_view text, TMyArray& slots, int count) {
+  std::string work(text);
+  if (work.find("#_#") != std::string::npos) {
+    work = replaceAll(work, "#_#", "", activeCodePage());
+  }
+  for (auto& slot : slots) {
+    slot.clear();
+  }
+  work = trim(work) + " ";
+  const int maxPieces = count == -1 ? kSlotCount : std::min(count, kSlotCount);
+  std::size_t pos = 0;
+  for (int i = 0; i < maxPieces; ++i) {
+    const std::size_t space = work.find(' ', pos);
+    if (space == std::string::npos) {
+      break;
+    }
+    std::string piece = work.substr(pos, space - pos);
+    if (count == -1) {
+      slots[static_cast<std::size_t>(i)] = std::move(piece);
+    } else {
+      const int slot = count - 1 - i;
+      if (slot >= 0 && slot < kSlotCount) {
+        slots[static_cast<std::size_t>(slot)] = std::move(piece);
+      }
+    }
+    pos = space + 1;
+  }
+}
+
+namespace TDisplay {
+namespace {
+
+// ProjectTokens runs three times per displayed hit: keep its few patterns
+// compiled, keyed by pattern and code page.
+Matcher& cachedMatcher(const std::string& pattern) {
+  static thread_local std::map<std::pair<std::string, CodePage>, std::unique_ptr<Matcher>> cache;
+  const auto key = std::make_pair(pattern, activeCodePage());
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    auto matcher = std::make_unique<Matcher>();
+    matcher->compile(pattern, {});
+    it = cache.emplace(key, std::move(matcher)).first;
+  }
+  return *it->second;
+}
+
+}  // namespace
+
+std::string ProjectTokens(std::string_view text, std::string_view sepClass, std::string_view mode) {
+  std::string pattern;
+  if (mode == kModeWord) {
+    pattern = std::string(sepClass) + "(.*?)\\s";
+  } else if (mode == kModePos) {
+    pattern = "\\s(.*?)" + std::string(sepClass);
+  } else {
+    pattern = "##" + std::string(sepClass) + "##";
+  }
+  const std::string working = " " + trim(text) + " ";
+  std::string replaced;
+  Matcher& matcher = cachedMatcher(pattern);
+  if (!matcher.isCompiled() || !matcher.replaceAll(working, " ", replaced).isOk()) {
+    replaced = working;
+  }
+  return trim(replaceAll(trim(replaced), "##", " ", activeCodePage()));
+}
+
+std::string RepeatText(std::string_view text, int count) {
+  std::string out;
+  if (count <= 0) {
+    return out;
+  }
+  out.reserve(text.size() * static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    out += text;
+  }
+  return out;
+}
+
+}  // namespace TDisplay
+}  // namespace velmora
