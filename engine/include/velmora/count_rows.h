@@ -1,0 +1,45 @@
+// The texts of the Count page's list: the five cells of a group's row,
+// padded so that the columns line up in a fixed-pitch font, and the lines of
+// the saved list.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "velmora/projection.h"
+#include "velmora/tokens.h"
+
+namespace velmora {
+
+// Column captions of the Count list, in order.
+inline constexpr std::string_view kCountColumnNo = "NO";
+inline constexpr std::string_view kCountColumnFreq = "Freq.";
+inline constexpr std::string_view kCountColumnLeft = "Left ";
+inline constexpr std::string_view kCountColumnCenter = " Center ";
+inline constexpr std::string_view kCountColumnRight = " Right";
+
+struct CountRowCells {
+  std::string number;  // " 3. "
+  std::string freq;    // " 12 "
+  std::string left;    // flush right
+  std::string center;  // flush left, or flush right under the sort "CENTER-R"
+  std::string right;   // flush left
+};
+
+// The cells of row k (0-based) showing group, padded on Widths (display
+// columns of the active code page). sortType is what the sort selector shows
+// now: "CENTER-R" puts the node flush right.
+CountRowCells CountRowTexts(const TResultStr& group, std::size_t k, const TColumnWidths& Widths,
+                            std::string_view sortType);
+
+// The saved line of row k without its line end: k + 1, ".", TAB, then the
+// "Freq.", "Left ", " Center " and " Right" cells, each followed by a TAB.
+std::string CountSaveLine(const TResultStr& group, std::size_t k, const TColumnWidths& Widths,
+                          std::string_view sortType);
+
+// The whole saved list: every row's line followed by CR LF.
+std::string CountSaveText(const TArrResultStr& groups, const TColumnWidths& Widths,
+                          std::string_view sortType);
+
+}  // namespace velmora

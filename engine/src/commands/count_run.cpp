@@ -1,0 +1,58 @@
+#include "velmora/commands/count_run.h"
+
+#include <chrono>
+
+#include "velmora/grouping.h"
+#include "velmora/text.h"
+
+namespace velmora {
+namespace {
+
+long long millisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start)
+      .count();
+}
+
+}  // namespace
+
+CountRunResult RunCount(TQuery& engine, const std::vector<std::string>& paths,
+                        std::string_view typedExpression, const std::string& sepClass,
+                        const CountSettings& settings, const SearchRunHooks& hooks) {
+  const auto start = std::chrono::steady_clock::now();
+  CountRunResult result;
+  if (!settings.changeMode) {
+    const std::string expr = PrepareExpression(typedExpression, settings.expression, sepClass,
+                                               settings.leftSpan, settings.rightSpan);
+    result.search = RunSearch(engine, paths, expr, sepClass, settings.caseSensitive,
+                              settings.leftSpan, settings.rightSpan, false, hooks);
+  }
+  result.queryMs = millisecondsSince(start);
+  if (!result.search.status.isOk()) {
+    return result;
+  }
+  const auto outputStart = std::chrono::steady_clock::now();
+  result.hitCount = engine.Hits.size();
+  if (result.hitCount > 0) {
+    ProjectHits(settings.modes.left, settings.modes.center, settings.modes.right, engine.Hits,
+                result.groups, result.widths, sepClass, hooks.yield);
+    GroupHits(result.groups, settings.caseSensitive, hooks.yield);
+    SortGroups(settings.sortType, result.groups, settings.caseSensitive);
+  }
+  result.outputMs = millisecondsSince(outputStart);
+  return result;
+}
+
+std::string countHitLabel(std::size_t groups, std::size_t hits) {
+  return "    Hit(s): " + decimal(static_cast<long long>(groups)) + " / " +
+         decimal(static_cast<long long>(hits));
+}
+
+std::string countStatusText(long long queryMs, long long outputMs, std::size_t groups,
+                            std::size_t hits) {
+  return "Query Time: " + secondsText(queryMs) + " secs.    Output Time: " + secondsText(outputMs) +
+         " secs.   " + decimal(static_cast<long long>(groups)) + " / " +
+         decimal(static_cast<long long>(hits)) + " hit(s).";
+}
+
+}  // namespace velmora

@@ -1,0 +1,69 @@
+#include "velmora/count_rows.h"
+
+#include "velmora/code_page.h"
+#include "velmora/text.h"
+
+namespace velmora {
+namespace {
+
+void appendSpaces(std::string& out, int n) {
+  if (n > 0) {
+    out.append(static_cast<std::size_t>(n), ' ');
+  }
+}
+
+}  // namespace
+
+CountRowCells CountRowTexts(const TResultStr& group, std::size_t k, const TColumnWidths& Widths,
+                            std::string_view sortType) {
+  const CodePage cp = activeCodePage();
+  CountRowCells cells;
+  cells.number = " " + decimal(static_cast<long long>(k + 1)) + ". ";
+  cells.freq = " " + decimal(group.Freq) + " ";
+
+  appendSpaces(cells.left, Widths.LeftWidth - displayWidth(cp, group.Left) + 3);
+  cells.left += ' ';
+  cells.left += group.Left;
+  cells.left += "  ";
+
+  const int centerPad = Widths.CenterWidth - displayWidth(cp, group.Center) + 1;
+  cells.center = " ";
+  if (sortType == kSortCenterR) {
+    appendSpaces(cells.center, centerPad);
+    cells.center += group.Center;
+  } else {
+    cells.center += group.Center;
+    appendSpaces(cells.center, centerPad);
+  }
+  cells.center += ' ';
+
+  cells.right = "  ";
+  cells.right += group.Right;
+  cells.right += ' ';
+  appendSpaces(cells.right, Widths.RightWidth - displayWidth(cp, group.Right) + 3);
+  return cells;
+}
+
+std::string CountSaveLine(const TResultStr& group, std::size_t k, const TColumnWidths& Widths,
+                          std::string_view sortType) {
+  const CountRowCells cells = CountRowTexts(group, k, Widths, sortType);
+  std::string line = decimal(static_cast<long long>(k + 1));
+  line += ".\t";
+  for (const std::string* cell : {&cells.freq, &cells.left, &cells.center, &cells.right}) {
+    line += *cell;
+    line += '\t';
+  }
+  return line;
+}
+
+std::string CountSaveText(const TArrResultStr& groups, const TColumnWidths& Widths,
+                          std::string_view sortType) {
+  std::string text;
+  for (std::size_t k = 0; k < groups.size(); ++k) {
+    text += CountSaveLine(groups[k], k, Widths, sortType);
+    text += "\r\n";
+  }
+  return text;
+}
+
+}  // namespace velmora

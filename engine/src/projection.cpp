@@ -1,0 +1,227 @@
+#include "velmora/projection.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "record_sort.h"
+#include "velmora/code_page.h"
+#include "velmora/text.h"
+
+namespace velmora {
+namespace {
+
+bool isSpaceByte(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+void lowerInPlace(char* p, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) {
+    if (p[k] >= 'A' && p[k] <= 'Z') {
+      p[k] = static_cast<char>(p[k] + ('a' - 'A'));
+    }
+  }
+}
+
+// Appends the pieces of text from last to first, each followed by a space,
+// and returns the trimmed range of what was appended (offset, size).
+std::pair<std::size_t, std::size_t> appendReversed(std::string& out, std::string_view text) {
+  const std::size_t begin = out.size();
+  std::size_t end = text.size();
+  for (;;) {
+    std::size_t start = end;
+    while (start > 0 && !isSpaceByte(text[start - 1])) {
+      --start;
+    }
+    out.append(text.data() + start, end - start);
+    out.push_back(' ');
+    if (start == 0) {
+      break;
+    }
+    end = start - 1;
+  }
+  std::size_t first = begin;
+  std::size_t last = out.size();
+  while (first < last && static_cast<unsigned char>(out[first]) <= 32) {
+    ++first;
+  }
+  while (last > first && static_cast<unsigned char>(out[last - 1]) <= 32) {
+    --last;
+  }
+  return {first, last - first};
+}
+
+enum class KeyForm { AsWritten, Reversed };
+
+// Builds every record's key once. A key is a pure function of its record, so
+// sorting the keys with their positions makes exactly the comparisons and
+// exchanges that sorting the records would; the records are then put in the
+// resulting order in one pass.
+template <typename Field>
+void sortByTextKey(TArrResultStr& records, int lo, int hi, Field field, KeyForm form, bool lower) {
+  if (records.empty() || lo >= hi) {
+    return;
+  }
+  const std::size_t count = static_cast<std::size_t>(hi - lo + 1);
+  std::vector<detail::KeyedIndex> keys(count);
+  std::string arena;
+  const bool copy = form == KeyForm::Reversed || lower;
+  if (copy) {
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      total += field(records[static_cast<std::size_t>(lo) + k]).size() + 1;
+    }
+    arena.reserve(total);
+    std::vector<std::pair<std::size_t, std::size_t>> ranges(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::string& text = field(records[static_cast<std::size_t>(lo) + k]);
+      if (form == KeyForm::Reversed) {
+        ranges[k] = appendReversed(arena, text);
+      } else {
+        ranges[k] = {arena.size(), text.size()};
+        arena += text;
+      }
+    }
+    if (lower) {
+      lowerInPlace(arena.data(), arena.size());
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      keys[k] = {arena.data() + ranges[k].first, static_cast<uint32_t>(ranges[k].second),
+                 static_cast<uint32_t>(k)};
+    }
+  } else {
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::string& text = field(records[static_cast<std::size_t>(lo) + k]);
+      keys[k] = {text.data(), static_cast<uint32_t>(text.size()), static_cast<uint32_t>(k)};
+    }
+  }
+  detail::recordQuickSort(keys, 0, static_cast<long>(count) - 1, detail::compareKeys);
+
+  std::vector<TResultStr> sorted;
+  sorted.reserve(count);
+  for (const auto& key : keys) {
+    sorted.push_back(std::move(records[static_cast<std::size_t>(lo) + key.index]));
+  }
+  std::move(sorted.begin(), sorted.end(), records.begin() + lo);
+}
+
+}  // namespace
+
+void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::string_view RightMode,
+                 const TArrResultStr& Source, TArrResultStr& Out, TColumnWidths& Widths,
+                 std::string_view SepClass, const YieldFn& yield) {
+  const CodePage cp = activeCodePage();
+  TColumnWidths widths;
+  TArrResultStr out;
+  out.reserve(Source.size());
+  for (std::size_t i = 0; i < Source.size(); ++i) {
+    if (yield) {
+      yield();
+    }
+    TResultStr record;
+    record.Left = TDisplay::ProjectTokens(Source[i].Left, SepClass, LeftMode);
+    record.Center = TDisplay::ProjectTokens(Source[i].Center, SepClass, CenterMode);
+    record.Right = TDisplay::ProjectTokens(Source[i].Right, SepClass, RightMode);
+    record.FileName = Source[i].FileName;
+    record.HitIndex = static_cast<int32_t>(i);
+    widths.LeftWidth = std::max(widths.LeftWidth, displayWidth(cp, record.Left));
+    widths.CenterWidth = std::max(widths.CenterWidth, displayWidth(cp, record.Center));
+    widths.RightWidth = std::max(widths.RightWidth, displayWidth(cp, record.Right));
+    out.push_back(std::move(record));
+  }
+  Out = std::move(out);
+  Widths = widths;
+}
+
+namespace TDisplay {
+
+void SplitOnSpace(std::string_view Text, TStringList& List) {
+  List.clear();
+  std::size_t start = 0;
+  for (std::size_t k = 0; k < Text.size(); ++k) {
+    if (isSpaceByte(Text[k])) {
+      List.add(std::string(Text.substr(start, k - start)));
+      start = k + 1;
+    }
+  }
+  List.add(std::string(Text.substr(start)));
+}
+
+std::string LeftKey(std::string_view Text, bool CaseSensitive) {
+  TStringList pieces;
+  SplitOnSpace(Text, pieces);
+  std::string joined;
+  for (std::size_t k = pieces.size(); k-- > 0;) {
+    joined += pieces[k];
+    joined += ' ';
+  }
+  joined = trim(joined);
+  return CaseSensitive ? joined : asciiLower(joined);
+}
+
+std::string CenterKey(std::string_view Text, bool AsWritten, bool CaseSensitive) {
+  if (!AsWritten) {
+    return LeftKey(Text, CaseSensitive);
+  }
+  return CaseSensitive ? std::string(Text) : asciiLower(Text);
+}
+
+void SortByFile(TArrResultStr& Records, int Lo, int Hi) {
+  sortByTextKey(
+      Records, Lo, Hi, [](const TResultStr& r) -> const std::string& { return r.FileName; },
+      KeyForm::AsWritten, true);
+}
+
+void SortByLeft(TArrResultStr& Records, int Lo, int Hi, bool CaseSensitive) {
+  sortByTextKey(
+      Records, Lo, Hi, [](const TResultStr& r) -> const std::string& { return r.Left; },
+      KeyForm::Reversed, !CaseSensitive);
+}
+
+void SortByCenter(TArrResultStr& Records, int Lo, int Hi, std::string_view SortName,
+                  bool CaseSensitive) {
+  KeyForm form;
+  if (SortName == kSortCenterL) {
+    form = KeyForm::AsWritten;
+  } else if (SortName == kSortCenterR) {
+    form = KeyForm::Reversed;
+  } else {
+    return;
+  }
+  sortByTextKey(
+      Records, Lo, Hi, [](const TResultStr& r) -> const std::string& { return r.Center; }, form,
+      !CaseSensitive);
+}
+
+void SortByRight(TArrResultStr& Records, int Lo, int Hi, bool CaseSensitive) {
+  sortByTextKey(
+      Records, Lo, Hi, [](const TResultStr& r) -> const std::string& { return r.Right; },
+      KeyForm::AsWritten, !CaseSensitive);
+}
+
+void SortByFreq(TArrResultStr& Records, int Lo, int Hi) {
+  if (Records.empty() || Lo >= Hi) {
+    return;
+  }
+  struct FreqIndex {
+    int32_t freq;
+    uint32_t index;
+  };
+  const std::size_t count = static_cast<std::size_t>(Hi - Lo + 1);
+  std::vector<FreqIndex> keys(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    keys[k] = {Records[static_cast<std::size_t>(Lo) + k].Freq, static_cast<uint32_t>(k)};
+  }
+  detail::recordQuickSort(keys, 0, static_cast<long>(count) - 1,
+                          [](const FreqIndex& a, const FreqIndex& b) {
+                            return a.freq > b.freq ? -1 : (a.freq < b.freq ? 1 : 0);
+                          });
+  std::vector<TResultStr> sorted;
+  sorted.reserve(count);
+  for (const auto& key : keys) {
+    sorted.push_back(std::move(Records[static_cast<std::size_t>(Lo) + key.index]));
+  }
+  std::move(sorted.begin(), sorted.end(), Records.begin() + Lo);
+}
+
+}  // namespace TDisplay
+}  // namespace velmora
