@@ -3,7 +3,6 @@
 #include <locale.h>
 #include <pcre2.h>
 
-
 namespace velmora {
 namespace {
 
@@ -36,11 +35,12 @@ const uint8_t* characterTables() {
   return tables;
 }
 
-std::string errorText(int code) {
+std::string pcre2ErrorText(int code) {
   PCRE2_UCHAR buffer[256];
   const int len = pcre2_get_error_message(code, buffer, sizeof buffer);
-  return len < 0 ? "unknown error " + std::to_string(code)
-                 : std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(len));
+  return len < 0
+             ? "unknown error " + std::to_string(code)
+             : std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(len));
 }
 
 const char* limitName(int rc) {
@@ -71,6 +71,8 @@ struct Matcher::Impl {
   int groups = 0;
   int matchResult = 0;  // pcre2_match's result of the last search
   std::string_view subject;
+  std::string errorText;  // of the last failed compile
+  std::size_t errorOffset = Matcher::npos;
 
   ~Impl() { reset(); }
 
@@ -104,6 +106,8 @@ Matcher& Matcher::operator=(Matcher&&) noexcept = default;
 Status Matcher::compile(std::string_view pattern, const Options& options) {
   Impl& m = *m_impl;
   m.reset();
+  m.errorText.clear();
+  m.errorOffset = npos;
   m.codePage = options.codePage;
   uint32_t flags = PCRE2_DOTALL;
   if (options.caseInsensitive) {
@@ -111,8 +115,8 @@ Status Matcher::compile(std::string_view pattern, const Options& options) {
   }
   // In GBK the pattern runs on bytes; a (*UTF) typed by the user must not
   // switch modes.
-  flags |= options.codePage == CodePage::Utf8 ? (PCRE2_UTF | PCRE2_MATCH_INVALID_UTF)
-                                              : PCRE2_NEVER_UTF;
+  flags |=
+      options.codePage == CodePage::Utf8 ? (PCRE2_UTF | PCRE2_MATCH_INVALID_UTF) : PCRE2_NEVER_UTF;
   pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
   pcre2_set_character_tables(context, characterTables());
   int errorCode = 0;
@@ -121,14 +125,16 @@ Status Matcher::compile(std::string_view pattern, const Options& options) {
                          &errorCode, &errorOffset, context);
   pcre2_compile_context_free(context);
   if (m.code == nullptr) {
-    return Status::invalidPattern(errorText(errorCode) + " at offset " +
-                                  std::to_string(errorOffset));
+    m.errorText = pcre2ErrorText(errorCode);
+    m.errorOffset = errorOffset;
+    return Status::invalidPattern(m.errorText + " at offset " + std::to_string(errorOffset));
   }
   uint32_t captures = 0;
   pcre2_pattern_info(m.code, PCRE2_INFO_CAPTURECOUNT, &captures);
   if (captures > static_cast<uint32_t>(kMaxGroups)) {
     m.reset();
-    return Status::invalidPattern("too many groups (at most " + std::to_string(kMaxGroups) + ")");
+    m.errorText = "too many groups (at most " + std::to_string(kMaxGroups) + ")";
+    return Status::invalidPattern(m.errorText);
   }
   m.groups = static_cast<int>(captures);
   pcre2_jit_compile(m.code, PCRE2_JIT_COMPLETE);  // falls back to the interpreter
@@ -144,7 +150,15 @@ Status Matcher::compile(std::string_view pattern, const Options& options) {
   return Status::ok();
 }
 
-bool Matcher::isCompiled() const { return m_impl->code != nullptr; }
+bool Matcher::isCompiled() const {
+  return m_impl->code != nullptr;
+}
+const std::string& Matcher::errorText() const {
+  return m_impl->errorText;
+}
+std::size_t Matcher::errorOffset() const {
+  return m_impl->errorOffset;
+}
 
 Status Matcher::search(std::string_view subject, std::size_t start, bool& found) {
   Impl& m = *m_impl;
@@ -171,8 +185,8 @@ Status Matcher::search(std::string_view subject, std::size_t start, bool& found)
   }
   const char* limit = limitName(rc);
   return Status::resourceLimit(limit != nullptr ? std::string("the expression reached the ") +
-                                                      limit + " (" + errorText(rc) + ")"
-                                                : errorText(rc));
+                                                      limit + " (" + pcre2ErrorText(rc) + ")"
+                                                : pcre2ErrorText(rc));
 }
 
 bool Matcher::search(std::string_view subject, std::size_t start) {
@@ -196,14 +210,18 @@ std::size_t Matcher::groupPosition(int n) const {
   return pcre2_get_ovector_pointer(m_impl->matchData)[2 * n];
 }
 
-std::size_t Matcher::groupLength(int n) const { return group(n).size(); }
+std::size_t Matcher::groupLength(int n) const {
+  return group(n).size();
+}
 
 int Matcher::lastGroup() const {
   // pcre2_match returns one more than the highest group that was set.
   return m_impl->matchResult > 0 ? m_impl->matchResult - 1 : 0;
 }
 
-int Matcher::groupCount() const { return m_impl->groups; }
+int Matcher::groupCount() const {
+  return m_impl->groups;
+}
 
 Status Matcher::replaceAll(std::string_view subject, std::string_view replacement,
                            std::string& out) {

@@ -1,5 +1,7 @@
 #include "velmora/query.h"
 
+#include <algorithm>
+
 #include "velmora/matcher.h"
 #include "velmora/normalize.h"
 #include "velmora/text.h"
@@ -52,13 +54,32 @@ bool PrepareSearchLine(std::string_view line, bool raw, int leftSpan, int rightS
   return true;
 }
 
+namespace {
+
+static_assert(Matcher::kMaxGroups - 5 == kMaxExpressionGroups);
+
+// The compile error of the wrapped pattern told in terms of the expression
+// the user typed: offsets count from its start, and the group limit is the
+// expression's own share of it.
+std::string expressionError(const Matcher& matcher, std::string_view expr, int leftSpan) {
+  if (matcher.errorOffset() == Matcher::npos) {
+    return "the expression has more than " + decimal(kMaxExpressionGroups) + " groups";
+  }
+  const std::size_t prefix = ("((\\s\\S+){" + decimal(leftSpan) + "})\\s(").size();
+  const std::size_t offset = matcher.errorOffset() < prefix ? 0 : matcher.errorOffset() - prefix;
+  return matcher.errorText() + " at offset " +
+         decimal(static_cast<long long>(std::min(offset, expr.size())));
+}
+
+}  // namespace
+
 Status TQuery::Search(std::string_view expr, bool caseSensitive, int leftSpan, int rightSpan,
                       int& progress, bool buildMatrix, const YieldFn& yield) {
   Matcher matcher;
   Status compiled = matcher.compile(BuildSearchPattern(expr, leftSpan, rightSpan),
                                     {.caseInsensitive = !caseSensitive});
   if (!compiled.isOk()) {
-    return compiled;
+    return Status::invalidPattern(expressionError(matcher, expr, leftSpan));
   }
   const bool raw = trimView(Separator).empty();
   std::string padded;

@@ -16,34 +16,64 @@ void TextLines::clear() {
   m_buffer.clear();
   m_buffer.shrink_to_fit();
   m_starts.clear();
-  m_lengths.clear();
+  m_starts.shrink_to_fit();
 }
+
+std::string_view TextLines::operator[](std::size_t i) const {
+  const std::size_t start = m_starts[i];
+  std::size_t end = m_starts[i + 1];
+  // A line holds no CR or LF, so the bytes before the next start that are
+  // CR or LF are this line's end: LF, CR or CR LF.
+  if (end > start && m_buffer[end - 1] == '\n') {
+    --end;
+  }
+  if (end > start && m_buffer[end - 1] == '\r') {
+    --end;
+  }
+  return std::string_view(m_buffer).substr(start, end - start);
+}
+
+namespace {
+
+// Calls lineStart(offset) at the start of every line of data[from, n).
+template <typename F>
+void forEachLineStart(const char* data, std::size_t from, std::size_t n, F&& lineStart) {
+  std::size_t pos = from;
+  if (pos < n) {
+    lineStart(pos);
+  }
+  while (pos < n) {
+    const char c = data[pos];
+    ++pos;
+    if (c == '\n' || c == '\r') {
+      if (c == '\r' && pos < n && data[pos] == '\n') {
+        ++pos;
+      }
+      if (pos < n) {
+        lineStart(pos);
+      }
+    }
+  }
+}
+
+}  // namespace
 
 void TextLines::assign(std::string content, CodePage cp) {
   clear();
   m_buffer = std::move(content);
-  std::size_t pos = 0;
+  std::size_t from = 0;
   if (cp == CodePage::Utf8 && m_buffer.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    pos = 3;
+    from = 3;
   }
-  std::size_t start = pos;
-  const std::size_t n = m_buffer.size();
   const char* data = m_buffer.data();
-  while (pos < n) {
-    const char c = data[pos];
-    if (c == '\n' || c == '\r') {
-      m_starts.push_back(start);
-      m_lengths.push_back(pos - start);
-      if (c == '\r' && pos + 1 < n && data[pos + 1] == '\n') {
-        ++pos;
-      }
-      start = pos + 1;
-    }
-    ++pos;
-  }
-  if (start < n) {
-    m_starts.push_back(start);
-    m_lengths.push_back(n - start);
+  const std::size_t n = m_buffer.size();
+  // Count first so that the offsets take exactly one allocation.
+  std::size_t count = 0;
+  forEachLineStart(data, from, n, [&](std::size_t) { ++count; });
+  m_starts.reserve(count + 1);
+  forEachLineStart(data, from, n, [&](std::size_t start) { m_starts.push_back(start); });
+  if (!m_starts.empty()) {
+    m_starts.push_back(n);
   }
 }
 
@@ -58,7 +88,9 @@ std::vector<std::string> TextLines::toStrings() const {
 
 namespace {
 
-std::string systemReason(int error) { return std::strerror(error); }
+std::string systemReason(int error) {
+  return std::strerror(error);
+}
 
 Status openError(const std::string& path, int error) {
   return Status::ioError("Cannot open file \"" + path + "\". " + systemReason(error));

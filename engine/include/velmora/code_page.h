@@ -34,8 +34,7 @@ std::size_t charLength(CodePage cp, std::string_view text, std::size_t pos);
 int displayWidth(CodePage cp, std::string_view text);
 
 // The byte form of one Unicode code point in the code page; empty when GBK
-// has no such character. GBK covers only the characters the engine's own
-// rules name (the normaliser's marks) plus ASCII.
+// has no such character.
 std::string encodeCodePoint(CodePage cp, char32_t codePoint);
 
 // Conversions to and from UTF-16 for display. An invalid byte becomes

@@ -20,7 +20,7 @@ class Matcher {
   static constexpr int kMaxGroups = 14;
 
   struct Options {
-    bool caseInsensitive = false;  // Default: matching is case-sensitive
+    bool caseInsensitive = false;          // Default: matching is case-sensitive
     CodePage codePage = activeCodePage();  // Default: the program's code page
   };
 
@@ -34,6 +34,10 @@ class Matcher {
   // kMaxGroups groups is refused as not compiling.
   Status compile(std::string_view pattern, const Options& options);
   bool isCompiled() const;
+  // After a failed compile: the engine's text alone and the offset in the
+  // pattern that it points at (npos when the group limit refused it).
+  const std::string& errorText() const;
+  std::size_t errorOffset() const;
 
   // Searches subject from byte offset start. True on a match; false when
   // there is none. A resource limit (match limit, stack, heap) is not "no

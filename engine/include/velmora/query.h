@@ -21,11 +21,11 @@ using YieldFn = std::function<void()>;
 
 class TQuery {
  public:
-  TArrResultStr Hits;      // since the last Clear, in the order found
-  TWordMatrix WordMatrix;  // one element per hit of searches that asked for it
-  std::string Separator;   // the separator class of the last Load; empty: raw data
-  std::string CurrentFile; // the loaded file's name without its folder
-  TextLines Lines;         // every line of the loaded file, as read
+  TArrResultStr Hits;       // since the last Clear, in the order found
+  TWordMatrix WordMatrix;   // one element per hit of searches that asked for it
+  std::string Separator;    // the separator class of the last Load; empty: raw data
+  std::string CurrentFile;  // the loaded file's name without its folder
+  TextLines Lines;          // every line of the loaded file, as read
 
   void Clear();
 
@@ -42,6 +42,9 @@ class TQuery {
   Status Search(std::string_view expr, bool caseSensitive, int leftSpan, int rightSpan,
                 int& progress, bool buildMatrix, const YieldFn& yield = {});
 };
+
+// The wrapper takes five of the matcher's groups; the rest are Expr's own.
+inline constexpr int kMaxExpressionGroups = 9;
 
 // The pattern that captures the contexts around Expr:
 // ((\s\S+){L})\s(Expr)((\s\S+){R})

@@ -61,8 +61,8 @@ void listQuickSort(std::vector<T>& items, Compare&& compare) {
 class TStringList {
  public:
   std::vector<std::string> entries;
-  bool caseSensitive = false;       // read by the alphabetical compare rule
-  char nameValueSeparator = '=';    // between an entry's text and its count
+  bool caseSensitive = false;     // read by the alphabetical compare rule
+  char nameValueSeparator = '=';  // between an entry's text and its count
 
   std::size_t size() const { return entries.size(); }
   bool empty() const { return entries.empty(); }
@@ -77,9 +77,8 @@ class TStringList {
   // Sorts by compare(list, a, b) with the list quicksort.
   template <typename Compare>
   void customSort(Compare&& compare) {
-    listQuickSort(entries, [&](const std::string& a, const std::string& b) {
-      return compare(*this, a, b);
-    });
+    listQuickSort(entries,
+                  [&](const std::string& a, const std::string& b) { return compare(*this, a, b); });
   }
 };
 

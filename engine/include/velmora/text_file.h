@@ -13,15 +13,13 @@
 namespace velmora {
 
 // A whole text file held in one buffer; lines are views into it, so a large
-// file costs its size plus one offset pair per line.
+// file costs its size plus one offset per line.
 class TextLines {
  public:
-  std::size_t size() const { return m_starts.size(); }
-  bool empty() const { return m_starts.empty(); }
-  // The line without its line end. Valid until the next assign/load.
-  std::string_view operator[](std::size_t i) const {
-    return std::string_view(m_buffer).substr(m_starts[i], m_lengths[i]);
-  }
+  std::size_t size() const { return m_starts.empty() ? 0 : m_starts.size() - 1; }
+  bool empty() const { return size() == 0; }
+  // The line without its line end. Valid until the next assign/clear.
+  std::string_view operator[](std::size_t i) const;
   void clear();
   // Takes content as the file's bytes: CR LF, LF and CR end lines, and in the
   // UTF-8 code page a leading byte-order mark is skipped.
@@ -30,8 +28,9 @@ class TextLines {
 
  private:
   std::string m_buffer;
+  // The start of every line, then the end of the buffer; a line runs up to
+  // the next start less its line end.
   std::vector<std::size_t> m_starts;
-  std::vector<std::size_t> m_lengths;
 };
 
 // Reads a whole file. The error message names the file: Cannot open file
