@@ -1,0 +1,291 @@
+// The production search against the literal reference, over generated
+// corpora, a grid of expressions and every span from 0 to 15.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "reference_search.h"
+#include "temp_dir.h"
+#include "velmora/code_page.h"
+#include "velmora/query.h"
+#include "velmora/text.h"
+
+namespace velmora {
+namespace {
+
+struct Corpus {
+  const char* name;
+  CodePage cp;
+  std::string sepClass;
+  std::vector<std::string> words;  // tagged: word_TAG tokens; raw: words and marks
+};
+
+Corpus taggedUtf8() {
+  return {"tagged",
+          CodePage::Utf8,
+          "[_]",
+          {"the_AT",  "a_AT1",    "cat_NN1",         "cats_NN2",
+           "dog_NN1", "make_VV0", "makes_VVZ",       "sat_VVD",
+           "big_JJ",  "red_JJ",   "on_II",           "New_York_NP1",
+           "C#_NP1",  "#_#",      "##_##",           "x#y_FW",
+           "The_AT",  "CAT_NN1",  "caf\xc3\xa9_NN1", "\xe4\xb8\xad\xe6\x96\x87_NN1",
+           ",_,",     "._.",      "it_PPH1",         "'s_GE",
+           "a/b_FO",  "_UNC",     "aab_FW",          "b_ZZ1",
+           "cc_X_Y",  "<b>_FW"}};
+}
+
+Corpus rawUtf8() {
+  return {"raw",
+          CodePage::Utf8,
+          "",
+          {"the",
+           "cat",
+           "sat.",
+           "He",
+           "won't",
+           "can't",
+           "I'm",
+           "it's",
+           "(big)",
+           "\"No!\"",
+           "on",
+           "3.5",
+           "o'clock",
+           "a,b",
+           "##",
+           "#",
+           "x_y",
+           "caf\xc3\xa9",
+           "\xe3\x80\x82",
+           "\xef\xbc\x8c\xe4\xb8\xad",
+           "20\xe2\x84\x83",
+           "don\xe2\x80\x99t",
+           "a@b",
+           "&",
+           "--",
+           "\xe2\x80\x94"}};
+}
+
+Corpus taggedGbk() {
+  // 中文_NN1 中_NN1 文_NN1 ，_PUN 。_PUN 猫_NN1 and bytes whose trail is ASCII
+  // (81 40 is "@" as a trail byte, B0 5F is "_" as a trail byte).
+  return {"gbk",
+          CodePage::Gbk,
+          "[_]",
+          {"\xd6\xd0\xce\xc4_NN1", "\xd6\xd0_NN1", "\xce\xc4_NN1", "\xa3\xac_PUN", "\xa1\xa3_PUN",
+           "\xc3\xa8_NN1", "\x81@_FW", "\xb0_x_NN1", "\xb0__NN1", "cat_NN1", "the_AT", "##_##",
+           "a\xa1\xaa"
+           "b_FW"}};
+}
+
+Corpus rawGbk() {
+  return {"gbkraw",
+          CodePage::Gbk,
+          "",
+          {"\xd6\xd0\xce\xc4", "\xd6\xd0\xa3\xac\xce\xc4", "\xa1\xa3", "\xa1\xb0\xc3\xa8\xa1\xb1",
+           "cat.", "won't", "20\xa1\xe6", "\x81@", "\xa3\xc0", "#", "\xa1\xaa"}};
+}
+
+// Lines with every shape the engine must treat alike: markup lines, empty
+// and blank lines, tabs and double spaces, leading and trailing blanks.
+std::string generateContent(const Corpus& corpus, unsigned seed, int lines) {
+  std::mt19937 random(seed);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  std::string content;
+  if (corpus.cp == CodePage::Utf8 && seed % 2 == 0) {
+    content += "\xef\xbb\xbf";
+  }
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  for (int i = 0; i < lines; ++i) {
+    std::string line;
+    switch (pick(12)) {
+      case 0:
+        line = "";
+        break;
+      case 1:
+        line = " \t ";
+        break;
+      case 2:
+        line = (pick(2) != 0u ? "  <s n=" : "<") + std::to_string(i) + "> " + corpus.words[0];
+        break;
+      default: {
+        const std::size_t tokens = 1 + pick(12);
+        if (pick(6) == 0) {
+          line += pick(2) != 0u ? " " : "\t";
+        }
+        for (std::size_t t = 0; t < tokens; ++t) {
+          if (t > 0) {
+            const std::size_t gap = pick(14);
+            line += gap == 0 ? "\t" : gap == 1 ? "  " : " ";
+          }
+          line += corpus.words[pick(corpus.words.size())];
+        }
+        if (pick(6) == 0) {
+          line += " ";
+        }
+      }
+    }
+    content += line;
+    content += ends[pick(3)];
+  }
+  return content;
+}
+
+std::vector<std::string> referenceLines(std::string_view content, CodePage cp) {
+  if (cp == CodePage::Utf8 && content.substr(0, 3) == "\xef\xbb\xbf") {
+    content.remove_prefix(3);
+  }
+  std::vector<std::string> lines;
+  for (std::string_view line : splitLines(content)) {
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+// Expressions that every corpus runs, then each code page's own.
+const std::vector<std::string> kCommonExpressions = {
+    // literal tokens, classes, repeats, alternations, multi-token nodes
+    "cat_NN1",
+    "the_AT",
+    "cat",
+    "\\S+_NN\\d",
+    "[a-z]+_JJ",
+    "\\S+_AT .*?_NN1",
+    "the_AT .*_NN1",
+    "\\S+?_VV0",
+    "cat_NN1|dog_NN1",
+    "(?:the|a)_AT1?",
+    "\\S+_JJ \\S+_NN1",
+    "\\S+ \\S+ \\S+",
+    "\\w+",
+    "[^_ ]+",
+    "x*",
+    "\\S{2,3}",
+    // expressions that also match pad tokens
+    "\\S+",
+    "##_##",
+    "#+",
+    ".*?",
+    ".+",
+    "#_#|##",
+    "\\S+ ##",
+    // word boundaries
+    "\\bcat\\b",
+    "\\bthe",
+    "cat\\b",
+    "\\b\\w+\\b",
+    "\\b",
+    "\\B\\S",
+    // nine and ten groups of their own
+    "(a)?(b)?(c)?(d)?(e)?(f)?(g)?(h)?(\\S+_NN1)",
+    "(a)?(b)?(c)?(d)?(e)?(f)?(g)?(h)?(i)?(\\S+)",
+    // lookbehind and lookahead, backreferences
+    "(?<=the_AT )\\S+",
+    "(?<!_)\\S+_VV0",
+    "\\S+(?= \\S+_NN1)",
+    "(\\S)\\S*\\s\\4\\S*",
+    "(?<w>\\w)\\w* \\k<w>",
+    "(\\S+) \\1",
+    // expressions that escape the wrapper's groups
+    "the_AT)|(cat",
+    "x)|(\\S+",
+    // invalid ones
+    "cat_(NN1",
+    "[",
+    "*a",
+    "a{2,1}",
+    "(?<=a+)b",
+};
+
+const std::vector<std::string> kUtf8Expressions = {
+    "caf\xc3\xa9\\S*",
+    "[\\x{4e00}-\\x{9fff}]+\\S*",
+    ".\\S*\xe4\xb8\xad",
+    "\\S+_\\S+_\\S+",
+    "C#_NP1",
+    "\\S+'\\S*",
+    "will not",
+    "\\.",
+    ",",
+    "\"",
+    "o'clock",
+};
+
+const std::vector<std::string> kGbkExpressions = {
+    "\xd6\xd0\\S*", "[\\x80-\\xff]+_\\S+", "..", "\\S+_NN1", "\xa3\xac\\S*", "@",
+    "_x",           "\\S+\xb0_\\S+",       ",",  "\\.",
+};
+
+// The spans of one expression: both 0, and five pairs that move with the
+// expression so that the grid as a whole covers every left and right span
+// from 0 to 15 (the full product would take minutes).
+std::vector<std::pair<int, int>> spanGrid(std::size_t expressionIndex) {
+  const int e = static_cast<int>(expressionIndex);
+  std::vector<std::pair<int, int>> spans = {{0, 0}};
+  for (int k = 0; k < 5; ++k) {
+    spans.emplace_back((e * 5 + k * 3) % 16, (e * 3 + k * 7 + 1) % 16);
+  }
+  if (e % 4 == 0) {
+    spans.emplace_back(15, 15);
+  }
+  return spans;
+}
+
+class SearchDifferentialTest : public ::testing::TestWithParam<Corpus> {
+ protected:
+  void TearDown() override { setActiveCodePage(CodePage::Utf8); }
+};
+
+TEST_P(SearchDifferentialTest, ProductionEqualsReference) {
+  const Corpus corpus = GetParam();
+  setActiveCodePage(corpus.cp);
+  std::vector<std::string> expressions = kCommonExpressions;
+  const auto& own = corpus.cp == CodePage::Gbk ? kGbkExpressions : kUtf8Expressions;
+  expressions.insert(expressions.end(), own.begin(), own.end());
+
+  testing::TempDir dir;
+  const unsigned seeds[] = {1, 2};
+  std::size_t totalHits = 0;
+  for (unsigned seed : seeds) {
+    const std::string content = generateContent(corpus, seed, 40);
+    const std::string fileName = std::string(corpus.name) + std::to_string(seed) + ".txt";
+    const std::string path = dir.write(fileName, content);
+    const std::vector<std::string> lines = referenceLines(content, corpus.cp);
+    TQuery engine;
+    for (std::size_t e = 0; e < expressions.size(); ++e) {
+      const std::string& expr = expressions[e];
+      const bool caseSensitive = e % 3 == 0;
+      for (const auto& [left, right] : spanGrid(e)) {
+        SCOPED_TRACE(fileName + " expr " + expr + " L=" + std::to_string(left) +
+                     " R=" + std::to_string(right));
+        engine.Clear();
+        int lineCount = 0;
+        ASSERT_TRUE(engine.Load(path, corpus.sepClass, lineCount).isOk());
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(lineCount));
+        int progress = 0;
+        const Status status = engine.Search(expr, caseSensitive, left, right, progress, true);
+        const reference::ReferenceResult expected = reference::referenceSearch(
+            lines, fileName, corpus.sepClass, expr, caseSensitive, left, right, true);
+        EXPECT_EQ(expected.status.code() == Status::Code::kResourceLimit,
+                  status.code() == Status::Code::kResourceLimit);
+        ASSERT_EQ(expected.hits.size(), engine.Hits.size());
+        for (std::size_t h = 0; h < expected.hits.size(); ++h) {
+          ASSERT_EQ(expected.hits[h], engine.Hits[h]) << "hit " << h;
+        }
+        ASSERT_EQ(expected.matrix.size(), engine.WordMatrix.size());
+        for (std::size_t h = 0; h < expected.matrix.size(); ++h) {
+          ASSERT_EQ(expected.matrix[h], engine.WordMatrix[h]) << "matrix " << h;
+        }
+        totalHits += engine.Hits.size();
+      }
+    }
+  }
+  EXPECT_GT(totalHits, 1000u);  // the grid is not trivially empty
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpora, SearchDifferentialTest,
+                         ::testing::Values(taggedUtf8(), rawUtf8(), taggedGbk(), rawGbk()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velmora
