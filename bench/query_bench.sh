@@ -25,6 +25,12 @@ raw_files=2
 cli=$build/cli/velmora-cli
 reference=$build/bench/velmora-reference-query
 generator=$build/bench/velmora-gen-corpus
+if grep -qx 'BUILD_TESTING:BOOL=OFF' "$build/CMakeCache.txt" 2>/dev/null ||
+  grep -qx 'VELMORA_BUILD_BENCH:BOOL=OFF' "$build/CMakeCache.txt" 2>/dev/null; then
+  echo "$build has BUILD_TESTING or VELMORA_BUILD_BENCH off: the reference query is" \
+    "not built there; configure it with both on" >&2
+  exit 2
+fi
 echo "Building the benchmark programs in $build ..."
 cmake --build "$build" --target velmora-cli velmora-gen-corpus velmora-reference-query >"$build/bench-build.log" 2>&1 ||
   { cat "$build/bench-build.log" >&2; exit 1; }
