@@ -65,6 +65,30 @@ void validateCommonOptions(const CommonOptions& options) {
   }
 }
 
+void applyLastShortcutForm(const CLI::App& command, bool& literal, bool& pos) {
+  const CLI::Option* literalOption = command.get_option("--literal");
+  const CLI::Option* posOption = command.get_option("--pos");
+  for (auto it = command.parse_order().rbegin(); it != command.parse_order().rend(); ++it) {
+    if (*it == literalOption || *it == posOption) {
+      literal = *it == literalOption;
+      pos = *it == posOption;
+      return;
+    }
+  }
+}
+
+void rejectWithRaw(const CLI::App& command, const CommonOptions& options,
+                   std::initializer_list<const char*> names) {
+  if (!options.raw) {
+    return;
+  }
+  for (const char* name : names) {
+    if (command.count(name) > 0) {
+      throw UsageError(std::string(name) + " cannot be used with --raw");
+    }
+  }
+}
+
 std::vector<std::string> resolveCorpus(const CommonOptions& options) {
   std::vector<std::string> files;
   for (const auto& path : options.paths) {

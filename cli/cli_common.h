@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ class UsageError : public std::runtime_error {
 };
 
 struct CommonOptions {
-  bool raw = false;                  // Default: tagged data
+  bool raw = false;                     // Default: tagged data
   std::vector<std::string> separators;  // Default: one entry, "_"
   std::string encoding = "utf-8";
   int left = 5;
@@ -42,6 +43,15 @@ void addCommonOptions(CLI::App& command, CommonOptions& options);
 // Checks the common options after parsing and sets the program's code page.
 // Throws UsageError.
 void validateCommonOptions(const CommonOptions& options);
+
+// "--literal" and "--pos" act as the window's two boxes, where checking one
+// unchecks the other: of the two, the one given last on the command line wins.
+void applyLastShortcutForm(const CLI::App& command, bool& literal, bool& pos);
+
+// Refuses the named options together with --raw: their controls are disabled
+// for raw data. Throws UsageError.
+void rejectWithRaw(const CLI::App& command, const CommonOptions& options,
+                   std::initializer_list<const char*> names);
 
 // Every PATH as the list of files to search: a file stands for itself, a
 // folder for its entries as the corpus selection lists them, checked by the

@@ -64,8 +64,7 @@ int runQuery(QueryOptions& options) {
                 options.common.right, false, hooks);
   std::fflush(stdout);
   if (result.patternInvalid) {
-    reportError("warning: the expression does not compile (" + result.patternError +
-                "); no hits");
+    reportError("warning: the expression does not compile (" + result.patternError + "); no hits");
   }
   if (!result.status.isOk()) {
     reportError(result.status.message());
@@ -89,7 +88,11 @@ CommandRunner registerQueryCommand(CLI::App& app) {
   command->add_option("--font-size", options->fontSize, "9 to 18 (default 11)");
   command->add_option("EXPR", options->expression, "The search expression")->required();
   command->add_option("PATH", options->common.paths, "Corpus files or folders")->required();
-  return [options]() { return runQuery(*options); };
+  return [options, command]() {
+    applyLastShortcutForm(*command, options->literal, options->pos);
+    rejectWithRaw(*command, options->common, {"--literal", "--pos", "--modes"});
+    return runQuery(*options);
+  };
 }
 
 }  // namespace velmora::cli

@@ -1,0 +1,290 @@
+// velmora-cli query --format hits, the common options, PATH handling, exit
+// codes and usage errors, run on the built program.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "process.h"
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+const std::string kFixtures = std::string(VELMORA_FIXTURES_DIR) + "/cli";
+
+testing::ProcessResult cli(std::vector<std::string> args) {
+  return testing::runProcess(VELMORA_CLI_PATH, args);
+}
+
+// query --format hits ARGS...
+testing::ProcessResult query(std::vector<std::string> args) {
+  args.insert(args.begin(), {"query", "--format", "hits"});
+  return cli(args);
+}
+
+std::string fixture(const std::string& name) {
+  return kFixtures + "/" + name;
+}
+
+int lineCount(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+struct HitsCase {
+  const char* name;
+  std::vector<std::string> args;  // after "query --format hits"
+  std::string expected;           // standard output
+};
+
+class QueryHitsTest : public ::testing::TestWithParam<HitsCase> {};
+
+TEST_P(QueryHitsTest, PrintsTheHitsInTheOrderFound) {
+  const HitsCase& c = GetParam();
+  std::vector<std::string> args = c.args;
+  for (auto& arg : args) {
+    if (arg.rfind("@", 0) == 0) {
+      arg = fixture(arg.substr(1));
+    }
+  }
+  const testing::ProcessResult result = query(args);
+  EXPECT_EQ(0, result.exitCode) << result.err;
+  EXPECT_EQ(c.expected, result.out);
+  EXPECT_EQ("", result.err);  // no progress when standard error is no terminal
+}
+
+// "@name" stands for the fixture path.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QueryHitsTest,
+    ::testing::Values(
+        HitsCase{"OneFile",
+                 {"--left", "1", "--right", "1", "cat_NN1", "@tagged/a.txt"},
+                 "a.txt\tthe_AT\tcat_NN1\tsat_VVD\n"},
+        HitsCase{"DefaultSpansFive",
+                 {"cat_NN1", "@tagged/a.txt"},
+                 "a.txt\t##_## ##_## ##_## ##_## the_AT\tcat_NN1\tsat_VVD on_II the_AT mat_NN1 "
+                 "._.\n"},
+        // Names with a dot in byte order; README and the folder texts are not listed.
+        HitsCase{"FolderListing",
+                 {"--left", "1", "--right", "1", "cat_NN1", "@tagged"},
+                 "B.txt\tthe_AT\tCat_NN1\tmake_VV0\n"
+                 "a.txt\tthe_AT\tcat_NN1\tsat_VVD\n"
+                 "c.doc\t##_##\tcat_NN1\tis_VBZ\n"},
+        HitsCase{"FolderWithTrailingSlash",
+                 {"--left", "0", "--right", "1", "--case", "cat_NN1", "@tagged/"},
+                 "a.txt\t\tcat_NN1\tsat_VVD\n"
+                 "c.doc\t\tcat_NN1\tis_VBZ\n"},
+        HitsCase{"FilterIgnoresCase",
+                 {"--left", "1", "--right", "1", "--filter", "TXT", "cat_NN1", "@tagged"},
+                 "B.txt\tthe_AT\tCat_NN1\tmake_VV0\n"
+                 "a.txt\tthe_AT\tcat_NN1\tsat_VVD\n"},
+        HitsCase{"FilterAnchored",
+                 {"--left", "1", "--right", "1", "--filter", "^b", "cat_NN1", "@tagged"},
+                 "B.txt\tthe_AT\tCat_NN1\tmake_VV0\n"},
+        // A file PATH is searched whatever the filter.
+        HitsCase{"FilterLeavesFilePathsAlone",
+                 {"--left", "1", "--right", "1", "--filter", "txt", "cat_NN1", "@tagged/c.doc"},
+                 "c.doc\t##_##\tcat_NN1\tis_VBZ\n"},
+        HitsCase{
+            "PathsInTheOrderGiven",
+            {"--left", "0", "--right", "0", "--literal", "cat", "@tagged/c.doc", "@tagged/a.txt"},
+            "c.doc\t\tcat_NN1\t\na.txt\t\tcat_NN1\t\n"},
+        HitsCase{"NoHits", {"zebra_NN1", "@tagged"}, ""},
+        // Both spans 0: \bmake\b does not match make_VV0; with a span it is not wrapped.
+        HitsCase{"WordBoundaryWithBothSpansZero",
+                 {"--left", "0", "--right", "0", "make", "@tagged/B.txt"},
+                 ""},
+        HitsCase{"NoWordBoundaryWithASpan",
+                 {"--left", "1", "--right", "0", "make", "@tagged/B.txt"},
+                 "B.txt\tCat_NN1\tmake\t\n"},
+        HitsCase{"Literal",
+                 {"--left", "1", "--right", "1", "--literal", "the cat", "@tagged/a.txt"},
+                 "a.txt\t##_##\tthe_AT cat_NN1\tsat_VVD\n"},
+        HitsCase{"Pos",
+                 {"--left", "0", "--right", "1", "--pos", "AT NN1", "@tagged"},
+                 "B.txt\t\tthe_AT Cat_NN1\tmake_VV0\n"
+                 "a.txt\t\tthe_AT cat_NN1\tsat_VVD\n"
+                 "a.txt\t\tthe_AT mat_NN1\t._.\n"},
+        // --literal and --pos together: the one given last wins.
+        HitsCase{"PosThenLiteral",
+                 {"--left", "0", "--right", "0", "--pos", "--literal", "the", "@tagged/a.txt"},
+                 "a.txt\t\tthe_AT\t\na.txt\t\tthe_AT\t\n"},
+        HitsCase{"LiteralThenPos",
+                 {"--left", "0", "--right", "0", "--literal", "--pos", "the", "@tagged/a.txt"},
+                 ""},
+        HitsCase{"LiteralThenPosThenLiteral",
+                 {"--literal", "--pos", "--left", "0", "--right", "0", "--literal", "the",
+                  "@tagged/a.txt"},
+                 "a.txt\t\tthe_AT\t\na.txt\t\tthe_AT\t\n"},
+        HitsCase{"CaseBox",
+                 {"--case", "--left", "1", "--right", "1", "Cat_NN1", "@tagged"},
+                 "B.txt\tthe_AT\tCat_NN1\tmake_VV0\n"},
+        HitsCase{"ExpressionIsTrimmed",
+                 {"--left", "1", "--right", "1", "  cat_NN1\t", "@tagged/a.txt"},
+                 "a.txt\tthe_AT\tcat_NN1\tsat_VVD\n"},
+        // Raw data: normalised, and every expression wrapped in \b.
+        HitsCase{"Raw",
+                 {"--raw", "--left", "1", "--right", "1", "cold", "@raw/raw.txt"},
+                 "raw.txt\tis\tcold\t.\n"},
+        HitsCase{"RawContraction",
+                 {"--raw", "--left", "2", "--right", "1", "not", "@raw/raw.txt"},
+                 "raw.txt\tcat ca\tnot\tsit\n"},
+        HitsCase{"OtherSeparator",
+                 {"--sep", "/", "--literal", "--left", "1", "--right", "1", "cat", "@slash.txt"},
+                 "slash.txt\tthe/AT\tcat/NN1\tsat/VVD\n"},
+        HitsCase{"TwoSeparators",
+                 {"--sep", "_", "--sep", "/", "--pos", "--left", "0", "--right", "0", "NN1",
+                  "@slash.txt"},
+                 "slash.txt\t\tcat/NN1\t\nslash.txt\t\tcat_NN1\t\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;  // full command line
+};
+
+class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrorTest, ExitTwoWithOneLineAndAPointerToHelp) {
+  std::vector<std::string> args = GetParam().args;
+  for (auto& arg : args) {
+    if (arg == "@") {
+      arg = fixture("tagged/a.txt");
+    }
+  }
+  const testing::ProcessResult result = cli(args);
+  EXPECT_EQ(2, result.exitCode);
+  EXPECT_EQ("", result.out);
+  EXPECT_EQ(1, lineCount(result.err)) << result.err;
+  EXPECT_NE(std::string::npos, result.err.find("--help")) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageErrorTest,
+    ::testing::Values(
+        UsageCase{"EmptyExpression", {"query", "--format", "hits", "", "@"}},
+        UsageCase{"BlankExpression", {"query", "--format", "hits", " \t ", "@"}},
+        UsageCase{"MissingPath", {"query", "--format", "hits", "cat"}},
+        UsageCase{"MissingEverything", {"query"}},
+        UsageCase{"EmptySeparator", {"query", "--format", "hits", "--sep", "", "cat", "@"}},
+        UsageCase{"BadEncoding", {"query", "--format", "hits", "--encoding", "latin1", "cat", "@"}},
+        UsageCase{"RawWithLiteral",
+                  {"query", "--format", "hits", "--raw", "--literal", "cat", "@"}},
+        UsageCase{"RawWithPos", {"query", "--format", "hits", "--pos", "--raw", "AT", "@"}},
+        UsageCase{"RawWithModes",
+                  {"query", "--format", "hits", "--raw", "--modes", "BOTH,BOTH,BOTH", "cat", "@"}},
+        UsageCase{"FilterThatDoesNotCompile",
+                  {"query", "--format", "hits", "--filter", "(txt", "cat", "@"}},
+        UsageCase{"LeftSpanTooLarge", {"query", "--format", "hits", "--left", "16", "cat", "@"}},
+        UsageCase{"RightSpanNegative", {"query", "--format", "hits", "--right", "-1", "cat", "@"}},
+        UsageCase{"SpanNotANumber", {"query", "--format", "hits", "--left", "five", "cat", "@"}},
+        UsageCase{"UnknownOption", {"query", "--format", "hits", "--bogus", "cat", "@"}},
+        UsageCase{"UnknownCommand", {"search", "cat", "@"}}, UsageCase{"NoCommand", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QueryHits, HelpAndVersion) {
+  testing::ProcessResult result = cli({"--help"});
+  EXPECT_EQ(0, result.exitCode);
+  EXPECT_NE(std::string::npos, result.out.find("query"));
+  result = cli({"query", "--help"});
+  EXPECT_EQ(0, result.exitCode);
+  EXPECT_NE(std::string::npos, result.out.find("--literal"));
+  EXPECT_NE(std::string::npos, result.out.find("EXPR"));
+  result = cli({"--version"});
+  EXPECT_EQ(0, result.exitCode);
+  EXPECT_NE(std::string::npos, result.out.find("velmora-cli"));
+  EXPECT_EQ(1, lineCount(result.out));
+}
+
+TEST(QueryHits, MissingFileStopsAfterTheHitsOfEarlierFiles) {
+  const testing::ProcessResult result =
+      query({"--left", "1", "--right", "1", "cat_NN1", fixture("tagged/a.txt"),
+             fixture("tagged/missing.txt"), fixture("tagged/B.txt")});
+  EXPECT_EQ(1, result.exitCode);
+  EXPECT_EQ("a.txt\tthe_AT\tcat_NN1\tsat_VVD\n", result.out);
+  EXPECT_EQ(1, lineCount(result.err));
+  EXPECT_NE(std::string::npos, result.err.find("missing.txt")) << result.err;
+  EXPECT_NE(std::string::npos, result.err.find("No such file or directory")) << result.err;
+}
+
+TEST(QueryHits, SubFolderWithADotIsReportedAsUnreadable) {
+  const testing::ProcessResult result =
+      query({"--left", "1", "--right", "1", "cat_NN1", fixture("with_subfolder")});
+  EXPECT_EQ(1, result.exitCode);
+  // a.txt comes before sub.d in byte order; z.txt after it is never searched.
+  EXPECT_EQ("a.txt\ta_AT1\tcat_NN1\tslept_VVD\n", result.out);
+  EXPECT_NE(std::string::npos, result.err.find("sub.d")) << result.err;
+  EXPECT_NE(std::string::npos, result.err.find("Is a directory")) << result.err;
+}
+
+TEST(QueryHits, UnreadableFile) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "permissions do not stop root from reading";
+  }
+  testing::TempDir dir;
+  const std::string path = dir.write("locked.txt", "cat_NN1\n");
+  std::filesystem::permissions(path, std::filesystem::perms::none);
+  const testing::ProcessResult result = query({"cat_NN1", path});
+  EXPECT_EQ(1, result.exitCode);
+  EXPECT_EQ("", result.out);
+  EXPECT_NE(std::string::npos, result.err.find("locked.txt")) << result.err;
+  EXPECT_NE(std::string::npos, result.err.find("Permission denied")) << result.err;
+}
+
+TEST(QueryHits, InvalidExpressionGivesOneWarningAndNoHits) {
+  const testing::ProcessResult result = query({"cat_(NN1", fixture("tagged")});
+  EXPECT_EQ(0, result.exitCode);
+  EXPECT_EQ("", result.out);
+  EXPECT_EQ(1, lineCount(result.err)) << result.err;
+  EXPECT_NE(std::string::npos, result.err.find("warning")) << result.err;
+  const testing::ProcessResult tenGroups =
+      query({"(a)?(b)?(c)?(d)?(e)?(f)?(g)?(h)?(i)?(cat_NN1)", fixture("tagged")});
+  EXPECT_EQ(0, tenGroups.exitCode);
+  EXPECT_EQ("", tenGroups.out);
+  EXPECT_EQ(1, lineCount(tenGroups.err)) << tenGroups.err;
+}
+
+TEST(QueryHits, RunawayExpressionOnALongLineEndsWithAnError) {
+  testing::TempDir dir;
+  const std::string path =
+      dir.write("long.txt", "aab x_X\n" + std::string(100000, 'a') + "c b_X\n");
+  const testing::ProcessResult result = query({"--left", "0", "--right", "1", "(a+)+b", path});
+  EXPECT_EQ(1, result.exitCode) << result.err;  // -1 would mean it had to be killed
+  EXPECT_EQ(1, lineCount(result.err)) << result.err;
+  EXPECT_NE(std::string::npos, result.err.find("long.txt")) << result.err;
+  EXPECT_NE(std::string::npos, result.err.find("line 2")) << result.err;
+  EXPECT_NE(std::string::npos, result.err.find("limit")) << result.err;
+}
+
+TEST(QueryHits, BinaryFileIsSearchedAsBytes) {
+  testing::TempDir dir;
+  static const char kBytes[] = "\x7f\0x_NN1\0 cat_NN1 y\x01z\n";
+  const std::string path = dir.write("bin.dat", std::string(kBytes, sizeof kBytes - 1));
+  const testing::ProcessResult result = query({"--left", "1", "--right", "1", "cat_NN1", path});
+  EXPECT_EQ(0, result.exitCode) << result.err;
+  static const char kExpected[] = "bin.dat\t\x7f\0x_NN1\tcat_NN1\ty\x01z\n";
+  EXPECT_EQ(std::string(kExpected, sizeof kExpected - 1), result.out);
+}
+
+TEST(QueryHits, Encodings) {
+  testing::TempDir dir;
+  // 中文_NN1 猫_NN1 in GBK.
+  const std::string gbk = dir.write("gbk.txt", "\xd6\xd0\xce\xc4_NN1 \xc3\xa8_NN1\n");
+  testing::ProcessResult result =
+      query({"--encoding", "gbk", "--left", "1", "--right", "0", "\xc3\xa8_\\S+", gbk});
+  EXPECT_EQ(0, result.exitCode) << result.err;
+  EXPECT_EQ("gbk.txt\t\xd6\xd0\xce\xc4_NN1\t\xc3\xa8_NN1\t\n", result.out);
+  // Read in the wrong code page: no crash, no hang.
+  result = query({"--left", "1", "--right", "1", "\\S+", gbk});
+  EXPECT_EQ(0, result.exitCode) << result.err;
+  const std::string utf8 = dir.write("utf8.txt", "\xe4\xb8\xad\xe6\x96\x87_NN1 \xe7\x8c\xab_NN1\n");
+  result = query({"--encoding", "gbk", "--raw", "\\S+", utf8});
+  EXPECT_EQ(0, result.exitCode) << result.err;
+  result = query({"--encoding", "GBK", "--raw", "\\S+", utf8});
+  EXPECT_EQ(0, result.exitCode) << result.err;
+}
+
+}  // namespace
+}  // namespace velmora
