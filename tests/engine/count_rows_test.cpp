@@ -1,0 +1,57 @@
+#include "velmora/count_rows.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+TResultStr group(std::string left, std::string center, std::string right, int32_t freq) {
+  TResultStr g;
+  g.Left = std::move(left);
+  g.Center = std::move(center);
+  g.Right = std::move(right);
+  g.Freq = freq;
+  g.HitIndex = -1;
+  return g;
+}
+
+TEST(CountRowTexts, CellsArePaddedToTheWidths) {
+  const TColumnWidths widths{5, 3, 7};
+  const CountRowCells cells = CountRowTexts(group("AT", "NN1", "VVD", 12), 0, widths, "Freq.");
+  EXPECT_EQ(" 1. ", cells.number);
+  EXPECT_EQ(" 12 ", cells.freq);
+  EXPECT_EQ(std::string(7, ' ') + "AT  ", cells.left);  // flush right
+  EXPECT_EQ(" NN1  ", cells.center);
+  EXPECT_EQ("  VVD" + std::string(8, ' '), cells.right);
+
+  // Only "CENTER-R" puts the node flush right.
+  EXPECT_EQ("  NN1 ", CountRowTexts(group("AT", "NN1", "VVD", 12), 0, widths, "CENTER-R").center);
+  EXPECT_EQ(" NN   ", CountRowTexts(group("AT", "NN", "", 1), 0, widths, "CENTER-L").center);
+
+  // Empty contexts keep their frame; a text longer than the width is not cut.
+  const CountRowCells empty = CountRowTexts(group("", "x", "", 1), 9, {0, 0, 0}, "Freq.");
+  EXPECT_EQ(" 10. ", empty.number);
+  EXPECT_EQ("      ", empty.left);
+  EXPECT_EQ(" x ", empty.center);
+  EXPECT_EQ("      ", empty.right);
+}
+
+TEST(CountRowTexts, WidthsCountDisplayColumns) {
+  // A wide character takes two of the three columns.
+  EXPECT_EQ("    \xE4\xB8\xAD  ",
+            CountRowTexts(group("\xE4\xB8\xAD", "x", "", 1), 0, {2, 1, 0}, "Freq.").left);
+}
+
+TEST(CountSaveText, NumberFullStopTabThenFourCellsEachWithATab) {
+  const TArrResultStr groups = {group("AT", "NN1", "VVD", 12), group("", "NN1", "II", 3)};
+  const TColumnWidths widths{2, 3, 3};
+  EXPECT_EQ("1.\t 12 \t    AT  \t NN1  \t  VVD    \t", CountSaveLine(groups[0], 0, widths, ""));
+  EXPECT_EQ(
+      "1.\t 12 \t    AT  \t NN1  \t  VVD    \t\r\n"
+      "2.\t 3 \t        \t NN1  \t  II     \t\r\n",
+      CountSaveText(groups, widths, "Freq."));
+  EXPECT_EQ("", CountSaveText({}, widths, "Freq."));
+}
+
+}  // namespace
+}  // namespace velmora

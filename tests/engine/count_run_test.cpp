@@ -1,0 +1,82 @@
+#include "velmora/commands/count_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using testing::TempDir;
+
+class CountRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_paths.push_back(m_dir.write("one", "the_AT cat_NN1 sat_VVD\r\na_AT cat_NN1 ran_VVD\r\n"));
+    m_paths.push_back(m_dir.write("two", "The_AT cat_NN1 sat_VVD\r\n<skip cat_NN1>\r\n"));
+  }
+
+  TempDir m_dir;
+  std::vector<std::string> m_paths;
+  TQuery m_engine;
+};
+
+TEST_F(CountRunTest, SearchesGroupsAndSorts) {
+  CountSettings settings;
+  settings.leftSpan = 1;
+  settings.rightSpan = 1;
+  settings.modes = {"WORD", "POS", "POS"};
+  const CountRunResult result = RunCount(m_engine, m_paths, "cat_\\S+", "[_]", settings);
+  ASSERT_TRUE(result.search.status.isOk());
+  EXPECT_EQ(3u, result.hitCount);
+  ASSERT_EQ(2u, result.groups.size());
+  // Folded: "the" and "The" are one group, shown as its entry with the last payload.
+  EXPECT_EQ("The", result.groups[0].Left);
+  EXPECT_EQ(2, result.groups[0].Freq);
+  EXPECT_EQ("2,0,", result.groups[0].HitList);
+  EXPECT_EQ("a", result.groups[1].Left);
+  EXPECT_EQ((TColumnWidths{3, 3, 3}), result.widths);
+}
+
+TEST_F(CountRunTest, ChangeModeRegroupsTheLastHitsWithoutReading) {
+  CountSettings settings;
+  settings.leftSpan = 1;
+  settings.rightSpan = 1;
+  ASSERT_EQ(3u, RunCount(m_engine, m_paths, "cat_\\S+", "[_]", settings).hitCount);
+  for (const auto& path : m_paths) {
+    std::remove(path.c_str());
+  }
+  settings.changeMode = true;
+  settings.caseSensitive = true;
+  settings.modes = {"WORD", "WORD", "WORD"};
+  const CountRunResult result = RunCount(m_engine, m_paths, "ignored", "[_]", settings);
+  ASSERT_TRUE(result.search.status.isOk());
+  EXPECT_EQ(3u, result.hitCount);
+  EXPECT_EQ(3u, result.groups.size());  // "the", "a" and "The" with "Case" on
+}
+
+TEST_F(CountRunTest, NothingToSearchAndFailures) {
+  CountSettings settings;
+  CountRunResult none = RunCount(m_engine, {}, "cat", "[_]", settings);
+  EXPECT_EQ(0u, none.hitCount);
+  EXPECT_TRUE(none.groups.empty());
+
+  const CountRunResult failed =
+      RunCount(m_engine, {m_dir.path() + "/missing"}, "cat", "[_]", settings);
+  EXPECT_EQ(Status::Code::kIoError, failed.search.status.code());
+  EXPECT_TRUE(failed.groups.empty());
+}
+
+TEST(CountTexts, LabelAndStatusLine) {
+  EXPECT_EQ("    Hit(s): 3 / 12", countHitLabel(3, 12));
+  EXPECT_EQ("    Hit(s): 0 / 0", countHitLabel(0, 0));
+  EXPECT_EQ("Query Time: 0.5 secs.    Output Time: 12.016 secs.   3 / 12 hit(s).",
+            countStatusText(500, 12016, 3, 12));
+  EXPECT_EQ("Query Time: 2 secs.    Output Time: 0 secs.   5 hit(s).", queryStatusText(2000, 0, 5));
+  EXPECT_EQ("    Hit(s): 5", queryHitLabel(5));
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,290 @@
+#include "velmora/projection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+
+#include "reference_display.h"
+#include "velmora/code_page.h"
+
+namespace velmora {
+namespace {
+
+TResultStr record(std::string left, std::string center, std::string right,
+                  std::string file = "a.txt", int32_t hitIndex = 0) {
+  TResultStr r;
+  r.Left = std::move(left);
+  r.Center = std::move(center);
+  r.Right = std::move(right);
+  r.FileName = std::move(file);
+  r.HitIndex = hitIndex;
+  return r;
+}
+
+class CodePageGuard : public ::testing::Test {
+ protected:
+  void TearDown() override { setActiveCodePage(CodePage::Utf8); }
+};
+
+using ProjectHitsTest = CodePageGuard;
+
+TEST_F(ProjectHitsTest, EmptySourceGivesNoRecordsAndZeroWidths) {
+  TArrResultStr out = {record("x", "y", "z")};
+  TColumnWidths widths{4, 5, 6};
+  ProjectHits("POS", "WORD", "POS", {}, out, widths, "[_]");
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ((TColumnWidths{0, 0, 0}), widths);
+}
+
+TEST_F(ProjectHitsTest, ProjectsEachColumnAndNumbersRecords) {
+  const TArrResultStr hits = {
+      record("##_## ##_## the_AT", "cat_NN1", "sat_VVD on_II", "b.txt"),
+      record("a_AT big_JJ", "dog_NN1", "##_## ##_##", "a.txt"),
+  };
+  TArrResultStr out;
+  TColumnWidths widths;
+  int yields = 0;
+  ProjectHits("POS", "WORD", "BOTH", hits, out, widths, "[_]", [&] { ++yields; });
+  ASSERT_EQ(2u, out.size());
+  EXPECT_EQ(record("AT", "cat", "sat_VVD on_II", "b.txt", 0), out[0]);
+  EXPECT_EQ(record("AT JJ", "dog", "", "a.txt", 1), out[1]);  // pads disappear
+  EXPECT_EQ((TColumnWidths{5, 3, 13}), widths);
+  EXPECT_EQ(2, yields);
+}
+
+TEST_F(ProjectHitsTest, SourceMayBeTheTarget) {
+  TArrResultStr hits = {record("a_AT", "b_NN1", "c_VVD")};
+  TColumnWidths widths;
+  ProjectHits("WORD", "WORD", "WORD", hits, hits, widths, "[_]");
+  EXPECT_EQ(record("a", "b", "c", "a.txt", 0), hits[0]);
+}
+
+TEST_F(ProjectHitsTest, WidthsAreDisplayColumnsOfTheCodePage) {
+  const TArrResultStr hits = {record("\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97", "e\xCC\x81", "x")};
+  TArrResultStr out;
+  TColumnWidths widths;
+  ProjectHits("BOTH", "BOTH", "BOTH", hits, out, widths, "[_]");
+  EXPECT_EQ((TColumnWidths{6, 1, 1}), widths);  // three wide characters; a combining mark
+
+  setActiveCodePage(CodePage::Gbk);
+  const TArrResultStr gbk = {record("\xD6\xD0\xCE\xC4\xD7\xD6", "x", "y")};
+  ProjectHits("BOTH", "BOTH", "BOTH", gbk, out, widths, "[_]");
+  EXPECT_EQ(6, widths.LeftWidth);  // bytes
+}
+
+TEST(SplitOnSpace, EveryWhiteSpaceByteSplits) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"a b c", {"a", "b", "c"}}, {"", {""}},
+      {"a  b", {"a", "", "b"}},   {"a\tb\nc\rd\fe", {"a", "b", "c", "d", "e"}},
+      {"a\vb", {"a\vb"}},  // vertical tab is not white space here
+      {" a ", {"", "a", ""}},
+  };
+  for (const auto& c : cases) {
+    TStringList list;
+    list.add("stale");
+    TDisplay::SplitOnSpace(c.text, list);
+    EXPECT_EQ(c.pieces, list.entries) << c.text;
+  }
+}
+
+TEST(SortKeys, ReversedTokensTrimmedAndLowered) {
+  struct Case {
+    std::string text;
+    bool caseSensitive;
+    std::string leftKey;
+  };
+  const Case cases[] = {
+      {"a_AT b_NN1 c_VV0", true, "c_VV0 b_NN1 a_AT"},
+      {"x_AT the_AT", false, "the_at x_at"},
+      {"", false, ""},
+      {"a  b", true, "b  a"},
+      {" A\tB ", false, "b a"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.leftKey, TDisplay::LeftKey(c.text, c.caseSensitive)) << c.text;
+    EXPECT_EQ(c.leftKey, TDisplay::CenterKey(c.text, false, c.caseSensitive)) << c.text;
+  }
+  EXPECT_EQ("big dog", TDisplay::CenterKey("Big dog", true, false));
+  EXPECT_EQ("Big dog", TDisplay::CenterKey("Big dog", true, true));
+}
+
+std::vector<std::string> centers(const TArrResultStr& records) {
+  std::vector<std::string> out;
+  for (const auto& r : records) {
+    out.push_back(r.Center);
+  }
+  return out;
+}
+
+TEST(RecordSorts, ExamplesOfEachKey) {
+  // LEFT-R: keys the_at x_at and a_at y_nn1; the second record comes first.
+  TArrResultStr left = {record("x_AT the_AT", "1", ""), record("y_NN1 a_AT", "2", "")};
+  TDisplay::SortByLeft(left, 0, 1, false);
+  EXPECT_EQ((std::vector<std::string>{"2", "1"}), centers(left));
+
+  // A left context of pad tokens only projects to empty and sorts first.
+  TArrResultStr empty = {record("b", "1", ""), record("", "2", ""), record("a", "3", "")};
+  TDisplay::SortByLeft(empty, 0, 2, false);
+  EXPECT_EQ((std::vector<std::string>{"2", "3", "1"}), centers(empty));
+
+  // CENTER-R: both keys begin with dog; big before hot.
+  TArrResultStr center = {record("", "hot dog", ""), record("", "big dog", "")};
+  TDisplay::SortByCenter(center, 0, 1, "CENTER-R", false);
+  EXPECT_EQ((std::vector<std::string>{"big dog", "hot dog"}), centers(center));
+
+  // Any other name leaves the order.
+  TDisplay::SortByCenter(center, 0, 1, "CENTER", false);
+  EXPECT_EQ((std::vector<std::string>{"big dog", "hot dog"}), centers(center));
+
+  // RIGHT-L: case folded unless CaseSensitive; then upper case first.
+  TArrResultStr right = {record("", "1", "Zebra"), record("", "2", "apple")};
+  TDisplay::SortByRight(right, 0, 1, false);
+  EXPECT_EQ((std::vector<std::string>{"2", "1"}), centers(right));
+  TDisplay::SortByRight(right, 0, 1, true);
+  EXPECT_EQ((std::vector<std::string>{"1", "2"}), centers(right));
+
+  // FILE always folds.
+  TArrResultStr files = {record("", "1", "", "B.txt"), record("", "2", "", "a.txt")};
+  TDisplay::SortByFile(files, 0, 1);
+  EXPECT_EQ((std::vector<std::string>{"2", "1"}), centers(files));
+
+  // Freq. is descending.
+  TArrResultStr freq = {record("", "1", ""), record("", "2", ""), record("", "3", "")};
+  freq[0].Freq = 1;
+  freq[1].Freq = 5;
+  freq[2].Freq = 3;
+  TDisplay::SortByFreq(freq, 0, 2);
+  EXPECT_EQ((std::vector<std::string>{"2", "3", "1"}), centers(freq));
+
+  // Unsigned bytes: a byte above 127 sorts after ASCII.
+  TArrResultStr bytes = {record("", "1", "\xC3\xA9"), record("", "2", "z")};
+  TDisplay::SortByRight(bytes, 0, 1, true);
+  EXPECT_EQ((std::vector<std::string>{"2", "1"}), centers(bytes));
+}
+
+TEST(RecordSorts, EqualKeysComeOutAsTheQuicksortLeavesThem) {
+  // One record stays; two equal records are exchanged; four come out c, d, a, b.
+  TArrResultStr one = {record("", "1", "k")};
+  TDisplay::SortByRight(one, 0, 0, false);
+  EXPECT_EQ((std::vector<std::string>{"1"}), centers(one));
+
+  TArrResultStr two = {record("", "1", "k"), record("", "2", "k")};
+  TDisplay::SortByRight(two, 0, 1, false);
+  EXPECT_EQ((std::vector<std::string>{"2", "1"}), centers(two));
+
+  TArrResultStr four = {record("", "a", "k"), record("", "b", "k"), record("", "c", "k"),
+                        record("", "d", "k")};
+  TDisplay::SortByRight(four, 0, 3, false);
+  EXPECT_EQ((std::vector<std::string>{"c", "d", "a", "b"}), centers(four));
+
+  // The pivot is a key value taken before the exchanges, not a position.
+  TArrResultStr mixed = {record("", "1", "b"), record("", "2", "a"), record("", "3", "b"),
+                         record("", "4", "a"), record("", "5", "b")};
+  TArrResultStr expected = mixed;
+  reference::referenceSortByRight(expected, 0, 4, false);
+  TDisplay::SortByRight(mixed, 0, 4, false);
+  EXPECT_EQ(centers(expected), centers(mixed));
+}
+
+TEST(RecordSorts, SubRangeOnly) {
+  TArrResultStr records = {record("", "1", "c"), record("", "2", "b"), record("", "3", "a"),
+                           record("", "4", "0")};
+  TDisplay::SortByRight(records, 1, 2, false);
+  EXPECT_EQ((std::vector<std::string>{"1", "3", "2", "4"}), centers(records));
+}
+
+// Random records over a tiny vocabulary, so that most keys tie or differ
+// only in case, white space or a token's position.
+TArrResultStr randomRecords(std::mt19937& rng, int count) {
+  static const char* const kTokens[] = {"a", "A", "b", "B_nn", "b_NN", "", "\xC3\xA9", "z\x01"};
+  static const char* const kGaps[] = {" ", " ", " ", "  ", "\t"};
+  static const char* const kFiles[] = {"a.txt", "A.txt", "b.txt"};
+  auto text = [&](int maxTokens) {
+    std::string t;
+    const int n = static_cast<int>(rng() % static_cast<unsigned>(maxTokens + 1));
+    for (int k = 0; k < n; ++k) {
+      if (k > 0) {
+        t += kGaps[rng() % 5];
+      }
+      t += kTokens[rng() % 8];
+    }
+    return t;
+  };
+  TArrResultStr records;
+  for (int i = 0; i < count; ++i) {
+    TResultStr r = record(text(3), text(2), text(3), kFiles[rng() % 3], i);
+    r.Freq = static_cast<int32_t>(rng() % 4);
+    records.push_back(std::move(r));
+  }
+  return records;
+}
+
+std::vector<int32_t> sortedIndexes(const TArrResultStr& records) {
+  std::vector<int32_t> out;
+  for (const auto& r : records) {
+    out.push_back(r.HitIndex);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(RecordSorts, PrecomputedKeysAgreeWithTheLiteralSortAndPermute) {
+  using SortFn = std::function<void(TArrResultStr&, int, int, bool)>;
+  struct Sort {
+    const char* name;
+    SortFn fast;
+    SortFn literal;
+  };
+  const Sort sorts[] = {
+      {"FILE", [](auto& r, int lo, int hi, bool) { TDisplay::SortByFile(r, lo, hi); },
+       [](auto& r, int lo, int hi, bool) { reference::referenceSortByFile(r, lo, hi); }},
+      {"LEFT-R", TDisplay::SortByLeft, reference::referenceSortByLeft},
+      {"CENTER-L",
+       [](auto& r, int lo, int hi, bool cs) { TDisplay::SortByCenter(r, lo, hi, "CENTER-L", cs); },
+       [](auto& r, int lo, int hi, bool cs) {
+         reference::referenceSortByCenter(r, lo, hi, "CENTER-L", cs);
+       }},
+      {"CENTER-R",
+       [](auto& r, int lo, int hi, bool cs) { TDisplay::SortByCenter(r, lo, hi, "CENTER-R", cs); },
+       [](auto& r, int lo, int hi, bool cs) {
+         reference::referenceSortByCenter(r, lo, hi, "CENTER-R", cs);
+       }},
+      {"RIGHT-L", TDisplay::SortByRight, reference::referenceSortByRight},
+      {"Freq.", [](auto& r, int lo, int hi, bool) { TDisplay::SortByFreq(r, lo, hi); },
+       [](auto& r, int lo, int hi, bool) { reference::referenceSortByFreq(r, lo, hi); }},
+  };
+  std::mt19937 rng(20261221);
+  for (int round = 0; round < 300; ++round) {
+    const int count = 1 + static_cast<int>(rng() % 60);
+    const TArrResultStr input = randomRecords(rng, count);
+    for (const auto& sort : sorts) {
+      for (const bool caseSensitive : {false, true}) {
+        TArrResultStr fast = input;
+        TArrResultStr literal = input;
+        sort.fast(fast, 0, count - 1, caseSensitive);
+        sort.literal(literal, 0, count - 1, caseSensitive);
+        ASSERT_EQ(literal, fast) << sort.name << " round " << round << " case " << caseSensitive;
+        ASSERT_EQ(sortedIndexes(input), sortedIndexes(fast)) << sort.name;
+      }
+    }
+  }
+}
+
+TEST(RecordSorts, LargeInputsWithFewKeysDoNotExhaustTheStack) {
+  TArrResultStr records;
+  for (int i = 0; i < 200000; ++i) {
+    records.push_back(record("", "", i % 2 == 0 ? "a" : "b", "f", i));
+  }
+  TDisplay::SortByRight(records, 0, static_cast<int>(records.size()) - 1, true);
+  EXPECT_TRUE(std::is_sorted(records.begin(), records.end(),
+                             [](const auto& x, const auto& y) { return x.Right < y.Right; }));
+}
+
+}  // namespace
+}  // namespace velmora
