@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <iterator>
+#include <unordered_map>
+#include <vector>
 
 #include "velmora/text.h"
 
@@ -21,8 +22,9 @@ struct CodePointRange {
 
 template <std::size_t N>
 bool inRanges(const CodePointRange (&ranges)[N], char32_t cp) {
-  auto it = std::upper_bound(std::begin(ranges), std::end(ranges), cp,
-                             [](char32_t value, const CodePointRange& r) { return value < r.first; });
+  auto it =
+      std::upper_bound(std::begin(ranges), std::end(ranges), cp,
+                       [](char32_t value, const CodePointRange& r) { return value < r.first; });
   if (it == std::begin(ranges)) {
     return false;
   }
@@ -30,7 +32,9 @@ bool inRanges(const CodePointRange (&ranges)[N], char32_t cp) {
   return cp <= it->last;
 }
 
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool isContinuation(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
 
 // Decodes one UTF-8 character at text[pos]; returns its length, or 0 when the
 // bytes there form no valid character (overlong forms and surrogates count as
@@ -68,8 +72,12 @@ std::size_t decodeUtf8(std::string_view text, std::size_t pos, char32_t& cp) {
   return len;
 }
 
-bool isGbkLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-bool isGbkTrail(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); }
+bool isGbkLead(unsigned char b) {
+  return b >= 0x81 && b <= 0xFE;
+}
+bool isGbkTrail(unsigned char b) {
+  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
+}
 
 void appendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -99,41 +107,83 @@ void appendUtf16(std::u16string& out, char32_t cp) {
   }
 }
 
-// One GBK character through iconv; false when iconv has no mapping.
-bool convertWithIconv(const char* to, const char* from, std::string_view in, std::string& out) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    return false;
-  }
-  char buffer[16];
-  char* inPtr = const_cast<char*>(in.data());
-  std::size_t inLeft = in.size();
-  char* outPtr = buffer;
-  std::size_t outLeft = sizeof buffer;
-  const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  if (rc == static_cast<std::size_t>(-1) || inLeft != 0) {
-    return false;
-  }
-  out.assign(buffer, outPtr);
-  return true;
+constexpr std::size_t kGbkTrails = 0xFF - 0x40;  // trail bytes 40-FE, 7F among them
+
+std::size_t gbkIndex(unsigned char lead, unsigned char trail) {
+  return static_cast<std::size_t>(lead - 0x81) * kGbkTrails + (trail - 0x40);
+}
+
+// Every GBK two-byte character decoded once through the system converter, so
+// that a conversion costs a table look-up per character. U+FFFD marks a pair
+// that the converter does not map.
+const std::vector<char32_t>& gbkDecodeTable() {
+  static const std::vector<char32_t> table = [] {
+    std::vector<char32_t> decoded(0x7E * kGbkTrails, 0xFFFD);
+    iconv_t cd = iconv_open("UTF-32LE", "GBK");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+      return decoded;
+    }
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+      for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+        if (!isGbkTrail(static_cast<unsigned char>(trail))) {
+          continue;
+        }
+        char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        unsigned char out[8] = {};
+        char* inPtr = in;
+        std::size_t inLeft = 2;
+        char* outPtr = reinterpret_cast<char*>(out);
+        std::size_t outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
+            inLeft == 0 && sizeof out - outLeft == 4) {
+          decoded[gbkIndex(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail))] =
+              static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+        }
+      }
+    }
+    iconv_close(cd);
+    return decoded;
+  }();
+  return table;
+}
+
+// The reverse of the decode table: code point to GBK bytes (the first pair
+// that decodes to it).
+const std::unordered_map<char32_t, std::string>& gbkEncodeTable() {
+  static const std::unordered_map<char32_t, std::string> table = [] {
+    std::unordered_map<char32_t, std::string> encoded;
+    const std::vector<char32_t>& decoded = gbkDecodeTable();
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+      for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+        const char32_t cp =
+            decoded[gbkIndex(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail))];
+        if (cp != 0xFFFD && isGbkTrail(static_cast<unsigned char>(trail))) {
+          encoded.emplace(cp, std::string{static_cast<char>(lead), static_cast<char>(trail)});
+        }
+      }
+    }
+    encoded.emplace(0x20AC, "\x80");  // the euro sign is the one-byte 80 in code page 936
+    return encoded;
+  }();
+  return table;
 }
 
 char32_t gbkCharToCodePoint(std::string_view bytes) {
-  std::string utf8;
-  if (!convertWithIconv("UTF-8", "GBK", bytes, utf8) || utf8.empty()) {
-    return 0xFFFD;
-  }
-  char32_t cp = 0xFFFD;
-  return decodeUtf8(utf8, 0, cp) == utf8.size() ? cp : 0xFFFD;
+  return gbkDecodeTable()[gbkIndex(static_cast<unsigned char>(bytes[0]),
+                                   static_cast<unsigned char>(bytes[1]))];
 }
 
 std::atomic<CodePage> g_activeCodePage{CodePage::Utf8};
 
 }  // namespace
 
-CodePage activeCodePage() { return g_activeCodePage.load(std::memory_order_relaxed); }
-void setActiveCodePage(CodePage cp) { g_activeCodePage.store(cp, std::memory_order_relaxed); }
+CodePage activeCodePage() {
+  return g_activeCodePage.load(std::memory_order_relaxed);
+}
+void setActiveCodePage(CodePage cp) {
+  g_activeCodePage.store(cp, std::memory_order_relaxed);
+}
 
 bool parseCodePage(std::string_view name, CodePage& out) {
   const std::string lowered = asciiLower(name);
@@ -148,7 +198,9 @@ bool parseCodePage(std::string_view name, CodePage& out) {
   return false;
 }
 
-std::string_view codePageName(CodePage cp) { return cp == CodePage::Utf8 ? "UTF-8" : "GBK"; }
+std::string_view codePageName(CodePage cp) {
+  return cp == CodePage::Utf8 ? "UTF-8" : "GBK";
+}
 
 std::size_t charLength(CodePage cp, std::string_view text, std::size_t pos) {
   const auto b0 = static_cast<unsigned char>(text[pos]);
@@ -196,13 +248,14 @@ int displayWidth(CodePage cp, std::string_view text) {
 }
 
 std::string encodeCodePoint(CodePage cp, char32_t codePoint) {
-  std::string utf8;
-  appendUtf8(utf8, codePoint);
   if (cp == CodePage::Utf8 || codePoint < 0x80) {
+    std::string utf8;
+    appendUtf8(utf8, codePoint);
     return utf8;
   }
-  std::string gbk;
-  return convertWithIconv("GBK", "UTF-8", utf8, gbk) ? gbk : std::string();
+  const auto& table = gbkEncodeTable();
+  const auto it = table.find(codePoint);
+  return it == table.end() ? std::string() : it->second;
 }
 
 std::u16string toUtf16(CodePage cp, std::string_view text) {

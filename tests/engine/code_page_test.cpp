@@ -78,6 +78,26 @@ TEST(CodePage, GbkAndUtf16) {
   EXPECT_EQ("?", fromUtf16(CodePage::Gbk, u"\u0e01"));  // Thai
 }
 
+TEST(CodePage, EveryGbkCharacterComesBack) {
+  int decoded = 0;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      const std::string pair = {static_cast<char>(lead), static_cast<char>(trail)};
+      const std::u16string units = toUtf16(CodePage::Gbk, pair);
+      if (trail == 0x7F) {
+        EXPECT_EQ(2u, units.size());  // no trail byte: two lone bytes
+        continue;
+      }
+      ASSERT_EQ(1u, units.size()) << lead << " " << trail;
+      if (units[0] != u'\ufffd') {
+        ++decoded;
+        EXPECT_EQ(pair, fromUtf16(CodePage::Gbk, units)) << lead << " " << trail;
+      }
+    }
+  }
+  EXPECT_GT(decoded, 21000);  // GBK holds 21886 two-byte characters
+}
+
 TEST(CodePage, Utf8AndUtf16) {
   const std::string utf8 = "a\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80";
   const std::u16string utf16 = u"a\u00e9\u4e2d\U0001F600";
