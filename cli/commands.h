@@ -12,5 +12,6 @@ namespace velmora::cli {
 using CommandRunner = std::function<int()>;
 
 CommandRunner registerQueryCommand(CLI::App& app);
+CommandRunner registerCountCommand(CLI::App& app);
 
 }  // namespace velmora::cli

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     commands.emplace_back(app.get_subcommands({}).back(), std::move(runner));
   };
   add(registerQueryCommand(app));
+  add(registerCountCommand(app));
 
   try {
     app.parse(argc, argv);

@@ -7,6 +7,8 @@
 
 #include "cli_common.h"
 #include "commands.h"
+#include "display_options.h"
+#include "velmora/commands/concordance_run.h"
 #include "velmora/commands/search_run.h"
 #include "velmora/query.h"
 #include "velmora/text.h"
@@ -47,9 +49,14 @@ int runQuery(QueryOptions& options) {
   if (trim(options.expression).empty()) {
     throw UsageError("EXPR must not be empty");
   }
-  if (options.format != "hits") {
-    throw UsageError("--format must be hits (plain and rtf are not built yet)");
+  requireOneOf("--format", options.format, {"hits", "plain", "rtf"});
+  requireOneOf("--sort", options.sort, {"FILE", "LEFT-R", "CENTER-L", "CENTER-R", "RIGHT-L"});
+  if (options.fontSize < 9 || options.fontSize > 18) {
+    throw UsageError("--font-size takes a number from 9 to 18");
   }
+  const DisplayModes modes = parseModes(
+      options.modes, options.common.raw ? DisplayModes{"BOTH", "BOTH", "BOTH"} : DisplayModes{});
+  const bool rendered = options.format != "hits";
   const std::string sepClass = options.common.separatorClass();
   const std::string expr =
       PrepareExpression(options.expression, {.literal = options.literal, .pos = options.pos},
@@ -58,16 +65,34 @@ int runQuery(QueryOptions& options) {
 
   TQuery engine;
   SearchRunHooks hooks = terminalProgressHooks();
-  hooks.fileSearched = [&](std::size_t firstHit) { writeHits(engine.Hits, firstHit); };
+  if (!rendered) {
+    hooks.fileSearched = [&](std::size_t firstHit) { writeHits(engine.Hits, firstHit); };
+  }
   const SearchRunResult result =
       RunSearch(engine, files, expr, sepClass, options.common.caseSensitive, options.common.left,
                 options.common.right, false, hooks);
+  bool written = true;
+  if (rendered && result.status.isOk()) {
+    // The pane as the Query page renders it; with no hits it stays empty.
+    RenderSettings settings;
+    settings.showFileNames = !options.noFileNames;
+    settings.displayInColor = options.format == "rtf";
+    settings.fontSize = options.fontSize;
+    ConcordanceView view;
+    RenderHits(engine.Hits, modes, sepClass, options.sort, options.common.caseSensitive, settings,
+               view);
+    written = writeStdout(view.paneText);
+  }
   std::fflush(stdout);
   if (result.patternInvalid) {
     reportError("warning: the expression does not compile (" + result.patternError + "); no hits");
   }
   if (!result.status.isOk()) {
     reportError(result.status.message());
+    return kExitFailure;
+  }
+  if (!written) {
+    reportError("cannot write the output");
     return kExitFailure;
   }
   return kExitOk;

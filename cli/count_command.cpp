@@ -1,0 +1,81 @@
+// velmora-cli count: the Count page's search and grouping, printed as the
+// bytes of its saved list.
+#include <memory>
+#include <string>
+
+#include "cli_common.h"
+#include "commands.h"
+#include "display_options.h"
+#include "velmora/commands/count_run.h"
+#include "velmora/count_rows.h"
+#include "velmora/text.h"
+
+namespace velmora::cli {
+namespace {
+
+struct CountOptions {
+  CommonOptions common;
+  std::string expression;
+  bool literal = false;
+  bool pos = false;
+  std::string modes;           // Default: POS,POS,POS (BOTH,BOTH,BOTH for raw data)
+  std::string sort = "Freq.";  // Default: "Freq."
+};
+
+int runCount(CountOptions& options) {
+  validateCommonOptions(options.common);
+  if (trim(options.expression).empty()) {
+    throw UsageError("EXPR must not be empty");
+  }
+  requireOneOf("--sort", options.sort, {"Freq.", "LEFT-R", "CENTER-L", "CENTER-R", "RIGHT-L"});
+  CountSettings settings;
+  settings.expression = {.literal = options.literal, .pos = options.pos};
+  settings.modes =
+      parseModes(options.modes, options.common.raw ? DisplayModes{"BOTH", "BOTH", "BOTH"}
+                                                   : DisplayModes{"POS", "POS", "POS"});
+  settings.sortType = options.sort;
+  settings.caseSensitive = options.common.caseSensitive;
+  settings.leftSpan = options.common.left;
+  settings.rightSpan = options.common.right;
+  const std::string sepClass = options.common.separatorClass();
+  const std::vector<std::string> files = resolveCorpus(options.common);
+
+  TQuery engine;
+  const CountRunResult result =
+      RunCount(engine, files, options.expression, sepClass, settings, terminalProgressHooks());
+  if (result.search.patternInvalid) {
+    reportError("warning: the expression does not compile (" + result.search.patternError +
+                "); no hits");
+  }
+  if (!result.search.status.isOk()) {
+    reportError(result.search.status.message());
+    return kExitFailure;
+  }
+  if (!writeStdout(CountSaveText(result.groups, result.widths, options.sort))) {
+    reportError("cannot write the output");
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+CommandRunner registerCountCommand(CLI::App& app) {
+  auto options = std::make_shared<CountOptions>();
+  CLI::App* command = app.add_subcommand("count", "Patterns of EXPR's hits with their frequency");
+  addCommonOptions(*command, options->common);
+  command->add_flag("--literal", options->literal, "EXPR is a word sequence");
+  command->add_flag("--pos", options->pos, "EXPR is a tag sequence");
+  command->add_option("--modes", options->modes, "Grouping modes L,C,R (default POS,POS,POS)");
+  command->add_option("--sort", options->sort,
+                      "Freq., LEFT-R, CENTER-L, CENTER-R or RIGHT-L (default Freq.)");
+  command->add_option("EXPR", options->expression, "The search expression")->required();
+  command->add_option("PATH", options->common.paths, "Corpus files or folders")->required();
+  return [options, command]() {
+    applyLastShortcutForm(*command, options->literal, options->pos);
+    rejectWithRaw(*command, options->common, {"--literal", "--pos", "--modes"});
+    return runCount(*options);
+  };
+}
+
+}  // namespace velmora::cli
