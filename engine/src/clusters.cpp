@@ -1,32 +1,343 @@
 #include "velmora/clusters.h"
 
-namespace velmora {
+#include <memory>
+#include <utility>
+#include <vector>
 
-int CompareEntries(const TStringList&, std::string_view, std::string_view) {
-  return 0;
+#include "folded_text.h"
+#include "velmora/cluster_scan.h"
+#include "velmora/collation.h"
+#include "velmora/entry_order.h"
+#include "velmora/matcher.h"
+#include "velmora/text.h"
+
+namespace velmora {
+namespace {
+
+// Reads a whole number as the counting code writes it: optional sign, then
+// digits. Anything else reads as 0; no counted line of this unit has that.
+long long readWholeNumber(std::string_view text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == text.size()) {
+    return 0;
+  }
+  long long value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') {
+      return 0;
+    }
+    value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
 }
-int CompareByCount(const TStringList&, std::string_view, std::string_view) {
-  return 0;
+
+long long countOfLine(std::string_view line, char separator) {
+  const std::size_t last = line.rfind(separator);
+  return readWholeNumber(last == std::string_view::npos ? line : line.substr(last + 1));
 }
-int CompareByGroupCount(const TStringList&, std::string_view, std::string_view) {
-  return 0;
+
+long long groupCountOfLine(std::string_view line, char separator) {
+  const std::size_t first = line.find(separator);
+  if (first == std::string_view::npos) {
+    return readWholeNumber(line);
+  }
+  std::string_view rest = line.substr(first + 1);
+  return readWholeNumber(rest.substr(0, rest.find(separator)));
 }
-int CompareByTag(const TStringList&, std::string_view, std::string_view) {
-  return 0;
+
+int sign(long long a, long long b) {
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// The two list types share one algorithm through these.
+std::vector<std::string_view> viewsOf(const TStringList& list, std::size_t count) {
+  std::vector<std::string_view> views(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    views[i] = list.entries[i];
+  }
+  return views;
+}
+
+std::vector<std::string_view> viewsOf(const EntryList& list, std::size_t count) {
+  std::vector<std::string_view> views(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    views[i] = list[i];
+  }
+  return views;
+}
+
+void permuteList(TStringList& list, const SortOrder& order) {
+  std::vector<std::string> sorted;
+  sorted.reserve(list.entries.size());
+  for (const uint32_t index : order) {
+    sorted.push_back(std::move(list.entries[index]));
+  }
+  list.entries = std::move(sorted);
+}
+
+void permuteList(EntryList& list, const SortOrder& order) {
+  list.permute(order);
+}
+
+void addLine(TStringList& list, std::string_view line) {
+  list.add(std::string(line));
+}
+void addLine(EntryList& list, std::string_view line) {
+  list.add(line);
+}
+
+// Sorts a list in place as listQuickSort with the rule for sortType would.
+template <typename List>
+void sortByCountOrEntries(List& list, std::string_view sortType, bool groupCounts) {
+  if (list.size() < 2) {
+    return;
+  }
+  const std::vector<std::string_view> views = viewsOf(list, list.size());
+  SortOrder order;
+  if (sortType == kFreqOrder) {
+    std::vector<long long> counts(views.size());
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      counts[i] = groupCounts ? groupCountOfLine(views[i], list.nameValueSeparator)
+                              : countOfLine(views[i], list.nameValueSeparator);
+    }
+    order = countSortOrder(counts);
+  } else {
+    order = entrySortOrder(views, list.caseSensitive);
+  }
+  permuteList(list, order);
+}
+
+bool sameTrimmed(std::string_view a, std::string_view b, bool foldCase) {
+  a = trimView(a);
+  b = trimView(b);
+  return foldCase ? foldedEqual(a, b) : a == b;
+}
+
+// The counting pass over sorted entries (the end marker not included): calls
+// emit(entry i trimmed, run length) whenever entry i and the next differ.
+template <typename Emit>
+void countRuns(const std::vector<std::string_view>& sorted, bool foldCase, const YieldFn& yield,
+               Emit&& emit) {
+  std::size_t runStart = 0;
+  const std::size_t n = sorted.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (yield) {
+      yield();
+    }
+    const std::string_view next = i + 1 < n ? sorted[i + 1] : std::string_view();
+    if (!sameTrimmed(sorted[i], next, foldCase)) {
+      emit(trimView(sorted[i]), i + 1 - runStart);
+      runStart = i + 1;
+    }
+  }
+}
+
+void appendCountedLine(std::string& line, std::string_view entry, char separator,
+                       std::size_t count) {
+  line.assign(entry);
+  line += ' ';
+  line += separator;
+  line += decimal(static_cast<long long>(count));
+}
+
+template <typename List, typename Output>
+void countFrequencies(List& entries, Output& output, std::string_view sortType, bool foldCase,
+                      const YieldFn& yield) {
+  if (entries.empty()) {
+    return;
+  }
+  entries.caseSensitive = !foldCase;
+  const std::size_t n = entries.size();
+  permuteList(entries, entrySortOrder(viewsOf(entries, n), entries.caseSensitive));
+  addLine(entries, std::string_view());
+  const std::vector<std::string_view> sorted = viewsOf(entries, n);
+  std::string line;
+  countRuns(sorted, foldCase, yield, [&](std::string_view entry, std::size_t count) {
+    appendCountedLine(line, entry, output.nameValueSeparator, count);
+    addLine(output, line);
+  });
+  sortByCountOrEntries(output, sortType, false);
+}
+
+// Splits a trimmed entry into the key and the part of a cross list.
+void splitPart(std::string_view entry, bool wordFirst, std::string_view& key,
+               std::string_view& part) {
+  const std::size_t underscore = entry.find('_');
+  if (underscore == std::string_view::npos) {
+    key = wordFirst ? std::string_view() : entry;
+    part = wordFirst ? entry : std::string_view();
+    return;
+  }
+  const std::string_view before = entry.substr(0, underscore);
+  const std::string_view after = entry.substr(underscore + 1);
+  key = wordFirst ? before : after;
+  part = wordFirst ? after : before;
+}
+
+// GROUP of a part line: the parts counted, ordered by groupOrder, each
+// counted line "PART (N" followed by ") \t", trimmed.
+std::string groupText(std::vector<std::string_view>& parts, std::string_view groupOrder,
+                      bool foldCase) {
+  TStringList counted;
+  counted.nameValueSeparator = '(';
+  if (!parts.empty()) {
+    const SortOrder order = entrySortOrder(parts, !foldCase);
+    std::vector<std::string_view> sorted(parts.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      sorted[i] = parts[order[i]];
+    }
+    std::string line;
+    countRuns(sorted, foldCase, {}, [&](std::string_view entry, std::size_t count) {
+      appendCountedLine(line, entry, counted.nameValueSeparator, count);
+      counted.add(line);
+    });
+    sortByCountOrEntries(counted, groupOrder, false);
+  }
+  return trim(replaceAll(counted.text(), "\r\n", ") \t", activeCodePage()));
+}
+
+template <typename List, typename Output>
+void countByPart(List& entries, Output& output, bool wordFirst, std::string_view listOrder,
+                 std::string_view groupOrder, bool foldCase, const YieldFn& yield) {
+  const std::size_t n = entries.size();
+  if (n > 1) {
+    const std::vector<std::string_view> views = viewsOf(entries, n);
+    permuteList(entries,
+                wordFirst ? entrySortOrder(views, entries.caseSensitive) : tagSortOrder(views));
+  }
+  addLine(entries, std::string_view());
+  const std::vector<std::string_view> sorted = viewsOf(entries, n);
+  std::vector<std::string_view> parts;
+  std::size_t groupStart = 0;
+  std::string line;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (yield) {
+      yield();
+    }
+    std::string_view key;
+    std::string_view part;
+    std::string_view nextKey;
+    std::string_view nextPart;
+    splitPart(trimView(sorted[i]), wordFirst, key, part);
+    if (i + 1 < n) {
+      splitPart(trimView(sorted[i + 1]), wordFirst, nextKey, nextPart);
+    }
+    parts.push_back(part);
+    const bool same = foldCase ? foldedEqual(key, nextKey) : key == nextKey;
+    if (!same) {
+      const std::string group = groupText(parts, groupOrder, foldCase);
+      line.assign(key);
+      line += ' ';
+      line += output.nameValueSeparator;
+      line += decimal(static_cast<long long>(i + 1 - groupStart));
+      line += '\t';
+      line += group;
+      addLine(output, line);
+      parts.clear();
+      groupStart = i + 1;
+    }
+  }
+  sortByCountOrEntries(output, listOrder, true);
+}
+
+template <typename Output>
+void collectClusters(std::string_view line, int n, Output& output, const YieldFn& yield) {
+  if (n < 1) {
+    return;
+  }
+  std::string text;
+  text.reserve(line.size() + 2);
+  text += ' ';
+  text += line;
+  text += ' ';
+  std::string entry;
+  scanClusters(text, n, [&](std::size_t begin, std::size_t length) {
+    if (yield) {
+      yield();
+    }
+    entry = " ";
+    entry += trimView(std::string_view(text).substr(begin, length));
+    entry += ' ';
+    addLine(output, entry);
+  });
+}
+
+}  // namespace
+
+int CompareEntries(const TStringList& list, std::string_view a, std::string_view b) {
+  return wordCompare(a, b, !list.caseSensitive);
+}
+
+int CompareByCount(const TStringList& list, std::string_view a, std::string_view b) {
+  return sign(countOfLine(b, list.nameValueSeparator), countOfLine(a, list.nameValueSeparator));
+}
+
+int CompareByGroupCount(const TStringList& list, std::string_view a, std::string_view b) {
+  return sign(groupCountOfLine(b, list.nameValueSeparator),
+              groupCountOfLine(a, list.nameValueSeparator));
+}
+
+int CompareByTag(const TStringList&, std::string_view a, std::string_view b) {
+  return localeCompare(tagKey(a), tagKey(b), true);
 }
 
 namespace TDisplay {
 
-void CollectClusters(std::string_view, int, TStringList&, const YieldFn&) {}
-void CollectClusters(std::string_view, int, EntryList&, const YieldFn&) {}
-void CountFrequencies(TStringList&, TStringList&, std::string_view, bool, const YieldFn&) {}
-void CountFrequencies(EntryList&, TStringList&, std::string_view, bool, const YieldFn&) {}
-void CountFrequencies(EntryList&, EntryList&, std::string_view, bool, const YieldFn&) {}
-void CountByPart(TStringList&, TStringList&, bool, std::string_view, std::string_view, bool,
-                 const YieldFn&) {}
-void CountByPart(EntryList&, EntryList&, bool, std::string_view, std::string_view, bool,
-                 const YieldFn&) {}
-Status UnifySeparators(std::string_view, std::string_view, std::string_view, bool, std::string&) {
+void CollectClusters(std::string_view line, int n, TStringList& output, const YieldFn& yield) {
+  collectClusters(line, n, output, yield);
+}
+
+void CollectClusters(std::string_view line, int n, EntryList& output, const YieldFn& yield) {
+  collectClusters(line, n, output, yield);
+}
+
+void CountFrequencies(TStringList& entries, TStringList& output, std::string_view sortType,
+                      bool foldCase, const YieldFn& yield) {
+  countFrequencies(entries, output, sortType, foldCase, yield);
+}
+
+void CountFrequencies(EntryList& entries, TStringList& output, std::string_view sortType,
+                      bool foldCase, const YieldFn& yield) {
+  countFrequencies(entries, output, sortType, foldCase, yield);
+}
+
+void CountFrequencies(EntryList& entries, EntryList& output, std::string_view sortType,
+                      bool foldCase, const YieldFn& yield) {
+  countFrequencies(entries, output, sortType, foldCase, yield);
+}
+
+void CountByPart(TStringList& entries, TStringList& output, bool wordFirst,
+                 std::string_view listOrder, std::string_view groupOrder, bool foldCase,
+                 const YieldFn& yield) {
+  countByPart(entries, output, wordFirst, listOrder, groupOrder, foldCase, yield);
+}
+
+void CountByPart(EntryList& entries, EntryList& output, bool wordFirst, std::string_view listOrder,
+                 std::string_view groupOrder, bool foldCase, const YieldFn& yield) {
+  countByPart(entries, output, wordFirst, listOrder, groupOrder, foldCase, yield);
+}
+
+Status UnifySeparators(std::string_view line, std::string_view pattern,
+                       std::string_view replacement, bool foldCase, std::string& out) {
+  if (pattern.empty()) {
+    return Status::invalidPattern("empty separator expression");
+  }
+  Matcher matcher;
+  Status status = matcher.compile(pattern, {.caseInsensitive = foldCase});
+  if (!status.isOk()) {
+    return status;
+  }
+  std::string replaced;
+  status = matcher.replaceAll(line, replacement, replaced);
+  if (!status.isOk()) {
+    return status;
+  }
+  out = trim(replaced);
   return Status::ok();
 }
 
