@@ -134,10 +134,10 @@ Status readFile(const std::string& path, std::string& content) {
 }
 
 Status readTextLines(const std::string& path, CodePage cp, TextLines& lines) {
+  lines.clear();  // the old file's buffer goes before the new one is read
   std::string content;
   Status status = readFile(path, content);
   if (!status.isOk()) {
-    lines.clear();
     return status;
   }
   lines.assign(std::move(content), cp);
