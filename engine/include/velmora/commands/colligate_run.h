@@ -1,0 +1,120 @@
+// The Colligate command without its window: read the page's settings, make
+// or reuse the three held stages (A the corpus tokens, B the frequency
+// tables, C the node hits), collect and score the collocates, and return the
+// rows the table shows with the summary label's text.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "velmora/collocate_table.h"
+#include "velmora/param_info.h"
+#include "velmora/query.h"
+#include "velmora/stat.h"
+#include "velmora/status.h"
+
+namespace velmora {
+
+// What the page and the Settings page show when the command starts.
+struct ColligateSettings {
+  std::string corpusFolder;               // lblDir's caption; empty: the names are paths
+  std::vector<std::string> checkedFiles;  // the checked file names, in list order
+  std::string separatorClass;             // SeparatorClass; empty reads the corpus as raw text
+  bool rawText = false;                   // Default: off; the Settings page's "Raw" choice
+  bool caseSensitive = false;             // Default: "Case" unchecked
+  std::string nodeMode = "Literal";       // "Default", "Literal" or "POS"
+  std::string node;                       // the node box as typed
+  std::string collMode = "WORD";          // "POS", "WORD" or "BOTH"
+  std::string leftSpan = "0";             // the span boxes, "0" to "15"
+  std::string rightSpan = "0";
+  int leftRangeNum = 5;   // Default: 5; the "Set Span" limits, the context
+  int rightRangeNum = 5;  //   widths of the node search
+  std::string minFilter = "None";
+  long double minValue = 0;  // Default: 0.0000
+};
+
+// The checked names, each after one blank, the whole trimmed.
+std::string CheckedFileNames(const std::vector<std::string>& names);
+// The run's TParamInfo from the settings.
+TParamInfo ReadColligateParams(const ColligateSettings& settings);
+// The path of a checked file: folder + "/" + name, or the name alone when the
+// folder is empty.
+std::string corpusPath(const std::string& folder, const std::string& name);
+
+enum class ColligateEnd {
+  kTable,     // the run reached the table (which may have no rows)
+  kNoTokens,  // ended early: the corpus has no token
+  kNoHits,    // ended early: the node has no hit
+  kFailed,    // a file could not be read, or a search hit a resource limit
+};
+
+struct ColligateRunResult {
+  ColligateEnd end = ColligateEnd::kTable;
+  Status status;                // kFailed: the error, with its own message
+  bool patternInvalid = false;  // the node expression did not compile (no hits, no error)
+  std::string patternError;
+  TParamInfo params;
+  CollocateRows rows;    // kTable: the rows shown, numbered from 1
+  std::string infoText;  // kTable: the summary label
+  // Which held stages this run made anew.
+  bool corpusRead = false;
+  bool frequenciesBuilt = false;
+  bool nodeSearched = false;
+};
+
+struct ColligateHooks {
+  YieldFn yield;  // once per line, entry, hit or row
+  std::function<void(int fileNo, int fileCount)> searchFileStarted;
+  int* progressLine = nullptr;  // the node search writes its line number here
+};
+
+// One instance per window: it keeps the held stages between runs, and with
+// them the statistics object and the node engine that it fills.
+class ColligateCommand {
+ public:
+  ColligateCommand(TStat& stats, TQuery& nodeEngine) : m_stats(stats), m_nodeEngine(nodeEngine) {}
+
+  // Runs the command. The statistics keep the collocate tables of the run's
+  // collocate mode for editing and drill-down; the node engine keeps the
+  // hits whose numbers those tables hold.
+  ColligateRunResult run(const ColligateSettings& settings, const ColligateHooks& hooks = {});
+
+  // LastColligateParams: the settings of the last run that reached the
+  // table; empty until then.
+  const TParamInfo& lastParams() const { return m_lastParams; }
+  // Forgets every held stage, so that the next run does all three.
+  void forget();
+
+ private:
+  struct HeldCorpus {
+    bool valid = false;
+    std::string corpus;
+    std::vector<std::string> paths;
+    bool raw = false;
+  };
+  struct HeldFrequencies {
+    bool valid = false;
+    bool caseSensitive = false;
+  };
+  struct HeldHits {
+    bool valid = false;
+    std::string corpus;
+    std::vector<std::string> paths;
+    bool caseSensitive = false;
+    std::string node;
+    std::string nodeMode;
+    std::string separatorClass;
+    int leftWidth = 0;
+    int rightWidth = 0;
+  };
+
+  TStat& m_stats;
+  TQuery& m_nodeEngine;
+  HeldCorpus m_corpus;
+  HeldFrequencies m_frequencies;
+  HeldHits m_hits;
+  TParamInfo m_lastParams;
+};
+
+}  // namespace velmora

@@ -1,0 +1,58 @@
+// The tokens of a loaded corpus, one per occurrence in file and line order,
+// held compactly: each distinct form is stored once, and each occurrence is
+// the 32-bit number of its form. A corpus of millions of tokens costs its
+// vocabulary plus four bytes per token.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+class TokenList {
+ public:
+  TokenList();
+
+  std::size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  // Token i as it stands in the line, without the blanks of its entry. The
+  // view is valid until the next add or clear.
+  std::string_view operator[](std::size_t i) const { return form(formOf(i)); }
+  // Token i as a cluster entry of one token: a blank, the token, a blank.
+  std::string entry(std::size_t i) const;
+
+  void add(std::string_view token);
+  void clear();
+
+  // The distinct forms, numbered from 0 in order of first occurrence.
+  std::size_t formCount() const { return m_formStarts.size() - 1; }
+  std::string_view form(uint32_t id) const {
+    return std::string_view(m_forms).substr(m_formStarts[id],
+                                            m_formStarts[id + 1] - m_formStarts[id]);
+  }
+  uint32_t formOf(std::size_t i) const { return m_blocks[i >> kBlockBits][i & kBlockMask]; }
+
+  // Bytes held, for the benchmarks.
+  std::size_t memoryUsed() const;
+
+ private:
+  static constexpr unsigned kBlockBits = 20;
+  static constexpr std::size_t kBlockMask = (std::size_t{1} << kBlockBits) - 1;
+
+  uint32_t intern(std::string_view token);
+  void growIndex();
+
+  std::string m_forms;                 // every distinct form, one after the other
+  std::vector<uint64_t> m_formStarts;  // start of each form, then the end of m_forms
+  std::vector<uint64_t> m_formHashes;  // hash of each form, for rehashing
+  std::vector<uint32_t> m_slots;       // open addressing: form id + 1, or 0
+  // Occurrences in blocks of 2^20, so that growing never copies them.
+  std::vector<std::unique_ptr<uint32_t[]>> m_blocks;
+  std::size_t m_size = 0;
+};
+
+}  // namespace velmora

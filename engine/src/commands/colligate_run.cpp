@@ -1,0 +1,165 @@
+#include "velmora/commands/colligate_run.h"
+
+#include <charconv>
+
+#include "velmora/commands/search_run.h"
+#include "velmora/text.h"
+
+namespace velmora {
+namespace {
+
+int spanOf(const std::string& text) {
+  const std::string_view digits = trimView(text);
+  int value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return error == std::errc() && end == digits.data() + digits.size() ? value : 0;
+}
+
+}  // namespace
+
+std::string CheckedFileNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (const auto& name : names) {
+    text += ' ';
+    text += name;
+  }
+  return trim(text);
+}
+
+TParamInfo ReadColligateParams(const ColligateSettings& settings) {
+  TParamInfo params;
+  params.Corpus = settings.corpusFolder + " " + CheckedFileNames(settings.checkedFiles);
+  params.CaseSensitive = settings.caseSensitive;
+  params.NodeMode = settings.nodeMode;
+  params.Node = trim(settings.node);
+  if (settings.rawText) {
+    params.Node = " " + params.Node + " ";
+  }
+  params.CollMode = settings.collMode;
+  params.LeftSpan = settings.leftSpan;
+  params.LeftRangeNum = settings.leftRangeNum;
+  params.RightSpan = settings.rightSpan;
+  params.RightRangeNum = settings.rightRangeNum;
+  params.MinFilter = settings.minFilter;
+  params.MinValue = settings.minValue;
+  return params;
+}
+
+std::string corpusPath(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : folder + "/" + name;
+}
+
+void ColligateCommand::forget() {
+  m_corpus = {};
+  m_frequencies = {};
+  m_hits = {};
+}
+
+ColligateRunResult ColligateCommand::run(const ColligateSettings& settings,
+                                         const ColligateHooks& hooks) {
+  ColligateRunResult result;
+  m_stats.SetSeparator(settings.separatorClass);
+  const TParamInfo params = ReadColligateParams(settings);
+  result.params = params;
+
+  const std::string expression = PrepareExpression(settings.node,
+                                                   {.literal = settings.nodeMode == "Literal",
+                                                    .pos = settings.nodeMode == "POS",
+                                                    .wordBoundary = false},
+                                                   settings.separatorClass, 0, 0);
+  std::vector<std::string> paths;
+  paths.reserve(settings.checkedFiles.size());
+  for (const auto& name : settings.checkedFiles) {
+    paths.push_back(corpusPath(settings.corpusFolder, name));
+  }
+  const bool raw = trimView(settings.separatorClass).empty();
+  const int leftSpan = spanOf(settings.leftSpan);
+  const int rightSpan = spanOf(settings.rightSpan);
+
+  // Stage A: the corpus tokens.
+  if (!m_corpus.valid || m_corpus.corpus != params.Corpus || m_corpus.paths != paths ||
+      m_corpus.raw != raw) {
+    m_corpus = {};
+    m_frequencies = {};
+    m_hits = {};
+    m_stats.ClearAll();
+    for (const auto& path : paths) {
+      Status loaded = m_stats.LoadCorpusFile(path, hooks.yield);
+      if (!loaded.isOk()) {
+        result.end = ColligateEnd::kFailed;
+        result.status = loaded;
+        return result;
+      }
+    }
+    m_corpus = {.valid = true, .corpus = params.Corpus, .paths = paths, .raw = raw};
+    result.corpusRead = true;
+  }
+  if (m_stats.Tokens.empty()) {
+    result.end = ColligateEnd::kNoTokens;
+    return result;
+  }
+
+  // Stage B: the frequency tables.
+  if (!m_frequencies.valid || m_frequencies.caseSensitive != params.CaseSensitive) {
+    m_hits = {};
+    m_stats.FreqBoth.clear();
+    m_stats.FreqWord.clear();
+    m_stats.FreqPos.clear();
+    m_stats.BuildFrequencies(!params.CaseSensitive, hooks.yield);
+    m_frequencies = {.valid = true, .caseSensitive = params.CaseSensitive};
+    result.frequenciesBuilt = true;
+  }
+
+  // Stage C: the node hits, searched with the context widths of the
+  // Settings page; a later span within those widths reuses them.
+  if (!m_hits.valid || m_hits.corpus != params.Corpus || m_hits.paths != paths ||
+      m_hits.caseSensitive != params.CaseSensitive || m_hits.node != params.Node ||
+      m_hits.nodeMode != params.NodeMode || m_hits.separatorClass != settings.separatorClass ||
+      leftSpan > m_hits.leftWidth || rightSpan > m_hits.rightWidth) {
+    m_hits = {};
+    SearchRunHooks searchHooks;
+    searchHooks.yield = hooks.yield;
+    searchHooks.fileStarted = hooks.searchFileStarted;
+    searchHooks.progressLine = hooks.progressLine;
+    const SearchRunResult searched =
+        RunSearch(m_nodeEngine, paths, expression, settings.separatorClass, params.CaseSensitive,
+                  settings.leftRangeNum, settings.rightRangeNum,
+                  /*buildMatrix=*/false, searchHooks);
+    // The lines of the last file searched are no longer needed.
+    m_nodeEngine.Lines.clear();
+    if (!searched.status.isOk()) {
+      result.end = ColligateEnd::kFailed;
+      result.status = searched.status;
+      return result;
+    }
+    m_hits = {.valid = true,
+              .corpus = params.Corpus,
+              .paths = paths,
+              .caseSensitive = params.CaseSensitive,
+              .node = params.Node,
+              .nodeMode = params.NodeMode,
+              .separatorClass = settings.separatorClass,
+              .leftWidth = settings.leftRangeNum,
+              .rightWidth = settings.rightRangeNum};
+    result.nodeSearched = true;
+    result.patternInvalid = searched.patternInvalid;
+    result.patternError = searched.patternError;
+  }
+  if (m_nodeEngine.Hits.empty()) {
+    result.end = ColligateEnd::kNoHits;
+    return result;
+  }
+
+  // The collocates, their scores and the rows: made anew in every run.
+  m_stats.ClearCollocates();
+  m_stats.CollectCollocatesOfHits(m_nodeEngine.Hits, m_hits.leftWidth, leftSpan, rightSpan,
+                                  !params.CaseSensitive, CollocateModes::only(params.CollMode),
+                                  hooks.yield);
+  m_stats.ComputeResults(params, hooks.yield);
+  result.rows = ShowCollocates(m_stats.Results, params, hooks.yield);
+  m_lastParams = params;
+  result.infoText = collocateInfoText(m_stats.Counts, result.rows.size());
+  return result;
+}
+
+}  // namespace velmora

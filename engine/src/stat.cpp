@@ -1,0 +1,480 @@
+#include "velmora/stat.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "velmora/clusters.h"
+#include "velmora/collation.h"
+#include "velmora/entry_list.h"
+#include "velmora/grouping.h"
+#include "velmora/normalize.h"
+#include "velmora/string_list.h"
+#include "velmora/text.h"
+
+namespace velmora {
+namespace {
+
+constexpr char kTab = '\t';
+// A tag part longer than this is cut to it before grouping.
+constexpr std::size_t kMaxTagPart = 255;
+
+bool isTagged(const std::string& separator) {
+  return !trimView(separator).empty();
+}
+
+// The whole text as a decimal integer, or false.
+bool parseInteger(std::string_view text, int64_t& value) {
+  if (text.empty()) {
+    return false;
+  }
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (*first == '+') {
+    ++first;
+  }
+  const auto [end, error] = std::from_chars(first, last, value);
+  return error == std::errc() && end == last;
+}
+
+int32_t spanValue(const std::string& text) {
+  int64_t value = 0;
+  return parseInteger(trimView(text), value) ? static_cast<int32_t>(value) : 0;
+}
+
+// Counting leaves out a run of empty entries only when it is the last run,
+// that is when every entry was empty.
+void dropLoneEmptyForm(FrequencyTable& table) {
+  int64_t count = 0;
+  if (table.size() == 1 && table.find("", count)) {
+    table.clear();
+  }
+}
+
+}  // namespace
+
+// ---- FrequencyTable ----
+
+std::string FrequencyTable::keyOf(std::string_view form) const {
+  return m_caseSensitive ? std::string(form) : asciiLower(form);
+}
+
+void FrequencyTable::add(std::string_view form, int64_t count) {
+  m_counts[keyOf(form)] += count;
+}
+
+void FrequencyTable::remove(std::string_view form) {
+  const auto it = m_counts.find(keyOf(form));
+  if (it != m_counts.end()) {
+    m_counts.erase(it);
+  }
+}
+
+bool FrequencyTable::find(std::string_view form, int64_t& count) const {
+  const auto it = m_caseSensitive ? m_counts.find(form) : m_counts.find(asciiLower(form));
+  if (it == m_counts.end()) {
+    return false;
+  }
+  count = it->second;
+  return true;
+}
+
+// ---- CollocateTable ----
+
+std::string_view CollocateTable::nameOf(std::string_view line) {
+  return line.substr(0, line.find(kTab));
+}
+
+std::string CollocateTable::keyOf(std::string_view name) const {
+  return m_caseSensitive ? std::string(name) : asciiLower(name);
+}
+
+void CollocateTable::setCaseSensitive(bool caseSensitive) {
+  if (caseSensitive != m_caseSensitive) {
+    m_caseSensitive = caseSensitive;
+    rebuildIndex();
+  }
+}
+
+void CollocateTable::clear() {
+  m_lines.clear();
+  m_index.clear();
+}
+
+void CollocateTable::add(std::string line) {
+  m_lines.push_back(std::move(line));
+  const std::string_view text = m_lines.back();
+  if (text.find(kTab) != std::string_view::npos) {
+    m_index[keyOf(nameOf(text))] = m_lines.size() - 1;
+  }
+}
+
+long CollocateTable::indexOfName(std::string_view name) const {
+  const auto it = m_index.find(keyOf(name));
+  return it == m_index.end() ? -1 : static_cast<long>(it->second);
+}
+
+std::string CollocateTable::value(std::string_view name) const {
+  const long index = indexOfName(name);
+  if (index < 0) {
+    return {};
+  }
+  const std::string& line = m_lines[static_cast<std::size_t>(index)];
+  return line.substr(line.find(kTab) + 1);
+}
+
+bool CollocateTable::remove(std::string_view name) {
+  const long index = indexOfName(name);
+  if (index < 0) {
+    return false;
+  }
+  m_lines.erase(m_lines.begin() + index);
+  rebuildIndex();
+  return true;
+}
+
+bool CollocateTable::rename(std::string_view oldName, std::string_view newName) {
+  const long index = indexOfName(oldName);
+  if (index < 0) {
+    return false;
+  }
+  std::string& line = m_lines[static_cast<std::size_t>(index)];
+  line = std::string(newName) + line.substr(line.find(kTab));
+  rebuildIndex();
+  return true;
+}
+
+void CollocateTable::sortLines(bool ignoreCase) {
+  std::stable_sort(m_lines.begin(), m_lines.end(), [&](const std::string& a, const std::string& b) {
+    return localeCompare(a, b, ignoreCase) < 0;
+  });
+  rebuildIndex();
+}
+
+void CollocateTable::rebuildIndex() {
+  m_index.clear();
+  for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    if (m_lines[i].find(kTab) != std::string::npos) {
+      m_index[keyOf(nameOf(m_lines[i]))] = i;
+    }
+  }
+}
+
+// ---- parts and modes ----
+
+CollocateModes CollocateModes::only(std::string_view mode) {
+  return {.both = mode == kModeBoth, .word = mode == kModeWord, .pos = mode == kModePos};
+}
+
+std::string_view wordPartOf(std::string_view token) {
+  const std::size_t underscore = token.find('_');
+  return underscore == std::string_view::npos ? std::string_view() : token.substr(0, underscore);
+}
+
+std::string_view tagPartOf(std::string_view token) {
+  const std::size_t underscore = token.find('_');
+  return underscore == std::string_view::npos ? token : token.substr(underscore + 1);
+}
+
+// ---- TStat ----
+
+void TStat::ClearAll() {
+  Tokens.clear();
+  FreqBoth.clear();
+  FreqWord.clear();
+  FreqPos.clear();
+  ClearCollocates();
+}
+
+void TStat::ClearCollocates() {
+  CollBoth.clear();
+  CollWord.clear();
+  CollPos.clear();
+}
+
+Status TStat::LoadCorpusFile(const std::string& fileName, const YieldFn& yield) {
+  Status status = readTextLines(fileName, activeCodePage(), FileLines);
+  if (!status.isOk()) {
+    FileLines.clear();
+    return status;
+  }
+  const bool raw = !isTagged(Separator);
+  EntryList clusters;
+  std::string normalised;
+  for (std::size_t i = 0; i < FileLines.size(); ++i) {
+    if (yield) {
+      yield();
+    }
+    std::string_view line = trimView(FileLines[i]);
+    if (!line.empty() && line.front() == '<') {
+      continue;
+    }
+    if (raw) {
+      normalised = TDisplay::NormalizeRaw(line);
+      line = normalised;
+    }
+    clusters.clear();
+    TDisplay::CollectClusters(line, 1, clusters);
+    for (std::size_t k = 0; k < clusters.size(); ++k) {
+      const std::string_view entry = clusters[k];  // a blank, the token, a blank
+      Tokens.add(entry.size() >= 2 ? entry.substr(1, entry.size() - 2) : trimView(entry));
+    }
+  }
+  FileLines.clear();
+  return Status::ok();
+}
+
+// Counting by form: every occurrence adds one to its form, and the forms of
+// one table merge by the table's case rule. This gives the counts that
+// sorting the entries and counting their runs gives, without a copy of the
+// corpus's entries.
+void TStat::BuildFrequencies(bool ignoreCase, const YieldFn& yield) {
+  std::vector<int64_t> perForm(Tokens.formCount(), 0);
+  for (std::size_t i = 0; i < Tokens.size(); ++i) {
+    if (yield && (i & 0xFFF) == 0) {
+      yield();
+    }
+    ++perForm[Tokens.formOf(i)];
+  }
+  const bool tagged = isTagged(Separator);
+  FreqBoth.setCaseSensitive(!ignoreCase);
+  if (tagged) {
+    FreqWord.setCaseSensitive(!ignoreCase);
+    FreqPos.setCaseSensitive(!ignoreCase);
+  }
+  for (uint32_t id = 0; id < perForm.size(); ++id) {
+    if (perForm[id] == 0) {
+      continue;
+    }
+    const std::string_view form = Tokens.form(id);
+    FreqBoth.add(trimView(form), perForm[id]);
+    if (tagged) {
+      FreqWord.add(trimView(wordPartOf(form)), perForm[id]);
+      FreqPos.add(trimView(tagPartOf(form)), perForm[id]);
+    }
+  }
+  dropLoneEmptyForm(FreqBoth);
+  dropLoneEmptyForm(FreqWord);
+  dropLoneEmptyForm(FreqPos);
+  Counts.N = static_cast<int32_t>(Tokens.size());
+}
+
+template <typename SlotsOf>
+void TStat::collect(std::size_t rowCount, SlotsOf&& slotsOf, int leftSpan, int rightSpan,
+                    bool ignoreCase, CollocateModes modes, const YieldFn& yield) {
+  const bool tagged = isTagged(Separator);
+  if (!tagged) {
+    modes.word = false;
+    modes.pos = false;
+  }
+  leftSpan = std::clamp(leftSpan, 0, kSlotCount);
+  rightSpan = std::clamp(rightSpan, 0, kSlotCount);
+  TStringList both;
+  TStringList words;
+  TStringList tags;
+  std::string suffix;
+  std::string entry;
+  auto take = [&](const std::string& token) {
+    if (token.find('#') != std::string::npos) {
+      return;  // pad tokens, and real tokens with "#"
+    }
+    if (modes.both) {
+      both.add(token + suffix);
+    }
+    if (modes.word) {
+      entry.assign(wordPartOf(token));
+      words.add(entry + suffix);
+    }
+    if (modes.pos) {
+      entry.assign(tagPartOf(token).substr(0, kMaxTagPart));
+      tags.add(entry + suffix);
+    }
+  };
+  for (std::size_t h = 0; h < rowCount; ++h) {
+    if (yield) {
+      yield();
+    }
+    const auto& [left, right] = slotsOf(h);
+    suffix = "###" + decimal(static_cast<long long>(h));
+    for (int i = 0; i < leftSpan; ++i) {
+      take(left[static_cast<std::size_t>(i)]);
+    }
+    for (int i = 0; i < rightSpan; ++i) {
+      take(right[static_cast<std::size_t>(i)]);
+    }
+  }
+  auto group = [&](TStringList& entries, CollocateTable& table, bool filled) {
+    if (!filled) {
+      return;
+    }
+    table.setCaseSensitive(!ignoreCase);
+    TStringList lines;
+    TDisplay::GroupPatterns(entries, lines, ignoreCase, yield);
+    entries = TStringList();  // the working list is discarded before the next one is grouped
+    for (auto& line : lines.entries) {
+      table.add(std::move(line));
+    }
+    if (!table.empty()) {
+      table.sortLines(ignoreCase);
+    }
+  };
+  group(both, CollBoth, true);
+  group(words, CollWord, tagged);
+  group(tags, CollPos, tagged);
+  Counts.Fn = static_cast<int32_t>(rowCount);
+}
+
+void TStat::CollectCollocates(const TWordMatrix& wordMatrix, int leftSpan, int rightSpan,
+                              bool ignoreCase, CollocateModes modes, const YieldFn& yield) {
+  collect(
+      wordMatrix.size(),
+      [&](std::size_t h) {
+        return std::pair<const TMyArray&, const TMyArray&>(wordMatrix[h].LeftWords,
+                                                           wordMatrix[h].RightWords);
+      },
+      leftSpan, rightSpan, ignoreCase, modes, yield);
+}
+
+void TStat::CollectCollocatesOfHits(const TArrResultStr& hits, int leftWidth, int leftSpan,
+                                    int rightSpan, bool ignoreCase, CollocateModes modes,
+                                    const YieldFn& yield) {
+  TMyArray left;
+  TMyArray right;
+  collect(
+      hits.size(),
+      [&](std::size_t h) {
+        SplitContext(hits[h].Left, left, leftWidth);
+        SplitContext(hits[h].Right, right, -1);
+        return std::pair<const TMyArray&, const TMyArray&>(left, right);
+      },
+      leftSpan, rightSpan, ignoreCase, modes, yield);
+}
+
+void TStat::ComputeResults(const TParamInfo& params, const YieldFn& yield) {
+  Results.clear();
+  Counts.Span = spanValue(params.LeftSpan) + spanValue(params.RightSpan);
+  const CollocateTable* table = collocateTable(params.CollMode);
+  const FrequencyTable* frequencies = frequencyTable(params.CollMode);
+  if (table == nullptr || frequencies == nullptr) {
+    return;
+  }
+  Results.reserve(table->size());
+  for (const std::string& line : table->lines()) {
+    if (yield) {
+      yield();
+    }
+    Counts.Fnc = 0;
+    Counts.Fc = 0;
+    const std::string_view text = line;
+    const std::size_t firstTab = text.find(kTab);
+    const std::string_view collocate = trimView(text.substr(0, firstTab));
+    const std::string_view rest =
+        firstTab == std::string_view::npos ? std::string_view() : text.substr(firstTab + 1);
+    int64_t fnc = 0;
+    int64_t fc = 0;
+    if (!parseInteger(rest.substr(0, rest.find(kTab)), fnc) || !frequencies->find(collocate, fc)) {
+      return;  // the rows before this collocate stay
+    }
+    Counts.Fnc = static_cast<int32_t>(fnc);
+    Counts.Fc = static_cast<int32_t>(fc);
+    TStatResult row;
+    row.Collocate = std::string(collocate);
+    row.Fc = Counts.Fc;
+    row.Fnc = Counts.Fnc;
+    row.MI = RoundScore(CalcMI(Counts));
+    row.MI3 = RoundScore(CalcMI3(Counts));
+    row.ZScore = RoundScore(CalcZScore(Counts));
+    row.TScore = RoundScore(CalcTScore(Counts));
+    row.LogLog = RoundScore(CalcLogLog(Counts));
+    row.LogLikelihood = RoundScore(CalcLogLikelihood(Counts));
+    row.N = Counts.N;
+    row.Span = Counts.Span;
+    row.Fn = Counts.Fn;
+    Results.push_back(std::move(row));
+  }
+}
+
+std::string TStat::HitsOf(std::string_view name, const TParamInfo& params) const {
+  const CollocateTable* table = collocateTable(params.CollMode);
+  if (table == nullptr) {
+    return {};
+  }
+  const std::string value = table->value(name);
+  if (trimView(value).empty()) {
+    return {};
+  }
+  const std::size_t tab = value.find(kTab);
+  return tab == std::string::npos ? std::string() : value.substr(tab + 1);
+}
+
+void TStat::MergeCollocates(std::string_view newName, const std::vector<std::string>& names,
+                            const TParamInfo& params) {
+  CollocateTable* table = collocateTable(params.CollMode);
+  if (table == nullptr) {
+    return;
+  }
+  int64_t total = 0;
+  std::string hitText;
+  for (const std::string& name : names) {
+    if (trimView(name).empty()) {
+      continue;
+    }
+    const std::string value = table->value(name);
+    table->remove(name);
+    if (trimView(value).empty()) {
+      continue;
+    }
+    const std::size_t tab = value.find(kTab);
+    int64_t count = 0;
+    if (parseInteger(trimView(std::string_view(value).substr(0, tab)), count)) {
+      total += count;
+    }
+    if (tab != std::string::npos) {
+      hitText += value.substr(tab + 1);
+    }
+  }
+  table->add(std::string(newName) + kTab + decimal(total) + kTab + hitText);
+}
+
+long TStat::CollocateIndexOf(std::string_view mode, std::string_view name) const {
+  const CollocateTable* table = collocateTable(mode);
+  return table == nullptr ? -1 : table->indexOfName(name);
+}
+
+void TStat::RenameCollocateEntry(std::string_view mode, std::string_view oldName,
+                                 std::string_view newName) {
+  if (CollocateTable* table = collocateTable(mode)) {
+    table->rename(oldName, newName);
+  }
+}
+
+CollocateTable* TStat::collocateTable(std::string_view mode) {
+  return const_cast<CollocateTable*>(std::as_const(*this).collocateTable(mode));
+}
+
+const CollocateTable* TStat::collocateTable(std::string_view mode) const {
+  if (mode == kModeBoth) {
+    return &CollBoth;
+  }
+  if (mode == kModeWord) {
+    return &CollWord;
+  }
+  if (mode == kModePos) {
+    return &CollPos;
+  }
+  return nullptr;
+}
+
+const FrequencyTable* TStat::frequencyTable(std::string_view mode) const {
+  if (mode == kModeBoth) {
+    return &FreqBoth;
+  }
+  if (mode == kModeWord) {
+    return &FreqWord;
+  }
+  if (mode == kModePos) {
+    return &FreqPos;
+  }
+  return nullptr;
+}
+
+}  // namespace velmora

@@ -1,0 +1,84 @@
+#include "velmora/token_list.h"
+
+#include <functional>
+
+namespace velmora {
+
+TokenList::TokenList() {
+  clear();
+}
+
+std::string TokenList::entry(std::size_t i) const {
+  std::string out;
+  const std::string_view token = (*this)[i];
+  out.reserve(token.size() + 2);
+  out += ' ';
+  out += token;
+  out += ' ';
+  return out;
+}
+
+void TokenList::add(std::string_view token) {
+  const uint32_t id = intern(token);
+  if ((m_size & kBlockMask) == 0) {
+    m_blocks.push_back(std::make_unique<uint32_t[]>(std::size_t{1} << kBlockBits));
+  }
+  m_blocks.back()[m_size & kBlockMask] = id;
+  ++m_size;
+}
+
+void TokenList::clear() {
+  m_forms.clear();
+  m_forms.shrink_to_fit();
+  m_formStarts.assign(1, 0);
+  m_formHashes.clear();
+  m_slots.assign(1024, 0);
+  m_blocks.clear();
+  m_size = 0;
+}
+
+uint32_t TokenList::intern(std::string_view token) {
+  const uint64_t hash = std::hash<std::string_view>{}(token);
+  const std::size_t mask = m_slots.size() - 1;
+  std::size_t slot = static_cast<std::size_t>(hash) & mask;
+  for (;;) {
+    const uint32_t entry = m_slots[slot];
+    if (entry == 0) {
+      break;
+    }
+    const uint32_t id = entry - 1;
+    if (m_formHashes[id] == hash && form(id) == token) {
+      return id;
+    }
+    slot = (slot + 1) & mask;
+  }
+  const auto id = static_cast<uint32_t>(formCount());
+  m_forms.append(token);
+  m_formStarts.push_back(m_forms.size());
+  m_formHashes.push_back(hash);
+  m_slots[slot] = id + 1;
+  if (formCount() * 2 > m_slots.size()) {
+    growIndex();
+  }
+  return id;
+}
+
+void TokenList::growIndex() {
+  m_slots.assign(m_slots.size() * 2, 0);
+  const std::size_t mask = m_slots.size() - 1;
+  for (uint32_t id = 0; id < formCount(); ++id) {
+    std::size_t slot = static_cast<std::size_t>(m_formHashes[id]) & mask;
+    while (m_slots[slot] != 0) {
+      slot = (slot + 1) & mask;
+    }
+    m_slots[slot] = id + 1;
+  }
+}
+
+std::size_t TokenList::memoryUsed() const {
+  return m_forms.capacity() + m_formStarts.capacity() * sizeof(uint64_t) +
+         m_formHashes.capacity() * sizeof(uint64_t) + m_slots.capacity() * sizeof(uint32_t) +
+         m_blocks.size() * (sizeof(uint32_t) << kBlockBits);
+}
+
+}  // namespace velmora
