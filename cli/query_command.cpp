@@ -91,7 +91,7 @@ int runQuery(QueryOptions& options) {
     reportError(result.status.message());
     return kExitFailure;
   }
-  if (!written) {
+  if (!written || std::ferror(stdout) != 0) {
     reportError("cannot write the output");
     return kExitFailure;
   }

@@ -233,6 +233,16 @@ TEST(QueryHits, UnreadableFile) {
   EXPECT_NE(std::string::npos, result.err.find("Permission denied")) << result.err;
 }
 
+TEST(QueryHits, OutputThatCannotBeWrittenIsAFailure) {
+  const testing::ProcessResult result = testing::runProcess(
+      "/bin/sh",
+      {"-c",
+       std::string("\"") + VELMORA_CLI_PATH + "\" query --format hits \"$0\" \"$1\" > /dev/full",
+       "cat_NN1", fixture("tagged")});
+  EXPECT_EQ(1, result.exitCode);
+  EXPECT_NE(std::string::npos, result.err.find("cannot write")) << result.err;
+}
+
 TEST(QueryHits, InvalidExpressionGivesOneWarningAndNoHits) {
   const testing::ProcessResult result = query({"cat_(NN1", fixture("tagged")});
   EXPECT_EQ(0, result.exitCode);
