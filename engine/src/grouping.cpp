@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "velmora/clusters.h"
 #include "velmora/projection.h"
 #include "velmora/text.h"
 
@@ -12,31 +13,8 @@ namespace {
 
 constexpr std::string_view kPayloadMark = "###";
 
-unsigned char upperByte(unsigned char b) {
-  return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - ('a' - 'A')) : b;
-}
-
 char lowerByte(char b) {
   return b >= 'A' && b <= 'Z' ? static_cast<char>(b + ('a' - 'A')) : b;
-}
-
-// Whole entries, unsigned bytes, a proper prefix first; with fold the bytes
-// 'a'..'z' count as 'A'..'Z'. The same rule as the counted lists' alphabetical
-// order.
-int compareEntryText(std::string_view a, std::string_view b, bool fold) {
-  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    unsigned char x = static_cast<unsigned char>(a[k]);
-    unsigned char y = static_cast<unsigned char>(b[k]);
-    if (fold) {
-      x = upperByte(x);
-      y = upperByte(y);
-    }
-    if (x != y) {
-      return x < y ? -1 : 1;
-    }
-  }
-  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 bool sameKey(std::string_view a, std::string_view b, bool fold) {
@@ -182,7 +160,7 @@ void GroupPatterns(TStringList& Entries, TStringList& Output, bool FoldCase, con
   }
   Entries.caseSensitive = !FoldCase;
   listQuickSort(Entries.entries, [&](const std::string& a, const std::string& b) {
-    return compareEntryText(a, b, !Entries.caseSensitive);
+    return CompareEntries(Entries, a, b);
   });
   const std::size_t count = Entries.size();
   Entries.add(std::string());
@@ -263,12 +241,13 @@ void GroupHits(TArrResultStr& Hits, bool CaseSensitive, const YieldFn& yield) {
 
   std::vector<std::string> lines;
   if (!entries.empty()) {
-    const bool fold = !CaseSensitive;
-    listQuickSort(entries, [fold](std::string_view a, std::string_view b) {
-      return compareEntryText(a, b, fold);
+    TStringList rule;  // CompareEntries reads only the case sensitivity
+    rule.caseSensitive = CaseSensitive;
+    listQuickSort(entries, [&rule](std::string_view a, std::string_view b) {
+      return CompareEntries(rule, a, b);
     });
     emitRuns(
-        entries.size(), [&](std::size_t i) { return entries[i]; }, fold, lines, yield);
+        entries.size(), [&](std::size_t i) { return entries[i]; }, !CaseSensitive, lines, yield);
   }
   Hits.clear();
   Hits.reserve(lines.size());
