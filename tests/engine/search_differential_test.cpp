@@ -20,6 +20,7 @@ struct Corpus {
   std::vector<std::string> words;  // tagged: word_TAG tokens; raw: words and marks
 };
 
+// Tagged corpora hold a few untagged tokens too, as real ones do.
 Corpus taggedUtf8() {
   return {"tagged",
           CodePage::Utf8,
@@ -31,7 +32,7 @@ Corpus taggedUtf8() {
            "The_AT",  "CAT_NN1",  "caf\xc3\xa9_NN1", "\xe4\xb8\xad\xe6\x96\x87_NN1",
            ",_,",     "._.",      "it_PPH1",         "'s_GE",
            "a/b_FO",  "_UNC",     "aab_FW",          "b_ZZ1",
-           "cc_X_Y",  "<b>_FW"}};
+           "cc_X_Y",  "<b>_FW",   "untagged",        "42"}};
 }
 
 Corpus rawUtf8() {
