@@ -13,5 +13,6 @@ using CommandRunner = std::function<int()>;
 
 CommandRunner registerQueryCommand(CLI::App& app);
 CommandRunner registerCountCommand(CLI::App& app);
+CommandRunner registerColligateCommand(CLI::App& app);
 
 }  // namespace velmora::cli

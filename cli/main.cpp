@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   };
   add(registerQueryCommand(app));
   add(registerCountCommand(app));
+  add(registerColligateCommand(app));
 
   try {
     app.parse(argc, argv);

@@ -1,0 +1,156 @@
+// velmora-cli colligate: the Colligate page's run, printed as the file that
+// the page's "Save" writes for the table the run leaves.
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli_common.h"
+#include "commands.h"
+#include "velmora/collocate_table.h"
+#include "velmora/commands/colligate_run.h"
+#include "velmora/query.h"
+#include "velmora/stat.h"
+#include "velmora/text.h"
+
+namespace velmora::cli {
+namespace {
+
+struct ColligateOptions {
+  CommonOptions common;
+  std::string expression;
+  std::string nodeMode;          // Default: Literal (Default with --raw)
+  std::string collMode;          // Default: WORD (BOTH with --raw)
+  int spanLeft = 0;              // Default: --left
+  int spanRight = 0;             // Default: --right
+  std::vector<std::string> min;  // FILTER VALUE; default: none
+};
+
+template <typename Choices>
+bool isOneOf(const std::string& text, const Choices& choices) {
+  for (const std::string_view choice : choices) {
+    if (text == choice) {
+      return true;
+    }
+  }
+  return false;
+}
+
+long double parseMinValue(const std::string& text) {
+  const std::string value = trim(text);
+  std::size_t used = 0;
+  long double number = 0;
+  try {
+    number = std::stold(value, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (value.empty() || used != value.size()) {
+    throw UsageError("--min needs a number after the filter, not '" + text + "'");
+  }
+  return number;
+}
+
+ColligateSettings settingsOf(const CLI::App& command, ColligateOptions& options) {
+  validateCommonOptions(options.common);
+  rejectWithRaw(command, options.common, {"--node-mode", "--coll-mode"});
+  if (trim(options.expression).empty()) {
+    throw UsageError("EXPR must not be empty");
+  }
+  const bool raw = options.common.raw;
+  ColligateSettings settings;
+  settings.nodeMode = options.nodeMode.empty() ? (raw ? "Default" : "Literal") : options.nodeMode;
+  settings.collMode = options.collMode.empty() ? (raw ? "BOTH" : "WORD") : options.collMode;
+  if (!isOneOf(settings.nodeMode, std::array<std::string_view, 3>{"Default", "Literal", "POS"})) {
+    throw UsageError("--node-mode must be Default, Literal or POS, not '" + settings.nodeMode +
+                     "'");
+  }
+  if (!isOneOf(settings.collMode, std::array<std::string_view, 3>{"WORD", "POS", "BOTH"})) {
+    throw UsageError("--coll-mode must be WORD, POS or BOTH, not '" + settings.collMode + "'");
+  }
+  const int spanLeft = command.count("--span-left") > 0 ? options.spanLeft : options.common.left;
+  const int spanRight =
+      command.count("--span-right") > 0 ? options.spanRight : options.common.right;
+  if (spanLeft < 0 || spanRight < 0 || spanLeft > options.common.left ||
+      spanRight > options.common.right) {
+    throw UsageError("--span-left and --span-right take a number from 0 to --left and --right");
+  }
+  if (spanLeft == 0 && spanRight == 0) {
+    throw UsageError("--span-left and --span-right cannot both be 0");
+  }
+  if (!options.min.empty()) {
+    if (options.min.size() != 2 || !isOneOf(options.min[0], kMinFilterTexts)) {
+      throw UsageError(
+          "--min takes a filter (\"Min f(c)\", \"Min f(n,c)\", \"Min MI\", "
+          "\"Min MI3\", \"Min Z-Score\", \"Min T-Score\", \"Min Log-log\", "
+          "\"Min Log-Likelihood\") and a number");
+    }
+    settings.minFilter = options.min[0];
+    settings.minValue = parseMinValue(options.min[1]);
+  }
+  settings.checkedFiles = resolveCorpus(options.common);
+  settings.separatorClass = options.common.separatorClass();
+  settings.rawText = raw;
+  settings.caseSensitive = options.common.caseSensitive;
+  settings.node = options.expression;
+  settings.leftSpan = decimal(spanLeft);
+  settings.rightSpan = decimal(spanRight);
+  settings.leftRangeNum = options.common.left;
+  settings.rightRangeNum = options.common.right;
+  return settings;
+}
+
+int runColligate(const CLI::App& command, ColligateOptions& options) {
+  const ColligateSettings settings = settingsOf(command, options);
+  TStat stats;
+  TQuery nodeEngine;
+  ColligateCommand colligate(stats, nodeEngine);
+  ColligateHooks hooks;
+  hooks.searchFileStarted = terminalProgressHooks().fileStarted;
+  const ColligateRunResult result = colligate.run(settings, hooks);
+  if (result.patternInvalid) {
+    reportError("warning: the expression does not compile (" + result.patternError + "); no hits");
+  }
+  switch (result.end) {
+    case ColligateEnd::kFailed:
+      reportError(result.status.message());
+      return kExitFailure;
+    case ColligateEnd::kNoTokens:
+    case ColligateEnd::kNoHits:
+      return kExitOk;
+    case ColligateEnd::kTable:
+      break;
+  }
+  const std::string text = collocateFileText(result.rows, stats.Counts);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    reportError("cannot write the standard output");
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+CommandRunner registerColligateCommand(CLI::App& app) {
+  auto options = std::make_shared<ColligateOptions>();
+  CLI::App* command =
+      app.add_subcommand("colligate", "Collocates of the node EXPR with their association scores");
+  addCommonOptions(*command, options->common);
+  command->add_option("--node-mode", options->nodeMode,
+                      "Default, Literal or POS (default Literal; Default with --raw)");
+  command->add_option("--coll-mode", options->collMode,
+                      "WORD, POS or BOTH (default WORD; BOTH with --raw)");
+  command->add_option("--span-left", options->spanLeft,
+                      "Left collocation span, at most --left (default --left)");
+  command->add_option("--span-right", options->spanRight,
+                      "Right collocation span, at most --right (default --right)");
+  command->add_option("--min", options->min, "FILTER VALUE, e.g. \"Min MI\" 3 (default none)")
+      ->expected(2);
+  command->add_option("EXPR", options->expression, "The node expression")->required();
+  command->add_option("PATH", options->common.paths, "Corpus files or folders")->required();
+  return [command, options]() { return runColligate(*command, *options); };
+}
+
+}  // namespace velmora::cli

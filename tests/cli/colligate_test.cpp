@@ -1,0 +1,150 @@
+// velmora-cli colligate on the small fixture corpus: the saved collocate
+// table byte for byte in each collocate mode, the early ends, failures and
+// usage errors. VELMORA_UPDATE_GOLDEN=1 rewrites the golden files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace velmora {
+namespace {
+
+const std::string kFixtures = std::string(VELMORA_FIXTURES_DIR) + "/colligate";
+
+testing::ProcessResult colligate(std::vector<std::string> args) {
+  for (auto& arg : args) {
+    if (arg.rfind("@", 0) == 0) {
+      arg = kFixtures + "/" + arg.substr(1);
+    }
+  }
+  args.insert(args.begin(), "colligate");
+  return testing::runProcess(VELMORA_CLI_PATH, args);
+}
+
+std::string readGolden(const std::string& name) {
+  std::ifstream in(kFixtures + "/golden/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct GoldenCase {
+  const char* golden;
+  std::vector<std::string> args;  // "@name" stands for a fixture path
+};
+
+class ColligateGoldenTest : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(ColligateGoldenTest, PrintsTheSavedTable) {
+  const GoldenCase& c = GetParam();
+  const testing::ProcessResult result = colligate(c.args);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  if (std::getenv("VELMORA_UPDATE_GOLDEN") != nullptr) {
+    std::ofstream(kFixtures + "/golden/" + c.golden, std::ios::binary) << result.out;
+  }
+  EXPECT_EQ(result.out, readGolden(c.golden));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ColligateGoldenTest,
+    ::testing::Values(
+        // WORD, spans 5 and 5: empty word part (tea/NN1), "=", C# never a collocate.
+        GoldenCase{"word.out", {"make", "@tagged"}},
+        GoldenCase{"pos.out",
+                   {"--coll-mode", "POS", "--left", "3", "--right", "3", "make", "@tagged"}},
+        GoldenCase{
+            "both_case.out",
+            {"--coll-mode", "BOTH", "--left", "2", "--right", "1", "--case", "make", "@tagged"}},
+        GoldenCase{"raw.out", {"--raw", "--left", "2", "--right", "2", "make", "@raw"}},
+        GoldenCase{"min_fnc.out", {"--min", "Min f(n,c)", "2", "make", "@tagged"}},
+        GoldenCase{"pos_node.out",
+                   {"--node-mode", "POS", "--span-left", "0", "--span-right", "2", "VV0",
+                    "@tagged/b.txt", "@tagged/a.txt"}}),
+    [](const ::testing::TestParamInfo<GoldenCase>& info) {
+      std::string name = info.param.golden;
+      return name.substr(0, name.find('.'));
+    });
+
+TEST(ColligateCli, GoldenTablesHaveThirteenFieldsAndCrLf) {
+  const std::string text = readGolden("word.out");
+  ASSERT_FALSE(text.empty());
+  std::size_t start = 0;
+  int lines = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = text.substr(start, end - start);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 13) << line;
+    EXPECT_EQ(line.back(), '\t');
+    start = end + 2;
+    ++lines;
+  }
+  EXPECT_GT(lines, 10);
+}
+
+TEST(ColligateCli, EarlyEndsPrintNothing) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* warning;  // expected on standard error, or empty
+  };
+  const Case cases[] = {
+      {"no hits", {"nothing", "@tagged"}, ""},
+      {"no tokens", {"make", "@empty"}, ""},
+      {"pattern that does not compile",
+       {"--node-mode", "Default", "make(", "@tagged"},
+       "does not compile"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const testing::ProcessResult result = colligate(c.args);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "");
+    if (*c.warning == '\0') {
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_NE(result.err.find(c.warning), std::string::npos) << result.err;
+    }
+  }
+}
+
+TEST(ColligateCli, UnreadableFileExitsOne) {
+  const testing::ProcessResult result = colligate({"make", "@tagged/a.txt", "@missing.txt"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("missing.txt"), std::string::npos);
+}
+
+TEST(ColligateCli, UsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"   ", "@tagged"},
+      {"make"},
+      {"--span-left", "0", "--span-right", "0", "make", "@tagged"},
+      {"--left", "2", "--span-left", "3", "make", "@tagged"},
+      {"--span-right", "-1", "make", "@tagged"},
+      {"--raw", "--coll-mode", "BOTH", "make", "@raw"},
+      {"--raw", "--node-mode", "Default", "make", "@raw"},
+      {"--coll-mode", "word", "make", "@tagged"},
+      {"--node-mode", "Regex", "make", "@tagged"},
+      {"--min", "Min MI", "make", "@tagged"},
+      {"--min", "Min Mi", "3", "make", "@tagged"},
+      {"--min", "Min MI", "three", "make", "@tagged"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const testing::ProcessResult result = colligate(args);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("--help"), std::string::npos) << result.err;
+  }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,199 @@
+// The Colligate run: the held stages and their redo rules, the early ends,
+// failures, and the rows and label of a run.
+#include "velmora/commands/colligate_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+const char* const kFileA =
+    "<text id=\"a\">\n"
+    "The_AT man_NN1 will_VM make_VV0 a_AT1 cake_NN1 ._.\n"
+    "We_PPIS2 make_VV0 the_AT tea_NN1 and_CC they_PPHS2 make_VV0 the_AT cake_NN1 ._.\n";
+const char* const kFileB = "I_PPIS1 make_VV0 tea/NN1 and_CC make_VV0 noise_NN1 ._.\n";
+
+class ColligateRunTest : public ::testing::Test {
+ protected:
+  ColligateRunTest() {
+    m_dir.write("a.txt", kFileA);
+    m_dir.write("b.txt", kFileB);
+    m_dir.write("empty.txt", "<p>\n\n");
+  }
+
+  ColligateSettings settings(std::vector<std::string> files = {"a.txt"}) const {
+    ColligateSettings s;
+    s.corpusFolder = m_dir.path();
+    s.checkedFiles = std::move(files);
+    s.separatorClass = "[_]";
+    s.node = " make ";
+    s.leftSpan = "2";
+    s.rightSpan = "2";
+    return s;
+  }
+
+  // Which stages a run made anew, as "ABC" with "-" for a reused one.
+  static std::string stages(const ColligateRunResult& r) {
+    return std::string(r.corpusRead ? "A" : "-") + (r.frequenciesBuilt ? "B" : "-") +
+           (r.nodeSearched ? "C" : "-");
+  }
+
+  testing::TempDir m_dir;
+  TStat m_stats;
+  TQuery m_engine;
+  ColligateCommand m_command{m_stats, m_engine};
+};
+
+TEST_F(ColligateRunTest, FirstRunDoesEveryStageAndReachesTheTable) {
+  const ColligateRunResult r = m_command.run(settings());
+  EXPECT_EQ(r.end, ColligateEnd::kTable);
+  EXPECT_EQ(stages(r), "ABC");
+  EXPECT_EQ(r.params.Node, "make");
+  EXPECT_EQ(r.params.Corpus, m_dir.path() + " a.txt");
+  EXPECT_EQ(m_command.lastParams(), r.params);
+  EXPECT_EQ(r.infoText,
+            "N = 17   Span = 4   f(n) = 3   " + std::to_string(r.rows.size()) + " hits");
+  ASSERT_FALSE(r.rows.empty());
+  EXPECT_EQ(r.rows[0].cells[0], " 1");
+  EXPECT_EQ(m_engine.Hits.size(), 3u);
+  EXPECT_FALSE(m_stats.CollWord.empty());
+}
+
+// A change of collocate mode, span (within the held widths), filter or
+// minimum repeats no stage, and gives the table that a fresh run gives.
+TEST_F(ColligateRunTest, TableSettingsReuseEveryStage) {
+  m_command.run(settings());
+  ColligateSettings changed = settings();
+  changed.collMode = "POS";
+  changed.leftSpan = "1";
+  changed.minFilter = "Min f(n,c)";
+  changed.minValue = 2;
+  const ColligateRunResult again = m_command.run(changed);
+  EXPECT_EQ(stages(again), "---");
+
+  TStat freshStats;
+  TQuery freshEngine;
+  ColligateCommand fresh(freshStats, freshEngine);
+  const ColligateRunResult first = fresh.run(changed);
+  EXPECT_EQ(stages(first), "ABC");
+  EXPECT_EQ(again.rows, first.rows);
+  EXPECT_EQ(again.infoText, first.infoText);
+  for (const auto& row : again.rows) {
+    EXPECT_GE(std::stoi(row.cells[3]), 2);
+  }
+}
+
+TEST_F(ColligateRunTest, EachSettingRedoesItsStageAndTheLaterOnes) {
+  struct Case {
+    const char* what;
+    void (*change)(ColligateSettings&);
+    const char* redone;
+  };
+  const Case cases[] = {
+      {"case", [](ColligateSettings& s) { s.caseSensitive = true; }, "-BC"},
+      {"one more file", [](ColligateSettings& s) { s.checkedFiles.push_back("b.txt"); }, "ABC"},
+      {"raw reading", [](ColligateSettings& s) { s.separatorClass.clear(); }, "ABC"},
+      {"another separator", [](ColligateSettings& s) { s.separatorClass = "[_/]"; }, "--C"},
+      {"node", [](ColligateSettings& s) { s.node = "the"; }, "--C"},
+      {"node mode", [](ColligateSettings& s) { s.nodeMode = "Default"; }, "--C"},
+      {"raw choice", [](ColligateSettings& s) { s.rawText = true; }, "--C"},
+      {"wider limits only", [](ColligateSettings& s) { s.leftRangeNum = s.rightRangeNum = 9; },
+       "---"},
+      {"span beyond the held width",
+       [](ColligateSettings& s) {
+         s.rightRangeNum = 9;
+         s.rightSpan = "6";
+       },
+       "--C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_command.forget();
+    ColligateSettings s = settings();
+    s.leftRangeNum = s.rightRangeNum = 5;
+    EXPECT_EQ(stages(m_command.run(s)), "ABC");
+    c.change(s);
+    EXPECT_EQ(stages(m_command.run(s)), c.redone);
+    EXPECT_EQ(stages(m_command.run(s)), "---");
+  }
+}
+
+// A span within the widths of the held search reuses it even after the
+// limits were lowered; the recorded widths still cut the contexts.
+TEST_F(ColligateRunTest, HeldWidthsDecideTheSearch) {
+  ColligateSettings s = settings();
+  s.leftRangeNum = 4;
+  s.leftSpan = "4";
+  const ColligateRunResult wide = m_command.run(s);
+  s.leftRangeNum = 2;
+  const ColligateRunResult narrow = m_command.run(s);
+  EXPECT_EQ(stages(narrow), "---");
+  EXPECT_EQ(narrow.rows, wide.rows);
+  s.leftSpan = "5";
+  s.leftRangeNum = 5;
+  EXPECT_EQ(stages(m_command.run(s)), "--C");
+}
+
+TEST_F(ColligateRunTest, EarlyEndsKeepTheLastTable) {
+  const ColligateRunResult first = m_command.run(settings());
+  ColligateSettings none = settings();
+  none.node = "nothing";
+  const ColligateRunResult noHits = m_command.run(none);
+  EXPECT_EQ(noHits.end, ColligateEnd::kNoHits);
+  EXPECT_TRUE(noHits.rows.empty());
+  EXPECT_TRUE(noHits.infoText.empty());
+  EXPECT_EQ(m_command.lastParams().Node, "make");
+
+  const ColligateRunResult back = m_command.run(settings());
+  EXPECT_EQ(stages(back), "--C");
+  EXPECT_EQ(back.rows, first.rows);
+
+  ColligateSettings broken = settings();
+  broken.node = "make(";
+  const ColligateRunResult invalid = m_command.run(broken);
+  EXPECT_EQ(invalid.end, ColligateEnd::kNoHits);
+  EXPECT_TRUE(invalid.patternInvalid);
+
+  const ColligateRunResult empty = m_command.run(settings({"empty.txt"}));
+  EXPECT_EQ(empty.end, ColligateEnd::kNoTokens);
+  EXPECT_EQ(m_command.run(settings({})).end, ColligateEnd::kNoTokens);
+}
+
+TEST_F(ColligateRunTest, UnreadableFileFailsAndIsReadAgainNextTime) {
+  const ColligateRunResult failed = m_command.run(settings({"a.txt", "gone.txt"}));
+  EXPECT_EQ(failed.end, ColligateEnd::kFailed);
+  EXPECT_NE(failed.status.message().find("gone.txt"), std::string::npos);
+  m_dir.write("gone.txt", kFileB);
+  const ColligateRunResult again = m_command.run(settings({"a.txt", "gone.txt"}));
+  EXPECT_EQ(again.end, ColligateEnd::kTable);
+  EXPECT_EQ(stages(again), "ABC");
+  EXPECT_EQ(m_stats.Counts.N, 17 + 7);
+}
+
+TEST(ColligateParams, ReadFromTheSettings) {
+  ColligateSettings s;
+  s.corpusFolder = "/corpus";
+  s.checkedFiles = {"a.txt", "b c.txt"};
+  s.node = "  make it ";
+  s.rawText = true;
+  s.leftSpan = "3";
+  s.rightRangeNum = 7;
+  const TParamInfo p = ReadColligateParams(s);
+  EXPECT_EQ(p.Corpus, "/corpus a.txt b c.txt");
+  EXPECT_EQ(p.Node, " make it ");
+  EXPECT_EQ(p.NodeMode, "Literal");
+  EXPECT_EQ(p.CollMode, "WORD");
+  EXPECT_EQ(p.LeftSpan, "3");
+  EXPECT_EQ(p.RightRangeNum, 7);
+  EXPECT_EQ(p.MinFilter, "None");
+  EXPECT_EQ(corpusPath("/corpus", "a.txt"), "/corpus/a.txt");
+  EXPECT_EQ(corpusPath("", "dir/a.txt"), "dir/a.txt");
+}
+
+}  // namespace
+}  // namespace velmora
