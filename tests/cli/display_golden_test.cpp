@@ -1,0 +1,90 @@
+// velmora-cli query --format plain and rtf, and count, byte for byte against
+// golden files reviewed by eye. VELMORA_UPDATE_GOLDEN=1 rewrites them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "process.h"
+
+namespace velmora {
+namespace {
+
+const std::string kDir = std::string(VELMORA_FIXTURES_DIR) + "/display";
+
+struct GoldenCase {
+  const char* name;               // the golden file under display/golden
+  std::vector<std::string> args;  // "@x" stands for the fixture folder display/x
+};
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class DisplayGoldenTest : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(DisplayGoldenTest, OutputMatchesTheGoldenFile) {
+  const GoldenCase& c = GetParam();
+  std::vector<std::string> args = c.args;
+  for (auto& arg : args) {
+    if (arg.rfind("@", 0) == 0) {
+      arg = kDir + "/" + arg.substr(1);
+    }
+  }
+  const testing::ProcessResult result = testing::runProcess(VELMORA_CLI_PATH, args);
+  ASSERT_EQ(0, result.exitCode) << result.err;
+  const std::string golden = kDir + "/golden/" + c.name;
+  if (std::getenv("VELMORA_UPDATE_GOLDEN") != nullptr) {
+    std::ofstream(golden, std::ios::binary) << result.out;
+  }
+  EXPECT_EQ(readAll(golden), result.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplayGoldenTest,
+    ::testing::Values(
+        GoldenCase{"query_plain.txt", {"query", "cat_\\S+", "@corpus"}},
+        GoldenCase{
+            "query_rtf.rtf",
+            {"query", "--format", "rtf", "--modes", "BOTH,WORD,WORD", "cat_\\S+", "@corpus"}},
+        GoldenCase{"query_left_word.txt",
+                   {"query", "--sort", "LEFT-R", "--modes", "WORD,BOTH,WORD", "--no-file-names",
+                    "--left", "3", "--right", "2", "cat_\\S+", "@corpus"}},
+        GoldenCase{"query_center_r.rtf",
+                   {"query", "--format", "rtf", "--font-size", "9", "--sort", "CENTER-R", "--case",
+                    "--left", "1", "--right", "1", "\\S+_AT \\S+_NN1", "@corpus"}},
+        GoldenCase{"query_file.txt",
+                   {"query", "--sort", "FILE", "--literal", "--left", "0", "--right", "0", "cat",
+                    "@corpus"}},
+        GoldenCase{"query_gbk.txt",
+                   {"query", "--encoding", "gbk", "--modes", "BOTH,BOTH,BOTH", "cat_\\S+", "@gbk"}},
+        GoldenCase{"query_gbk.rtf",
+                   {"query", "--encoding", "gbk", "--format", "rtf", "--modes", "BOTH,BOTH,BOTH",
+                    "cat_\\S+", "@gbk"}},
+        GoldenCase{"query_none.txt", {"query", "dog_\\S+", "@corpus"}},
+        GoldenCase{"count_freq.txt",
+                   {"count", "--left", "1", "--right", "1", "cat_\\S+", "@corpus"}},
+        GoldenCase{"count_word_left.txt",
+                   {"count", "--modes", "WORD,WORD,WORD", "--sort", "LEFT-R", "--left", "2",
+                    "--right", "1", "cat_\\S+", "@corpus"}},
+        GoldenCase{"count_center_r.txt",
+                   {"count", "--modes", "POS,BOTH,POS", "--sort", "CENTER-R", "--case", "--left",
+                    "1", "--right", "0", "\\S+_AT \\S+_NN1", "@corpus"}},
+        GoldenCase{"count_pos_default.txt", {"count", "--pos", "AT NN1", "@corpus"}},
+        GoldenCase{"count_none.txt", {"count", "dog", "@corpus"}}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& ch : name) {
+        if (ch == '.') {
+          ch = '_';
+        }
+      }
+      return name;
+    });
+
+}  // namespace
+}  // namespace velmora
