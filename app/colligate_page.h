@@ -1,0 +1,64 @@
+// The Colligate page (its tab is hidden): node expression, node and
+// collocate modes, spans, the minimum-value filter, the collocate table and
+// the detail pane of a collocate's hits.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStringList>
+#include <QTableView>
+#include <QWidget>
+
+#include "detail_panel.h"
+#include "gauge.h"
+#include "shared_state.h"
+
+namespace velmora {
+
+class ColligatePage : public QWidget {
+  Q_OBJECT
+
+ public:
+  ColligatePage(WindowContext& context, QWidget* parent = nullptr);
+
+  QStringList history() const;
+  void setHistory(const QStringList& history);
+  void applyDataType(bool raw);
+
+  // Both span lists "0" up to their limits, "0" selected.
+  void rebuildSpanLists(int leftLimit, int rightLimit);
+
+  // The table's sort state back to no click, as the window does when it is
+  // first shown.
+  void resetForShow();
+  int ColSortColumn = 0;  // the last clicked column
+  int ColSortClicks = 0;  // header clicks since the window was shown
+
+  Gauge* gauge() const { return ggColPro; }
+  DetailPanel* details() const { return plColDetails; }
+
+ private:
+  WindowContext& m_context;
+  QWidget* plColligate;
+  QComboBox* cbxNode;
+  QComboBox* cbxNodeMode;
+  QComboBox* cbxCollMode;
+  QComboBox* cbxLeftSpan;
+  QComboBox* cbxRightSpan;
+  QCheckBox* crbxColCase;
+  QComboBox* cbxMinValue;
+  QDoubleSpinBox* edtMinValue;
+  QPushButton* btnCol;
+  QPushButton* btnSaveCol;
+  QLabel* lbColInfo;
+  Gauge* ggColPro;
+  QTableView* lsvColligate;
+  QStandardItemModel* m_emptyRows;
+  DetailPanel* plColDetails;
+};
+
+}  // namespace velmora

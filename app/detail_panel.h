@@ -1,0 +1,65 @@
+// The concordance detail pane of the Count and Colligate pages: its own
+// column modes, sort, "Display", "Insert", highlight controls, summary
+// label, the pane and its status line with "Show POS". It starts disabled
+// and is enabled while its pane holds text.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "click_label.h"
+#include "highlight_bar.h"
+#include "rich_text_pane.h"
+
+namespace velmora {
+
+class DetailPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Names {
+    const char* panel;
+    const char* left;
+    const char* center;
+    const char* right;
+    const char* sort;
+    const char* display;
+    const char* insert;
+    HighlightBar::Names highlight;
+    const char* summary;
+    const char* pane;
+    const char* status;
+    const char* showPos;
+    QString paneName;     // accessible name of the pane, e.g. "Count details"
+    QString defaultSort;  // the sort selector's first choice
+  };
+
+  DetailPanel(const Names& names, QWidget* parent = nullptr);
+
+  // "BOTH" in every mode box and the boxes disabled for raw text; "WORD"
+  // and enabled for tagged text. "Show POS" checked either way, enabled
+  // only for tagged text.
+  void applyDataType(bool raw);
+
+  RichTextPane* pane() const { return m_pane; }
+  ClickLabel* summaryLabel() const { return m_summary; }
+  HighlightBar* highlightBar() const { return m_highlight; }
+
+ private:
+  QComboBox* m_left;
+  QComboBox* m_center;
+  QComboBox* m_right;
+  QComboBox* m_sort;
+  QPushButton* m_display;
+  QCheckBox* m_insert;
+  HighlightBar* m_highlight;
+  ClickLabel* m_summary;
+  RichTextPane* m_pane;
+  QLineEdit* m_status;
+  QCheckBox* m_showPos;
+};
+
+}  // namespace velmora

@@ -1,0 +1,23 @@
+// Tarvo Velmora 2.0: the window of the concordancer.
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+#include "main_window.h"
+#include "qt_prompts.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("velmora"));
+  QApplication::setApplicationDisplayName(QString::fromLatin1(velmora::kProgramTitle));
+  QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+
+  // The program folder of the settings files: the per-user data folder.
+  const QString programFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  QDir().mkpath(programFolder);
+
+  velmora::QtPrompts prompts;
+  velmora::MainWindow window(prompts, programFolder);
+  window.showMaximized();
+  return app.exec();
+}

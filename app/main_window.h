@@ -1,0 +1,83 @@
+// The one main window: it creates the long-lived objects, builds the pages
+// and wires them, keeps the shared state, runs the four timers, loads the
+// settings files when first shown and saves the history when closed.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QTabWidget>
+#include <QTimer>
+#include <string_view>
+
+#include "about_page.h"
+#include "colligate_page.h"
+#include "count_page.h"
+#include "query_page.h"
+#include "settings_page.h"
+#include "shared_state.h"
+
+namespace velmora {
+
+inline constexpr const char* kProgramTitle = "Tarvo Velmora 2.0";
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // programFolder holds the settings files; it is created when missing.
+  MainWindow(Prompts& prompts, const QString& programFolder, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  SharedState& state() { return m_state; }
+  QTabWidget* pages() const { return m_pages; }
+  SettingsPage* settingsPage() const { return tsSettings; }
+  QueryPage* queryPage() const { return tsQuery; }
+  CountPage* countPage() const { return tsCount; }
+  ColligatePage* colligatePage() const { return tsColligate; }
+
+  QTimer* timer1() const { return Timer1; }
+  QTimer* timer2() const { return Timer2; }
+  QTimer* timer3() const { return Timer3; }
+  QTimer* timer4() const { return Timer4; }
+
+  // Query, Count and Colligate usable exactly while a corpus file is checked.
+  void setCommandPagesEnabled(bool enabled);
+
+ public slots:
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void ApplyDataType();
+  void RebuildSpanLists();
+  void Timer1Timer();
+  void Timer2Timer();
+  void Timer3Timer();
+  void Timer4Timer();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  std::string settingsPath(std::string_view fileName) const;
+  void clearQueryHistory();
+  void showTagHint(bool enabled);
+
+  SharedState m_state;
+  WindowContext m_context;
+  QTabWidget* m_pages;
+  SettingsPage* tsSettings;
+  QueryPage* tsQuery;
+  CountPage* tsCount;
+  ColligatePage* tsColligate;
+  QWidget* tsNGram;
+  AboutPage* tsAbout;
+  QTimer* Timer1;
+  QTimer* Timer2;
+  QTimer* Timer3;
+  QTimer* Timer4;
+  bool m_shown = false;
+  bool m_closed = false;
+};
+
+}  // namespace velmora

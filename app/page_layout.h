@@ -1,0 +1,22 @@
+// Small layout helpers shared by the pages.
+#pragma once
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+namespace velmora {
+
+// Adds a caption label (the widget's buddy) and the widget to a row.
+inline void addLabelled(QBoxLayout* row, const QString& caption, QWidget* widget) {
+  auto* label = new QLabel(caption, widget->parentWidget());
+  label->setBuddy(widget);
+  row->addWidget(label);
+  row->addWidget(widget);
+}
+
+// A thin vertical line between groups of a row.
+QWidget* rowSeparator(QWidget* parent);
+
+}  // namespace velmora

@@ -1,0 +1,71 @@
+#include "qt_prompts.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace velmora {
+
+namespace {
+QString title() {
+  return QGuiApplication::applicationDisplayName();
+}
+}  // namespace
+
+void QtPrompts::information(QWidget* parent, const QString& text) {
+  QMessageBox::information(parent, title(), text, QMessageBox::Ok);
+}
+
+void QtPrompts::error(QWidget* parent, const QString& text) {
+  QMessageBox::critical(parent, title(), text, QMessageBox::Ok);
+}
+
+bool QtPrompts::askYesNo(QWidget* parent, const QString& text) {
+  return QMessageBox::warning(parent, title(), text, QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString QtPrompts::inputText(QWidget* parent, const QString& caption, const QString& prompt,
+                             const QString& defaultText) {
+  bool ok = false;
+  const QString answer =
+      QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, defaultText, &ok);
+  return ok ? answer : defaultText;
+}
+
+QString QtPrompts::chooseFolder(QWidget* parent, const QString& title, const QString& startFolder) {
+  return QFileDialog::getExistingDirectory(parent, title, startFolder);
+}
+
+Prompts::SaveChoice QtPrompts::chooseSaveFile(QWidget* parent, const QString& title,
+                                              const QStringList& filters) {
+  // The overwrite question is the caller's, with the program's own text.
+  QFileDialog dialog(parent, title);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setNameFilters(filters);
+  SaveChoice choice;
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    choice.path = dialog.selectedFiles().first();
+    choice.filterIndex =
+        std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+  }
+  return choice;
+}
+
+std::optional<QColor> QtPrompts::chooseColor(QWidget* parent, const QColor& initial) {
+  const QColor color = QColorDialog::getColor(initial, parent);
+  if (!color.isValid()) {
+    return std::nullopt;
+  }
+  return color;
+}
+
+void QtPrompts::openUrl(const QUrl& url) {
+  QDesktopServices::openUrl(url);
+}
+
+}  // namespace velmora

@@ -1,0 +1,23 @@
+// The real dialogs: Qt's message boxes, input dialog, file and colour dialogs
+// and QDesktopServices.
+#pragma once
+
+#include "prompts.h"
+
+namespace velmora {
+
+class QtPrompts : public Prompts {
+ public:
+  void information(QWidget* parent, const QString& text) override;
+  void error(QWidget* parent, const QString& text) override;
+  bool askYesNo(QWidget* parent, const QString& text) override;
+  QString inputText(QWidget* parent, const QString& caption, const QString& prompt,
+                    const QString& defaultText) override;
+  QString chooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
+  SaveChoice chooseSaveFile(QWidget* parent, const QString& title,
+                            const QStringList& filters) override;
+  std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
+  void openUrl(const QUrl& url) override;
+};
+
+}  // namespace velmora

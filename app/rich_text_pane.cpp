@@ -1,0 +1,229 @@
+#include "rich_text_pane.h"
+
+#include <QFont>
+#include <QHelpEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolTip>
+#include <cmath>
+
+#include "qt_text.h"
+#include "velmora/text.h"
+#include "velmora/text_file.h"
+
+namespace velmora {
+
+namespace {
+
+QFont paneFont(int pointSize) {
+  QFont font(QStringLiteral("Courier New"), pointSize);
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  return font;
+}
+
+}  // namespace
+
+RichTextPane::RichTextPane(QWidget* parent) : QTextEdit(parent) {
+  setReadOnly(true);
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  setLineWrapMode(QTextEdit::NoWrap);
+  setWordWrapMode(QTextOption::NoWrap);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setAcceptRichText(false);
+  setUndoRedoEnabled(false);
+  setFont(paneFont(m_pointSize));
+  document()->setDefaultFont(paneFont(m_pointSize));
+  setCurrentCharFormat(baseFormat());
+}
+
+QTextCharFormat RichTextPane::baseFormat() const {
+  QTextCharFormat format;
+  format.setFont(paneFont(m_pointSize));
+  format.setForeground(QColor(Qt::black));
+  format.setFontWeight(QFont::Normal);
+  format.setFontUnderline(false);
+  format.setFontItalic(false);
+  return format;
+}
+
+void RichTextPane::resetFormat(int pointSize) {
+  m_pointSize = pointSize;
+  document()->setDefaultFont(paneFont(pointSize));
+  QTextCursor cursor(document());
+  cursor.select(QTextCursor::Document);
+  cursor.setCharFormat(baseFormat());
+  setCurrentCharFormat(baseFormat());
+}
+
+void RichTextPane::loadText(std::string_view text) {
+  if (hasRtfHeader(text)) {
+    loadDocument(readRtf(text, activeCodePage()));
+    return;
+  }
+  QString plain;
+  const auto lines = splitLines(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) {
+      plain += QChar('\n');
+    }
+    plain += fromBytes(lines[i]);
+  }
+  clear();
+  document()->setDefaultFont(paneFont(m_pointSize));
+  QTextCursor cursor(document());
+  cursor.insertText(plain, baseFormat());
+  moveCursor(QTextCursor::Start);
+}
+
+void RichTextPane::loadDocument(const RichTextDocument& rich) {
+  clear();
+  QTextCursor cursor(document());
+  cursor.beginEditBlock();
+  bool first = true;
+  for (const auto& paragraph : rich.paragraphs) {
+    if (!first) {
+      cursor.insertBlock();
+    }
+    first = false;
+    for (const auto& run : paragraph) {
+      QTextCharFormat format = baseFormat();
+      if (run.format.color.isValid()) {
+        format.setForeground(run.format.color);
+      }
+      format.setFontWeight(run.format.bold ? QFont::Bold : QFont::Normal);
+      format.setFontUnderline(run.format.underline);
+      if (run.format.halfPoints > 0) {
+        format.setFontPointSize(run.format.halfPoints / 2.0);
+      }
+      cursor.insertText(run.text, format);
+    }
+  }
+  cursor.endEditBlock();
+  moveCursor(QTextCursor::Start);
+}
+
+int RichTextPane::lineCount() const {
+  const QTextDocument* doc = document();
+  int count = doc->blockCount();
+  if (count > 0 && doc->lastBlock().length() <= 1) {
+    --count;  // an empty last line is no line of its own
+  }
+  return count;
+}
+
+QStringList RichTextPane::lines() const {
+  QStringList out;
+  const int count = lineCount();
+  QTextBlock block = document()->firstBlock();
+  for (int i = 0; i < count && block.isValid(); ++i, block = block.next()) {
+    out.push_back(block.text());
+  }
+  return out;
+}
+
+std::string RichTextPane::lineBytes(int line) const {
+  const QTextBlock block = document()->findBlockByNumber(line);
+  return block.isValid() ? toBytes(block.text()) : std::string();
+}
+
+int RichTextPane::caretLine() const {
+  return document()->findBlock(textCursor().selectionStart()).blockNumber();
+}
+
+QString RichTextPane::selectedText() const {
+  QString text = textCursor().selectedText();
+  text.replace(QChar::ParagraphSeparator, QChar('\n'));
+  return text;
+}
+
+int RichTextPane::positionOfByte(int line, std::size_t byteOffset) const {
+  const QTextBlock block = document()->findBlockByNumber(line);
+  const std::string bytes = toBytes(block.text());
+  byteOffset = std::min(byteOffset, bytes.size());
+  return block.position() +
+         static_cast<int>(fromBytes(std::string_view(bytes).substr(0, byteOffset)).size());
+}
+
+void RichTextPane::markBytes(int line, std::size_t start, std::size_t length, const QColor& color) {
+  const QTextBlock block = document()->findBlockByNumber(line);
+  if (!block.isValid() || length == 0) {
+    return;
+  }
+  QTextCursor cursor(document());
+  cursor.setPosition(positionOfByte(line, start));
+  cursor.setPosition(positionOfByte(line, start + length), QTextCursor::KeepAnchor);
+  QTextCharFormat mark;
+  mark.setForeground(color);
+  mark.setFontUnderline(true);
+  mark.setFontWeight(QFont::Normal);
+  mark.setFontItalic(false);
+  cursor.mergeCharFormat(mark);
+}
+
+RichTextDocument RichTextPane::toDocument() const {
+  RichTextDocument rich;
+  rich.defaultHalfPoints = m_pointSize * 2;
+  // Every block, the empty last one included, so that a saved document
+  // reads back with the same blocks.
+  for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+    rich.paragraphs.emplace_back();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.isValid()) {
+        continue;
+      }
+      const QTextCharFormat format = fragment.charFormat();
+      RichTextFormat run;
+      if (format.foreground().style() != Qt::NoBrush) {
+        run.color = format.foreground().color();
+      }
+      run.bold = format.fontWeight() >= QFont::Bold;
+      run.underline = format.fontUnderline();
+      const double points = format.fontPointSize() > 0 ? format.fontPointSize() : m_pointSize;
+      run.halfPoints = static_cast<int>(std::lround(points * 2));
+      rich.append(fragment.text(), run);
+    }
+  }
+  return rich;
+}
+
+std::string RichTextPane::toRtf() const {
+  return writeRtf(toDocument(), activeCodePage());
+}
+
+std::string RichTextPane::toPlainBytes() const {
+  std::string out;
+  for (const QString& line : lines()) {
+    out += toBytes(line);
+    out += "\r\n";
+  }
+  return out;
+}
+
+Status RichTextPane::savePlainText(const QString& path) const {
+  return writeFileAtomically(toPathBytes(path), toPlainBytes());
+}
+
+Status RichTextPane::saveRtf(const QString& path) const {
+  return writeFileAtomically(toPathBytes(path), toRtf());
+}
+
+bool RichTextPane::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    if (m_hintShown && !m_hintText.isEmpty()) {
+      QString text = m_hintText;
+      QToolTip::showText(help->globalPos(), text.replace(QChar('@'), QChar('\n')), this);
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+  return QTextEdit::event(event);
+}
+
+}  // namespace velmora

@@ -1,0 +1,270 @@
+#include "settings_page.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "qt_text.h"
+#include "velmora/code_page.h"
+#include "widget_names.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kSpanLimit = 15;
+constexpr int kDefaultSpan = 5;
+
+QListWidgetItem* separatorItem(const QString& text, bool checked) {
+  auto* item = new QListWidgetItem(text);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+  item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+  return item;
+}
+
+}  // namespace
+
+SettingsPage::SettingsPage(WindowContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context) {
+  ggFreList = named(new Gauge(this), "ggFreList", tr("Frequency list progress"));
+  ggFreList->setVisible(false);
+  m_corpus = new CorpusPanel(context, this);
+  plListSetting = new FrequencyListPanel(this);
+
+  auto* columns = new QHBoxLayout;
+  columns->addWidget(m_corpus, 1);
+  columns->addWidget(buildSettingsColumn());
+  columns->addWidget(plListSetting);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(ggFreList);
+  layout->addLayout(columns, 1);
+
+  fillSpanLimits();
+  updateFontSizeLabel();
+  rebuildSeparatorClass();
+}
+
+QWidget* SettingsPage::buildSettingsColumn() {
+  auto* column = named(new QWidget(this), "plSettings", tr("Settings"));
+  column->setFixedWidth(300);
+
+  gbDataType = named(new QGroupBox(tr("Set Data Type"), column), "gbDataType");
+  rdoRaw = named(new QRadioButton(tr("Raw"), gbDataType), "rdoRaw");
+  bsSkinCheckRadioBox1 = named(new QRadioButton(tr("Tagged"), gbDataType), "bsSkinCheckRadioBox1");
+  bsSkinCheckRadioBox1->setChecked(true);
+  auto* dataType = new QHBoxLayout(gbDataType);
+  dataType->addWidget(rdoRaw);
+  dataType->addWidget(bsSkinCheckRadioBox1);
+  dataType->addStretch(1);
+
+  gbEncoding = named(new QGroupBox(tr("Encoding"), column), "gbEncoding");
+  cbxEncoding = fixedList(gbEncoding, "cbxEncoding", tr("Encoding"), {"UTF-8", "GBK"},
+                          QString::fromLatin1(codePageName(activeCodePage()).data()));
+  cbxEncoding->setToolTip(
+      tr("Code page of the corpus files, the settings files and what is saved"));
+  auto* encoding = new QHBoxLayout(gbEncoding);
+  encoding->addWidget(cbxEncoding, 1);
+
+  gbSpan = named(new QGroupBox(tr("Set Span"), column), "gbSpan");
+  cbxLeftRangeNum = named(new QComboBox(gbSpan), "cbxLeftRangeNum", tr("Left span"));
+  cbxRightRangeNum = named(new QComboBox(gbSpan), "cbxRightRangeNum", tr("Right span"));
+  auto* span = new QFormLayout(gbSpan);
+  span->addRow(tr("Left:"), cbxLeftRangeNum);
+  span->addRow(tr("Right:"), cbxRightRangeNum);
+
+  gbSep = named(new QGroupBox(tr("Set Separator"), column), "gbSep");
+  edtSplitterStr = named(new QLineEdit(gbSep), "edtSplitterStr", tr("New separator"));
+  btnAddSplitter = named(new QPushButton(tr("Add"), gbSep), "btnAddSplitter");
+  btnAddSplitter->setEnabled(false);
+  cblSplitterList = named(new QListWidget(gbSep), "cblSplitterList", tr("Separators"));
+  cblSplitterList->addItem(separatorItem(QStringLiteral("_"), true));
+  cblSplitterList->addItem(separatorItem(QStringLiteral("/"), false));
+  cblSplitterList->setMaximumHeight(90);
+  auto* addRow = new QHBoxLayout;
+  addRow->addWidget(edtSplitterStr, 1);
+  addRow->addWidget(btnAddSplitter);
+  auto* sep = new QVBoxLayout(gbSep);
+  sep->addLayout(addRow);
+  sep->addWidget(cblSplitterList);
+
+  gbStyle = named(new QGroupBox(tr("Set Style"), column), "gbStyle");
+  crbxShowFileName = named(new QCheckBox(tr("Show File Names"), gbStyle), "crbxShowFileName");
+  crbxShowFileName->setChecked(true);
+  crbxShowColor = named(new QCheckBox(tr("Display In Color"), gbStyle), "crbxShowColor");
+  crbxShowTagHint = named(new QCheckBox(tr("Enable Tag Hint"), gbStyle), "crbxShowTagHint");
+  crbxShowTagHint->setChecked(true);
+  lblFontSize = named(new QLabel(gbStyle), "lblFontSize");
+  sldFontSize = named(new QSlider(Qt::Horizontal, gbStyle), "sldFontSize", tr("Font size"));
+  sldFontSize->setRange(9, 18);
+  sldFontSize->setSingleStep(1);
+  sldFontSize->setPageStep(1);
+  sldFontSize->setValue(11);
+  sldFontSize->setTickPosition(QSlider::TicksBelow);
+  sldFontSize->setTickInterval(1);
+  lblFontSize->setBuddy(sldFontSize);
+  auto* style = new QVBoxLayout(gbStyle);
+  style->addWidget(crbxShowFileName);
+  style->addWidget(crbxShowColor);
+  style->addWidget(crbxShowTagHint);
+  style->addWidget(lblFontSize);
+  style->addWidget(sldFontSize);
+
+  btnClearHistory = named(new QPushButton(tr("Clear Query  History"), column), "btnClearHistory");
+
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(gbDataType);
+  layout->addWidget(gbEncoding);
+  layout->addWidget(gbSpan);
+  layout->addWidget(gbSep);
+  layout->addWidget(gbStyle);
+  layout->addWidget(btnClearHistory);
+  layout->addStretch(1);
+
+  // A radio button's handler runs only when it becomes checked.
+  connect(rdoRaw, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) {
+      rdoRawClick();
+    }
+  });
+  connect(bsSkinCheckRadioBox1, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) {
+      bsSkinCheckRadioBox1Click();
+    }
+  });
+  connect(cbxEncoding, &QComboBox::currentIndexChanged, this, &SettingsPage::cbxEncodingChange);
+  connect(edtSplitterStr, &QLineEdit::textChanged, this, &SettingsPage::edtSplitterStrChange);
+  connect(btnAddSplitter, &QPushButton::clicked, this, &SettingsPage::btnAddSplitterClick);
+  // A click on an item and every change of a checked state (a click on the
+  // check box, the space key) rebuild the class at once.
+  connect(cblSplitterList, &QListWidget::itemClicked, this,
+          &SettingsPage::cblSplitterListListBoxClick);
+  connect(cblSplitterList, &QListWidget::itemChanged, this,
+          &SettingsPage::cblSplitterListListBoxClick);
+  connect(cbxLeftRangeNum, &QComboBox::currentIndexChanged, this,
+          &SettingsPage::cbxLeftRangeNumChange);
+  connect(cbxRightRangeNum, &QComboBox::currentIndexChanged, this,
+          &SettingsPage::cbxRightRangeNumChange);
+  connect(sldFontSize, &QSlider::valueChanged, this, &SettingsPage::sldFontSizeChange);
+  // Set by the program or clicked, the box's handler runs alike.
+  connect(crbxShowTagHint, &QCheckBox::toggled, this, &SettingsPage::crbxShowTagHintClick);
+  connect(btnClearHistory, &QPushButton::clicked, this, &SettingsPage::btnClearHistoryClick);
+  return column;
+}
+
+std::vector<SeparatorEntry> SettingsPage::separatorEntries() const {
+  std::vector<SeparatorEntry> entries;
+  for (int i = 0; i < cblSplitterList->count(); ++i) {
+    const QListWidgetItem* item = cblSplitterList->item(i);
+    entries.push_back({toBytes(item->text()), item->checkState() == Qt::Checked});
+  }
+  return entries;
+}
+
+void SettingsPage::rebuildSeparatorClass() {
+  m_context.state.SeparatorClass = BuildSeparatorClass(separatorEntries());
+}
+
+void SettingsPage::applyDataType(bool raw) {
+  gbSep->setEnabled(!raw);
+  const QSignalBlocker blocker(cblSplitterList);
+  if (raw) {
+    for (int i = 0; i < cblSplitterList->count(); ++i) {
+      cblSplitterList->item(i)->setCheckState(Qt::Unchecked);
+    }
+  } else {
+    checkFirstSeparator();
+  }
+}
+
+void SettingsPage::fillSpanLimits() {
+  for (QComboBox* box : {cbxLeftRangeNum, cbxRightRangeNum}) {
+    const QSignalBlocker blocker(box);
+    box->clear();
+    for (int n = 0; n <= kSpanLimit; ++n) {
+      box->addItem(QString::number(n));
+    }
+    box->setCurrentIndex(kDefaultSpan);
+  }
+  emit spanLimitsChanged();
+}
+
+void SettingsPage::checkFirstSeparator() {
+  if (cblSplitterList->count() > 0) {
+    cblSplitterList->item(0)->setCheckState(Qt::Checked);
+  }
+}
+
+void SettingsPage::updateFontSizeLabel() {
+  lblFontSize->setText(tr("Font Size: ") + QString::number(sldFontSize->value()));
+}
+
+void SettingsPage::rdoRawClick() {
+  emit dataTypeChosen();
+}
+
+void SettingsPage::bsSkinCheckRadioBox1Click() {
+  emit dataTypeChosen();
+}
+
+void SettingsPage::edtSplitterStrChange() {
+  btnAddSplitter->setEnabled(!isBlank(edtSplitterStr->text()));
+}
+
+void SettingsPage::btnAddSplitterClick() {
+  const QString typed = edtSplitterStr->text();
+  const QString separator = trimmedText(typed);
+  if (separator.isEmpty()) {
+    return;
+  }
+  const auto found =
+      cblSplitterList->findItems(separator, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (found.isEmpty()) {
+    {
+      const QSignalBlocker blocker(cblSplitterList);
+      cblSplitterList->addItem(separatorItem(separator, true));
+    }
+    edtSplitterStr->clear();
+  } else {
+    m_context.prompts.information(m_context.window, "'" + typed + "' already exists!");
+    cblSplitterList->setCurrentItem(found.first());
+  }
+  rebuildSeparatorClass();
+}
+
+void SettingsPage::cblSplitterListListBoxClick() {
+  rebuildSeparatorClass();
+}
+
+void SettingsPage::cbxLeftRangeNumChange() {
+  emit spanLimitsChanged();
+}
+
+void SettingsPage::cbxRightRangeNumChange() {
+  emit spanLimitsChanged();
+}
+
+void SettingsPage::sldFontSizeChange() {
+  updateFontSizeLabel();
+}
+
+void SettingsPage::crbxShowTagHintClick() {
+  emit tagHintToggled(crbxShowTagHint->isChecked());
+}
+
+void SettingsPage::cbxEncodingChange() {
+  CodePage cp = CodePage::Utf8;
+  if (parseCodePage(toBytes(cbxEncoding->currentText()), cp)) {
+    setActiveCodePage(cp);
+  }
+  rebuildSeparatorClass();  // the class holds the separators' bytes in the code page
+}
+
+void SettingsPage::btnClearHistoryClick() {
+  if (m_context.prompts.askYesNo(m_context.window,
+                                 tr("Do you want to clear all the query history?"))) {
+    emit clearHistoryConfirmed();
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,106 @@
+// The Settings page: the corpus on the left, the settings every command
+// reads in the middle (data type, encoding, spans, separators, style, the
+// history button), the hidden frequency-list panel on the right and its
+// gauge across the top.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "corpus_panel.h"
+#include "frequency_list_panel.h"
+#include "gauge.h"
+#include "shared_state.h"
+#include "velmora/tokens.h"
+
+namespace velmora {
+
+class SettingsPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  SettingsPage(WindowContext& context, QWidget* parent = nullptr);
+
+  CorpusPanel* corpus() const { return m_corpus; }
+  FrequencyListPanel* frequencyLists() const { return plListSetting; }
+  Gauge* frequencyGauge() const { return ggFreList; }
+
+  // The settings other pages read.
+  bool isRaw() const { return rdoRaw->isChecked(); }
+  int leftSpan() const { return cbxLeftRangeNum->currentIndex(); }
+  int rightSpan() const { return cbxRightRangeNum->currentIndex(); }
+  bool showFileNames() const { return crbxShowFileName->isChecked(); }
+  bool displayInColor() const { return crbxShowColor->isChecked(); }
+  bool tagHintEnabled() const { return crbxShowTagHint->isChecked(); }
+  int fontSize() const { return sldFontSize->value(); }
+  std::vector<SeparatorEntry> separatorEntries() const;
+
+  // SeparatorClass := BuildSeparatorClass of the separator list.
+  void rebuildSeparatorClass();
+  // The data type's effect on this page: "Set Separator" usable only for
+  // tagged text; raw unchecks every separator, tagged checks the first.
+  void applyDataType(bool raw);
+
+  // Steps of the window's first showing.
+  void fillSpanLimits();  // "0" to "15" in both limits, "5" selected
+  void checkFirstSeparator();
+  void updateFontSizeLabel();
+
+ signals:
+  void dataTypeChosen();  // a data-type radio button became checked
+  void spanLimitsChanged();
+  void tagHintToggled(bool enabled);
+  void clearHistoryConfirmed();  // "Yes" to clearing the history
+
+ public slots:
+  void rdoRawClick();
+  void bsSkinCheckRadioBox1Click();
+  void edtSplitterStrChange();
+  void btnAddSplitterClick();
+  void cblSplitterListListBoxClick();
+  void cbxLeftRangeNumChange();
+  void cbxRightRangeNumChange();
+  void sldFontSizeChange();
+  void crbxShowTagHintClick();
+  void cbxEncodingChange();
+  void btnClearHistoryClick();
+
+ private:
+  QWidget* buildSettingsColumn();
+
+  WindowContext& m_context;
+  CorpusPanel* m_corpus;
+  FrequencyListPanel* plListSetting;
+  Gauge* ggFreList;
+  QGroupBox* gbDataType;
+  QRadioButton* rdoRaw;
+  QRadioButton* bsSkinCheckRadioBox1;
+  QGroupBox* gbEncoding;
+  QComboBox* cbxEncoding;
+  QGroupBox* gbSpan;
+  QComboBox* cbxLeftRangeNum;
+  QComboBox* cbxRightRangeNum;
+  QGroupBox* gbSep;
+  QLineEdit* edtSplitterStr;
+  QPushButton* btnAddSplitter;
+  QListWidget* cblSplitterList;
+  QGroupBox* gbStyle;
+  QCheckBox* crbxShowFileName;
+  QCheckBox* crbxShowColor;
+  QCheckBox* crbxShowTagHint;
+  QSlider* sldFontSize;
+  QLabel* lblFontSize;
+  QPushButton* btnClearHistory;
+};
+
+}  // namespace velmora

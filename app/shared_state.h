@@ -1,0 +1,38 @@
+// What the window's pages share: the long-lived objects the window creates
+// and frees, the state every command reads, and the way to the dialogs.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "collocate_stats.h"
+#include "prompts.h"
+#include "velmora/query.h"
+#include "velmora/string_list.h"
+
+class QWidget;
+
+namespace velmora {
+
+struct SharedState {
+  std::unique_ptr<TQuery> SearchEngine;  // Query and Count pages
+  std::unique_ptr<TQuery> NodeEngine;    // Colligate page and its details
+  std::unique_ptr<TStat> CollocateStats;
+  std::unique_ptr<THashedStringList> TagSetList;  // "Tagset.ini"; TAB between tag and text
+
+  std::string SeparatorClass;   // "[_]" and the like; empty: raw text
+  int CheckedFileCount = 0;     // checked items of the corpus file list
+  int ProgressLine = 0;         // the line the search engine is at, read by Timer1
+  bool ListTypeChosen = false;  // a frequency-list type is checked
+};
+
+struct WindowContext {
+  Prompts& prompts;
+  SharedState& state;
+  QString programFolder;      // the four settings files and "Frequency Lists" live here
+  YieldFn yield;              // lets the window repaint during long loops
+  QWidget* window = nullptr;  // parent of every dialog
+};
+
+}  // namespace velmora

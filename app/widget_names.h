@@ -1,0 +1,37 @@
+// Every control carries its own name as object name and accessible
+// description, so that screen readers and test drivers find it; controls
+// without a caption of their own also get a human accessible name.
+#pragma once
+
+#include <QComboBox>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <type_traits>
+
+namespace velmora {
+
+template <typename W>
+W* named(W* object, const char* name, const QString& accessibleName = {}) {
+  object->setObjectName(QString::fromLatin1(name));
+  if constexpr (std::is_base_of_v<QWidget, W>) {
+    object->setAccessibleDescription(QString::fromLatin1(name));
+    if (!accessibleName.isEmpty()) {
+      object->setAccessibleName(accessibleName);
+    }
+  }
+  return object;
+}
+
+// The display modes and sort names as the selectors list them.
+QStringList modeItems();  // "POS", "WORD", "BOTH"
+QStringList sortItems();  // "FILE", "LEFT-R", "CENTER-L", "CENTER-R", "RIGHT-L"
+
+// A fixed (not editable) list with its items and the current item.
+QComboBox* fixedList(QWidget* parent, const char* name, const QString& accessibleName,
+                     const QStringList& items, const QString& current);
+
+// Selects the item whose text is text; nothing changes when there is none.
+void selectText(QComboBox* box, const QString& text);
+
+}  // namespace velmora

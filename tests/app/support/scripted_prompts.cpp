@@ -1,0 +1,102 @@
+#include "scripted_prompts.h"
+
+namespace velmora::testing {
+
+QStringList ScriptedPrompts::textsOf(const QString& kind) const {
+  QStringList texts;
+  for (const auto& entry : shown) {
+    if (entry.kind == kind) {
+      texts.push_back(entry.text);
+    }
+  }
+  return texts;
+}
+
+QStringList ScriptedPrompts::messages() const {
+  QStringList texts;
+  for (const auto& entry : shown) {
+    if (entry.kind == "information" || entry.kind == "error") {
+      texts.push_back(entry.text);
+    }
+  }
+  return texts;
+}
+
+void ScriptedPrompts::forget() {
+  shown.clear();
+  folderStarts.clear();
+  opened.clear();
+  unexpected = 0;
+}
+
+void ScriptedPrompts::information(QWidget*, const QString& text) {
+  shown.push_back({"information", text});
+}
+
+void ScriptedPrompts::error(QWidget*, const QString& text) {
+  shown.push_back({"error", text});
+}
+
+bool ScriptedPrompts::askYesNo(QWidget*, const QString& text) {
+  shown.push_back({"question", text});
+  if (yesNoAnswers.empty()) {
+    ++unexpected;
+    return false;
+  }
+  const bool answer = yesNoAnswers.front();
+  yesNoAnswers.pop_front();
+  return answer;
+}
+
+QString ScriptedPrompts::inputText(QWidget*, const QString&, const QString& prompt,
+                                   const QString& defaultText) {
+  shown.push_back({"input", prompt});
+  if (inputAnswers.empty()) {
+    ++unexpected;
+    return defaultText;
+  }
+  const std::optional<QString> answer = inputAnswers.front();
+  inputAnswers.pop_front();
+  return answer.value_or(defaultText);
+}
+
+QString ScriptedPrompts::chooseFolder(QWidget*, const QString& title, const QString& startFolder) {
+  shown.push_back({"folder", title});
+  folderStarts.push_back(startFolder);
+  if (folderAnswers.empty()) {
+    ++unexpected;
+    return {};
+  }
+  const QString answer = folderAnswers.front();
+  folderAnswers.pop_front();
+  return answer;
+}
+
+Prompts::SaveChoice ScriptedPrompts::chooseSaveFile(QWidget*, const QString& title,
+                                                    const QStringList&) {
+  shown.push_back({"save", title});
+  if (saveAnswers.empty()) {
+    ++unexpected;
+    return {};
+  }
+  const SaveChoice answer = saveAnswers.front();
+  saveAnswers.pop_front();
+  return answer;
+}
+
+std::optional<QColor> ScriptedPrompts::chooseColor(QWidget*, const QColor&) {
+  shown.push_back({"color", QString()});
+  if (colorAnswers.empty()) {
+    ++unexpected;
+    return std::nullopt;
+  }
+  const std::optional<QColor> answer = colorAnswers.front();
+  colorAnswers.pop_front();
+  return answer;
+}
+
+void ScriptedPrompts::openUrl(const QUrl& url) {
+  opened.push_back(url);
+}
+
+}  // namespace velmora::testing
