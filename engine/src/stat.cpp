@@ -271,6 +271,12 @@ void TStat::collect(std::size_t rowCount, SlotsOf&& slotsOf, int leftSpan, int r
   TStringList both;
   TStringList words;
   TStringList tags;
+  // Every slot of every row may give one entry per table: reserve that, so
+  // that the lists never grow by copying.
+  const std::size_t most = rowCount * static_cast<std::size_t>(leftSpan + rightSpan);
+  both.entries.reserve(modes.both ? most : 0);
+  words.entries.reserve(modes.word ? most : 0);
+  tags.entries.reserve(modes.pos ? most : 0);
   std::string suffix;
   std::string entry;
   auto take = [&](const std::string& token) {
