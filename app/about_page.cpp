@@ -66,7 +66,7 @@ AboutPage::AboutPage(WindowContext& context, QWidget* parent)
                          "lblReleaseDate");
   for (QLabel* label : {lblVersion, lblReleaseDate}) {
     label->setAlignment(Qt::AlignRight);
-    label->setEnabled(false);
+    label->setForegroundRole(QPalette::PlaceholderText);
   }
 
   auto* citationCaption = new QLabel(tr("Please cite Velmora as:"), this);

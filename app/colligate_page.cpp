@@ -108,7 +108,7 @@ ColligatePage::ColligatePage(WindowContext& context, QWidget* parent)
     }
   }
   lsvColligate->setFont(arialPixels(15));
-  lsvColligate->horizontalHeader()->setFont(font());
+  lsvColligate->horizontalHeader()->setFont(headerFont(font()));
   lsvColligate->setShowGrid(true);
   lsvColligate->setSelectionBehavior(QAbstractItemView::SelectRows);
   lsvColligate->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -16,6 +16,7 @@
 #include "detail_panel.h"
 #include "gauge.h"
 #include "shared_state.h"
+#include "velmora/param_info.h"
 
 namespace velmora {
 
@@ -37,6 +38,8 @@ class ColligatePage : public QWidget {
   void resetForShow();
   int ColSortColumn = 0;  // the last clicked column
   int ColSortClicks = 0;  // header clicks since the window was shown
+  // The settings of the last run that reached the table; empty until then.
+  TParamInfo LastColligateParams;
 
   Gauge* gauge() const { return ggColPro; }
   DetailPanel* details() const { return plColDetails; }

@@ -3,19 +3,11 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "velmora/highlight_colors.h"
+
 namespace velmora {
 
 namespace {
-
-const QColor kFixedColors[] = {
-    QColor(0, 0, 0),       QColor(128, 0, 0),     QColor(0, 128, 0),     QColor(128, 128, 0),
-    QColor(0, 0, 128),     QColor(128, 0, 128),   QColor(0, 128, 128),   QColor(128, 128, 128),
-    QColor(192, 192, 192), QColor(255, 0, 0),     QColor(0, 255, 0),     QColor(255, 255, 0),
-    QColor(0, 0, 255),     QColor(255, 0, 255),   QColor(0, 255, 255),   QColor(255, 255, 255),
-    QColor(192, 220, 192), QColor(166, 202, 240), QColor(255, 251, 240), QColor(160, 160, 164),
-};
-// black, maroon, green, olive, navy, purple, teal, gray, silver, red, lime,
-// yellow, blue, fuchsia, aqua, white, money green, sky blue, cream, medium gray
 
 QIcon swatch(const QColor& color) {
   QPixmap pixmap(28, 12);
@@ -30,13 +22,18 @@ QIcon swatch(const QColor& color) {
 
 ColorBox::ColorBox(QWidget* parent) : QComboBox(parent) {
   setIconSize(QSize(28, 12));
-  addItem(swatch(m_custom), tr("Custom..."), m_custom);
-  for (const QColor& color : kFixedColors) {
+  for (const HighlightColor& entry : kHighlightColors) {
+    const QColor color(entry.red, entry.green, entry.blue);
     addItem(swatch(color), QString(), color);
+    setItemData(count() - 1, QString::fromLatin1(entry.name.data(), entry.name.size()),
+                Qt::ToolTipRole);
+    setItemData(count() - 1, QString::fromLatin1(entry.name.data(), entry.name.size()),
+                Qt::AccessibleTextRole);
   }
-  setCurrentIndex(kRedIndex);
+  setItemText(kCustomColorIndex, tr("Custom..."));
+  setCurrentIndex(kStartColorIndex);
   connect(this, &QComboBox::activated, this, [this](int index) {
-    if (index == kCustomIndex && m_chooser) {
+    if (index == kCustomColorIndex && m_chooser) {
       if (const auto chosen = m_chooser(m_custom)) {
         setCustomColor(*chosen);
       }
@@ -54,8 +51,8 @@ void ColorBox::setCustomColor(const QColor& color) {
 }
 
 void ColorBox::updateCustomSwatch() {
-  setItemIcon(kCustomIndex, swatch(m_custom));
-  setItemData(kCustomIndex, m_custom);
+  setItemIcon(kCustomColorIndex, swatch(m_custom));
+  setItemData(kCustomColorIndex, m_custom);
 }
 
 void ColorBox::NextColor() {

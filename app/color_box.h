@@ -14,9 +14,6 @@ class ColorBox : public QComboBox {
   Q_OBJECT
 
  public:
-  static constexpr int kCustomIndex = 0;
-  static constexpr int kRedIndex = 10;
-
   explicit ColorBox(QWidget* parent = nullptr);
 
   QColor currentColor() const;

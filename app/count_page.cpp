@@ -92,7 +92,7 @@ CountPage::CountPage(WindowContext& context, QWidget* parent)
   listFont.setStyleHint(QFont::TypeWriter);
   listFont.setPixelSize(15);
   lsvCountResult->setFont(listFont);
-  lsvCountResult->horizontalHeader()->setFont(font());
+  lsvCountResult->horizontalHeader()->setFont(headerFont(font()));
   lsvCountResult->setShowGrid(true);
   lsvCountResult->setSelectionBehavior(QAbstractItemView::SelectRows);
   lsvCountResult->setSelectionMode(QAbstractItemView::ExtendedSelection);

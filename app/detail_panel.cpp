@@ -34,8 +34,7 @@ DetailPanel::DetailPanel(const Names& names, QWidget* parent) : QWidget(parent) 
   addLabelled(modes, tr("Sort by:"), m_sort);
   modes->addWidget(m_display);
   modes->addWidget(m_insert);
-  modes->addWidget(rowSeparator(this));
-  modes->addWidget(m_highlight, 1);
+  modes->addStretch(1);
 
   auto* statusRow = new QHBoxLayout;
   statusRow->addWidget(m_status, 1);
@@ -44,6 +43,7 @@ DetailPanel::DetailPanel(const Names& names, QWidget* parent) : QWidget(parent) 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(modes);
+  layout->addWidget(m_highlight);
   layout->addWidget(m_summary);
   layout->addWidget(m_pane, 1);
   layout->addLayout(statusRow);

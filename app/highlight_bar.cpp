@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "velmora/highlight.h"
 #include "widget_names.h"
 
 namespace velmora {
@@ -19,8 +20,12 @@ HighlightBar::HighlightBar(const Names& names, QWidget* parent) : QWidget(parent
   m_expression->setToolTip(tr("Input search expression"));
   m_expression->setMinimumWidth(180);
 
-  m_scope = fixedList(this, names.scope, names.paneName + tr(": search scope"),
-                      {"ALL", "LEFT", "CENTER", "RIGHT", "FILE"}, "ALL");
+  QStringList scopes;
+  for (const std::string_view scope : kHighlightScopes) {
+    scopes.push_back(QString::fromLatin1(scope.data(), static_cast<qsizetype>(scope.size())));
+  }
+  m_scope =
+      fixedList(this, names.scope, names.paneName + tr(": search scope"), scopes, scopes.first());
   m_scope->setToolTip(tr("Choose search scope"));
 
   m_color = named(new ColorBox(this), names.color, names.paneName + tr(": mark colour"));

@@ -1,6 +1,7 @@
 #include "logo.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,7 +9,12 @@
 namespace velmora {
 
 QPixmap velmoraLogo(int height) {
-  const int width = height * 3;
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(height * 55 / 100);
+  font.setBold(true);
+  const QString name = QStringLiteral("Velmora");
+  const int textLeft = height + height / 6;
+  const int width = textLeft + QFontMetrics(font).horizontalAdvance(name) + height / 8;
   QPixmap pixmap(width, height);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
@@ -32,13 +38,10 @@ QPixmap velmoraLogo(int height) {
   painter.setPen(QPen(QColor(255, 255, 255, 150), height * 0.04, Qt::SolidLine, Qt::RoundCap));
   painter.drawLine(QPointF(height * 0.16, height * 0.5), QPointF(height * 0.84, height * 0.5));
 
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(height * 55 / 100);
-  font.setBold(true);
   painter.setFont(font);
   painter.setPen(QColor(40, 40, 90));
-  painter.drawText(QRectF(height * 1.15, 0, width - height * 1.15, height),
-                   Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Velmora"));
+  painter.drawText(QRect(textLeft, 0, width - textLeft, height), Qt::AlignVCenter | Qt::AlignLeft,
+                   name);
   return pixmap;
 }
 

@@ -25,7 +25,7 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
     : QMainWindow(parent), m_context{prompts, m_state, programFolder, makeEventLoopYield(), this} {
   named(this, "frmMain");
   setWindowTitle(QString::fromLatin1(kProgramTitle));
-  setWindowIcon(QIcon(velmoraLogo(64).copy(0, 0, 64, 64)));
+  setWindowIcon(QIcon(velmoraLogo(64).copy(0, 0, 64, 64)));  // the mark without the name
   setFont(QFont(QStringLiteral("Tahoma"), 9));
   FormCreate();
 
@@ -153,8 +153,8 @@ void MainWindow::FormShow() {
 
   // 10. The frequency lists start with the cluster length 1.
   tsSettings->frequencyLists()->checkOnlyFirstLength();
-  // 11. No Colligate run has reached its table yet; the page holds no
-  // parameters of a last run until it has one.
+  // 11. No Colligate run has reached its table yet.
+  tsColligate->LastColligateParams = TParamInfo();
 
   if (!failures.isEmpty()) {
     m_context.prompts.error(this, failures.join(QChar('\n')));

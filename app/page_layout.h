@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QBoxLayout>
+#include <QFont>
 #include <QLabel>
 #include <QString>
 #include <QWidget>
@@ -15,6 +16,10 @@ inline void addLabelled(QBoxLayout* row, const QString& caption, QWidget* widget
   row->addWidget(label);
   row->addWidget(widget);
 }
+
+// The window's font for a list view's header, with every attribute set, so
+// that the list's own font (fixed pitch, pixel size) does not leak into it.
+QFont headerFont(const QFont& windowFont);
 
 // A thin vertical line between groups of a row.
 QWidget* rowSeparator(QWidget* parent);

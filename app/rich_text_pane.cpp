@@ -37,6 +37,9 @@ RichTextPane::RichTextPane(QWidget* parent) : QTextEdit(parent) {
   setFont(paneFont(m_pointSize));
   document()->setDefaultFont(paneFont(m_pointSize));
   setCurrentCharFormat(baseFormat());
+  // Tab stops every half inch, as rich-text documents have them by default;
+  // the rendered lines align their columns with tabs.
+  setTabStopDistance(logicalDpiX() / 2.0);
 }
 
 QTextCharFormat RichTextPane::baseFormat() const {
@@ -63,13 +66,15 @@ void RichTextPane::loadText(std::string_view text) {
     loadDocument(readRtf(text, activeCodePage()));
     return;
   }
+  // Every line end becomes a block break; a last one leaves an empty last
+  // block, as in a document that ends with a paragraph mark.
   QString plain;
-  const auto lines = splitLines(text);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) {
-      plain += QChar('\n');
-    }
-    plain += fromBytes(lines[i]);
+  for (const std::string_view line : splitLines(text)) {
+    plain += fromBytes(line);
+    plain += QChar('\n');
+  }
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') {
+    plain.chop(1);
   }
   clear();
   document()->setDefaultFont(paneFont(m_pointSize));
@@ -95,9 +100,7 @@ void RichTextPane::loadDocument(const RichTextDocument& rich) {
       }
       format.setFontWeight(run.format.bold ? QFont::Bold : QFont::Normal);
       format.setFontUnderline(run.format.underline);
-      if (run.format.halfPoints > 0) {
-        format.setFontPointSize(run.format.halfPoints / 2.0);
-      }
+      format.setFontPointSize(run.format.halfPoints / 2.0);
       cursor.insertText(run.text, format);
     }
   }
@@ -167,7 +170,10 @@ RichTextDocument RichTextPane::toDocument() const {
   RichTextDocument rich;
   rich.defaultHalfPoints = m_pointSize * 2;
   // Every block, the empty last one included, so that a saved document
-  // reads back with the same blocks.
+  // reads back with the same blocks; an empty pane has no paragraph.
+  if (document()->isEmpty()) {
+    return rich;
+  }
   for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
     rich.paragraphs.emplace_back();
     for (auto it = block.begin(); !it.atEnd(); ++it) {

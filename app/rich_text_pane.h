@@ -23,8 +23,8 @@ class RichTextPane : public QTextEdit {
  public:
   explicit RichTextPane(QWidget* parent = nullptr);
 
-  // Replaces the content by text: lines end at CR LF, LF or CR, and a last
-  // line end starts no further line.
+  // Replaces the content by text: lines end at CR LF, LF or CR; a last line
+  // end leaves an empty last line, which lineCount does not count.
   void loadText(std::string_view text);
   void loadDocument(const RichTextDocument& document);
 

@@ -283,7 +283,7 @@ class RtfReader {
     } else if (word == "cf") {
       m_state.colorIndex = param;
     } else if (word == "fs") {
-      format.halfPoints = hasParam && param > 0 ? std::min(param, 3276) : 0;
+      format.halfPoints = hasParam && param > 0 ? std::min(param, 3276) : 24;
     } else if (word == "plain") {
       format = RichTextFormat();
       m_state.colorIndex = 0;
@@ -456,9 +456,7 @@ std::string writeRtf(const RichTextDocument& document, CodePage cp) {
     return static_cast<int>(colors.size());
   };
   std::string body;
-  const bool empty = document.paragraphs.empty() ||
-                     (document.paragraphs.size() == 1 && document.paragraphs[0].empty());
-  if (!empty) {
+  {
     RichTextFormat current;
     int currentColor = 0;
     current.halfPoints = document.defaultHalfPoints;
@@ -476,13 +474,10 @@ std::string writeRtf(const RichTextDocument& document, CodePage cp) {
         if (run.format.underline != current.underline) {
           words += run.format.underline ? "\\ul" : "\\ulnone";
         }
-        const int halfPoints =
-            run.format.halfPoints > 0 ? run.format.halfPoints : document.defaultHalfPoints;
-        if (halfPoints != current.halfPoints) {
-          words += "\\fs" + std::to_string(halfPoints);
+        if (run.format.halfPoints != current.halfPoints) {
+          words += "\\fs" + std::to_string(run.format.halfPoints);
         }
         current = run.format;
-        current.halfPoints = halfPoints;
         if (!words.empty()) {
           body += words;
           body += ' ';

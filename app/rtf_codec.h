@@ -19,7 +19,7 @@ struct RichTextFormat {
   QColor color;            // invalid: the default colour
   bool bold = false;       // \b
   bool underline = false;  // \ul
-  int halfPoints = 0;      // \fsN; 0: the pane's own size
+  int halfPoints = 24;     // \fsN; RTF's own default is 12 points
 
   bool operator==(const RichTextFormat&) const = default;
 };
@@ -53,8 +53,8 @@ bool hasRtfHeader(std::string_view bytes);
 RichTextDocument readRtf(std::string_view bytes, CodePage cp);
 
 // Every paragraph is followed by \par, so that readRtf gives the same
-// paragraphs back; a document of one empty paragraph is written without
-// any. "\", "{" and "}" are escaped; in UTF-8 every non-ASCII character is
+// paragraphs back (a document without paragraphs has no \par at all).
+// "\", "{" and "}" are escaped; in UTF-8 every non-ASCII character is
 // \uN? per UTF-16 unit, in GBK a character GBK holds stays as its bytes.
 std::string writeRtf(const RichTextDocument& document, CodePage cp);
 

@@ -79,7 +79,11 @@ QWidget* SettingsPage::buildSettingsColumn() {
   cblSplitterList = named(new QListWidget(gbSep), "cblSplitterList", tr("Separators"));
   cblSplitterList->addItem(separatorItem(QStringLiteral("_"), true));
   cblSplitterList->addItem(separatorItem(QStringLiteral("/"), false));
-  cblSplitterList->setMaximumHeight(90);
+  QFont separatorFont(QStringLiteral("Courier New"), 11);
+  separatorFont.setStyleHint(QFont::TypeWriter);
+  cblSplitterList->setFont(separatorFont);
+  cblSplitterList->setSpacing(1);
+  cblSplitterList->setMaximumHeight(96);
   auto* addRow = new QHBoxLayout;
   addRow->addWidget(edtSplitterStr, 1);
   addRow->addWidget(btnAddSplitter);

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "collocate_stats.h"
 #include "prompts.h"
 #include "velmora/query.h"
+#include "velmora/stat.h"
 #include "velmora/string_list.h"
 
 class QWidget;

@@ -1,0 +1,109 @@
+// Renders each visible page of the window at 1280x800 into PNG files in the
+// build folder (tests/app/screenshots/), so that anyone can look at the
+// window without a display.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "offscreen_main.h"
+#include "rich_text_pane.h"
+#include "velmora/projection.h"
+#include "velmora/rendering.h"
+#include "window_fixture.h"
+
+using velmora::testing::WindowFixture;
+using velmora::testing::writeFile;
+
+namespace {
+
+const QSize kShotSize(1280, 800);
+
+// A coloured concordance, so that the result pane shows what it is for.
+std::string sampleConcordance() {
+  const char* lines[][3] = {
+      {"you_PPY can_VM", "make_VV0", "a_AT1 cake_NN1 with_IW"},
+      {"they_PPHS2 will_VM", "make_VV0", "the_AT decision_NN1 today_RT"},
+      {"it_PPH1 does_VDZ n't_XX", "make_VV0", "sense_NN1 to_II me_PPIO1"},
+      {"to_TO", "make_VV0", "sure_JJ that_CST the_AT"},
+      {"we_PPIS2 could_VM", "make_VV0", "it_PPH1 work_VV0 ._."},
+      {"did_VDD n't_XX", "make_VV0", "any_DD money_NN1 from_II"},
+      {"would_VM", "make_VV0", "a_AT1 good_JJ teacher_NN1"},
+  };
+  velmora::TArrResultStr hits;
+  int n = 0;
+  for (const auto& line : lines) {
+    velmora::TResultStr hit;
+    hit.Left = line[0];
+    hit.Center = line[1];
+    hit.Right = line[2];
+    hit.FileName = ++n % 2 ? "fiction_01.txt" : "news_03.txt";
+    hits.push_back(hit);
+  }
+  velmora::TArrResultStr records;
+  velmora::TColumnWidths widths;
+  velmora::ProjectHits("BOTH", "BOTH", "BOTH", hits, records, widths, "[_]");
+  velmora::TLineLayout layout;
+  velmora::RenderSettings settings;
+  settings.displayInColor = true;
+  return velmora::RenderConcordance("LEFT-R", widths, records, layout, false, settings);
+}
+
+void save(QWidget* window, const QString& name) {
+  QApplication::processEvents();
+  const QImage image = window->grab().toImage();
+  QCOMPARE(image.size(), kShotSize);
+  QVERIFY(image.save(QString(VELMORA_SCREENSHOT_DIR) + "/" + name + ".png"));
+}
+
+}  // namespace
+
+class ScreenshotTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void everyVisiblePage();
+};
+
+void ScreenshotTest::everyVisiblePage() {
+  QVERIFY(QDir().mkpath(VELMORA_SCREENSHOT_DIR));
+  QTemporaryDir corpus;
+  for (const char* name :
+       {"fiction_01.txt", "fiction_02.txt", "news_01.txt", "news_02.txt", "news_03.txt",
+        "academic_prose.txt", "spoken_demographic.txt", "README", "notes.md"}) {
+    writeFile(corpus.path() + "/" + name, "the_AT cat_NN1 sat_VVD\r\n");
+  }
+  WindowFixture f;
+  f.window().resize(kShotSize);
+  f.show();
+  // Every page fits the window's design size, so nothing forces the window
+  // wider or taller than a small screen.
+  const QSize least = f.window().minimumSizeHint();
+  QVERIFY2(least.width() <= 1028 && least.height() <= 619,
+           qPrintable(QString("%1x%2").arg(least.width()).arg(least.height())));
+  QTabWidget* tabs = f.window().pages();
+  tabs->setCurrentIndex(0);
+  f.prompts().folderAnswers.push_back(corpus.path());
+  QTest::mouseClick(f.find<QPushButton>("btnChoseDir"), Qt::LeftButton);
+  f.window().queryPage()->resultPane()->loadText(sampleConcordance());
+
+  for (int i = 0; i < tabs->count(); ++i) {
+    if (!tabs->isTabVisible(i)) {
+      continue;
+    }
+    tabs->setCurrentIndex(i);
+    save(&f.window(), tabs->widget(i)->objectName().mid(2).toLower());
+  }
+  // The hidden Colligate page too, for a look at its layout only.
+  const int colligate = tabs->indexOf(f.find<QWidget>("tsColligate"));
+  tabs->setTabVisible(colligate, true);
+  tabs->setCurrentIndex(colligate);
+  save(&f.window(), "colligate_hidden_tab");
+  tabs->setTabVisible(colligate, false);
+}
+
+VELMORA_QTEST_MAIN(ScreenshotTest)
+#include "screenshot_test.moc"
