@@ -1,5 +1,7 @@
 #include "velmora/count_rows.h"
 
+#include <charconv>
+
 #include "velmora/code_page.h"
 #include "velmora/text.h"
 
@@ -56,12 +58,43 @@ std::string CountSaveLine(const TResultStr& group, std::size_t k, const TColumnW
   return line;
 }
 
+// Builds the lines in one buffer; each line is exactly CountSaveLine's.
 std::string CountSaveText(const TArrResultStr& groups, const TColumnWidths& Widths,
                           std::string_view sortType) {
+  const CodePage cp = activeCodePage();
+  const bool rightFlush = sortType == kSortCenterR;
   std::string text;
+  text.reserve(groups.size() * static_cast<std::size_t>(Widths.LeftWidth + Widths.CenterWidth +
+                                                        Widths.RightWidth + 40));
+  char number[24];
   for (std::size_t k = 0; k < groups.size(); ++k) {
-    text += CountSaveLine(groups[k], k, Widths, sortType);
-    text += "\r\n";
+    const TResultStr& group = groups[k];
+    auto written = std::to_chars(number, number + sizeof number, k + 1);
+    text.append(number, written.ptr);
+    text += ".\t ";
+    written = std::to_chars(number, number + sizeof number, group.Freq);
+    text.append(number, written.ptr);
+    text += " \t";
+
+    appendSpaces(text, Widths.LeftWidth - displayWidth(cp, group.Left) + 3);
+    text += ' ';
+    text += group.Left;
+    text += "  \t ";
+
+    const int centerPad = Widths.CenterWidth - displayWidth(cp, group.Center) + 1;
+    if (rightFlush) {
+      appendSpaces(text, centerPad);
+      text += group.Center;
+    } else {
+      text += group.Center;
+      appendSpaces(text, centerPad);
+    }
+    text += " \t  ";
+
+    text += group.Right;
+    text += ' ';
+    appendSpaces(text, Widths.RightWidth - displayWidth(cp, group.Right) + 3);
+    text += "\t\r\n";
   }
   return text;
 }

@@ -1,10 +1,15 @@
 #include "velmora/grouping.h"
 
+#include <algorithm>
+#include <charconv>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "record_sort.h"
+#include "token_projector.h"
 #include "velmora/clusters.h"
+#include "velmora/code_page.h"
 #include "velmora/projection.h"
 #include "velmora/text.h"
 
@@ -37,9 +42,21 @@ struct SplitEntry {
   std::string_view payload;
 };
 
+std::string_view trimBytes(std::string_view text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= 32) {
+    ++first;
+  }
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) {
+    --last;
+  }
+  return text.substr(first, last - first);
+}
+
 // Trimmed, then split at the last "###"; an entry without one is all key.
 SplitEntry splitEntry(std::string_view entry) {
-  const std::string_view trimmed = trimView(entry);
+  const std::string_view trimmed = trimBytes(entry);
   const std::size_t mark = trimmed.rfind(kPayloadMark);
   if (mark == std::string_view::npos) {
     return {trimmed, {}};
@@ -122,11 +139,11 @@ class PayloadRun {
   std::string m_literalList;
 };
 
-// Merges runs of equal keys of the sorted entries 0..count-1 (entryAt(count)
-// is the empty end marker) into group lines.
-template <typename EntryAt>
-void emitRuns(std::size_t count, const EntryAt& entryAt, bool foldCase,
-              std::vector<std::string>& output, const YieldFn& yield) {
+// Merges runs of equal keys of the sorted entries 0..count-1 (entry count
+// is the empty end marker): emit(key as written, COUNT, PAYLOADS) per run.
+template <typename EntryAt, typename Emit>
+void emitRuns(std::size_t count, const EntryAt& entryAt, bool foldCase, const Emit& emit,
+              const YieldFn& yield) {
   std::size_t runStart = 0;
   PayloadRun payloads;
   SplitEntry current = splitEntry(entryAt(0));
@@ -137,17 +154,22 @@ void emitRuns(std::size_t count, const EntryAt& entryAt, bool foldCase,
     const SplitEntry next = i + 1 < count ? splitEntry(entryAt(i + 1)) : SplitEntry{};
     payloads.add(current.payload);
     if (!sameKey(current.key, next.key, foldCase)) {
-      std::string line(current.key);
-      line += '\t';
-      line += decimal(static_cast<long long>(i + 1 - runStart));
-      line += '\t';
-      line += payloads.listText();
-      output.push_back(std::move(line));
+      emit(current.key, i + 1 - runStart, payloads.listText());
       payloads.clear();
       runStart = i + 1;
     }
     current = next;
   }
+}
+
+// KEY TAB COUNT TAB PAYLOADS
+std::string groupLine(std::string_view key, std::size_t runLength, const std::string& payloads) {
+  std::string line(key);
+  line += '\t';
+  line += decimal(static_cast<long long>(runLength));
+  line += '\t';
+  line += payloads;
+  return line;
 }
 
 }  // namespace
@@ -165,7 +187,10 @@ void GroupPatterns(TStringList& Entries, TStringList& Output, bool FoldCase, con
   const std::size_t count = Entries.size();
   Entries.add(std::string());
   emitRuns(
-      count, [&](std::size_t i) { return std::string_view(Entries[i]); }, FoldCase, Output.entries,
+      count, [&](std::size_t i) { return std::string_view(Entries[i]); }, FoldCase,
+      [&](std::string_view key, std::size_t runLength, const std::string& payloads) {
+        Output.add(groupLine(key, runLength, payloads));
+      },
       yield);
 }
 
@@ -201,59 +226,147 @@ TResultStr groupRecord(std::string_view line) {
   return group;
 }
 
+// The record that groupRecord reads from the group line of key, runLength
+// and payloads. When the key holds exactly its two TABs and starts, and the
+// payload list ends, with a byte above 32 (so that trimming the line takes
+// nothing away), the fields are the key's three parts and the record is
+// filled directly; otherwise the line is made and read.
+TResultStr groupRecordOf(std::string_view key, std::size_t runLength, const std::string& payloads) {
+  const std::size_t tab1 = key.find('\t');
+  const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : key.find('\t', tab1 + 1);
+  const bool direct = !key.empty() && static_cast<unsigned char>(key.front()) > 32 &&
+                      !payloads.empty() && static_cast<unsigned char>(payloads.back()) > 32 &&
+                      tab2 != std::string_view::npos &&
+                      key.find('\t', tab2 + 1) == std::string_view::npos;
+  if (!direct) {
+    return groupRecord(groupLine(key, runLength, payloads));
+  }
+  const std::string_view left = key.substr(0, tab1);
+  const std::string_view right = key.substr(tab2 + 1);
+  TResultStr group;
+  group.Left = left == kGroupPlaceholder ? std::string() : std::string(left);
+  group.Center = std::string(key.substr(tab1 + 1, tab2 - tab1 - 1));
+  group.Right = right == kGroupPlaceholder ? std::string() : std::string(right);
+  group.Freq = static_cast<int32_t>(runLength);
+  group.HitList = payloads;
+  group.HitIndex = -1;
+  return group;
+}
+
+// The entries of GroupHits, "LEFT\tCENTER\tRIGHT###HitIndex" with the
+// placeholder for empty contexts, in one buffer.
+struct EntryArena {
+  std::string bytes;
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;  // offset, size
+
+  void add(std::string_view left, std::string_view center, std::string_view right,
+           int32_t hitIndex) {
+    const std::size_t start = bytes.size();
+    bytes += left.empty() ? kGroupPlaceholder : left;
+    bytes += '\t';
+    bytes += center;
+    bytes += '\t';
+    bytes += right.empty() ? kGroupPlaceholder : right;
+    bytes += kPayloadMark;
+    char number[16];
+    const auto written = std::to_chars(number, number + sizeof number, hitIndex);
+    bytes.append(number, written.ptr);
+    ranges.emplace_back(start, bytes.size() - start);
+  }
+};
+
+// The entries never become a string list: they are sorted as keyed
+// positions with the list quicksort. With the case ignored the keys are
+// copies with 'a'..'z' raised to 'A'..'Z', so a plain byte comparison of two
+// keys answers exactly what CompareEntries answers for the two entries, and
+// the sort makes the same exchanges. The runs are then read from the entries
+// as written, in the sorted order, as GroupPatterns reads them.
+TArrResultStr groupEntries(const EntryArena& arena, bool caseSensitive, const YieldFn& yield) {
+  std::string folded;
+  if (!caseSensitive) {
+    folded = arena.bytes;
+    for (char& ch : folded) {
+      if (ch >= 'a' && ch <= 'z') {
+        ch = static_cast<char>(ch - ('a' - 'A'));
+      }
+    }
+  }
+  const std::string& keys = caseSensitive ? arena.bytes : folded;
+  std::vector<detail::KeyedIndex> order;
+  order.reserve(arena.ranges.size());
+  for (std::size_t i = 0; i < arena.ranges.size(); ++i) {
+    const auto& [start, size] = arena.ranges[i];
+    order.push_back(detail::keyedIndex(keys.data() + start, size, i));
+  }
+  listQuickSort(order, detail::compareKeys);
+  folded = std::string();
+
+  TArrResultStr groups;
+  if (!order.empty()) {
+    const std::string_view bytes = arena.bytes;
+    emitRuns(
+        order.size(),
+        [&](std::size_t i) {
+          const auto& [start, size] = arena.ranges[order[i].index];
+          return bytes.substr(start, size);
+        },
+        !caseSensitive,
+        [&](std::string_view key, std::size_t runLength, const std::string& payloads) {
+          groups.push_back(groupRecordOf(key, runLength, payloads));
+        },
+        yield);
+  }
+  return groups;
+}
+
 }  // namespace
 
-// The entries are held in one buffer and sorted as views: the list quicksort
-// makes the same comparisons and exchanges on views of the texts as on the
-// texts, and the list is discarded afterwards, so the groups are those that
-// GroupPatterns gives for the same entries in a string list.
 void GroupHits(TArrResultStr& Hits, bool CaseSensitive, const YieldFn& yield) {
-  std::string arena;
+  EntryArena arena;
   std::size_t total = 0;
   for (const auto& hit : Hits) {
     total += hit.Left.size() + hit.Center.size() + hit.Right.size() + 24;
   }
-  arena.reserve(total);
-  std::vector<std::pair<std::size_t, std::size_t>> ranges;
-  ranges.reserve(Hits.size());
-  for (auto& hit : Hits) {
-    if (hit.Left.empty()) {
-      hit.Left = kGroupPlaceholder;
-    }
-    if (hit.Right.empty()) {
-      hit.Right = kGroupPlaceholder;
-    }
-    const std::size_t start = arena.size();
-    arena += hit.Left;
-    arena += '\t';
-    arena += hit.Center;
-    arena += '\t';
-    arena += hit.Right;
-    arena += kPayloadMark;
-    arena += decimal(hit.HitIndex);
-    ranges.emplace_back(start, arena.size() - start);
+  arena.bytes.reserve(total);
+  arena.ranges.reserve(Hits.size());
+  for (const auto& hit : Hits) {
+    arena.add(hit.Left, hit.Center, hit.Right, hit.HitIndex);
   }
-  std::vector<std::string_view> entries;
-  entries.reserve(ranges.size());
-  for (const auto& [start, size] : ranges) {
-    entries.emplace_back(arena.data() + start, size);
-  }
+  TArrResultStr().swap(Hits);
+  Hits = groupEntries(arena, CaseSensitive, yield);
+}
 
-  std::vector<std::string> lines;
-  if (!entries.empty()) {
-    TStringList rule;  // CompareEntries reads only the case sensitivity
-    rule.caseSensitive = CaseSensitive;
-    listQuickSort(entries, [&rule](std::string_view a, std::string_view b) {
-      return CompareEntries(rule, a, b);
-    });
-    emitRuns(
-        entries.size(), [&](std::size_t i) { return entries[i]; }, !CaseSensitive, lines, yield);
+void ProjectAndGroupHits(std::string_view LeftMode, std::string_view CenterMode,
+                         std::string_view RightMode, const TArrResultStr& Source,
+                         TArrResultStr& Groups, TColumnWidths& Widths, std::string_view SepClass,
+                         bool CaseSensitive, const YieldFn& yield) {
+  const CodePage cp = activeCodePage();
+  const detail::TokenProjector projector(SepClass);
+  TColumnWidths widths;
+  EntryArena arena;
+  std::size_t total = 0;
+  for (const auto& hit : Source) {
+    total += hit.Left.size() + hit.Center.size() + hit.Right.size() + 24;
   }
-  Hits.clear();
-  Hits.reserve(lines.size());
-  for (const auto& line : lines) {
-    Hits.push_back(groupRecord(line));
+  arena.bytes.reserve(total);
+  arena.ranges.reserve(Source.size());
+  std::string left;
+  std::string center;
+  std::string right;
+  for (std::size_t i = 0; i < Source.size(); ++i) {
+    if (yield) {
+      yield();
+    }
+    projector.project(Source[i].Left, LeftMode, left);
+    projector.project(Source[i].Center, CenterMode, center);
+    projector.project(Source[i].Right, RightMode, right);
+    widths.LeftWidth = std::max(widths.LeftWidth, displayWidth(cp, left));
+    widths.CenterWidth = std::max(widths.CenterWidth, displayWidth(cp, center));
+    widths.RightWidth = std::max(widths.RightWidth, displayWidth(cp, right));
+    arena.add(left, center, right, static_cast<int32_t>(i));
   }
+  Groups = groupEntries(arena, CaseSensitive, yield);
+  Widths = widths;
 }
 
 void SortGroups(std::string_view SortType, TArrResultStr& Groups, bool CaseSensitive) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "record_sort.h"
+#include "token_projector.h"
 #include "velmora/code_page.h"
 #include "velmora/text.h"
 
@@ -85,13 +86,12 @@ void sortByTextKey(TArrResultStr& records, int lo, int hi, Field field, KeyForm 
       lowerInPlace(arena.data(), arena.size());
     }
     for (std::size_t k = 0; k < count; ++k) {
-      keys[k] = {arena.data() + ranges[k].first, static_cast<uint32_t>(ranges[k].second),
-                 static_cast<uint32_t>(k)};
+      keys[k] = detail::keyedIndex(arena.data() + ranges[k].first, ranges[k].second, k);
     }
   } else {
     for (std::size_t k = 0; k < count; ++k) {
       const std::string& text = field(records[static_cast<std::size_t>(lo) + k]);
-      keys[k] = {text.data(), static_cast<uint32_t>(text.size()), static_cast<uint32_t>(k)};
+      keys[k] = detail::keyedIndex(text.data(), text.size(), k);
     }
   }
   detail::recordQuickSort(keys, 0, static_cast<long>(count) - 1, detail::compareKeys);
@@ -110,6 +110,12 @@ void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::st
                  const TArrResultStr& Source, TArrResultStr& Out, TColumnWidths& Widths,
                  std::string_view SepClass, const YieldFn& yield) {
   const CodePage cp = activeCodePage();
+  const detail::TokenProjector projector(SepClass);
+  const auto project = [&](std::string_view text, std::string_view mode) {
+    std::string out;
+    projector.project(text, mode, out);
+    return out;
+  };
   TColumnWidths widths;
   TArrResultStr out;
   out.reserve(Source.size());
@@ -118,9 +124,9 @@ void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::st
       yield();
     }
     TResultStr record;
-    record.Left = TDisplay::ProjectTokens(Source[i].Left, SepClass, LeftMode);
-    record.Center = TDisplay::ProjectTokens(Source[i].Center, SepClass, CenterMode);
-    record.Right = TDisplay::ProjectTokens(Source[i].Right, SepClass, RightMode);
+    record.Left = project(Source[i].Left, LeftMode);
+    record.Center = project(Source[i].Center, CenterMode);
+    record.Right = project(Source[i].Right, RightMode);
     record.FileName = Source[i].FileName;
     record.HitIndex = static_cast<int32_t>(i);
     widths.LeftWidth = std::max(widths.LeftWidth, displayWidth(cp, record.Left));

@@ -55,12 +55,29 @@ void recordQuickSort(std::vector<Item>& items, long lo, long hi, const Compare& 
 }
 
 // A key text and the position of its record; the text lives in a buffer that
-// outlasts the sort.
+// outlasts the sort. prefix holds the key's first eight bytes, big-endian and
+// zero-padded: when two prefixes differ they order the keys exactly as the
+// whole texts do (a zero pad only meets a real byte where one key ends), so
+// most comparisons never touch the texts.
 struct KeyedIndex {
+  uint64_t prefix;
   const char* data;
   uint32_t size;
   uint32_t index;
 };
+
+inline uint64_t keyPrefix(const char* data, std::size_t size) {
+  uint64_t prefix = 0;
+  const std::size_t n = size < 8 ? size : 8;
+  for (std::size_t k = 0; k < n; ++k) {
+    prefix |= static_cast<uint64_t>(static_cast<unsigned char>(data[k])) << (56 - 8 * k);
+  }
+  return prefix;
+}
+
+inline KeyedIndex keyedIndex(const char* data, std::size_t size, std::size_t index) {
+  return {keyPrefix(data, size), data, static_cast<uint32_t>(size), static_cast<uint32_t>(index)};
+}
 
 inline int compareBytes(const char* a, std::size_t aSize, const char* b, std::size_t bSize) {
   const std::size_t n = aSize < bSize ? aSize : bSize;
@@ -73,7 +90,15 @@ inline int compareBytes(const char* a, std::size_t aSize, const char* b, std::si
   return aSize < bSize ? -1 : (aSize > bSize ? 1 : 0);
 }
 
+// Unsigned bytes, a proper prefix first. Equal prefixes of two keys of at
+// least eight bytes are equal first bytes, which the comparison skips.
 inline int compareKeys(const KeyedIndex& a, const KeyedIndex& b) {
+  if (a.prefix != b.prefix) {
+    return a.prefix < b.prefix ? -1 : 1;
+  }
+  if (a.size >= 8 && b.size >= 8) {
+    return compareBytes(a.data + 8, a.size - 8, b.data + 8, b.size - 8);
+  }
   return compareBytes(a.data, a.size, b.data, b.size);
 }
 

@@ -53,5 +53,18 @@ TEST(CountSaveText, NumberFullStopTabThenFourCellsEachWithATab) {
   EXPECT_EQ("", CountSaveText({}, widths, "Freq."));
 }
 
+TEST(CountSaveText, EveryLineIsTheSavedLineOfItsRow) {
+  const TArrResultStr groups = {group("AT", "NN1", "VVD", 12), group("", "", "", 0),
+                                group("\xE4\xB8\xAD x", "NN1 NN1", "II AT NN1", 3),
+                                group("much longer than the width", "NN1", "x", 1234567)};
+  for (const char* sort : {"Freq.", "CENTER-R"}) {
+    std::string lines;
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+      lines += CountSaveLine(groups[k], k, {4, 5, 6}, sort) + "\r\n";
+    }
+    EXPECT_EQ(lines, CountSaveText(groups, {4, 5, 6}, sort)) << sort;
+  }
+}
+
 }  // namespace
 }  // namespace velmora

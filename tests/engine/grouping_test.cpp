@@ -154,13 +154,13 @@ TEST(GroupHits, CaseSeparatesGroupsOnlyWhenSensitive) {
 }
 
 TEST(GroupHits, AgreesWithTheLiteralGrouping) {
-  static const char* const kTexts[] = {"", "a", "A", "a b", "b", "-_-", "B_nn"};
+  static const char* const kTexts[] = {"", "a", "A", "a b", "b", "-_-", "B_nn", "x\ty"};
   std::mt19937 rng(11);
   for (int round = 0; round < 300; ++round) {
     TArrResultStr hits;
     const int count = static_cast<int>(rng() % 80);
     for (int i = 0; i < count; ++i) {
-      hits.push_back(hit(kTexts[rng() % 7], kTexts[rng() % 7], kTexts[rng() % 7], i));
+      hits.push_back(hit(kTexts[rng() % 8], kTexts[rng() % 8], kTexts[rng() % 8], i));
     }
     for (const bool caseSensitive : {false, true}) {
       TArrResultStr fast = hits;
@@ -169,6 +169,36 @@ TEST(GroupHits, AgreesWithTheLiteralGrouping) {
       reference::referenceGroupHits(literal, caseSensitive);
       ASSERT_EQ(literal, fast) << "round " << round;
     }
+  }
+}
+
+TEST(ProjectAndGroupHits, SameAsProjectingThenGrouping) {
+  static const char* const kTexts[] = {"",           "a_AT",         "A_AT b_NN1", "##_## ##_##",
+                                       "b_NN1",      "##_## the_AT", "-_-",        "x/Y_Z",
+                                       "\xC3\xA9_JJ"};
+  static const char* const kModes[] = {"WORD", "POS", "BOTH"};
+  std::mt19937 rng(5);
+  for (int round = 0; round < 300; ++round) {
+    TArrResultStr hits;
+    const int count = static_cast<int>(rng() % 60);
+    for (int i = 0; i < count; ++i) {
+      hits.push_back(hit(kTexts[rng() % 9], kTexts[rng() % 9], kTexts[rng() % 9], 0));
+    }
+    const std::string l = kModes[rng() % 3], c = kModes[rng() % 3], r = kModes[rng() % 3];
+    const bool caseSensitive = rng() % 2 == 0;
+    TArrResultStr twoSteps;
+    TColumnWidths twoStepWidths;
+    int twoStepYields = 0;
+    ProjectHits(l, c, r, hits, twoSteps, twoStepWidths, "[_]", [&] { ++twoStepYields; });
+    GroupHits(twoSteps, caseSensitive, [&] { ++twoStepYields; });
+    TArrResultStr fused;
+    TColumnWidths fusedWidths;
+    int fusedYields = 0;
+    ProjectAndGroupHits(l, c, r, hits, fused, fusedWidths, "[_]", caseSensitive,
+                        [&] { ++fusedYields; });
+    ASSERT_EQ(twoSteps, fused) << "round " << round;
+    ASSERT_EQ(twoStepWidths, fusedWidths);
+    ASSERT_EQ(twoStepYields, fusedYields);
   }
 }
 

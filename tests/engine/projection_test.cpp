@@ -74,6 +74,36 @@ TEST_F(ProjectHitsTest, WidthsAreDisplayColumnsOfTheCodePage) {
   EXPECT_EQ(6, widths.LeftWidth);  // bytes
 }
 
+// ProjectHits may project without the regular expression; it must give
+// exactly what ProjectTokens gives, for every class, mode and text.
+TEST_F(ProjectHitsTest, AgreesWithProjectTokensOnRandomTexts) {
+  static const char* const kPieces[] = {"the", "_",  "AT", "/",  "#",     "##_##", " ",
+                                        " ",   "\t", "\v", "\f", "x_Y/Z", "##",    "\xC3\xA9"};
+  static const char* const kClasses[] = {"[_]", "[_/]", "[/]", "[#]", "[T_]", "[_-]", ""};
+  static const char* const kModes[] = {"WORD", "POS", "BOTH", "word"};
+  std::mt19937 rng(99);
+  for (int round = 0; round < 3000; ++round) {
+    TResultStr hit;
+    for (std::string* text : {&hit.Left, &hit.Center, &hit.Right}) {
+      const int n = static_cast<int>(rng() % 12);
+      for (int k = 0; k < n; ++k) {
+        *text += kPieces[rng() % 14];
+      }
+    }
+    const std::string sepClass = kClasses[rng() % 7];
+    const std::string modes[3] = {kModes[rng() % 4], kModes[rng() % 4], kModes[rng() % 4]};
+    TArrResultStr out;
+    TColumnWidths widths;
+    ProjectHits(modes[0], modes[1], modes[2], {hit}, out, widths, sepClass);
+    ASSERT_EQ(TDisplay::ProjectTokens(hit.Left, sepClass, modes[0]), out[0].Left)
+        << "[" << hit.Left << "] " << sepClass << " " << modes[0];
+    ASSERT_EQ(TDisplay::ProjectTokens(hit.Center, sepClass, modes[1]), out[0].Center)
+        << "[" << hit.Center << "] " << sepClass << " " << modes[1];
+    ASSERT_EQ(TDisplay::ProjectTokens(hit.Right, sepClass, modes[2]), out[0].Right)
+        << "[" << hit.Right << "] " << sepClass << " " << modes[2];
+  }
+}
+
 TEST(SplitOnSpace, EveryWhiteSpaceByteSplits) {
   struct Case {
     std::string text;

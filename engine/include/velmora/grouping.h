@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "velmora/projection.h"
 #include "velmora/query.h"
 #include "velmora/string_list.h"
 #include "velmora/tokens.h"
@@ -31,6 +32,13 @@ void GroupPatterns(TStringList& Entries, TStringList& Output, bool FoldCase,
 // Replaces the projected hits (each with HitIndex set) by their group
 // records, in the order GroupPatterns emits them.
 void GroupHits(TArrResultStr& Hits, bool CaseSensitive, const YieldFn& yield = {});
+
+// ProjectHits followed by GroupHits, without the display records between
+// them: the same groups and the same widths, yield running as often.
+void ProjectAndGroupHits(std::string_view LeftMode, std::string_view CenterMode,
+                         std::string_view RightMode, const TArrResultStr& Source,
+                         TArrResultStr& Groups, TColumnWidths& Widths, std::string_view SepClass,
+                         bool CaseSensitive, const YieldFn& yield = {});
 
 // Sorts the groups by "Freq.", "LEFT-R", "CENTER-L", "CENTER-R" or "RIGHT-L";
 // any other text leaves the order unchanged.

@@ -34,9 +34,9 @@ CountRunResult RunCount(TQuery& engine, const std::vector<std::string>& paths,
   const auto outputStart = std::chrono::steady_clock::now();
   result.hitCount = engine.Hits.size();
   if (result.hitCount > 0) {
-    ProjectHits(settings.modes.left, settings.modes.center, settings.modes.right, engine.Hits,
-                result.groups, result.widths, sepClass, hooks.yield);
-    GroupHits(result.groups, settings.caseSensitive, hooks.yield);
+    ProjectAndGroupHits(settings.modes.left, settings.modes.center, settings.modes.right,
+                        engine.Hits, result.groups, result.widths, sepClass, settings.caseSensitive,
+                        hooks.yield);
     SortGroups(settings.sortType, result.groups, settings.caseSensitive);
   }
   result.outputMs = millisecondsSince(outputStart);
