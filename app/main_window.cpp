@@ -81,7 +81,11 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
   }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The pages hold the context and the state by reference: they go first.
+  Timer3->stop();
+  delete takeCentralWidget();
+}
 
 void MainWindow::FormCreate() {
   m_state.SearchEngine = std::make_unique<TQuery>();

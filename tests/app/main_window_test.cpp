@@ -21,6 +21,7 @@
 #include "color_box.h"
 #include "offscreen_main.h"
 #include "rich_text_pane.h"
+#include "velmora/code_page.h"
 #include "window_fixture.h"
 
 using velmora::testing::WindowFixture;
@@ -77,6 +78,7 @@ class MainWindowTest : public QObject {
   void taggedAgainLeavesOnlyTheFirstSeparatorChecked();
   void addingSeparators();
   void checkingASeparatorRebuildsTheClass();
+  void encodingSelectsTheCodePage();
   void spanLimitsRefillTheColligateSpans();
   void fontSliderWritesItsLabel();
   void tagHintBoxSwitchesTheQueryPaneHint();
@@ -414,6 +416,17 @@ void MainWindowTest::checkingASeparatorRebuildsTheClass() {
   separators->setCurrentRow(1);
   QTest::keyClick(separators, Qt::Key_Space);
   QCOMPARE(f.window().state().SeparatorClass, std::string());  // none checked: raw text
+}
+
+void MainWindowTest::encodingSelectsTheCodePage() {
+  WindowFixture f;
+  f.show();
+  auto* encoding = f.find<QComboBox>("cbxEncoding");
+  QCOMPARE(itemsOf(encoding), QStringList({"UTF-8", "GBK"}));
+  encoding->setCurrentText("GBK");
+  QCOMPARE(velmora::activeCodePage(), velmora::CodePage::Gbk);
+  encoding->setCurrentText("UTF-8");
+  QCOMPARE(velmora::activeCodePage(), velmora::CodePage::Utf8);
 }
 
 void MainWindowTest::spanLimitsRefillTheColligateSpans() {

@@ -300,6 +300,19 @@ void RichTextPaneTest::malformedRtfNeverCrashes() {
   pane.loadText(deep);
   QCOMPARE(pane.lines(), QStringList({"deep"}));
 
+  // Random bytes after the header.
+  QRandomGenerator bytes(42);
+  for (int round = 0; round < 500; ++round) {
+    std::string text = "{\\rtf1";
+    const int count = bytes.bounded(200);
+    for (int i = 0; i < count; ++i) {
+      text += static_cast<char>(bytes.bounded(256));
+    }
+    RichTextPane random;
+    random.loadText(text);
+    QVERIFY(random.lineCount() >= 0);
+  }
+
   // Random documents made of RTF's own pieces.
   const char* pieces[] = {"{",    "}",         "\\par ", "\\b ",       "\\b0 ", "\\cf",  "1",
                           "-",    "\\'",       "e9",     "\\u",        "\\uc",  "\\fs",  "\\bin",
