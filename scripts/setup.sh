@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libpcre2-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev fonts-liberation2
+  qt6-base-dev fonts-liberation2 fonts-wqy-microhei
 )
 
 missing=()
