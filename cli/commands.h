@@ -13,6 +13,7 @@ using CommandRunner = std::function<int()>;
 
 CommandRunner registerQueryCommand(CLI::App& app);
 CommandRunner registerCountCommand(CLI::App& app);
+CommandRunner registerFreqlistCommand(CLI::App& app);
 CommandRunner registerColligateCommand(CLI::App& app);
 
 }  // namespace velmora::cli

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   };
   add(registerQueryCommand(app));
   add(registerCountCommand(app));
+  add(registerFreqlistCommand(app));
   add(registerColligateCommand(app));
 
   try {

@@ -201,13 +201,15 @@ void projectTokensInto(std::string_view text, std::string_view sepClass, std::st
     out = TDisplay::ProjectTokens(text, sepClass, mode);
     return;
   }
-  std::string working;
-  working.reserve(text.size() + 2);
+  // Scratch texts kept between the millions of calls of one list.
+  static thread_local std::string working;
+  static thread_local std::string replaced;
+  static thread_local std::string joined;
+  working.clear();
   working += ' ';
   working += trimView(text);
   working += ' ';
-  std::string replaced;
-  replaced.reserve(working.size());
+  replaced.clear();
   if (word) {
     replaceWordMatches(working, set, replaced);
   } else {
@@ -216,8 +218,7 @@ void projectTokensInto(std::string_view text, std::string_view sepClass, std::st
   // "##" cannot begin inside a character of either code page: '#' is no
   // trail byte of GBK and no part of a UTF-8 sequence.
   const std::string_view trimmed = trimView(replaced);
-  std::string joined;
-  joined.reserve(trimmed.size());
+  joined.clear();
   for (std::size_t i = 0; i < trimmed.size();) {
     if (trimmed[i] == '#' && i + 1 < trimmed.size() && trimmed[i + 1] == '#') {
       joined += ' ';

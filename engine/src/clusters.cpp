@@ -1,10 +1,13 @@
 #include "velmora/clusters.h"
 
+#include <charconv>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "counting.h"
 #include "folded_text.h"
+#include "parallel.h"
 #include "velmora/cluster_scan.h"
 #include "velmora/collation.h"
 #include "velmora/entry_order.h"
@@ -137,12 +140,49 @@ void countRuns(const std::vector<std::string_view>& sorted, bool foldCase, const
   }
 }
 
+void appendNumber(std::string& line, std::size_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  line.append(digits, static_cast<std::size_t>(end - digits));
+}
+
 void appendCountedLine(std::string& line, std::string_view entry, char separator,
                        std::size_t count) {
   line.assign(entry);
   line += ' ';
   line += separator;
-  line += decimal(static_cast<long long>(count));
+  appendNumber(line, count);
+}
+
+std::vector<std::string_view> gather(const std::vector<std::string_view>& views,
+                                     const SortOrder& order) {
+  std::vector<std::string_view> sorted(order.size());
+  parallelFor(order.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      sorted[i] = views[order[i]];
+    }
+  });
+  return sorted;
+}
+
+// The counting of CountFrequencies over views: entries end sorted as the
+// list would; the counted lines go to output, which is then sorted.
+template <typename Output>
+void countViews(std::vector<std::string_view>& entries, Output& output, std::string_view sortType,
+                bool foldCase, const YieldFn& yield, SortOrder* order = nullptr) {
+  SortOrder sortOrder = entrySortOrder(entries, !foldCase);
+  entries = gather(entries, sortOrder);
+  if (order != nullptr) {
+    *order = std::move(sortOrder);
+  } else {
+    sortOrder = {};
+  }
+  std::string line;
+  countRuns(entries, foldCase, yield, [&](std::string_view entry, std::size_t count) {
+    appendCountedLine(line, entry, output.nameValueSeparator, count);
+    addLine(output, line);
+  });
+  sortByCountOrEntries(output, sortType, false);
 }
 
 template <typename List, typename Output>
@@ -152,16 +192,14 @@ void countFrequencies(List& entries, Output& output, std::string_view sortType, 
     return;
   }
   entries.caseSensitive = !foldCase;
-  const std::size_t n = entries.size();
-  permuteList(entries, entrySortOrder(viewsOf(entries, n), entries.caseSensitive));
+  std::vector<std::string_view> views = viewsOf(entries, entries.size());
+  SortOrder order;
+  // Output may be entries' own list only in name: the views stay valid
+  // until entries is permuted below.
+  countViews(views, output, sortType, foldCase, yield, &order);
+  views = {};
+  permuteList(entries, order);
   addLine(entries, std::string_view());
-  const std::vector<std::string_view> sorted = viewsOf(entries, n);
-  std::string line;
-  countRuns(sorted, foldCase, yield, [&](std::string_view entry, std::size_t count) {
-    appendCountedLine(line, entry, output.nameValueSeparator, count);
-    addLine(output, line);
-  });
-  sortByCountOrEntries(output, sortType, false);
 }
 
 // Splits a trimmed entry into the key and the part of a cross list.
@@ -186,11 +224,7 @@ std::string groupText(std::vector<std::string_view>& parts, std::string_view gro
   TStringList counted;
   counted.nameValueSeparator = '(';
   if (!parts.empty()) {
-    const SortOrder order = entrySortOrder(parts, !foldCase);
-    std::vector<std::string_view> sorted(parts.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      sorted[i] = parts[order[i]];
-    }
+    const std::vector<std::string_view> sorted = gather(parts, entrySortOrder(parts, !foldCase));
     std::string line;
     countRuns(sorted, foldCase, {}, [&](std::string_view entry, std::size_t count) {
       appendCountedLine(line, entry, counted.nameValueSeparator, count);
@@ -201,17 +235,20 @@ std::string groupText(std::vector<std::string_view>& parts, std::string_view gro
   return trim(replaceAll(counted.text(), "\r\n", ") \t", activeCodePage()));
 }
 
-template <typename List, typename Output>
-void countByPart(List& entries, Output& output, bool wordFirst, std::string_view listOrder,
-                 std::string_view groupOrder, bool foldCase, const YieldFn& yield) {
+// The cross lists over views: entries end sorted as the list would.
+template <typename Output>
+void countPartViews(std::vector<std::string_view>& entries, Output& output, bool wordFirst,
+                    bool caseSensitive, std::string_view listOrder, std::string_view groupOrder,
+                    bool foldCase, const YieldFn& yield, SortOrder* order = nullptr) {
   const std::size_t n = entries.size();
   if (n > 1) {
-    const std::vector<std::string_view> views = viewsOf(entries, n);
-    permuteList(entries,
-                wordFirst ? entrySortOrder(views, entries.caseSensitive) : tagSortOrder(views));
+    SortOrder sortOrder =
+        wordFirst ? entrySortOrder(entries, caseSensitive) : tagSortOrder(entries);
+    entries = gather(entries, sortOrder);
+    if (order != nullptr) {
+      *order = std::move(sortOrder);
+    }
   }
-  addLine(entries, std::string_view());
-  const std::vector<std::string_view> sorted = viewsOf(entries, n);
   std::vector<std::string_view> parts;
   std::size_t groupStart = 0;
   std::string line;
@@ -223,9 +260,9 @@ void countByPart(List& entries, Output& output, bool wordFirst, std::string_view
     std::string_view part;
     std::string_view nextKey;
     std::string_view nextPart;
-    splitPart(trimView(sorted[i]), wordFirst, key, part);
+    splitPart(trimView(entries[i]), wordFirst, key, part);
     if (i + 1 < n) {
-      splitPart(trimView(sorted[i + 1]), wordFirst, nextKey, nextPart);
+      splitPart(trimView(entries[i + 1]), wordFirst, nextKey, nextPart);
     }
     parts.push_back(part);
     const bool same = foldCase ? foldedEqual(key, nextKey) : key == nextKey;
@@ -234,7 +271,7 @@ void countByPart(List& entries, Output& output, bool wordFirst, std::string_view
       line.assign(key);
       line += ' ';
       line += output.nameValueSeparator;
-      line += decimal(static_cast<long long>(i + 1 - groupStart));
+      appendNumber(line, i + 1 - groupStart);
       line += '\t';
       line += group;
       addLine(output, line);
@@ -243,6 +280,20 @@ void countByPart(List& entries, Output& output, bool wordFirst, std::string_view
     }
   }
   sortByCountOrEntries(output, listOrder, true);
+}
+
+template <typename List, typename Output>
+void countByPart(List& entries, Output& output, bool wordFirst, std::string_view listOrder,
+                 std::string_view groupOrder, bool foldCase, const YieldFn& yield) {
+  std::vector<std::string_view> views = viewsOf(entries, entries.size());
+  SortOrder order;
+  countPartViews(views, output, wordFirst, entries.caseSensitive, listOrder, groupOrder, foldCase,
+                 yield, &order);
+  views = {};
+  if (!order.empty()) {
+    permuteList(entries, order);
+  }
+  addLine(entries, std::string_view());
 }
 
 template <typename Output>
@@ -268,6 +319,19 @@ void collectClusters(std::string_view line, int n, Output& output, const YieldFn
 }
 
 }  // namespace
+
+void countEntryViews(std::vector<std::string_view>& entries, EntryList& output,
+                     std::string_view sortType, bool foldCase, const YieldFn& yield) {
+  if (!entries.empty()) {
+    countViews(entries, output, sortType, foldCase, yield);
+  }
+}
+
+void countPartEntryViews(std::vector<std::string_view>& entries, EntryList& output, bool wordFirst,
+                         std::string_view listOrder, std::string_view groupOrder, bool foldCase,
+                         const YieldFn& yield) {
+  countPartViews(entries, output, wordFirst, false, listOrder, groupOrder, foldCase, yield);
+}
 
 int CompareEntries(const TStringList& list, std::string_view a, std::string_view b) {
   return wordCompare(a, b, !list.caseSensitive);

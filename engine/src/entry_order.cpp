@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
+#include <thread>
 #include <utility>
 
 #include "folded_text.h"
+#include "parallel.h"
 #include "velmora/collation.h"
 #include "velmora/string_list.h"
 
@@ -15,19 +18,72 @@ namespace {
 // than they save.
 constexpr std::size_t kDirectSortLimit = 64;
 
-int rankCompare(uint64_t a, uint64_t b) {
+// The rank half of a packed item decides; the index half only rides along.
+constexpr auto rankCompare = [](uint64_t a, uint64_t b) {
   const auto ra = static_cast<uint32_t>(a >> 32);
   const auto rb = static_cast<uint32_t>(b >> 32);
   return ra < rb ? -1 : (ra > rb ? 1 : 0);
+};
+
+// The list quicksort, with the two ranges left after a partition sorted side
+// by side. They are disjoint and each is sorted by the same procedure, so
+// the result is the single-threaded one, ties included.
+void parallelQuickSort(std::vector<uint64_t>& items, long lo, long hi, int depth) {
+  if (depth <= 0 || hi - lo < static_cast<long>(kParallelMinimum)) {
+    listQuickSort(items, lo, hi, rankCompare);
+    return;
+  }
+  long i = lo;
+  long j = hi;
+  long p = (lo + hi) >> 1;
+  do {
+    while (rankCompare(items[i], items[p]) < 0) {
+      ++i;
+    }
+    while (rankCompare(items[j], items[p]) > 0) {
+      --j;
+    }
+    if (i <= j) {
+      if (i != j) {
+        std::swap(items[i], items[j]);
+      }
+      if (p == i) {
+        p = j;
+      } else if (p == j) {
+        p = i;
+      }
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  std::thread left;
+  if (lo < j) {
+    left = std::thread([&items, lo, j, depth] { parallelQuickSort(items, lo, j, depth - 1); });
+  }
+  if (i < hi) {
+    parallelQuickSort(items, i, hi, depth - 1);
+  }
+  if (left.joinable()) {
+    left.join();
+  }
 }
 
 // Runs the list quicksort on (rank << 32 | index) and returns the indexes.
 SortOrder sortPacked(std::vector<uint64_t>& packed) {
-  listQuickSort(packed, rankCompare);
-  SortOrder order(packed.size());
-  for (std::size_t i = 0; i < packed.size(); ++i) {
-    order[i] = static_cast<uint32_t>(packed[i]);
+  if (packed.size() > 1) {
+    const unsigned workers = workerCount(packed.size());
+    int depth = 0;
+    while ((1u << depth) < workers) {
+      ++depth;
+    }
+    parallelQuickSort(packed, 0, static_cast<long>(packed.size()) - 1, depth + 1);
   }
+  SortOrder order(packed.size());
+  parallelFor(packed.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      order[i] = static_cast<uint32_t>(packed[i]);
+    }
+  });
   return order;
 }
 
@@ -39,75 +95,196 @@ SortOrder directOrder(std::size_t n, Compare&& compare) {
   return order;
 }
 
-// Gives every distinct key an id: keys equal under the fold share one.
-// packed[i] receives (id << 32 | i); reps[id] is the first entry of the id.
-class KeyIds {
+// The distinct keys of a list. Every entry gets the id of its key (keys
+// equal under the fold share one), written as packed[i] = id << 32 | i; the
+// keys are hashed into parts by their hash, one thread per part, and each
+// distinct key is copied once into its part's arena so that lookups touch
+// compact memory.
+class DistinctKeys {
  public:
-  KeyIds(const std::vector<std::string_view>& keys, bool fold) : m_keys(keys), m_fold(fold) {}
+  DistinctKeys(const std::vector<std::string_view>& keys, bool fold) : m_keys(keys), m_fold(fold) {}
 
-  void assign(std::vector<uint64_t>& packed, std::vector<uint32_t>& reps) {
+  void assign(std::vector<uint64_t>& packed) {
     const std::size_t n = m_keys.size();
+    std::vector<uint64_t> hashes(n);
+    parallelFor(n, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        hashes[i] = wordHash(m_keys[i], m_fold);
+      }
+    });
+    const unsigned parts = workerCount(n);
+    m_parts.assign(parts, Part());
     packed.resize(n);
-    resize(1024);
-    for (std::size_t i = 0; i < n; ++i) {
-      const uint64_t h = wordHash(m_keys[i], m_fold);
-      std::size_t slot = h & m_mask;
-      uint32_t id;
-      while (true) {
-        const uint32_t held = m_slots[slot];
-        if (held == 0) {
-          id = static_cast<uint32_t>(reps.size());
-          reps.push_back(static_cast<uint32_t>(i));
-          m_hashes.push_back(h);
-          m_slots[slot] = id + 1;
-          break;
-        }
-        if (m_hashes[held - 1] == h && sameKey(m_keys[reps[held - 1]], m_keys[i])) {
-          id = held - 1;
-          break;
-        }
-        slot = (slot + 1) & m_mask;
-      }
-      packed[i] = (static_cast<uint64_t>(id) << 32) | i;
-      if (reps.size() * 2 > m_slots.size()) {
-        resize(m_slots.size() * 2);
-      }
+    parallelParts(parts, parts, [&](unsigned part, std::size_t, std::size_t) {
+      fillPart(part, parts, hashes, packed);
+    });
+    // Ids of the parts follow each other.
+    m_base.assign(parts + 1, 0);
+    for (unsigned part = 0; part < parts; ++part) {
+      m_base[part + 1] = m_base[part] + static_cast<uint32_t>(m_parts[part].lengths.size());
     }
+    parallelFor(n, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        const uint32_t id =
+            m_base[partOf(hashes[i], parts)] + static_cast<uint32_t>(packed[i] >> 32);
+        packed[i] = (static_cast<uint64_t>(id) << 32) | static_cast<uint32_t>(packed[i]);
+      }
+    });
+  }
+
+  std::size_t size() const { return m_base.back(); }
+
+  // The key of a global id.
+  std::string_view key(uint32_t id) const {
+    const unsigned part =
+        static_cast<unsigned>(std::upper_bound(m_base.begin(), m_base.end(), id) - m_base.begin()) -
+        1;
+    const Part& p = m_parts[part];
+    const uint32_t local = id - m_base[part];
+    return std::string_view(p.bytes).substr(p.offsets[local], p.lengths[local]);
   }
 
  private:
+  struct Part {
+    std::string bytes;  // every distinct key once
+    std::vector<std::size_t> offsets;
+    std::vector<uint32_t> lengths;
+    std::vector<uint64_t> hashes;  // of each distinct key, for growing the table
+    std::vector<uint64_t> slots;   // hash tag << 32 | id + 1; 0 for a free slot
+    std::size_t mask = 0;
+  };
+
+  static unsigned partOf(uint64_t hash, unsigned parts) {
+    return static_cast<unsigned>(((hash >> 32) * parts) >> 32);
+  }
+
   bool sameKey(std::string_view a, std::string_view b) const {
     return m_fold ? foldedEqual(a, b) : a == b;
   }
 
-  void resize(std::size_t capacity) {
-    m_slots.assign(capacity, 0);
-    m_mask = capacity - 1;
-    for (std::size_t id = 0; id < m_hashes.size(); ++id) {
-      std::size_t slot = m_hashes[id] & m_mask;
-      while (m_slots[slot] != 0) {
-        slot = (slot + 1) & m_mask;
+  static void resize(Part& p, std::size_t capacity) {
+    p.slots.assign(capacity, 0);
+    p.mask = capacity - 1;
+    for (std::size_t id = 0; id < p.hashes.size(); ++id) {
+      std::size_t slot = p.hashes[id] & p.mask;
+      while (p.slots[slot] != 0) {
+        slot = (slot + 1) & p.mask;
       }
-      m_slots[slot] = static_cast<uint32_t>(id + 1);
+      p.slots[slot] = (p.hashes[id] >> 32 << 32) | (id + 1);
     }
+  }
+
+  void fillPart(unsigned part, unsigned parts, const std::vector<uint64_t>& hashes,
+                std::vector<uint64_t>& packed) {
+    Part& p = m_parts[part];
+    std::vector<uint32_t> mine;
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+      if (partOf(hashes[i], parts) == part) {
+        mine.push_back(static_cast<uint32_t>(i));
+      }
+    }
+    resize(p, 1024);
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t k = 0; k < mine.size(); ++k) {
+      if (k + kAhead < mine.size()) {
+        __builtin_prefetch(&p.slots[hashes[mine[k + kAhead]] & p.mask]);
+      }
+      const uint32_t i = mine[k];
+      const uint64_t h = hashes[i];
+      const uint64_t tag = h >> 32 << 32;
+      std::size_t slot = h & p.mask;
+      uint32_t id;
+      while (true) {
+        const uint64_t held = p.slots[slot];
+        if (held == 0) {
+          id = static_cast<uint32_t>(p.lengths.size());
+          p.offsets.push_back(p.bytes.size());
+          p.lengths.push_back(static_cast<uint32_t>(m_keys[i].size()));
+          p.bytes.append(m_keys[i]);
+          p.hashes.push_back(h);
+          p.slots[slot] = tag | (id + 1);
+          break;
+        }
+        if ((held & ~uint64_t{0xFFFFFFFF}) == tag) {
+          const auto candidate = static_cast<uint32_t>(held) - 1;
+          if (p.hashes[candidate] == h &&
+              sameKey(std::string_view(p.bytes).substr(p.offsets[candidate], p.lengths[candidate]),
+                      m_keys[i])) {
+            id = candidate;
+            break;
+          }
+        }
+        slot = (slot + 1) & p.mask;
+      }
+      packed[i] = (static_cast<uint64_t>(id) << 32) | i;
+      if (p.lengths.size() * 2 > p.slots.size()) {
+        resize(p, p.slots.size() * 2);
+      }
+    }
+    p.slots = {};
+    p.hashes = {};
   }
 
   const std::vector<std::string_view>& m_keys;
   bool m_fold;
-  std::vector<uint32_t> m_slots;  // id + 1, 0 for a free slot
-  std::vector<uint64_t> m_hashes;
-  std::size_t m_mask = 0;
+  std::vector<Part> m_parts;
+  std::vector<uint32_t> m_base;
 };
 
-// Turns ids into ranks: reps sorted by compare (a strict weak order over
-// the keys), equal neighbours sharing a rank.
+// Sorts items by less: parts sorted side by side, then merged.
+template <typename T, typename Less>
+void parallelSort(std::vector<T>& items, Less less) {
+  const unsigned parts = workerCount(items.size());
+  if (parts <= 1) {
+    std::sort(items.begin(), items.end(), less);
+    return;
+  }
+  std::vector<std::size_t> bounds(parts + 1);
+  for (unsigned part = 0; part <= parts; ++part) {
+    bounds[part] = items.size() * part / parts;
+  }
+  parallelParts(parts, parts, [&](unsigned part, std::size_t, std::size_t) {
+    std::sort(items.begin() + static_cast<long>(bounds[part]),
+              items.begin() + static_cast<long>(bounds[part + 1]), less);
+  });
+  std::vector<T> merged(items.size());
+  while (bounds.size() > 2) {
+    std::vector<std::size_t> next;
+    const std::size_t pairs = (bounds.size() - 1) / 2;
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < pairs; ++k) {
+      const std::size_t a = bounds[2 * k];
+      const std::size_t b = bounds[2 * k + 1];
+      const std::size_t c = bounds[2 * k + 2];
+      threads.emplace_back([&, a, b, c] {
+        std::merge(items.begin() + static_cast<long>(a), items.begin() + static_cast<long>(b),
+                   items.begin() + static_cast<long>(b), items.begin() + static_cast<long>(c),
+                   merged.begin() + static_cast<long>(a), less);
+      });
+      next.push_back(a);
+    }
+    for (auto& thread : threads) {
+      thread.join();
+    }
+    if ((bounds.size() - 1) % 2 == 1) {  // an odd last part is copied through
+      const std::size_t a = bounds[bounds.size() - 2];
+      std::copy(items.begin() + static_cast<long>(a), items.end(),
+                merged.begin() + static_cast<long>(a));
+      next.push_back(a);
+    }
+    next.push_back(items.size());
+    items.swap(merged);
+    bounds.swap(next);
+  }
+}
+
+// Turns ids into ranks: the distinct keys sorted by less, neighbours that
+// equal() joins sharing a rank.
 template <typename Less, typename Equal>
-void idsToRanks(std::vector<uint64_t>& packed, const std::vector<uint32_t>& reps, Less&& less,
+void idsToRanks(std::vector<uint64_t>& packed, std::vector<uint32_t> byOrder, Less&& less,
                 Equal&& equal) {
-  std::vector<uint32_t> byOrder(reps.size());
-  std::iota(byOrder.begin(), byOrder.end(), 0u);
-  std::sort(byOrder.begin(), byOrder.end(), less);
-  std::vector<uint32_t> rank(reps.size());
+  std::vector<uint32_t> rank(byOrder.size());
+  parallelSort(byOrder, less);
   uint32_t current = 0;
   for (std::size_t k = 0; k < byOrder.size(); ++k) {
     if (k > 0 && !equal(byOrder[k - 1], byOrder[k])) {
@@ -115,9 +292,12 @@ void idsToRanks(std::vector<uint64_t>& packed, const std::vector<uint32_t>& reps
     }
     rank[byOrder[k]] = current;
   }
-  for (uint64_t& item : packed) {
-    item = (static_cast<uint64_t>(rank[item >> 32]) << 32) | static_cast<uint32_t>(item);
-  }
+  parallelFor(packed.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      packed[i] =
+          (static_cast<uint64_t>(rank[packed[i] >> 32]) << 32) | static_cast<uint32_t>(packed[i]);
+    }
+  });
 }
 
 // The order under folded (or plain) byte comparison of keys.
@@ -128,22 +308,46 @@ SortOrder byteOrder(const std::vector<std::string_view>& keys, bool fold) {
                        [&](uint32_t a, uint32_t b) { return wordCompare(keys[a], keys[b], fold); });
   }
   std::vector<uint64_t> packed;
-  std::vector<uint32_t> reps;
-  KeyIds(keys, fold).assign(packed, reps);
-  // Distinct keys never compare equal: the fold is the comparison's own.
-  std::vector<uint64_t> prefixes(reps.size());
-  for (std::size_t id = 0; id < reps.size(); ++id) {
-    prefixes[id] = orderPrefix(keys[reps[id]], fold);
-  }
-  idsToRanks(
-      packed, reps,
-      [&](uint32_t a, uint32_t b) {
-        if (prefixes[a] != prefixes[b]) {
-          return prefixes[a] < prefixes[b];
-        }
-        return wordCompare(keys[reps[a]], keys[reps[b]], fold) < 0;
-      },
-      [](uint32_t, uint32_t) { return false; });
+  DistinctKeys distinct(keys, fold);
+  distinct.assign(packed);
+  // Distinct keys never compare equal under the fold, which is the
+  // comparison's own; the first sixteen bytes of each, as two numbers, decide
+  // most comparisons without touching the text.
+  struct Sortable {
+    uint64_t first;
+    uint64_t second;
+    uint32_t id;
+  };
+  std::vector<Sortable> sortable(distinct.size());
+  parallelFor(sortable.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t id = begin; id < end; ++id) {
+      const std::string_view key = distinct.key(static_cast<uint32_t>(id));
+      sortable[id] = {orderPrefix(key, fold), key.size() > 8 ? orderPrefix(key.substr(8), fold) : 0,
+                      static_cast<uint32_t>(id)};
+    }
+  });
+  parallelSort(sortable, [&](const Sortable& a, const Sortable& b) {
+    if (a.first != b.first) {
+      return a.first < b.first;
+    }
+    if (a.second != b.second) {
+      return a.second < b.second;
+    }
+    return wordCompare(distinct.key(a.id), distinct.key(b.id), fold) < 0;
+  });
+  std::vector<uint32_t> rank(sortable.size());
+  parallelFor(sortable.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      rank[sortable[k].id] = static_cast<uint32_t>(k);
+    }
+  });
+  sortable = {};
+  parallelFor(n, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      packed[i] =
+          (static_cast<uint64_t>(rank[packed[i] >> 32]) << 32) | static_cast<uint32_t>(packed[i]);
+    }
+  });
   return sortPacked(packed);
 }
 
@@ -173,13 +377,17 @@ SortOrder tagSortOrder(const std::vector<std::string_view>& entries) {
   }
   // Any collation: ids by exact bytes, ranks by the collation itself.
   std::vector<uint64_t> packed;
-  std::vector<uint32_t> reps;
-  KeyIds(keys, false).assign(packed, reps);
+  DistinctKeys distinct(keys, false);
+  distinct.assign(packed);
+  std::vector<uint32_t> ids(distinct.size());
+  std::iota(ids.begin(), ids.end(), 0u);
   idsToRanks(
-      packed, reps,
-      [&](uint32_t a, uint32_t b) { return localeCompare(keys[reps[a]], keys[reps[b]], true) < 0; },
+      packed, std::move(ids),
       [&](uint32_t a, uint32_t b) {
-        return localeCompare(keys[reps[a]], keys[reps[b]], true) == 0;
+        return localeCompare(distinct.key(a), distinct.key(b), true) < 0;
+      },
+      [&](uint32_t a, uint32_t b) {
+        return localeCompare(distinct.key(a), distinct.key(b), true) == 0;
       });
   return sortPacked(packed);
 }
@@ -191,16 +399,40 @@ SortOrder countSortOrder(const std::vector<long long>& counts) {
       return counts[a] > counts[b] ? -1 : (counts[a] < counts[b] ? 1 : 0);
     });
   }
+  // Counts of a list are small: rank them through a table indexed by the
+  // count where they fit one, else through the sorted distinct counts.
+  const auto [low, high] = std::minmax_element(counts.begin(), counts.end());
+  std::vector<uint64_t> packed(n);
+  constexpr long long kTableLimit = 1 << 24;
+  if (*low >= 0 && *high < kTableLimit) {
+    std::vector<uint32_t> rank(static_cast<std::size_t>(*high) + 1, 0);
+    for (const long long count : counts) {
+      rank[static_cast<std::size_t>(count)] = 1;
+    }
+    uint32_t next = 0;
+    for (std::size_t count = rank.size(); count-- > 0;) {
+      if (rank[count] != 0) {
+        rank[count] = next++;
+      }
+    }
+    parallelFor(n, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        packed[i] = (static_cast<uint64_t>(rank[static_cast<std::size_t>(counts[i])]) << 32) | i;
+      }
+    });
+    return sortPacked(packed);
+  }
   std::vector<long long> distinct(counts);
   std::sort(distinct.begin(), distinct.end(), std::greater<>());
   distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-  std::vector<uint64_t> packed(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto rank =
-        std::lower_bound(distinct.begin(), distinct.end(), counts[i], std::greater<>()) -
-        distinct.begin();
-    packed[i] = (static_cast<uint64_t>(rank) << 32) | i;
-  }
+  parallelFor(n, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const auto rank =
+          std::lower_bound(distinct.begin(), distinct.end(), counts[i], std::greater<>()) -
+          distinct.begin();
+      packed[i] = (static_cast<uint64_t>(rank) << 32) | i;
+    }
+  });
   return sortPacked(packed);
 }
 

@@ -269,6 +269,35 @@ TEST(CountingAgreesWithLiteralTranscription, RandomCrossLists) {
   }
 }
 
+// Lists large enough for the work to be spread over threads.
+TEST(CountingAgreesWithLiteralTranscription, LargeLists) {
+  std::mt19937 random(99);
+  Lines entries;
+  for (int i = 0; i < 300000; ++i) {
+    entries.push_back(" " + randomText(random, "aAbBc_", 7) + " ");
+  }
+  for (const std::string sortType : {"Freq.", "A-Z"}) {
+    TStringList fast = listOf(entries);
+    TStringList literal = listOf(entries);
+    TStringList fastOut = listOf({}, '\t');
+    TStringList literalOut = listOf({}, '\t');
+    TDisplay::CountFrequencies(fast, fastOut, sortType, true);
+    reference::countFrequencies(literal, literalOut, sortType, true);
+    ASSERT_EQ(literal.entries, fast.entries);
+    ASSERT_EQ(literalOut.entries, fastOut.entries);
+  }
+  for (const bool wordFirst : {true, false}) {
+    TStringList fast = listOf(entries);
+    TStringList literal = listOf(entries);
+    TStringList fastOut = listOf({}, '\t');
+    TStringList literalOut = listOf({}, '\t');
+    TDisplay::CountByPart(fast, fastOut, wordFirst, "Freq.", "A-Z", true);
+    reference::countByPart(literal, literalOut, wordFirst, "Freq.", "A-Z", true);
+    ASSERT_EQ(literal.entries, fast.entries);
+    ASSERT_EQ(literalOut.entries, fastOut.entries);
+  }
+}
+
 TEST(ClusterScanAgreesWithExpressionSearch, RandomLines) {
   std::mt19937 random(3);
   // Blanks, TABs, form feeds, a vertical tab (no whitespace to the

@@ -34,6 +34,9 @@ class EntryList {
   // An entry made of arena bytes [offset, offset + length).
   void addSpan(std::size_t offset, std::size_t length);
 
+  // Appends the entries of other, copying their bytes.
+  void append(const EntryList& other);
+
   void clear();
   void reserve(std::size_t entries, std::size_t bytes);
   // Reorders the entries: entry i becomes the former entry order[i].

@@ -1,0 +1,557 @@
+#include "velmora/commands/freq_list.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "counting.h"
+#include "parallel.h"
+#include "velmora/cluster_scan.h"
+#include "velmora/clusters.h"
+#include "velmora/commands/settings_files.h"
+#include "velmora/matcher.h"
+#include "velmora/text.h"
+#include "velmora/text_file.h"
+#include "velmora/tokens.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view kUnderscore = "_";
+
+Status compileStopExpression(std::string_view expression, Matcher& matcher) {
+  Status status = matcher.compile(expression, {.caseInsensitive = true});
+  if (!status.isOk()) {
+    return Status::invalidPattern("The stop list \"" + std::string(expression) +
+                                  "\" is not a valid expression: " + status.message());
+  }
+  return Status::ok();
+}
+
+// The lines of one list file, as WriteFrequencyList writes them.
+class ListWriter {
+ public:
+  ListWriter(std::string_view stopExpression, const WriteListOptions& options)
+      : m_options(options),
+        m_stop(stopListApplies(options.useStopList, stopExpression)),
+        m_expression(stopExpression) {}
+
+  Status prepare() {
+    return m_stop ? compileStopExpression(m_expression, m_matcher) : Status::ok();
+  }
+
+  Status add(std::string_view line) {
+    if (FrequencyOf(line) < m_options.minFrequency) {
+      return Status::ok();
+    }
+    if (m_stop) {
+      bool found = false;
+      Status status = m_matcher.search(line, 0, found);
+      if (!status.isOk()) {
+        return Status::resourceLimit("The stop list " + status.message());
+      }
+      if (found) {
+        return Status::ok();
+      }
+    }
+    if (line.find('_') != std::string_view::npos) {
+      const std::size_t tab = line.find('\t');
+      const std::string_view head = line.substr(0, tab);
+      const std::string_view rest =
+          tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+      projectTokensInto(head, kUnderscore, kModeWord, m_part);
+      m_content += m_part;
+      m_content += '\t';
+      projectTokensInto(head, kUnderscore, kModePos, m_part);
+      m_content += m_part;
+      m_content += '\t';
+      m_content += rest;
+    } else {
+      m_content += line;
+    }
+    m_content += "\r\n";
+    ++m_written;
+    return Status::ok();
+  }
+
+  // Takes over the lines of the writer of the next part.
+  void join(ListWriter& next) {
+    m_content += next.m_content;
+    next.m_content = {};
+    m_written += next.m_written;
+  }
+
+  Status write(const std::string& baseName, std::string* writtenPath) {
+    const std::string path =
+        baseName + (m_options.minFrequency > 1 ? "(" + decimal(m_written) + ").xls" : ".xls");
+    Status status = writeFileAtomically(path, m_content);
+    if (status.isOk() && writtenPath != nullptr) {
+      *writtenPath = path;
+    }
+    return status;
+  }
+
+ private:
+  WriteListOptions m_options;
+  bool m_stop;
+  std::string_view m_expression;
+  Matcher m_matcher;
+  std::string m_content;
+  std::string m_part;
+  long long m_written = 0;
+};
+
+// The lines are filtered and rewritten in parts side by side (each with its
+// own stop matcher), then joined in order.
+template <typename List>
+Status writeList(const std::string& baseName, std::string_view stopExpression, const List& lines,
+                 const WriteListOptions& options, std::string* writtenPath) {
+  const unsigned parts = workerCount(lines.size());
+  std::vector<std::unique_ptr<ListWriter>> writers(parts);
+  std::vector<Status> statuses(parts);
+  parallelParts(lines.size(), parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    writers[part] = std::make_unique<ListWriter>(stopExpression, options);
+    Status status = writers[part]->prepare();
+    for (std::size_t i = begin; status.isOk() && i < end; ++i) {
+      status = writers[part]->add(lines[i]);
+    }
+    statuses[part] = status;
+  });
+  for (const Status& status : statuses) {
+    if (!status.isOk()) {
+      return status;
+    }
+  }
+  for (unsigned part = 1; part < parts; ++part) {
+    writers[0]->join(*writers[part]);
+    writers[part].reset();
+  }
+  return writers[0]->write(baseName, writtenPath);
+}
+
+Status makeFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) {
+    return Status::ok();
+  }
+  const int error = errno;
+  struct stat info {};
+  if (error == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    return Status::ok();
+  }
+  return Status::ioError("Cannot create folder \"" + path + "\". " + std::strerror(error));
+}
+
+// One run of the command: the scratch lists and the run's settings.
+class ListRun {
+ public:
+  ListRun(const FreqListSettings& settings, const std::string& outputFolder,
+          const FreqListProgress& progress, std::vector<std::string>* written)
+      : m_settings(settings), m_folder(outputFolder), m_progress(progress), m_written(written) {}
+
+  Status run(const std::vector<int>& lengths) {
+    for (const int n : lengths) {
+      yield();
+      m_raw.clear();
+      Status status = collect(n);
+      if (status.isOk()) {
+        status = writeLists(n);
+      }
+      if (!status.isOk()) {
+        return status;
+      }
+    }
+    return Status::ok();
+  }
+
+ private:
+  void yield() const {
+    if (m_progress.yield) {
+      m_progress.yield();
+    }
+  }
+
+  // The clusters of length n of every checked file into m_raw. Each line is
+  // copied once into the list's arena; a cluster is a span of it whenever
+  // the blanks around its entry are the line's own.
+  Status collect(int n) {
+    const auto& files = m_settings.files;
+    for (std::size_t index = 0; index < files.size(); ++index) {
+      if (!files[index].checked) {
+        continue;
+      }
+      if (m_progress.fileSelected) {
+        m_progress.fileSelected(static_cast<int>(index));
+      }
+      TextLines lines;
+      const std::string path = m_settings.folder.empty()
+                                   ? files[index].name
+                                   : m_settings.folder + "/" + files[index].name;
+      Status status = readTextLines(path, activeCodePage(), lines);
+      if (!status.isOk()) {
+        return status;
+      }
+      if (m_progress.gaugeRange) {
+        m_progress.gaugeRange(static_cast<int>(lines.size()) - 1);
+      }
+      if (m_progress.gaugeText) {
+        m_progress.gaugeText(loadingFileText(static_cast<int>(index) + 1, n));
+      }
+      bool hasUnderscore = false;
+      for (std::size_t j = 0; j < lines.size() && !hasUnderscore; ++j) {
+        hasUnderscore = lines[j].find('_') != std::string_view::npos;
+      }
+      const bool unify = !hasUnderscore && !m_settings.sepClass.empty();
+      if (unify && !m_unify.isCompiled()) {
+        status = m_unify.compile(m_settings.sepClass, {.caseInsensitive = true});
+        if (!status.isOk()) {
+          return Status::invalidPattern("The separators \"" + m_settings.sepClass +
+                                        "\" are not a valid expression: " + status.message());
+        }
+      }
+      for (std::size_t j = 0; j < lines.size(); ++j) {
+        if (m_progress.gaugePosition) {
+          m_progress.gaugePosition(static_cast<int>(j));
+        }
+        yield();
+        std::string_view line = trimView(lines[j]);
+        if (unify) {
+          status = m_unify.replaceAll(line, "_", m_unified);
+          if (!status.isOk()) {
+            return Status::resourceLimit("The separators " + status.message() + " in file \"" +
+                                         files[index].name + "\", line " + decimal(j + 1));
+          }
+          line = trimView(m_unified);
+        }
+        addClusters(line, n);
+      }
+    }
+    return Status::ok();
+  }
+
+  void addClusters(std::string_view line, int n) {
+    // A TAB or form feed between two tokens is written as a blank, so that
+    // no cluster carries the TAB that separates the fields of a list file
+    // (and its count); clusters keep their boundaries.
+    m_text.assign(1, ' ');
+    m_text += line;
+    m_text += ' ';
+    std::replace_if(
+        m_text.begin(), m_text.end(), [](char c) { return c == '\t' || c == '\f'; }, ' ');
+    const std::size_t base = m_raw.addBytes(m_text);
+    const std::string_view text = m_text;
+    scanClusters(text, n, [&](std::size_t begin, std::size_t length) {
+      yield();
+      const std::string_view inner = trimView(text.substr(begin, length));
+      const std::size_t start = static_cast<std::size_t>(inner.data() - text.data());
+      const std::size_t end = start + inner.size();
+      if (start > 0 && end < text.size() && text[start - 1] == ' ' && text[end] == ' ') {
+        m_raw.addSpan(base + start - 1, inner.size() + 2);
+      } else {
+        m_entry.assign(1, ' ');
+        m_entry += inner;
+        m_entry += ' ';
+        m_raw.add(m_entry);
+      }
+    });
+  }
+
+  Status writeLists(int n) {
+    const FreqListTypes& types = m_settings.types;
+    Status status;
+    if (types.word) {
+      status = projectedList(n, "WORD", kModeWord);
+    }
+    if (status.isOk() && types.pos) {
+      status = projectedList(n, "POS", kModePos);
+    }
+    if (status.isOk() && types.wordAndPos) {
+      status = countedList(n, "WORD and POS");
+    }
+    if (status.isOk() && types.wordByPos) {
+      status = crossList(n, "WORD by POS", true);
+    }
+    if (status.isOk() && types.posByWord) {
+      status = crossList(n, "POS by WORD", false);
+    }
+    return status;
+  }
+
+  void beginList(std::string_view type, int n) {
+    yield();
+    if (m_progress.gaugePosition) {
+      m_progress.gaugePosition(0);
+    }
+    if (m_progress.activity) {
+      m_progress.activity(true);
+    }
+    if (m_progress.gaugeText) {
+      m_progress.gaugeText(outputtingListText(type, n));
+    }
+  }
+
+  Status endList(std::string_view type, int n, const EntryList& lines) {
+    const std::string baseName = m_folder + "/" + std::string(type) + "[" + decimal(n) + "](" +
+                                 decimal(static_cast<long long>(lines.size())) + ")";
+    std::string path;
+    Status status = WriteFrequencyList(
+        baseName, m_settings.stopExpression, lines,
+        {.minFrequency = m_settings.minFrequency, .useStopList = m_settings.useStopList}, &path);
+    if (m_progress.activity) {
+      m_progress.activity(false);
+    }
+    if (!status.isOk()) {
+      return status;
+    }
+    if (m_written != nullptr) {
+      m_written->push_back(path);
+    }
+    if (m_progress.listWritten) {
+      m_progress.listWritten(path);
+    }
+    return Status::ok();
+  }
+
+  EntryList newLines() const {
+    EntryList lines;
+    lines.nameValueSeparator = '\t';
+    return lines;
+  }
+
+  std::vector<std::string_view> rawViews() const {
+    std::vector<std::string_view> views(m_raw.size());
+    parallelFor(views.size(), [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        views[i] = m_raw[i];
+      }
+    });
+    return views;
+  }
+
+  // "WORD" and "POS": every entry projected to the mode, then counted. Raw
+  // data has no tags: its WORD list counts the tokens whole and its POS list
+  // has no lines. Each count sorts views of its own, so the collected list
+  // stays as collected for the next type.
+  Status projectedList(int n, std::string_view type, std::string_view mode) {
+    beginList(type, n);
+    EntryList lines = newLines();
+    if (m_settings.sepClass.empty()) {
+      if (mode == kModeWord) {
+        std::vector<std::string_view> views = rawViews();
+        countEntryViews(views, lines, m_settings.order, true, m_progress.yield);
+      }
+      return endList(type, n, lines);
+    }
+    // Parts of the list are projected side by side into arenas of their own.
+    struct Piece {
+      std::string bytes;
+      std::vector<std::size_t> ends;
+    };
+    const unsigned parts = workerCount(m_raw.size());
+    std::vector<Piece> pieces(parts);
+    parallelParts(m_raw.size(), parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+      Piece& piece = pieces[part];
+      piece.ends.reserve(end - begin);
+      std::string out;
+      for (std::size_t i = begin; i < end; ++i) {
+        projectTokensInto(m_raw[i], m_settings.sepClass, mode, out);
+        piece.bytes += out;
+        piece.ends.push_back(piece.bytes.size());
+      }
+    });
+    std::vector<std::string_view> views;
+    views.reserve(m_raw.size());
+    for (Piece& piece : pieces) {
+      std::size_t start = 0;
+      for (const std::size_t end : piece.ends) {
+        views.push_back(std::string_view(piece.bytes).substr(start, end - start));
+        start = end;
+      }
+      piece.ends = {};
+    }
+    countEntryViews(views, lines, m_settings.order, true, m_progress.yield);
+    views = {};
+    pieces = {};
+    return endList(type, n, lines);
+  }
+
+  Status countedList(int n, std::string_view type) {
+    beginList(type, n);
+    EntryList lines = newLines();
+    std::vector<std::string_view> views = rawViews();
+    countEntryViews(views, lines, m_settings.order, true, m_progress.yield);
+    views = {};
+    return endList(type, n, lines);
+  }
+
+  Status crossList(int n, std::string_view type, bool wordFirst) {
+    beginList(type, n);
+    EntryList lines = newLines();
+    if (!m_settings.sepClass.empty()) {
+      std::vector<std::string_view> views = rawViews();
+      countPartEntryViews(views, lines, wordFirst, m_settings.order, m_settings.groupOrder, true,
+                          m_progress.yield);
+    }
+    return endList(type, n, lines);
+  }
+
+  const FreqListSettings& m_settings;
+  const std::string& m_folder;
+  const FreqListProgress& m_progress;
+  std::vector<std::string>* m_written;
+  EntryList m_raw;
+  Matcher m_unify;
+  std::string m_unified;
+  std::string m_text;
+  std::string m_entry;
+};
+
+}  // namespace
+
+Status ReadStopList(const std::string& path, std::string& expression) {
+  return readStopList(path, expression);
+}
+
+bool stopListApplies(bool useStopList, std::string_view expression) {
+  return useStopList && !expression.empty() && expression != "[]";
+}
+
+Status checkStopExpression(bool useStopList, std::string_view expression) {
+  if (!stopListApplies(useStopList, expression)) {
+    return Status::ok();
+  }
+  Matcher matcher;
+  return compileStopExpression(expression, matcher);
+}
+
+long long FrequencyOf(std::string_view line) {
+  const std::size_t tab = line.find('\t');
+  if (tab != std::string_view::npos) {
+    line.remove_prefix(tab + 1);
+  }
+  line = trimView(line.substr(0, line.find('\t')));
+  if (line.empty()) {
+    return 0;
+  }
+  std::size_t i = line[0] == '-' || line[0] == '+' ? 1 : 0;
+  if (i == line.size()) {
+    return 0;
+  }
+  long long value = 0;
+  for (; i < line.size(); ++i) {
+    if (line[i] < '0' || line[i] > '9') {
+      return 0;
+    }
+    value = value * 10 + (line[i] - '0');
+  }
+  return line[0] == '-' ? -value : value;
+}
+
+Status WriteFrequencyList(const std::string& baseName, std::string_view stopExpression,
+                          const EntryList& lines, const WriteListOptions& options,
+                          std::string* writtenPath) {
+  return writeList(baseName, stopExpression, lines, options, writtenPath);
+}
+
+Status WriteFrequencyList(const std::string& baseName, std::string_view stopExpression,
+                          const TStringList& lines, const WriteListOptions& options,
+                          std::string* writtenPath) {
+  return writeList(baseName, stopExpression, lines, options, writtenPath);
+}
+
+namespace TDisplay {
+
+Status StopListHit(std::string_view expression, std::string_view text, std::size_t& position) {
+  position = 0;
+  Matcher matcher;
+  Status status = compileStopExpression(expression, matcher);
+  if (!status.isOk()) {
+    return status;
+  }
+  bool found = false;
+  status = matcher.search(text, 0, found);
+  if (!status.isOk()) {
+    return status;
+  }
+  if (found) {
+    position = matcher.groupPosition(0) + 1;
+  }
+  return Status::ok();
+}
+
+std::string FolderTimeStamp() {
+  return FolderTimeStamp(std::time(nullptr));
+}
+
+std::string FolderTimeStamp(std::time_t when) {
+  std::tm local{};
+  ::localtime_r(&when, &local);
+  char buffer[32];
+  const std::size_t length = std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H.%M.%S", &local);
+  return std::string(buffer, length);
+}
+
+}  // namespace TDisplay
+
+Status CreateFrequencyListFolder(const std::string& programFolder, const std::string& stamp,
+                                 std::string& folder) {
+  std::string lists = programFolder;
+  if (!lists.empty() && lists.back() != '/') {
+    lists += '/';
+  }
+  lists += kFrequencyListsFolderName;
+  Status status = makeFolder(lists);
+  if (!status.isOk()) {
+    return status;
+  }
+  folder = lists + "/[Wordlist]" + stamp;
+  return makeFolder(folder);
+}
+
+std::string loadingFileText(int fileNo, int clusterLength) {
+  return "Loading file " + decimal(fileNo) + ", cluster length=" + decimal(clusterLength) + "     ";
+}
+
+std::string outputtingListText(std::string_view listType, int clusterLength) {
+  // The WORD list's text ends in four blanks, every other in five.
+  const std::string_view tail = listType == "WORD" ? "    " : "     ";
+  return "Outputting " + std::string(listType) + " list, cluster length=" + decimal(clusterLength) +
+         std::string(tail);
+}
+
+std::string secondsUsedText(long long milliseconds) {
+  const long long whole = milliseconds / 1000;
+  const long long rest = milliseconds % 1000;
+  std::string fraction = decimal(rest);
+  fraction.insert(0, 3 - fraction.size(), '0');
+  return decimal(whole) + "." + fraction + " Seconds Used!";
+}
+
+Status RunFrequencyLists(const FreqListSettings& settings, const std::string& outputFolder,
+                         const FreqListProgress& progress, std::vector<std::string>* written) {
+  if (!settings.types.any()) {
+    return Status::invalidArgument(std::string(kSelectListTypeMessage));
+  }
+  std::vector<int> lengths;
+  for (const int n : settings.clusterLengths) {
+    if (n < 1 || n > kMaxClusterLength) {
+      return Status::invalidArgument("cluster length " + decimal(n) + " is not 1 to 10");
+    }
+    lengths.push_back(n);
+  }
+  std::sort(lengths.begin(), lengths.end());
+  lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+  if (lengths.empty()) {
+    return Status::ok();
+  }
+  Status status = checkStopExpression(settings.useStopList, settings.stopExpression);
+  if (!status.isOk()) {
+    return status;
+  }
+  return ListRun(settings, outputFolder, progress, written).run(lengths);
+}
+
+}  // namespace velmora

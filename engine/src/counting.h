@@ -1,0 +1,24 @@
+// The counting of CountFrequencies and CountByPart over plain views, for
+// callers that hold their entries in their own arenas and need no list
+// left sorted behind (the frequency-list run).
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "velmora/entry_list.h"
+#include "velmora/query.h"
+
+namespace velmora {
+
+// As TDisplay::CountFrequencies with entries as the list (whose case
+// sensitivity becomes !foldCase); entries end sorted, without an end marker.
+void countEntryViews(std::vector<std::string_view>& entries, EntryList& output,
+                     std::string_view sortType, bool foldCase, const YieldFn& yield);
+
+// As TDisplay::CountByPart over a list whose case sensitivity is off.
+void countPartEntryViews(std::vector<std::string_view>& entries, EntryList& output, bool wordFirst,
+                         std::string_view listOrder, std::string_view groupOrder, bool foldCase,
+                         const YieldFn& yield);
+
+}  // namespace velmora
