@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "node_prefilter.h"
 #include "velmora/matcher.h"
 #include "velmora/normalize.h"
 #include "velmora/text.h"
@@ -81,11 +82,13 @@ Status TQuery::Search(std::string_view expr, bool caseSensitive, int leftSpan, i
   if (!compiled.isOk()) {
     return Status::invalidPattern(expressionError(matcher, expr, leftSpan));
   }
+  NodePrefilter prefilter(expr, !caseSensitive);
   const bool raw = trimView(Separator).empty();
   std::string padded;
   for (std::size_t i = 0; i < Lines.size(); ++i) {
     progress = static_cast<int>(i + 1);
-    if (!PrepareSearchLine(Lines[i], raw, leftSpan, rightSpan, padded)) {
+    if (!PrepareSearchLine(Lines[i], raw, leftSpan, rightSpan, padded) ||
+        !prefilter.mayMatch(padded)) {
       continue;
     }
     std::size_t start = 0;

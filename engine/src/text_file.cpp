@@ -38,10 +38,24 @@ namespace {
 // Calls lineStart(offset) at the start of every line of data[from, n).
 template <typename F>
 void forEachLineStart(const char* data, std::size_t from, std::size_t n, F&& lineStart) {
-  std::size_t pos = from;
-  if (pos < n) {
-    lineStart(pos);
+  if (from >= n) {
+    return;
   }
+  if (std::memchr(data + from, '\r', n - from) == nullptr) {
+    // Only LF ends lines: let memchr find them.
+    lineStart(from);
+    const char* pos = data + from;
+    const char* end = data + n;
+    while (const void* lf = std::memchr(pos, '\n', static_cast<std::size_t>(end - pos))) {
+      pos = static_cast<const char*>(lf) + 1;
+      if (pos < end) {
+        lineStart(static_cast<std::size_t>(pos - data));
+      }
+    }
+    return;
+  }
+  std::size_t pos = from;
+  lineStart(pos);
   while (pos < n) {
     const char c = data[pos];
     ++pos;
