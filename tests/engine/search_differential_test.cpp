@@ -187,6 +187,16 @@ const std::vector<std::string> kCommonExpressions = {
     "(\\S)\\S*\\s\\4\\S*",
     "(?<w>\\w)\\w* \\k<w>",
     "(\\S+) \\1",
+    // constructs that mean something else outside the whole pattern
+    "\\G\\S+",
+    "\\Qthe_AT\\E",
+    "\\Qthe_AT",
+    "cat(*COMMIT)_NN1|\\S+_VV0",
+    "(\\S+) (?1)",
+    "(?(1)\\S+|cat)",
+    "(?-1)x|(\\S+_AT)",
+    "^\\s*\\S+",
+    "\\S+$",
     // expressions that escape the wrapper's groups
     "the_AT)|(cat",
     "x)|(\\S+",
