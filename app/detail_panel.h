@@ -47,6 +47,14 @@ class DetailPanel : public QWidget {
   RichTextPane* pane() const { return m_pane; }
   ClickLabel* summaryLabel() const { return m_summary; }
   HighlightBar* highlightBar() const { return m_highlight; }
+  QComboBox* leftModeBox() const { return m_left; }
+  QComboBox* centerModeBox() const { return m_center; }
+  QComboBox* rightModeBox() const { return m_right; }
+  QComboBox* sortBox() const { return m_sort; }
+  QPushButton* displayButton() const { return m_display; }
+  QCheckBox* insertBox() const { return m_insert; }
+  QLineEdit* statusLine() const { return m_status; }
+  QCheckBox* showPosBox() const { return m_showPos; }
 
  private:
   QComboBox* m_left;
