@@ -138,6 +138,9 @@ TEST(WriteFrequencyList, FiltersRewritesAndNames) {
   ASSERT_TRUE(
       WriteFrequencyList(dir.path() + "/Z", "[,]", lines, {.useStopList = false}, &path).isOk());
   EXPECT_NE(std::string::npos, dir.read("Z.xls").find("a,\tYC\t4"));
+  // Raw data has no tags: an underscore stays part of its word.
+  ASSERT_TRUE(WriteFrequencyList(dir.path() + "/R", "", lines, {.splitTags = false}).isOk());
+  EXPECT_EQ("the_AT \t5\r\ncat_NN1 \t3\r\na,_YC \t4\r\ndog_NN1 \t1\r\n", dir.read("R.xls"));
 }
 
 TEST(WriteFrequencyList, LeavesNothingBehindWhenItFails) {

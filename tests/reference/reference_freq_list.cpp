@@ -43,7 +43,7 @@ bool writeList(const std::string& baseName, const std::string& stop, const TStri
     if (useStop && matcher.search(line, 0)) {
       continue;
     }
-    if (line.find('_') != std::string::npos) {
+    if (!settings.sepClass.empty() && line.find('_') != std::string::npos) {
       const std::size_t tab = line.find('\t');
       const std::string head = line.substr(0, tab);
       const std::string rest = tab == std::string::npos ? "" : line.substr(tab + 1);

@@ -58,7 +58,7 @@ class ListWriter {
         return Status::ok();
       }
     }
-    if (line.find('_') != std::string_view::npos) {
+    if (m_options.splitTags && line.find('_') != std::string_view::npos) {
       const std::size_t tab = line.find('\t');
       const std::string_view head = line.substr(0, tab);
       const std::string_view rest =
@@ -297,9 +297,11 @@ class ListRun {
     const std::string baseName = m_folder + "/" + std::string(type) + "[" + decimal(n) + "](" +
                                  decimal(static_cast<long long>(lines.size())) + ")";
     std::string path;
-    Status status = WriteFrequencyList(
-        baseName, m_settings.stopExpression, lines,
-        {.minFrequency = m_settings.minFrequency, .useStopList = m_settings.useStopList}, &path);
+    Status status = WriteFrequencyList(baseName, m_settings.stopExpression, lines,
+                                       {.minFrequency = m_settings.minFrequency,
+                                        .useStopList = m_settings.useStopList,
+                                        .splitTags = !m_settings.sepClass.empty()},
+                                       &path);
     if (m_progress.activity) {
       m_progress.activity(false);
     }

@@ -78,10 +78,12 @@ long long FrequencyOf(std::string_view line);
 struct WriteListOptions {
   int minFrequency = 1;     // lines counted less are skipped; Default: 1
   bool useStopList = true;  // Default: the stop expression applies
+  bool splitTags = true;    // word_TAG lines become words, tags, rest; off for raw data
 };
 
 // Writes one list file: the lines that pass the minimum frequency and the
-// stop list, word_TAG lines split into words, tags and the rest, each line
+// stop list, word_TAG lines split into words, tags and the rest (raw data
+// has no tags: there "_" is part of a word and stays), each line
 // ended by CR LF, named baseName + "(" + written + ").xls" when the minimum
 // frequency is above 1, else baseName + ".xls". The file appears complete
 // or not at all; one of that name is replaced. writtenPath gets its path.
