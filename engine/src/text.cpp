@@ -14,7 +14,9 @@ std::string_view trimView(std::string_view text) {
   return text.substr(first, last - first);
 }
 
-std::string trim(std::string_view text) { return std::string(trimView(text)); }
+std::string trim(std::string_view text) {
+  return std::string(trimView(text));
+}
 
 std::string asciiLower(std::string_view text) {
   std::string out(text);
@@ -38,7 +40,9 @@ std::string asciiUpper(std::string_view text) {
 
 namespace {
 
-char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char foldAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool matchesAt(std::string_view text, std::size_t pos, std::string_view pattern, bool ignoreCase) {
   if (pos + pattern.size() > text.size()) {
@@ -57,24 +61,71 @@ bool matchesAt(std::string_view text, std::size_t pos, std::string_view pattern,
 
 }  // namespace
 
+namespace {
+
+// The first position at or after from where pattern stands, or npos.
+std::size_t findPattern(std::string_view text, std::string_view pattern, std::size_t from,
+                        bool ignoreCase) {
+  if (!ignoreCase) {
+    return text.find(pattern, from);
+  }
+  // A byte that is no letter matches only itself: find it first.
+  auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  std::size_t anchor = 0;
+  while (anchor < pattern.size() && isLetter(pattern[anchor])) {
+    ++anchor;
+  }
+  if (anchor < pattern.size()) {
+    for (std::size_t hit = text.find(pattern[anchor], from + anchor); hit != std::string_view::npos;
+         hit = text.find(pattern[anchor], hit + 1)) {
+      if (matchesAt(text, hit - anchor, pattern, true)) {
+        return hit - anchor;
+      }
+    }
+    return std::string_view::npos;
+  }
+  for (std::size_t pos = from; pos + pattern.size() <= text.size(); ++pos) {
+    if (matchesAt(text, pos, pattern, true)) {
+      return pos;
+    }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+// Finds candidates with a substring search and keeps those that start on a
+// character boundary; boundaries are walked only up to each candidate. The
+// result equals a walk that tries the pattern at every character.
 std::string replaceAll(std::string_view text, std::string_view pattern,
                        std::string_view replacement, CodePage cp, bool ignoreCase) {
   if (pattern.empty()) {
     return std::string(text);
   }
+  std::size_t candidate = findPattern(text, pattern, 0, ignoreCase);
+  if (candidate == std::string_view::npos) {
+    return std::string(text);
+  }
   std::string out;
-  out.reserve(text.size());
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    if (matchesAt(text, pos, pattern, ignoreCase)) {
-      out += replacement;
-      pos += pattern.size();
+  out.reserve(text.size() + replacement.size());
+  std::size_t copied = 0;    // text before this is in out
+  std::size_t boundary = 0;  // a character boundary, never past the next candidate's start
+  while (candidate != std::string_view::npos) {
+    while (boundary < candidate) {
+      boundary +=
+          static_cast<unsigned char>(text[boundary]) < 0x80 ? 1 : charLength(cp, text, boundary);
+    }
+    if (boundary != candidate) {  // starts inside a character
+      candidate = findPattern(text, pattern, candidate + 1, ignoreCase);
       continue;
     }
-    const std::size_t len = charLength(cp, text, pos);
-    out.append(text.substr(pos, len));
-    pos += len;
+    out.append(text.substr(copied, candidate - copied));
+    out.append(replacement);
+    copied = candidate + pattern.size();
+    boundary = copied;
+    candidate = findPattern(text, pattern, copied, ignoreCase);
   }
+  out.append(text.substr(copied));
   return out;
 }
 
@@ -125,6 +176,8 @@ std::string joinCrLf(const std::vector<std::string>& lines) {
   return out;
 }
 
-std::string decimal(long long value) { return std::to_string(value); }
+std::string decimal(long long value) {
+  return std::to_string(value);
+}
 
 }  // namespace velmora

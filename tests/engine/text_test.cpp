@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <random>
 
+#include "reference_text.h"
 #include "temp_dir.h"
 #include "velmora/text_file.h"
 
@@ -152,6 +155,36 @@ TEST(BaseName, PartAfterTheLastSlash) {
   EXPECT_EQ("a.txt", baseName("/x/y/a.txt"));
   EXPECT_EQ("a.txt", baseName("a.txt"));
   EXPECT_EQ("", baseName("dir/"));
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Random texts over a small alphabet rich in lead and trail bytes, so that
+// candidates inside characters are common in both code pages.
+TEST(ReplaceAllDifferential, EqualsTheCharacterWalk) {
+  const std::string alphabet[] = {"a",    "A",    "@",    "#",    "_", " ", "\x81", "\x40", "\xe4",
+                                  "\xb8", "\xad", "\xa3", "\xbb", "'", "t", "T",    "\xe9"};
+  const std::string patterns[] = {"@",  "##", "#_#", "\x81\x40", "\xb8\xad",
+                                  "@a", "'t", "a@",  "\xa3\xbb", "  "};
+  std::mt19937 random(7);
+  for (CodePage cp : {CodePage::Utf8, CodePage::Gbk}) {
+    for (int round = 0; round < 3000; ++round) {
+      std::string text;
+      const int length = static_cast<int>(random() % 24);
+      for (int k = 0; k < length; ++k) {
+        text += alphabet[random() % std::size(alphabet)];
+      }
+      const std::string& pattern = patterns[random() % std::size(patterns)];
+      const bool ignoreCase = random() % 2 == 0;
+      ASSERT_EQ(reference::referenceReplaceAll(text, pattern, "<>", cp, ignoreCase),
+                replaceAll(text, pattern, "<>", cp, ignoreCase))
+          << "text " << ::testing::PrintToString(text) << " pattern " << pattern;
+    }
+  }
 }
 
 }  // namespace
