@@ -66,7 +66,11 @@ int runQuery(QueryOptions& options) {
   TQuery engine;
   SearchRunHooks hooks = terminalProgressHooks();
   if (!rendered) {
-    hooks.fileSearched = [&](std::size_t firstHit) { writeHits(engine.Hits, firstHit); };
+    // Hits are printed file by file and then dropped, so memory stays that of one file.
+    hooks.fileSearched = [&](std::size_t firstHit) {
+      writeHits(engine.Hits, firstHit);
+      engine.Hits.clear();
+    };
   }
   const SearchRunResult result =
       RunSearch(engine, files, expr, sepClass, options.common.caseSensitive, options.common.left,
