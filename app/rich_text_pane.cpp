@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "qt_text.h"
+#include "velmora/pane_info.h"
 #include "velmora/text.h"
 #include "velmora/text_file.h"
 
@@ -222,7 +223,9 @@ bool RichTextPane::event(QEvent* event) {
     auto* help = static_cast<QHelpEvent*>(event);
     if (m_hintShown && !m_hintText.isEmpty()) {
       QString text = m_hintText;
-      QToolTip::showText(help->globalPos(), text.replace(QChar('@'), QChar('\n')), this);
+      const int timeout = hintHideTimeout(toBytes(m_hintText));
+      QToolTip::showText(help->globalPos(), text.replace(QChar('@'), QChar('\n')), this, QRect(),
+                         timeout);
     } else {
       QToolTip::hideText();
       event->ignore();
@@ -230,6 +233,26 @@ bool RichTextPane::event(QEvent* event) {
     return true;
   }
   return QTextEdit::event(event);
+}
+
+void RichTextPane::mousePressEvent(QMouseEvent* event) {
+  QTextEdit::mousePressEvent(event);
+  emit mousePressed();
+}
+
+void RichTextPane::mouseReleaseEvent(QMouseEvent* event) {
+  QTextEdit::mouseReleaseEvent(event);
+  emit mouseReleased();
+}
+
+void RichTextPane::keyReleaseEvent(QKeyEvent* event) {
+  QTextEdit::keyReleaseEvent(event);
+  emit keyReleased();
+}
+
+void RichTextPane::focusOutEvent(QFocusEvent* event) {
+  QTextEdit::focusOutEvent(event);
+  emit focusLost();
 }
 
 }  // namespace velmora

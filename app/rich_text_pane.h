@@ -63,8 +63,20 @@ class RichTextPane : public QTextEdit {
   void setHintShown(bool shown) { m_hintShown = shown; }
   bool hintShown() const { return m_hintShown; }
 
+ signals:
+  // After the pane has handled the event, so the caret already stands where
+  // a click put it.
+  void mousePressed();
+  void mouseReleased();
+  void keyReleased();
+  void focusLost();
+
  protected:
   bool event(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   QTextCharFormat baseFormat() const;

@@ -11,9 +11,12 @@
 #include "velmora/stat.h"
 #include "velmora/string_list.h"
 
+class QTimer;
 class QWidget;
 
 namespace velmora {
+
+class SettingsPage;
 
 struct SharedState {
   std::unique_ptr<TQuery> SearchEngine;  // Query and Count pages
@@ -33,6 +36,11 @@ struct WindowContext {
   QString programFolder;      // the four settings files and "Frequency Lists" live here
   YieldFn yield;              // lets the window repaint during long loops
   QWidget* window = nullptr;  // parent of every dialog
+  // Set by the window once they exist: the settings every command reads
+  // (corpus, spans, style) and Timer1, which copies ProgressLine into the
+  // search gauges while a search runs.
+  SettingsPage* settings = nullptr;
+  QTimer* progressTimer = nullptr;
 };
 
 }  // namespace velmora

@@ -1,0 +1,151 @@
+#include "pane_highlight.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "qt_text.h"
+#include "velmora/highlight.h"
+
+namespace velmora {
+
+namespace {
+
+// Runs its action when the scope ends, however it ends.
+class Finally {
+ public:
+  explicit Finally(std::function<void()> action) : m_action(std::move(action)) {}
+  ~Finally() {
+    if (m_action) {
+      m_action();
+    }
+  }
+  Finally(const Finally&) = delete;
+  Finally& operator=(const Finally&) = delete;
+
+ private:
+  std::function<void()> m_action;
+};
+
+}  // namespace
+
+PaneHighlight::PaneHighlight(WindowContext& context, const Parts& parts,
+                             const PaneConcordance* concordance, Guard guard, QObject* parent)
+    : QObject(parent),
+      m_context(context),
+      m_parts(parts),
+      m_concordance(concordance),
+      m_guard(std::move(guard)) {
+  connect(m_parts.bar->highlightButton(), &QPushButton::clicked, this,
+          &PaneHighlight::btnHighlightClick);
+  if (QLineEdit* edit = m_parts.bar->expressionBox()->lineEdit()) {
+    connect(edit, &QLineEdit::returnPressed, this, &PaneHighlight::expressionEntered);
+  }
+  connect(m_parts.pane, &QTextEdit::selectionChanged, this, &PaneHighlight::paneSelectionChanged);
+  m_parts.pane->installEventFilter(this);
+}
+
+PaneHighlight::Guard PaneHighlight::wholeWindowGuard(WindowContext& context, QLabel* summary) {
+  Guard guard;
+  guard.prepare = [&context, summary] {
+    if (context.window != nullptr) {
+      context.window->setEnabled(false);
+    }
+    summary->setEnabled(true);
+  };
+  guard.finish = [&context] {
+    if (context.window != nullptr) {
+      context.window->setEnabled(true);
+    }
+  };
+  return guard;
+}
+
+bool PaneHighlight::usable() const {
+  return !m_running && m_parts.bar->highlightButton()->isEnabled();
+}
+
+void PaneHighlight::btnHighlightClick() {
+  if (m_running) {
+    return;
+  }
+  m_running = true;
+  Finally done([this] {
+    if (m_guard.finish) {
+      m_guard.finish();
+    }
+    m_running = false;
+  });
+  if (m_guard.prepare) {
+    m_guard.prepare();
+  }
+
+  QCheckBox* showSelection = m_parts.bar->showSelectionBox();
+  const bool showing = showSelection->isChecked();
+  showSelection->setChecked(false);
+
+  const QString expression = trimmedText(m_parts.bar->expressionBox()->currentText());
+  const std::string expr = toBytes(expression);
+  const HighlightScope scope = highlightScope(toBytes(m_parts.bar->scopeList()->currentText()),
+                                              m_concordance->layout, m_concordance->inColor);
+  std::vector<std::string> lines;
+  const QStringList paneLines = m_parts.pane->lines();
+  lines.reserve(static_cast<std::size_t>(paneLines.size()));
+  for (const QString& line : paneLines) {
+    lines.push_back(toBytes(line));
+  }
+  const bool ignoreCase = !m_parts.caseBox->isChecked();
+  HighlightResult result = TDisplay::HighlightMatches(
+      expr, lines, ignoreCase, m_context.state.ProgressLine, scope, m_context.yield);
+
+  const QColor color = m_parts.bar->colorBox()->currentColor();
+  for (const HighlightMark& mark : result.marks) {
+    m_parts.pane->markBytes(mark.line, mark.start, mark.length, color);
+    if (m_context.yield) {
+      m_context.yield();
+    }
+  }
+  if (m_guard.searched) {
+    m_guard.searched();
+  }
+  if (!result.message.empty()) {
+    m_context.prompts.information(m_context.window, fromBytes(result.message));
+  }
+
+  m_parts.summary->setText(
+      fromBytes(highlightLabel(m_parts.pane->lineCount(), result.summary, expr)));
+  showSelection->setChecked(showing);
+  m_parts.bar->colorBox()->NextColor();
+}
+
+void PaneHighlight::paneSelectionChanged() {
+  if (!m_parts.bar->showSelectionBox()->isChecked()) {
+    return;
+  }
+  const QString selected = trimmedText(m_parts.pane->selectedText());
+  if (!selected.isEmpty()) {
+    m_parts.bar->expressionBox()->setEditText(selected);
+  }
+}
+
+void PaneHighlight::expressionEntered() {
+  if (usable() && !isBlank(m_parts.bar->expressionBox()->currentText())) {
+    btnHighlightClick();
+  }
+}
+
+bool PaneHighlight::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_parts.pane && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      if (m_parts.bar->showSelectionBox()->isChecked() && !isBlank(m_parts.pane->selectedText()) &&
+          usable()) {
+        btnHighlightClick();
+      }
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace velmora

@@ -1,0 +1,69 @@
+// The search-in-results of one rendered pane: "Highlight" and Enter in its
+// expression box mark every match in the chosen column (colour, underline)
+// and report them in the summary label; "Show Selection" copies a selection
+// into the expression box and lets Enter in the pane mark it. The Query
+// pane and both detail panes each have one.
+#pragma once
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QObject>
+#include <functional>
+
+#include "highlight_bar.h"
+#include "pane_concordance.h"
+#include "rich_text_pane.h"
+#include "shared_state.h"
+
+namespace velmora {
+
+class PaneHighlight : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Parts {
+    HighlightBar* bar = nullptr;
+    RichTextPane* pane = nullptr;
+    QLabel* summary = nullptr;     // the summary label
+    QCheckBox* caseBox = nullptr;  // the page's "Case": unchecked, marks ignore case
+  };
+
+  // How a page keeps other commands out while a highlight runs. prepare runs
+  // first, searched after the search and before the marks are counted,
+  // finish last however the highlight ends. Each may be empty.
+  struct Guard {
+    std::function<void()> prepare;
+    std::function<void()> searched;
+    std::function<void()> finish;
+  };
+
+  // concordance describes what the pane shows (its layout gives the scopes);
+  // it must outlive this object.
+  PaneHighlight(WindowContext& context, const Parts& parts, const PaneConcordance* concordance,
+                Guard guard, QObject* parent = nullptr);
+
+  // The detail panes' guard: the whole main window disabled, the summary
+  // label enabled; the window enabled again at the end.
+  static Guard wholeWindowGuard(WindowContext& context, QLabel* summary);
+
+ public slots:
+  // Marks the matches of the trimmed expression in the chosen scope, sets
+  // the summary label and moves the colour box on.
+  void btnHighlightClick();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void paneSelectionChanged();
+  void expressionEntered();
+  bool usable() const;
+
+  WindowContext& m_context;
+  Parts m_parts;
+  const PaneConcordance* m_concordance;
+  Guard m_guard;
+  bool m_running = false;
+};
+
+}  // namespace velmora

@@ -1,0 +1,68 @@
+#include "pane_save.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+#include <QWidget>
+
+#include "qt_text.h"
+
+namespace velmora {
+
+namespace {
+
+// Disables the main window for its lifetime.
+class WindowDisabled {
+ public:
+  explicit WindowDisabled(QWidget* window) : m_window(window) {
+    if (m_window != nullptr) {
+      m_window->setEnabled(false);
+    }
+  }
+  ~WindowDisabled() {
+    if (m_window != nullptr) {
+      m_window->setEnabled(true);
+    }
+  }
+  WindowDisabled(const WindowDisabled&) = delete;
+  WindowDisabled& operator=(const WindowDisabled&) = delete;
+
+ private:
+  QWidget* m_window;
+};
+
+}  // namespace
+
+bool saveThroughDialog(WindowContext& context, const QStringList& filters,
+                       const SaveWriter& write) {
+  WindowDisabled disabled(context.window);
+  const Prompts::SaveChoice choice =
+      context.prompts.chooseSaveFile(context.window, QObject::tr("Save file"), filters);
+  if (choice.path.isEmpty()) {
+    return false;
+  }
+  const QFileInfo file(choice.path);
+  if (file.exists() &&
+      !context.prompts.askYesNo(
+          context.window,
+          file.fileName() + QObject::tr(" already exists, do you want to overwrite it?"))) {
+    return false;
+  }
+  const Status status = write(choice.path, choice.filterIndex);
+  if (!status.isOk()) {
+    context.prompts.error(context.window, fromPathBytes(status.message()));
+    return false;
+  }
+  context.prompts.openUrl(QUrl::fromLocalFile(file.absolutePath()));
+  return true;
+}
+
+bool savePane(WindowContext& context, const RichTextPane& pane) {
+  const QStringList filters = {QString::fromLatin1(kPlainTextFilter),
+                               QString::fromLatin1(kRichTextFilter)};
+  return saveThroughDialog(context, filters, [&pane](const QString& path, int filterIndex) {
+    return filterIndex == 1 ? pane.saveRtf(path) : pane.savePlainText(path);
+  });
+}
+
+}  // namespace velmora
