@@ -7,6 +7,7 @@
 #include <QShowEvent>
 
 #include "event_yield.h"
+#include "hint_timeouts.h"
 #include "logo.h"
 #include "qt_text.h"
 #include "velmora/commands/settings_files.h"
@@ -31,6 +32,7 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
 
   m_pages = named(new QTabWidget(this), "pcMain", tr("Pages"));
   tsSettings = named(new SettingsPage(m_context, m_pages), "tsSettings", tr("Settings"));
+  m_context.settings = tsSettings;
   tsQuery = named(new QueryPage(m_context, m_pages), "tsQuery", tr("Query"));
   tsCount = named(new CountPage(m_context, m_pages), "tsCount", tr("Count"));
   tsColligate = named(new ColligatePage(m_context, m_pages), "tsColligate", tr("Colligate"));
@@ -57,6 +59,7 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
   Timer3->setInterval(100);
   Timer4 = named(new QTimer(this), "Timer4");
   Timer4->setInterval(10);
+  m_context.progressTimer = Timer1;
   connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
   connect(Timer2, &QTimer::timeout, this, &MainWindow::Timer2Timer);
   connect(Timer3, &QTimer::timeout, this, &MainWindow::Timer3Timer);
@@ -70,6 +73,18 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
   connect(tsSettings->corpus(), &CorpusPanel::checkedCountChanged, this,
           [this](int checked) { setCommandPagesEnabled(checked >= 1); });
   RebuildSpanLists();
+
+  connect(tsQuery, &QueryPage::historyShared, this, [this](const QStringList& history) {
+    tsCount->setHistory(history);
+    tsColligate->setHistory(history);
+  });
+  // The Count and Colligate pages wait while a query uses the shared engine.
+  connect(tsQuery, &QueryPage::commandRunning, this, [this](bool running) {
+    const bool usable = !running && m_state.CheckedFileCount >= 1;
+    tsCount->setEnabled(usable);
+    tsColligate->setEnabled(usable);
+  });
+  installHintTimeouts(this);
 
   // The design size, centred on the screen: the size the window takes
   // when it is restored from maximized.

@@ -1,19 +1,30 @@
 #include "query_page.h"
 
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "page_layout.h"
+#include "pane_save.h"
+#include "qt_text.h"
+#include "settings_page.h"
+#include "velmora/commands/concordance_run.h"
+#include "velmora/commands/search_run.h"
+#include "velmora/commands/settings_files.h"
 #include "widget_names.h"
 
 namespace velmora {
 
 void setHistoryItems(QComboBox* box, const QStringList& history) {
+  const QString typed = box->currentText();
   box->clear();
   box->addItems(history);
   box->setCurrentIndex(-1);
-  box->clearEditText();
+  box->setEditText(typed);
 }
 
 QStringList historyItems(const QComboBox* box) {
@@ -106,6 +117,256 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
   layout->addLayout(infoRow);
   layout->addLayout(paneArea, 1);
   layout->addLayout(statusRow);
+
+  connect(btnQuery, &QPushButton::clicked, this, &QueryPage::btnQueryClick);
+  connect(cbxInputStr->lineEdit(), &QLineEdit::returnPressed, this,
+          &QueryPage::cbxInputStrKeyPress);
+  connect(cbxInputStr, &QComboBox::editTextChanged, this, &QueryPage::cbxInputStrChange);
+  connect(crbxByLit, &QCheckBox::clicked, this, &QueryPage::crbxByLitClick);
+  connect(crbxByPOS, &QCheckBox::clicked, this, &QueryPage::crbxByPOSClick);
+  connect(crbxPOS, &QCheckBox::clicked, this, &QueryPage::crbxPOSClick);
+  connect(crbxReSort, &QCheckBox::clicked, this, &QueryPage::crbxReSortClick);
+  connect(btnSave, &QPushButton::clicked, this, &QueryPage::btnSaveClick);
+
+  m_highlight = new PaneHighlight(m_context, {plQSearch, rdtResult, lblInfo, crbxCaseSen},
+                                  &m_concordance, highlightGuard(), this);
+  m_interaction = new PaneInteraction(m_context, rdtResult, edtInfo, crbxPOS, &m_concordance, this);
+  showCaptionOnClick(m_context, lblInfo);
+}
+
+namespace {
+
+// Runs its action when the scope ends, however it ends.
+class Finally {
+ public:
+  explicit Finally(std::function<void()> action) : m_action(std::move(action)) {}
+  ~Finally() { m_action(); }
+  Finally(const Finally&) = delete;
+  Finally& operator=(const Finally&) = delete;
+
+ private:
+  std::function<void()> m_action;
+};
+
+}  // namespace
+
+void QueryPage::btnQueryClick() {
+  if (m_running) {
+    return;
+  }
+  m_running = true;
+  // 1. The start time.
+  QElapsedTimer clock;
+  clock.start();
+  const RenderSettings render = renderSettingsOf(m_context);
+  // 2. The pane's format; the highlight box, the hit label and the status
+  // line emptied.
+  rdtResult->resetFormat(render.fontSize);
+  plQSearch->expressionBox()->clearEditText();
+  lblInfo->clear();
+  lblInfo->setVisible(true);
+  edtInfo->clear();
+  // 3. The history, shared with the Count and Colligate boxes.
+  cbxInputStr->setEnabled(false);
+  const QString typed = cbxInputStr->currentText();
+  addToSharedHistory(typed);
+  // 4. Nothing else may start a command.
+  btnQuery->setEnabled(false);
+  btnSave->setEnabled(false);
+  setSettingsEnabled(false);
+  plDisplay->setEnabled(false);
+  emit commandRunning(true);
+  rdtResult->clear();
+  m_concordance.rows.clear();
+  ggCurLine->setProgressText(QString());
+  plGauge->setVisible(true);
+  startProgressTimer(true);
+
+  // 9. The clean-up, however the command ends.
+  Status failure;
+  {
+    Finally cleanup([this] {
+      plGauge->setVisible(false);
+      startProgressTimer(false);
+      plDisplay->setEnabled(true);
+      btnQuery->setEnabled(true);
+      btnSave->setEnabled(true);
+      setSettingsEnabled(true);
+      cbxInputStr->setEnabled(!crbxReSort->isChecked());
+      emit commandRunning(false);
+      m_running = false;
+    });
+
+    // 5. The search, unless the last hits are only shown anew.
+    TQuery& engine = *m_context.state.SearchEngine;
+    if (!crbxReSort->isChecked()) {
+      ExpressionSettings expression;
+      expression.literal = crbxByLit->isChecked();
+      expression.pos = crbxByPOS->isChecked();
+      const int leftSpan = m_context.settings ? m_context.settings->leftSpan() : 5;
+      const int rightSpan = m_context.settings ? m_context.settings->rightSpan() : 5;
+      const std::string& sepClass = m_context.state.SeparatorClass;
+      const std::string expr =
+          PrepareExpression(toBytes(typed), expression, sepClass, leftSpan, rightSpan);
+      const std::vector<std::string> paths = m_context.settings
+                                                 ? m_context.settings->corpus()->checkedPaths()
+                                                 : std::vector<std::string>();
+      ggCurLine->setMinimum(0);
+      SearchRunHooks hooks;
+      hooks.yield = m_context.yield;
+      hooks.progressLine = &m_context.state.ProgressLine;
+      hooks.fileStarted = [this](int fileNo, int) {
+        ggCurLine->setProgressText(
+            fromBytes(analyzingFileText(fileNo, m_context.state.CheckedFileCount)));
+      };
+      hooks.fileLoaded = [this](int lineCount) { ggCurLine->setMaximum(lineCount); };
+      const SearchRunResult searched =
+          RunSearch(engine, paths, expr, sepClass, crbxCaseSen->isChecked(), leftSpan, rightSpan,
+                    false, hooks);
+      if (!searched.status.isOk()) {
+        // The command stops at that file; the pane stays empty.
+        failure = searched.status;
+        m_concordance.clear();
+        setResultControlsVisible(false);
+      }
+    }
+
+    if (failure.isOk()) {
+      // 6. The query time.
+      startProgressTimer(false);
+      const qint64 queryMs = clock.elapsed();
+      // 7. Always projected afresh from the engine's hits, in its order.
+      m_concordance.sourceHits = engine.Hits;
+      const bool any = !m_concordance.sourceHits.empty();
+      if (any) {
+        renderConcordanceInto(m_context, m_concordance,
+                              displayChoiceOf(cbxL, cbxC, cbxR, cbxSortType, crbxCaseSen),
+                              *rdtResult, ggCurLine);
+      } else {
+        m_concordance.clear();
+      }
+      setResultControlsVisible(any);
+      // 8. The hit label and the status line.
+      const qint64 outputMs = clock.elapsed() - queryMs;
+      const int lines = rdtResult->lineCount();
+      const std::size_t count = lines > 0 ? static_cast<std::size_t>(lines - 1) : 0;
+      lblInfo->setText(fromBytes(queryHitLabel(count)));
+      edtInfo->setText(fromBytes(queryStatusText(queryMs, outputMs, count)));
+    }
+  }
+  if (!failure.isOk()) {
+    m_context.prompts.error(m_context.window, fromPathBytes(failure.message()));
+  }
+}
+
+void QueryPage::addToSharedHistory(const QString& typed) {
+  std::vector<std::string> history = toBytes(historyItems(cbxInputStr));
+  if (addToHistory(history, toBytes(typed))) {
+    const QString shown = cbxInputStr->currentText();
+    cbxInputStr->addItem(fromBytes(history.back()));
+    cbxInputStr->setEditText(shown);
+  }
+  emit historyShared(historyItems(cbxInputStr));
+}
+
+void QueryPage::cbxInputStrKeyPress() {
+  if (!m_running && cbxInputStr->isEnabled() && !isBlank(cbxInputStr->currentText())) {
+    btnQueryClick();
+  }
+}
+
+void QueryPage::cbxInputStrChange() {
+  if (!m_running) {
+    btnQuery->setEnabled(!isBlank(cbxInputStr->currentText()));
+  }
+}
+
+void QueryPage::crbxByLitClick() {
+  if (crbxByLit->isChecked()) {
+    crbxByPOS->setChecked(false);
+  }
+}
+
+void QueryPage::crbxByPOSClick() {
+  if (crbxByPOS->isChecked()) {
+    crbxByLit->setChecked(false);
+  }
+}
+
+void QueryPage::crbxPOSClick() {
+  edtInfo->clear();
+}
+
+void QueryPage::crbxReSortClick() {
+  applyChangeMode(crbxReSort->isChecked());
+  emit countDetailHitsEmptied();
+}
+
+void QueryPage::applyChangeMode(bool checked) {
+  cbxInputStr->setEnabled(!checked);
+  // The shortcut forms stay off for raw text, where they have no tags to
+  // expand to.
+  const bool raw = m_context.settings != nullptr && m_context.settings->isRaw();
+  crbxByLit->setEnabled(!checked && !raw);
+  crbxByPOS->setEnabled(!checked && !raw);
+  setSettingsEnabled(!checked);
+}
+
+void QueryPage::setResultControlsVisible(bool visible) {
+  if (!visible && crbxReSort->isChecked()) {
+    crbxReSort->setChecked(false);
+    applyChangeMode(false);
+  }
+  crbxReSort->setVisible(visible);
+  plQSearch->setVisible(visible);
+}
+
+void QueryPage::setSettingsEnabled(bool enabled) {
+  if (m_context.settings != nullptr) {
+    m_context.settings->setEnabled(enabled);
+  }
+}
+
+void QueryPage::startProgressTimer(bool start) {
+  if (m_context.progressTimer == nullptr) {
+    return;
+  }
+  if (start) {
+    m_context.progressTimer->start();
+  } else {
+    m_context.progressTimer->stop();
+  }
+}
+
+void QueryPage::btnSaveClick() {
+  savePane(m_context, *rdtResult);
+}
+
+PaneHighlight::Guard QueryPage::highlightGuard() {
+  PaneHighlight::Guard guard;
+  guard.prepare = [this] {
+    m_context.state.ProgressLine = 0;
+    plQSearch->setEnabled(false);
+    plDisplay->setEnabled(false);
+    plQuery->setEnabled(false);
+    ggCurLine->setMinimum(0);
+    ggCurLine->setMaximum(rdtResult->lineCount());
+    plGauge->setVisible(true);
+    startProgressTimer(true);
+    ggCurLine->setProgressText(QString());
+  };
+  guard.searched = [this] {
+    startProgressTimer(false);
+    plGauge->setVisible(false);
+  };
+  guard.finish = [this] {
+    startProgressTimer(false);
+    plGauge->setVisible(false);
+    plDisplay->setEnabled(true);
+    plQuery->setEnabled(true);
+    plQSearch->setEnabled(true);
+  };
+  return guard;
 }
 
 QStringList QueryPage::history() const {

@@ -13,6 +13,9 @@
 #include "click_label.h"
 #include "gauge.h"
 #include "highlight_bar.h"
+#include "pane_concordance.h"
+#include "pane_highlight.h"
+#include "pane_interaction.h"
 #include "rich_text_pane.h"
 #include "shared_state.h"
 
@@ -35,8 +38,46 @@ class QueryPage : public QWidget {
   RichTextPane* resultPane() const { return rdtResult; }
   Gauge* gauge() const { return ggCurLine; }
 
+  // What the pane shows: QueryHits (the display records, in displayed
+  // order), QueryWidths, QueryLayout, and the page's own copy of the hits
+  // they were projected from.
+  const PaneConcordance& concordance() const { return m_concordance; }
+
+ signals:
+  // The expression box's list after a query added to it; the Count and
+  // Colligate boxes take a copy.
+  void historyShared(const QStringList& history);
+  // A Query command starts (true) or has ended (false): the pages that
+  // share the search engine must not start a command meanwhile.
+  void commandRunning(bool running);
+  // A click on "Change  Mode" empties the Count page's detail hits.
+  void countDetailHitsEmptied();
+
+ public slots:
+  void btnQueryClick();
+  void cbxInputStrKeyPress();  // Enter in the expression box
+  void cbxInputStrChange();
+  void crbxByLitClick();
+  void crbxByPOSClick();
+  void crbxPOSClick();
+  void crbxReSortClick();
+  void btnSaveClick();
+
  private:
+  void addToSharedHistory(const QString& typed);
+  // Shows or hides "Change  Mode" and the highlight panel; hiding a checked
+  // "Change  Mode" unchecks it first, so it can never be checked unseen.
+  void setResultControlsVisible(bool visible);
+  void applyChangeMode(bool checked);
+  void setSettingsEnabled(bool enabled);
+  void startProgressTimer(bool start);
+  PaneHighlight::Guard highlightGuard();
+
   WindowContext& m_context;
+  PaneConcordance m_concordance;
+  PaneHighlight* m_highlight = nullptr;
+  PaneInteraction* m_interaction = nullptr;
+  bool m_running = false;
   QWidget* plQuery;
   QComboBox* cbxInputStr;
   QPushButton* btnQuery;
@@ -59,8 +100,8 @@ class QueryPage : public QWidget {
   QCheckBox* crbxPOS;
 };
 
-// Replaces the items of an expression box by the history and leaves its
-// edit text empty.
+// Replaces the items of an expression box by the history; the text typed
+// in the box stays.
 void setHistoryItems(QComboBox* box, const QStringList& history);
 QStringList historyItems(const QComboBox* box);
 
