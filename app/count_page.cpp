@@ -1,30 +1,61 @@
 #include "count_page.h"
 
+#include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSplitter>
+#include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <vector>
 
 #include "page_layout.h"
+#include "pane_highlight.h"
+#include "pane_interaction.h"
+#include "pane_save.h"
+#include "qt_text.h"
 #include "query_page.h"
+#include "settings_page.h"
+#include "velmora/commands/count_run.h"
+#include "velmora/count_rows.h"
+#include "velmora/text_file.h"
 #include "widget_names.h"
 
 namespace velmora {
 
 namespace {
 
-struct Column {
-  const char* caption;
-  int width;
-  Qt::Alignment alignment;
-};
+// The numbers of a group's hit list "9,10,1,", in its order; the empty
+// piece after the last comma is none.
+std::vector<std::size_t> hitNumbers(std::string_view hitList) {
+  std::vector<std::size_t> numbers;
+  std::size_t start = 0;
+  while (start < hitList.size()) {
+    std::size_t end = hitList.find(',', start);
+    if (end == std::string_view::npos) {
+      end = hitList.size();
+    }
+    std::size_t value = 0;
+    const auto piece = hitList.substr(start, end - start);
+    const auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+    if (ec == std::errc() && ptr == piece.data() + piece.size() && !piece.empty()) {
+      numbers.push_back(value);
+    }
+    start = end + 1;
+  }
+  return numbers;
+}
 
-const Column kCountColumns[] = {
-    {"NO", 66, Qt::AlignLeft},         {"Freq.", 66, Qt::AlignRight},
-    {"Left ", 102, Qt::AlignHCenter},  {" Center ", 114, Qt::AlignHCenter},
-    {" Right", 127, Qt::AlignHCenter},
-};
+QString errorText(const Status& status) {
+  return status.code() == Status::Code::kIoError ? fromPathBytes(status.message())
+                                                 : fromBytes(status.message());
+}
 
 }  // namespace
 
@@ -77,21 +108,21 @@ CountPage::CountPage(WindowContext& context, QWidget* parent)
 
   auto* listArea = new QWidget(this);
   lsvCountResult = named(new QTableView(listArea), "lsvCountResult", tr("Counted patterns"));
-  m_emptyRows = new QStandardItemModel(0, std::size(kCountColumns), this);
-  for (int i = 0; i < static_cast<int>(std::size(kCountColumns)); ++i) {
-    m_emptyRows->setHeaderData(i, Qt::Horizontal, QString::fromLatin1(kCountColumns[i].caption));
-    m_emptyRows->setHeaderData(i, Qt::Horizontal,
-                               QVariant::fromValue(kCountColumns[i].alignment | Qt::AlignVCenter),
-                               Qt::TextAlignmentRole);
-  }
-  lsvCountResult->setModel(m_emptyRows);
-  for (int i = 0; i < static_cast<int>(std::size(kCountColumns)); ++i) {
-    lsvCountResult->setColumnWidth(i, kCountColumns[i].width);
+  m_rows = new CountListModel([this] { return toBytes(cbxSortTypeN1->currentText()); }, this);
+  lsvCountResult->setModel(m_rows);
+  for (int i = 0; i < CountListModel::kColumnCount; ++i) {
+    lsvCountResult->setColumnWidth(i, CountListModel::designWidth(i));
   }
   QFont listFont(QStringLiteral("Courier New"));
   listFont.setStyleHint(QFont::TypeWriter);
   listFont.setPixelSize(15);
   lsvCountResult->setFont(listFont);
+  m_rows->setListFont(listFont);
+  // Rows of one fixed height, so that a million of them cost nothing until
+  // they are shown.
+  lsvCountResult->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  lsvCountResult->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont).height() + 4);
+  lsvCountResult->setWordWrap(false);
   lsvCountResult->horizontalHeader()->setFont(headerFont(font()));
   lsvCountResult->setShowGrid(true);
   lsvCountResult->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -147,6 +178,29 @@ CountPage::CountPage(WindowContext& context, QWidget* parent)
   layout->addWidget(plDisplayN);
   layout->addWidget(lblInfoN1);
   layout->addWidget(splitter, 1);
+
+  connect(btnQueryN, &QPushButton::clicked, this, &CountPage::btnQueryNClick);
+  connect(cbxInputStrN->lineEdit(), &QLineEdit::returnPressed, this,
+          &CountPage::cbxInputStrNKeyPress);
+  connect(cbxInputStrN, &QComboBox::editTextChanged, this, &CountPage::cbxInputStrNChange);
+  connect(lsvCountResult, &QAbstractItemView::doubleClicked, this,
+          &CountPage::lsvCountResultDblClick);
+  connect(btnSaveN, &QPushButton::clicked, this, &CountPage::btnSaveNClick);
+  connect(crbxReSortN, &QCheckBox::clicked, this, &CountPage::crbxReSortNClick);
+  connect(plResult2->insertBox(), &QCheckBox::clicked, this, &CountPage::crbxInsertClick);
+  connect(plResult2->displayButton(), &QPushButton::clicked, this, &CountPage::btnDisplayClick);
+  connect(plResult2->pane(), &QTextEdit::textChanged, this, &CountPage::rdtDetailChange);
+
+  // Search-and-mark and the caret line's hit in the detail pane; the labels
+  // show their whole caption on a click.
+  ClickLabel* lblInfoN2 = plResult2->summaryLabel();
+  new PaneHighlight(m_context,
+                    {plResult2->highlightBar(), plResult2->pane(), lblInfoN2, crbxCaseSenN},
+                    &CountDetails, PaneHighlight::wholeWindowGuard(m_context, lblInfoN2), this);
+  new PaneInteraction(m_context, plResult2->pane(), plResult2->statusLine(),
+                      plResult2->showPosBox(), &CountDetails, this);
+  showCaptionOnClick(m_context, lblInfoN1);
+  showCaptionOnClick(m_context, lblInfoN2);
 }
 
 QStringList CountPage::history() const {
@@ -174,6 +228,276 @@ void CountPage::applyDataType(bool raw) {
     box->setEnabled(!raw);
   }
   plResult2->applyDataType(raw);
+  m_raw = raw;
+}
+
+void CountPage::cbxInputStrNChange() {
+  btnQueryN->setEnabled(!isBlank(cbxInputStrN->currentText()));
+}
+
+void CountPage::cbxInputStrNKeyPress() {
+  if (!isBlank(cbxInputStrN->currentText())) {
+    btnQueryNClick();
+  }
+}
+
+void CountPage::crbxReSortNClick() {
+  const bool enabled = !crbxReSortN->isChecked();
+  cbxInputStrN->setEnabled(enabled);
+  // Raw text keeps the shortcut forms off: they expand into tagged tokens.
+  crbxByLitN->setEnabled(enabled && !m_raw);
+  crbxByPOSN->setEnabled(enabled && !m_raw);
+  if (m_context.settings != nullptr) {
+    m_context.settings->setEnabled(enabled);
+  }
+}
+
+void CountPage::crbxInsertClick() {
+  emptyDetailHits();
+}
+
+void CountPage::emptyDetailHits() {
+  // A rendering reads the hits while it yields; they go when it is done.
+  if (m_rendering) {
+    m_emptyAfterRendering = true;
+    return;
+  }
+  CountDetails.sourceHits.clear();
+}
+
+void CountPage::renderDetails(bool onlyWithHits) {
+  m_rendering = true;
+  m_emptyAfterRendering = false;
+  auto done = [this] {
+    m_rendering = false;
+    if (m_emptyAfterRendering) {
+      m_emptyAfterRendering = false;
+      CountDetails.sourceHits.clear();
+    }
+  };
+  try {
+    if (onlyWithHits) {
+      displayDetailHits(m_context, CountDetails, detailChoice(), *plResult2->pane(), ggCurLineN);
+    } else {
+      renderConcordanceInto(m_context, CountDetails, detailChoice(), *plResult2->pane(),
+                            ggCurLineN);
+    }
+  } catch (...) {
+    done();
+    throw;
+  }
+  done();
+}
+
+void CountPage::rdtDetailChange() {
+  // Every mark of a highlight changes the document too: look only as far as
+  // the first character that is not blank.
+  bool blank = true;
+  for (QTextBlock block = plResult2->pane()->document()->firstBlock(); blank && block.isValid();
+       block = block.next()) {
+    blank = isBlank(block.text());
+  }
+  plResult2->setEnabled(!blank);
+}
+
+void CountPage::btnQueryNClick() {
+  if (m_running || m_rendering) {
+    return;
+  }
+  // 1.-2.
+  QElapsedTimer clock;
+  clock.start();
+  CountDetails.sourceHits.clear();
+  lblInfoN1->setEnabled(true);
+
+  // 3. The history, shared with the Query and Colligate boxes.
+  const QString typed = trimmedText(cbxInputStrN->currentText());
+  QStringList history = historyItems(cbxInputStrN);
+  if (!history.contains(typed, Qt::CaseInsensitive)) {
+    cbxInputStrN->addItem(typed);
+    history.push_back(typed);
+  }
+  emit historyShared(history);
+
+  // 4.-5. An empty detail pane, status line, highlight box, labels and list.
+  RichTextPane* pane = plResult2->pane();
+  const RenderSettings style = renderSettingsOf(m_context);
+  pane->resetFormat(style.fontSize);
+  pane->clear();
+  plResult2->statusLine()->clear();
+  QComboBox* highlightBox = plResult2->highlightBar()->expressionBox();
+  highlightBox->clear();
+  highlightBox->clearEditText();
+  lblInfoN1->clear();
+  plResult2->summaryLabel()->clear();
+  m_rows->clear();
+
+  // 6. The whole window waits; the gauge shows the search.
+  m_running = true;
+  setWindowEnabled(false);
+  plGaugeN->show();
+  if (m_context.progressTimer != nullptr) {
+    m_context.progressTimer->start();
+  }
+
+  std::size_t hits = 0;
+  Status failure;
+  try {
+    // 7.-11. The engine's Count run: search (unless Change Mode), project,
+    // group and sort.
+    CountSettings settings;
+    settings.expression.literal = crbxByLitN->isChecked();
+    settings.expression.pos = crbxByPOSN->isChecked();
+    settings.changeMode = crbxReSortN->isChecked();
+    settings.modes = {toBytes(cbxLN1->currentText()), toBytes(cbxCN1->currentText()),
+                      toBytes(cbxRN1->currentText())};
+    settings.sortType = toBytes(cbxSortTypeN1->currentText());
+    settings.caseSensitive = crbxCaseSenN->isChecked();
+    std::vector<std::string> paths;
+    if (m_context.settings != nullptr) {
+      settings.leftSpan = m_context.settings->leftSpan();
+      settings.rightSpan = m_context.settings->rightSpan();
+      paths = m_context.settings->corpus()->checkedPaths();
+    }
+    ggCurLineN->setMinimum(0);
+    SearchRunHooks hooks;
+    hooks.yield = m_context.yield;
+    hooks.progressLine = &m_context.state.ProgressLine;
+    hooks.fileStarted = [this](int fileNo, int) {
+      ggCurLineN->setProgressText(
+          fromBytes(analyzingFileText(fileNo, m_context.state.CheckedFileCount)));
+    };
+    hooks.fileLoaded = [this](int lineCount) { ggCurLineN->setMaximum(std::max(lineCount, 1)); };
+
+    const qint64 setUpMs = clock.elapsed();
+    TQuery& engine = *m_context.state.SearchEngine;
+    CountRunResult run =
+        RunCount(engine, paths, toBytes(typed), m_context.state.SeparatorClass, settings, hooks);
+    if (m_context.progressTimer != nullptr) {
+      m_context.progressTimer->stop();
+    }
+    if (!run.search.status.isOk()) {
+      failure = run.search.status;
+      CountGroups.clear();
+      CountGroupHits.clear();
+    } else {
+      QElapsedTimer output;
+      output.start();
+      hits = run.hitCount;
+      CountGroups = std::move(run.groups);
+      CountWidths = run.widths;
+      CountGroupHits = engine.Hits;
+      if (hits > 0) {
+        ShowCountList(lsvCountResult);
+      }
+      // 12.-13.
+      const std::size_t groups = CountGroups.size();
+      lblInfoN1->setText(fromBytes(countHitLabel(groups, hits)));
+      plResult2->statusLine()->setText(fromBytes(
+          countStatusText(setUpMs + run.queryMs, run.outputMs + output.elapsed(), groups, hits)));
+    }
+  } catch (...) {
+    finishCount(hits);
+    throw;
+  }
+  finishCount(hits);
+  if (!failure.isOk()) {
+    m_context.prompts.error(m_context.window, errorText(failure));
+  }
+}
+
+// 14. Runs however the command ends.
+void CountPage::finishCount(std::size_t hits) {
+  if (m_context.progressTimer != nullptr) {
+    m_context.progressTimer->stop();
+  }
+  crbxReSortN->setVisible(hits > 0);
+  if (hits == 0 && crbxReSortN->isChecked()) {
+    // A hidden box that stays checked would keep the expression box, the
+    // shortcut forms and the Settings page disabled with no way back.
+    crbxReSortN->setChecked(false);
+    crbxReSortNClick();
+  }
+  plGaugeN->hide();
+  cbxInputStrN->setEnabled(!crbxReSortN->isChecked());
+  setWindowEnabled(true);
+  btnSaveN->setEnabled(!CountGroups.empty());
+  m_running = false;
+}
+
+void CountPage::setWindowEnabled(bool enabled) {
+  if (m_context.window != nullptr) {
+    m_context.window->setEnabled(enabled);
+  }
+}
+
+void CountPage::ShowCountList(QTableView* ListView) {
+  const int w = QFontMetrics(ListView->font()).horizontalAdvance(QChar('W')) + 4;
+  m_rows->showGroups(&CountGroups, CountWidths);
+  ListView->setColumnWidth(CountListModel::kLeft, std::max(w * CountWidths.LeftWidth, 160));
+  ListView->setColumnWidth(CountListModel::kCenter, std::max(w * CountWidths.CenterWidth, 124));
+  ListView->setColumnWidth(CountListModel::kRight, std::max(w * CountWidths.RightWidth, 160));
+}
+
+DisplayChoice CountPage::detailChoice() const {
+  return displayChoiceOf(plResult2->leftModeBox(), plResult2->centerModeBox(),
+                         plResult2->rightModeBox(), plResult2->sortBox(), crbxCaseSenN);
+}
+
+void CountPage::lsvCountResultDblClick() {
+  if (m_rendering || m_rows->rowCount() == 0) {
+    return;
+  }
+  const QModelIndexList selected = lsvCountResult->selectionModel()->selectedRows();
+  if (selected.isEmpty()) {
+    return;
+  }
+  int row = selected.front().row();
+  for (const QModelIndex& index : selected) {
+    row = std::min(row, index.row());
+  }
+  if (row >= static_cast<int>(CountGroups.size())) {
+    return;
+  }
+  plResult2->pane()->resetFormat(renderSettingsOf(m_context).fontSize);
+  ShowGroupHits(CountGroups[static_cast<std::size_t>(row)].HitList);
+}
+
+void CountPage::ShowGroupHits(const std::string& HitList) {
+  if (m_rendering) {
+    return;
+  }
+  if (!plResult2->insertBox()->isChecked()) {
+    CountDetails.sourceHits.clear();
+  }
+  // The numbers refer to the hits the groups were built from; a number
+  // outside them (none, as the page keeps its own copy) is passed over.
+  for (const std::size_t n : hitNumbers(HitList)) {
+    if (n < CountGroupHits.size()) {
+      CountDetails.sourceHits.push_back(CountGroupHits[n]);
+    }
+  }
+  const std::size_t shown = CountDetails.sourceHits.size();
+  renderDetails(false);
+  plResult2->statusLine()->setText(QString::number(shown) + QStringLiteral(" hit(s)."));
+}
+
+void CountPage::btnDisplayClick() {
+  if (m_rendering) {
+    return;
+  }
+  renderDetails(true);
+}
+
+void CountPage::btnSaveNClick() {
+  // The cells exactly as the list shows them now, the node column following
+  // the sort selector as a repaint would.
+  saveThroughDialog(
+      m_context, {QString::fromLatin1(kPlainTextFilter)}, [this](const QString& path, int) {
+        return writeFileAtomically(
+            toPathBytes(path),
+            CountSaveText(CountGroups, CountWidths, toBytes(cbxSortTypeN1->currentText())));
+      });
 }
 
 }  // namespace velmora

@@ -6,15 +6,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QStringList>
 #include <QTableView>
 #include <QWidget>
+#include <string>
 
 #include "click_label.h"
+#include "count_list_model.h"
 #include "detail_panel.h"
 #include "gauge.h"
+#include "pane_concordance.h"
 #include "shared_state.h"
+#include "velmora/projection.h"
+#include "velmora/rendering.h"
+#include "velmora/tokens.h"
 
 namespace velmora {
 
@@ -32,6 +37,55 @@ class CountPage : public QWidget {
 
   Gauge* gauge() const { return ggCurLineN; }
   DetailPanel* details() const { return plResult2; }
+  QTableView* list() const { return lsvCountResult; }
+  CountListModel* listModel() const { return m_rows; }
+
+  // The groups of the last count in display order (row k shows element k),
+  // and the longest projected left, centre and right texts of that count.
+  TArrResultStr CountGroups;
+  TColumnWidths CountWidths;
+  // The hits the groups' hit numbers refer to: a copy taken when the groups
+  // were built, so that a later search on the shared engine never makes a
+  // drill-down read another command's hits.
+  TArrResultStr CountGroupHits;
+  // The detail pane: CountDetailHits (copies of the hits shown, in the
+  // order added) with their display records (CountDetailRows), widths and
+  // the layout of a line.
+  PaneConcordance CountDetails;
+
+ signals:
+  // The expression box's list after a count added to it; the Query and
+  // Colligate boxes take a copy.
+  void historyShared(const QStringList& history);
+
+ public slots:
+  void btnQueryNClick();
+  void cbxInputStrNKeyPress();  // Enter in the expression box
+  void cbxInputStrNChange();
+  void lsvCountResultDblClick();
+  void btnSaveNClick();
+  void crbxInsertClick();
+  void crbxReSortNClick();
+  void rdtDetailChange();
+
+  // CountDetailHits emptied ("Insert", the Query page's "Change  Mode");
+  // the pane keeps its text until the next drill-down.
+  void emptyDetailHits();
+
+  // Sizes the list's columns and shows CountGroups as virtual rows.
+  void ShowCountList(QTableView* ListView);
+  // Adds (with "Insert") or puts the hits numbered in HitList ("9,10,1,")
+  // into the detail pane and renders it.
+  void ShowGroupHits(const std::string& HitList);
+
+ private:
+  DisplayChoice detailChoice() const;
+  void btnDisplayClick();
+  // Renders CountDetails into the pane; onlyWithHits leaves an empty hit
+  // list alone ("Display"), otherwise it empties the pane.
+  void renderDetails(bool onlyWithHits);
+  void finishCount(std::size_t hits);
+  void setWindowEnabled(bool enabled);
 
  private:
   WindowContext& m_context;
@@ -48,10 +102,15 @@ class CountPage : public QWidget {
   QCheckBox* crbxReSortN;
   ClickLabel* lblInfoN1;
   QTableView* lsvCountResult;
-  QStandardItemModel* m_emptyRows;
+  CountListModel* m_rows;
   QWidget* plGaugeN;
   Gauge* ggCurLineN;
   DetailPanel* plResult2;
+
+  bool m_raw = false;                  // the window shows untagged text
+  bool m_running = false;              // a count is running
+  bool m_rendering = false;            // a drill-down or "Display" is rendering the detail pane
+  bool m_emptyAfterRendering = false;  // CountDetailHits were emptied meanwhile
 };
 
 }  // namespace velmora

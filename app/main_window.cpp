@@ -78,6 +78,11 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
     tsCount->setHistory(history);
     tsColligate->setHistory(history);
   });
+  connect(tsCount, &CountPage::historyShared, this, [this](const QStringList& history) {
+    tsQuery->setHistory(history);
+    tsColligate->setHistory(history);
+  });
+  connect(tsQuery, &QueryPage::countDetailHitsEmptied, tsCount, &CountPage::emptyDetailHits);
   // The Count and Colligate pages wait while a query uses the shared engine.
   connect(tsQuery, &QueryPage::commandRunning, this, [this](bool running) {
     const bool usable = !running && m_state.CheckedFileCount >= 1;
