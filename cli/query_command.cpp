@@ -82,10 +82,15 @@ int runQuery(QueryOptions& options) {
     settings.showFileNames = !options.noFileNames;
     settings.displayInColor = options.format == "rtf";
     settings.fontSize = options.fontSize;
-    ConcordanceView view;
-    RenderHits(engine.Hits, modes, sepClass, options.sort, options.common.caseSensitive, settings,
-               view);
-    written = writeStdout(view.paneText);
+    if (!engine.Hits.empty()) {
+      TArrResultStr rows;
+      TColumnWidths widths;
+      TLineLayout layout;
+      ProjectHits(modes.left, modes.center, modes.right, engine.Hits, rows, widths, sepClass);
+      TArrResultStr().swap(engine.Hits);  // the rendering needs only the display records
+      written = writeStdout(RenderConcordance(options.sort, widths, rows, layout,
+                                              options.common.caseSensitive, settings));
+    }
   }
   std::fflush(stdout);
   if (result.patternInvalid) {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "display_parts.h"
 #include "record_sort.h"
 #include "token_projector.h"
 #include "velmora/clusters.h"
@@ -139,11 +142,12 @@ class PayloadRun {
   std::string m_literalList;
 };
 
-// Merges runs of equal keys of the sorted entries 0..count-1 (entry count
-// is the empty end marker): emit(key as written, COUNT, PAYLOADS) per run.
+// Merges runs of equal keys of the sorted entries 0..count-1, followed by
+// the entry after (the empty end marker, or the entry that follows a piece of
+// the list): emit(key as written, COUNT, PAYLOADS) per run.
 template <typename EntryAt, typename Emit>
-void emitRuns(std::size_t count, const EntryAt& entryAt, bool foldCase, const Emit& emit,
-              const YieldFn& yield) {
+void emitRuns(std::size_t count, const EntryAt& entryAt, std::string_view after, bool foldCase,
+              const Emit& emit, const YieldFn& yield) {
   std::size_t runStart = 0;
   PayloadRun payloads;
   SplitEntry current = splitEntry(entryAt(0));
@@ -151,7 +155,7 @@ void emitRuns(std::size_t count, const EntryAt& entryAt, bool foldCase, const Em
     if (yield) {
       yield();
     }
-    const SplitEntry next = i + 1 < count ? splitEntry(entryAt(i + 1)) : SplitEntry{};
+    const SplitEntry next = splitEntry(i + 1 < count ? entryAt(i + 1) : after);
     payloads.add(current.payload);
     if (!sameKey(current.key, next.key, foldCase)) {
       emit(current.key, i + 1 - runStart, payloads.listText());
@@ -187,7 +191,7 @@ void GroupPatterns(TStringList& Entries, TStringList& Output, bool FoldCase, con
   const std::size_t count = Entries.size();
   Entries.add(std::string());
   emitRuns(
-      count, [&](std::size_t i) { return std::string_view(Entries[i]); }, FoldCase,
+      count, [&](std::size_t i) { return std::string_view(Entries[i]); }, Entries[count], FoldCase,
       [&](std::string_view key, std::size_t runLength, const std::string& payloads) {
         Output.add(groupLine(key, runLength, payloads));
       },
@@ -254,9 +258,11 @@ TResultStr groupRecordOf(std::string_view key, std::size_t runLength, const std:
 }
 
 // The entries of GroupHits, "LEFT\tCENTER\tRIGHT###HitIndex" with the
-// placeholder for empty contexts, in one buffer.
+// placeholder for empty contexts, in one buffer per part of the hits; with
+// the case ignored also a copy with 'a'..'z' raised to 'A'..'Z'.
 struct EntryArena {
   std::string bytes;
+  std::string folded;
   std::vector<std::pair<std::size_t, std::size_t>> ranges;  // offset, size
 
   void add(std::string_view left, std::string_view center, std::string_view right,
@@ -273,67 +279,151 @@ struct EntryArena {
     bytes.append(number, written.ptr);
     ranges.emplace_back(start, bytes.size() - start);
   }
-};
 
-// The entries never become a string list: they are sorted as keyed
-// positions with the list quicksort. With the case ignored the keys are
-// copies with 'a'..'z' raised to 'A'..'Z', so a plain byte comparison of two
-// keys answers exactly what CompareEntries answers for the two entries, and
-// the sort makes the same exchanges. The runs are then read from the entries
-// as written, in the sorted order, as GroupPatterns reads them.
-TArrResultStr groupEntries(const EntryArena& arena, bool caseSensitive, const YieldFn& yield) {
-  std::string folded;
-  if (!caseSensitive) {
-    folded = arena.bytes;
+  void fold() {
+    folded = bytes;
     for (char& ch : folded) {
       if (ch >= 'a' && ch <= 'z') {
         ch = static_cast<char>(ch - ('a' - 'A'));
       }
     }
   }
-  const std::string& keys = caseSensitive ? arena.bytes : folded;
-  std::vector<detail::KeyedIndex> order;
-  order.reserve(arena.ranges.size());
-  for (std::size_t i = 0; i < arena.ranges.size(); ++i) {
-    const auto& [start, size] = arena.ranges[i];
-    order.push_back(detail::keyedIndex(keys.data() + start, size, i));
-  }
-  listQuickSort(order, detail::compareKeys);
-  folded = std::string();
+};
 
-  TArrResultStr groups;
-  if (!order.empty()) {
-    const std::string_view bytes = arena.bytes;
+// Groups the entries of the parts, which hold the hits in order, part by
+// part. The entries never become a string list: they are sorted as keyed
+// positions by the list quicksort's procedure. With the case ignored the keys
+// are the folded copies, so a plain byte comparison of two keys answers
+// exactly what CompareEntries answers for the two entries, and the sort makes
+// the same exchanges. The runs are then read from the entries as written, in
+// the sorted order, as GroupPatterns reads them; as a run never spans two
+// entries with different keys, the sorted entries are cut into pieces at such
+// places and the pieces' runs are read side by side.
+TArrResultStr groupEntries(std::vector<EntryArena>& arenas, bool caseSensitive,
+                           const YieldFn& yield) {
+  std::vector<std::size_t> firstOfPart(arenas.size() + 1, 0);
+  for (std::size_t part = 0; part < arenas.size(); ++part) {
+    firstOfPart[part + 1] = firstOfPart[part] + arenas[part].ranges.size();
+  }
+  const std::size_t count = firstOfPart.back();
+  if (count == 0) {
+    return {};
+  }
+  std::vector<std::string_view> entries(count);
+  std::vector<detail::KeyedIndex> order(count);
+  detail::runInParts(arenas.size(), static_cast<unsigned>(arenas.size()), {},
+                     [&](unsigned, std::size_t begin, std::size_t end, const YieldFn&) {
+                       for (std::size_t part = begin; part < end; ++part) {
+                         const EntryArena& arena = arenas[part];
+                         const std::string& keys = caseSensitive ? arena.bytes : arena.folded;
+                         std::size_t i = firstOfPart[part];
+                         for (const auto& [start, size] : arena.ranges) {
+                           entries[i] = std::string_view(arena.bytes).substr(start, size);
+                           order[i] = detail::keyedIndex(keys.data() + start, size, i);
+                           ++i;
+                         }
+                       }
+                     });
+  detail::sortRecordsInParallel(order, detail::compareKeys);
+  for (auto& arena : arenas) {
+    arena.folded = std::string();
+  }
+  const auto sortedEntry = [&](std::size_t i) { return entries[order[i].index]; };
+
+  // Piece boundaries: each the first entry of a run.
+  const unsigned pieces = detail::displayPartCount(count);
+  std::vector<std::size_t> cuts = {0};
+  for (unsigned piece = 1; piece < pieces; ++piece) {
+    std::size_t cut = std::max(cuts.back() + 1, count * piece / pieces);
+    while (cut < count && sameKey(splitEntry(sortedEntry(cut - 1)).key,
+                                  splitEntry(sortedEntry(cut)).key, !caseSensitive)) {
+      ++cut;
+    }
+    if (cut >= count) {
+      break;
+    }
+    cuts.push_back(cut);
+  }
+  cuts.push_back(count);
+
+  // Piece 0 on the calling thread with the yield once per entry, then the
+  // yields of the other pieces' entries while they finish.
+  std::vector<TArrResultStr> pieceGroups(cuts.size() - 1);
+  const auto readPiece = [&](std::size_t piece, const YieldFn& pieceYield) {
+    const std::size_t first = cuts[piece];
+    const std::string_view after = cuts[piece + 1] < count ? sortedEntry(cuts[piece + 1]) : "";
     emitRuns(
-        order.size(),
-        [&](std::size_t i) {
-          const auto& [start, size] = arena.ranges[order[i].index];
-          return bytes.substr(start, size);
-        },
+        cuts[piece + 1] - first, [&](std::size_t i) { return sortedEntry(first + i); }, after,
         !caseSensitive,
         [&](std::string_view key, std::size_t runLength, const std::string& payloads) {
-          groups.push_back(groupRecordOf(key, runLength, payloads));
+          pieceGroups[piece].push_back(groupRecordOf(key, runLength, payloads));
         },
-        yield);
+        pieceYield);
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t piece = 1; piece + 1 < cuts.size(); ++piece) {
+    threads.emplace_back([&, piece] { readPiece(piece, {}); });
+  }
+  readPiece(0, yield);
+  if (yield) {
+    for (std::size_t i = cuts[1]; i < count; ++i) {
+      yield();
+    }
+  }
+  for (auto& thread : threads) {
+    thread.join();
+  }
+  std::size_t groupCount = 0;
+  for (const auto& groups : pieceGroups) {
+    groupCount += groups.size();
+  }
+  TArrResultStr groups;
+  groups.reserve(groupCount);
+  for (auto& piece : pieceGroups) {
+    std::move(piece.begin(), piece.end(), std::back_inserter(groups));
+    TArrResultStr().swap(piece);
   }
   return groups;
+}
+
+// Builds the entries of hits [0, count) in parts, entry(i, arena) adding the
+// entry of hit i.
+template <typename AddEntry>
+std::vector<EntryArena> buildEntries(const TArrResultStr& source, bool caseSensitive,
+                                     const YieldFn& yield, const AddEntry& addEntry) {
+  const unsigned parts = detail::displayPartCount(source.size());
+  std::vector<EntryArena> arenas(parts);
+  detail::runInParts(
+      source.size(), parts, yield,
+      [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn& partYield) {
+        EntryArena& arena = arenas[part];
+        std::size_t total = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+          const TResultStr& hit = source[i];
+          total += hit.Left.size() + hit.Center.size() + hit.Right.size() + 24;
+        }
+        arena.bytes.reserve(total);
+        arena.ranges.reserve(end - begin);
+        addEntry(part, begin, end, arena, partYield);
+        if (!caseSensitive) {
+          arena.fold();
+        }
+      });
+  return arenas;
 }
 
 }  // namespace
 
 void GroupHits(TArrResultStr& Hits, bool CaseSensitive, const YieldFn& yield) {
-  EntryArena arena;
-  std::size_t total = 0;
-  for (const auto& hit : Hits) {
-    total += hit.Left.size() + hit.Center.size() + hit.Right.size() + 24;
-  }
-  arena.bytes.reserve(total);
-  arena.ranges.reserve(Hits.size());
-  for (const auto& hit : Hits) {
-    arena.add(hit.Left, hit.Center, hit.Right, hit.HitIndex);
-  }
+  std::vector<EntryArena> arenas = buildEntries(
+      Hits, CaseSensitive, {},
+      [&](unsigned, std::size_t begin, std::size_t end, EntryArena& arena, const YieldFn&) {
+        for (std::size_t i = begin; i < end; ++i) {
+          arena.add(Hits[i].Left, Hits[i].Center, Hits[i].Right, Hits[i].HitIndex);
+        }
+      });
   TArrResultStr().swap(Hits);
-  Hits = groupEntries(arena, CaseSensitive, yield);
+  Hits = groupEntries(arenas, CaseSensitive, yield);
 }
 
 void ProjectAndGroupHits(std::string_view LeftMode, std::string_view CenterMode,
@@ -341,31 +431,36 @@ void ProjectAndGroupHits(std::string_view LeftMode, std::string_view CenterMode,
                          TArrResultStr& Groups, TColumnWidths& Widths, std::string_view SepClass,
                          bool CaseSensitive, const YieldFn& yield) {
   const CodePage cp = activeCodePage();
-  const detail::TokenProjector projector(SepClass);
+  std::vector<TColumnWidths> partWidths(detail::displayPartCount(Source.size()));
+  std::vector<EntryArena> arenas =
+      buildEntries(Source, CaseSensitive, yield,
+                   [&](unsigned part, std::size_t begin, std::size_t end, EntryArena& arena,
+                       const YieldFn& partYield) {
+                     const detail::TokenProjector projector(SepClass);
+                     TColumnWidths& widths = partWidths[part];
+                     std::string left;
+                     std::string center;
+                     std::string right;
+                     for (std::size_t i = begin; i < end; ++i) {
+                       if (partYield) {
+                         partYield();
+                       }
+                       projector.project(Source[i].Left, LeftMode, left);
+                       projector.project(Source[i].Center, CenterMode, center);
+                       projector.project(Source[i].Right, RightMode, right);
+                       widths.LeftWidth = std::max(widths.LeftWidth, displayWidth(cp, left));
+                       widths.CenterWidth = std::max(widths.CenterWidth, displayWidth(cp, center));
+                       widths.RightWidth = std::max(widths.RightWidth, displayWidth(cp, right));
+                       arena.add(left, center, right, static_cast<int32_t>(i));
+                     }
+                   });
   TColumnWidths widths;
-  EntryArena arena;
-  std::size_t total = 0;
-  for (const auto& hit : Source) {
-    total += hit.Left.size() + hit.Center.size() + hit.Right.size() + 24;
+  for (const auto& w : partWidths) {
+    widths.LeftWidth = std::max(widths.LeftWidth, w.LeftWidth);
+    widths.CenterWidth = std::max(widths.CenterWidth, w.CenterWidth);
+    widths.RightWidth = std::max(widths.RightWidth, w.RightWidth);
   }
-  arena.bytes.reserve(total);
-  arena.ranges.reserve(Source.size());
-  std::string left;
-  std::string center;
-  std::string right;
-  for (std::size_t i = 0; i < Source.size(); ++i) {
-    if (yield) {
-      yield();
-    }
-    projector.project(Source[i].Left, LeftMode, left);
-    projector.project(Source[i].Center, CenterMode, center);
-    projector.project(Source[i].Right, RightMode, right);
-    widths.LeftWidth = std::max(widths.LeftWidth, displayWidth(cp, left));
-    widths.CenterWidth = std::max(widths.CenterWidth, displayWidth(cp, center));
-    widths.RightWidth = std::max(widths.RightWidth, displayWidth(cp, right));
-    arena.add(left, center, right, static_cast<int32_t>(i));
-  }
-  Groups = groupEntries(arena, CaseSensitive, yield);
+  Groups = groupEntries(arenas, CaseSensitive, yield);
   Widths = widths;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "display_parts.h"
 #include "record_sort.h"
 #include "token_projector.h"
 #include "velmora/code_page.h"
@@ -53,6 +54,39 @@ std::pair<std::size_t, std::size_t> appendReversed(std::string& out, std::string
 
 enum class KeyForm { AsWritten, Reversed };
 
+// Puts records[lo..] in the order of the sorted keys: position k receives the
+// record that key k stands for. The permutation is followed cycle by cycle,
+// so each record moves once and no second array is needed.
+template <typename Key>
+void applyOrder(TArrResultStr& records, int lo, const std::vector<Key>& keys) {
+  const std::size_t count = keys.size();
+  const auto at = [&](std::size_t k) -> TResultStr& {
+    return records[static_cast<std::size_t>(lo) + k];
+  };
+  std::vector<bool> placed(count, false);
+  for (std::size_t start = 0; start < count; ++start) {
+    if (placed[start]) {
+      continue;
+    }
+    placed[start] = true;
+    if (keys[start].index == start) {
+      continue;
+    }
+    TResultStr held = std::move(at(start));
+    std::size_t k = start;
+    for (;;) {
+      const std::size_t from = keys[k].index;
+      if (from == start) {
+        at(k) = std::move(held);
+        break;
+      }
+      at(k) = std::move(at(from));
+      placed[from] = true;
+      k = from;
+    }
+  }
+}
+
 // Builds every record's key once. A key is a pure function of its record, so
 // sorting the keys with their positions makes exactly the comparisons and
 // exchanges that sorting the records would; the records are then put in the
@@ -64,44 +98,44 @@ void sortByTextKey(TArrResultStr& records, int lo, int hi, Field field, KeyForm 
   }
   const std::size_t count = static_cast<std::size_t>(hi - lo + 1);
   std::vector<detail::KeyedIndex> keys(count);
-  std::string arena;
+  const unsigned parts = detail::displayPartCount(count);
+  std::vector<std::string> arenas(parts);
   const bool copy = form == KeyForm::Reversed || lower;
-  if (copy) {
-    std::size_t total = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-      total += field(records[static_cast<std::size_t>(lo) + k]).size() + 1;
-    }
-    arena.reserve(total);
-    std::vector<std::pair<std::size_t, std::size_t>> ranges(count);
-    for (std::size_t k = 0; k < count; ++k) {
-      const std::string& text = field(records[static_cast<std::size_t>(lo) + k]);
-      if (form == KeyForm::Reversed) {
-        ranges[k] = appendReversed(arena, text);
-      } else {
-        ranges[k] = {arena.size(), text.size()};
-        arena += text;
-      }
-    }
-    if (lower) {
-      lowerInPlace(arena.data(), arena.size());
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-      keys[k] = detail::keyedIndex(arena.data() + ranges[k].first, ranges[k].second, k);
-    }
-  } else {
-    for (std::size_t k = 0; k < count; ++k) {
-      const std::string& text = field(records[static_cast<std::size_t>(lo) + k]);
-      keys[k] = detail::keyedIndex(text.data(), text.size(), k);
-    }
-  }
-  detail::recordQuickSort(keys, 0, static_cast<long>(count) - 1, detail::compareKeys);
-
-  std::vector<TResultStr> sorted;
-  sorted.reserve(count);
-  for (const auto& key : keys) {
-    sorted.push_back(std::move(records[static_cast<std::size_t>(lo) + key.index]));
-  }
-  std::move(sorted.begin(), sorted.end(), records.begin() + lo);
+  detail::runInParts(
+      count, parts, {}, [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn&) {
+        if (!copy) {
+          for (std::size_t k = begin; k < end; ++k) {
+            const std::string& text = field(records[static_cast<std::size_t>(lo) + k]);
+            keys[k] = detail::keyedIndex(text.data(), text.size(), k);
+          }
+          return;
+        }
+        std::string& arena = arenas[part];
+        std::size_t total = 0;
+        for (std::size_t k = begin; k < end; ++k) {
+          total += field(records[static_cast<std::size_t>(lo) + k]).size() + 1;
+        }
+        arena.reserve(total);
+        std::vector<std::pair<std::size_t, std::size_t>> ranges(end - begin);
+        for (std::size_t k = begin; k < end; ++k) {
+          const std::string& text = field(records[static_cast<std::size_t>(lo) + k]);
+          if (form == KeyForm::Reversed) {
+            ranges[k - begin] = appendReversed(arena, text);
+          } else {
+            ranges[k - begin] = {arena.size(), text.size()};
+            arena += text;
+          }
+        }
+        if (lower) {
+          lowerInPlace(arena.data(), arena.size());
+        }
+        for (std::size_t k = begin; k < end; ++k) {
+          const auto& [offset, size] = ranges[k - begin];
+          keys[k] = detail::keyedIndex(arena.data() + offset, size, k);
+        }
+      });
+  detail::sortRecordsInParallel(keys, detail::compareKeys);
+  applyOrder(records, lo, keys);
 }
 
 }  // namespace
@@ -110,29 +144,34 @@ void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::st
                  const TArrResultStr& Source, TArrResultStr& Out, TColumnWidths& Widths,
                  std::string_view SepClass, const YieldFn& yield) {
   const CodePage cp = activeCodePage();
-  const detail::TokenProjector projector(SepClass);
-  const auto project = [&](std::string_view text, std::string_view mode) {
-    std::string out;
-    projector.project(text, mode, out);
-    return out;
-  };
+  const unsigned parts = detail::displayPartCount(Source.size());
+  std::vector<TColumnWidths> partWidths(parts);
+  TArrResultStr out(Source.size());
+  detail::runInParts(
+      Source.size(), parts, yield,
+      [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn& partYield) {
+        const detail::TokenProjector projector(SepClass);
+        TColumnWidths& widths = partWidths[part];
+        for (std::size_t i = begin; i < end; ++i) {
+          if (partYield) {
+            partYield();
+          }
+          TResultStr& record = out[i];
+          projector.project(Source[i].Left, LeftMode, record.Left);
+          projector.project(Source[i].Center, CenterMode, record.Center);
+          projector.project(Source[i].Right, RightMode, record.Right);
+          record.FileName = Source[i].FileName;
+          record.HitIndex = static_cast<int32_t>(i);
+          widths.LeftWidth = std::max(widths.LeftWidth, displayWidth(cp, record.Left));
+          widths.CenterWidth = std::max(widths.CenterWidth, displayWidth(cp, record.Center));
+          widths.RightWidth = std::max(widths.RightWidth, displayWidth(cp, record.Right));
+        }
+      });
   TColumnWidths widths;
-  TArrResultStr out;
-  out.reserve(Source.size());
-  for (std::size_t i = 0; i < Source.size(); ++i) {
-    if (yield) {
-      yield();
-    }
-    TResultStr record;
-    record.Left = project(Source[i].Left, LeftMode);
-    record.Center = project(Source[i].Center, CenterMode);
-    record.Right = project(Source[i].Right, RightMode);
-    record.FileName = Source[i].FileName;
-    record.HitIndex = static_cast<int32_t>(i);
-    widths.LeftWidth = std::max(widths.LeftWidth, displayWidth(cp, record.Left));
-    widths.CenterWidth = std::max(widths.CenterWidth, displayWidth(cp, record.Center));
-    widths.RightWidth = std::max(widths.RightWidth, displayWidth(cp, record.Right));
-    out.push_back(std::move(record));
+  for (const auto& w : partWidths) {
+    widths.LeftWidth = std::max(widths.LeftWidth, w.LeftWidth);
+    widths.CenterWidth = std::max(widths.CenterWidth, w.CenterWidth);
+    widths.RightWidth = std::max(widths.RightWidth, w.RightWidth);
   }
   Out = std::move(out);
   Widths = widths;
@@ -217,16 +256,10 @@ void SortByFreq(TArrResultStr& Records, int Lo, int Hi) {
   for (std::size_t k = 0; k < count; ++k) {
     keys[k] = {Records[static_cast<std::size_t>(Lo) + k].Freq, static_cast<uint32_t>(k)};
   }
-  detail::recordQuickSort(keys, 0, static_cast<long>(count) - 1,
-                          [](const FreqIndex& a, const FreqIndex& b) {
-                            return a.freq > b.freq ? -1 : (a.freq < b.freq ? 1 : 0);
-                          });
-  std::vector<TResultStr> sorted;
-  sorted.reserve(count);
-  for (const auto& key : keys) {
-    sorted.push_back(std::move(Records[static_cast<std::size_t>(Lo) + key.index]));
-  }
-  std::move(sorted.begin(), sorted.end(), Records.begin() + Lo);
+  detail::sortRecordsInParallel(keys, [](const FreqIndex& a, const FreqIndex& b) {
+    return a.freq > b.freq ? -1 : (a.freq < b.freq ? 1 : 0);
+  });
+  applyOrder(Records, Lo, keys);
 }
 
 }  // namespace TDisplay

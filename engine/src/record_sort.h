@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,28 +19,43 @@ namespace velmora::detail {
 // The two parts left after a partition are disjoint, so the order in which
 // they are sorted does not change the result: the smaller part is sorted by
 // recursion and the larger by the loop, which bounds the stack depth.
+//
+// The list quicksort of string_list.h follows its pivot entry through the
+// exchanges instead of copying it; as that entry's key never changes, both
+// make the same comparisons and exchanges and give the same order.
+
+// One partition of items[lo..hi] (REQUIRES lo < hi); on return items[lo..j]
+// and items[i..hi] remain to be sorted.
+template <typename Item, typename Compare>
+void partitionOnce(std::vector<Item>& items, long lo, long hi, const Compare& compare, long& i,
+                   long& j) {
+  using std::swap;
+  i = lo;
+  j = hi;
+  const Item pivot = items[static_cast<std::size_t>((lo + hi) >> 1)];
+  do {
+    while (compare(items[static_cast<std::size_t>(i)], pivot) < 0) {
+      ++i;
+    }
+    while (compare(items[static_cast<std::size_t>(j)], pivot) > 0) {
+      --j;
+    }
+    if (i <= j) {
+      if (i != j) {
+        swap(items[static_cast<std::size_t>(i)], items[static_cast<std::size_t>(j)]);
+      }
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+}
+
 template <typename Item, typename Compare>
 void recordQuickSort(std::vector<Item>& items, long lo, long hi, const Compare& compare) {
-  using std::swap;
   while (lo < hi) {
-    long i = lo;
-    long j = hi;
-    const Item pivot = items[static_cast<std::size_t>((lo + hi) >> 1)];
-    do {
-      while (compare(items[static_cast<std::size_t>(i)], pivot) < 0) {
-        ++i;
-      }
-      while (compare(items[static_cast<std::size_t>(j)], pivot) > 0) {
-        --j;
-      }
-      if (i <= j) {
-        if (i != j) {
-          swap(items[static_cast<std::size_t>(i)], items[static_cast<std::size_t>(j)]);
-        }
-        ++i;
-        --j;
-      }
-    } while (i <= j);
+    long i;
+    long j;
+    partitionOnce(items, lo, hi, compare, i, j);
     if (j - lo < hi - i) {
       if (lo < j) {
         recordQuickSort(items, lo, j, compare);
@@ -51,6 +67,54 @@ void recordQuickSort(std::vector<Item>& items, long lo, long hi, const Compare& 
       }
       hi = j;
     }
+  }
+}
+
+// Ranges smaller than this are sorted on one thread.
+inline constexpr long kParallelSortMinimum = 1 << 15;
+
+// recordQuickSort with the two parts of the upper partitions sorted side by
+// side (up to 2^depth threads). The parts are disjoint and each is sorted
+// by the same procedure, so the result is the single-threaded one.
+template <typename Item, typename Compare>
+void parallelRecordQuickSort(std::vector<Item>& items, long lo, long hi, const Compare& compare,
+                             int depth) {
+  if (depth <= 0 || hi - lo < kParallelSortMinimum) {
+    recordQuickSort(items, lo, hi, compare);
+    return;
+  }
+  long i;
+  long j;
+  partitionOnce(items, lo, hi, compare, i, j);
+  std::thread left;
+  if (lo < j) {
+    left = std::thread([&items, lo, j, &compare, depth] {
+      parallelRecordQuickSort(items, lo, j, compare, depth - 1);
+    });
+  }
+  if (i < hi) {
+    parallelRecordQuickSort(items, i, hi, compare, depth - 1);
+  }
+  if (left.joinable()) {
+    left.join();
+  }
+}
+
+// The depth that gives about as many threads as the hardware runs, at most 8.
+inline int parallelSortDepth() {
+  const unsigned hardware = std::thread::hardware_concurrency();
+  int depth = 0;
+  while (depth < 3 && (2u << depth) <= hardware) {
+    ++depth;
+  }
+  return depth;
+}
+
+template <typename Item, typename Compare>
+void sortRecordsInParallel(std::vector<Item>& items, const Compare& compare) {
+  if (items.size() > 1) {
+    parallelRecordQuickSort(items, 0, static_cast<long>(items.size()) - 1, compare,
+                            parallelSortDepth());
   }
 }
 

@@ -1,8 +1,12 @@
 #include "velmora/rendering.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <thread>
+#include <vector>
 
+#include "display_parts.h"
 #include "velmora/code_page.h"
 #include "velmora/text.h"
 
@@ -78,6 +82,19 @@ std::string outputtingLineText(int lineNo, int remaining) {
 void appendRtfText(std::string& out, std::string_view text, CodePage cp) {
   std::size_t pos = 0;
   while (pos < text.size()) {
+    std::size_t plain = pos;
+    while (plain < text.size()) {
+      const auto b = static_cast<unsigned char>(text[plain]);
+      if (b >= 0x80 || b == '\\' || b == '{' || b == '}') {
+        break;
+      }
+      ++plain;
+    }
+    out.append(text.data() + pos, plain - pos);
+    pos = plain;
+    if (pos == text.size()) {
+      break;
+    }
     const auto b = static_cast<unsigned char>(text[pos]);
     if (b < 0x80) {
       if (b == '\\' || b == '{' || b == '}') {
@@ -106,6 +123,132 @@ void appendRtfText(std::string& out, std::string_view text, CodePage cp) {
   }
 }
 
+namespace {
+
+// Builds the lines of records [begin, end) of one rendering.
+class LineRenderer {
+ public:
+  LineRenderer(const TColumnWidths& widths, const RenderSettings& settings, bool rightFlush,
+               int count)
+      : m_widths(widths),
+        m_settings(settings),
+        m_rightFlush(rightFlush),
+        m_cp(activeCodePage()),
+        m_digits(decimal(count).size()) {}
+
+  // Appends the lines, each followed by CR LF; before line k, before(k) runs.
+  template <typename Before>
+  void render(const TArrResultStr& records, int begin, int end, std::string& out,
+              const Before& before) {
+    for (int k = begin; k < end; ++k) {
+      before(k);
+      line(records[static_cast<std::size_t>(k)], k, out);
+    }
+  }
+
+  // The plain lengths of line k of record.
+  TLineLayout layoutOf(const TResultStr& record, int k) {
+    line(record, k, m_scratch);
+    m_scratch.clear();
+    const int wl = displayWidth(m_cp, record.Left);
+    const int wc = displayWidth(m_cp, record.Center);
+    const int wr = displayWidth(m_cp, record.Right);
+    TLineLayout layout;
+    layout.NumberLen = static_cast<int32_t>(m_parts.number.size());
+    layout.LeftLen = std::max(m_widths.LeftWidth - wl + 3, 0) + wl + 2 + 2;
+    layout.CenterLen = std::max(m_widths.CenterWidth - wc + 1, 0) + wc;
+    layout.RightLen = 2 + wr + std::max(m_widths.RightWidth - wr + 3, 0) + 1;
+    layout.FileLen = m_settings.showFileNames ? displayWidth(m_cp, m_fileName) + 1 : 0;
+    return layout;
+  }
+
+ private:
+  void line(const TResultStr& record, int k, std::string& out) {
+    if (m_settings.showFileNames) {
+      if (!m_haveMasked || m_maskedFrom != record.FileName) {
+        m_maskedFrom = record.FileName;
+        m_fileName =
+            isAscii(m_maskedFrom) ? m_maskedFrom : TDisplay::MaskWideChars(m_maskedFrom, '_');
+        m_haveMasked = true;
+      }
+    } else {
+      m_fileName.clear();
+    }
+    const std::string& l = record.Left;
+    const std::string& c = record.Center;
+    const std::string& r = record.Right;
+    const int wl = displayWidth(m_cp, l);
+    const int wc = displayWidth(m_cp, c);
+    const int wr = displayWidth(m_cp, r);
+
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, k + 1);
+    const std::size_t numberSize = static_cast<std::size_t>(written.ptr - digits);
+    LineParts& parts = m_parts;
+    parts.number.assign(1, ' ');
+    appendSpaces(parts.number, static_cast<int>(m_digits) - static_cast<int>(numberSize));
+    parts.number.append(digits, numberSize);
+    parts.number += ".\t";
+
+    parts.left.clear();
+    appendSpaces(parts.left, m_widths.LeftWidth - wl + 3);
+    parts.left += ' ';
+    parts.left += l;
+    parts.left += ' ';
+
+    parts.center.clear();
+    if (m_rightFlush) {
+      appendSpaces(parts.center, m_widths.CenterWidth - wc + 1);
+      parts.center += c;
+    } else {
+      parts.center += c;
+      appendSpaces(parts.center, m_widths.CenterWidth - wc + 1);
+    }
+
+    parts.right.assign(1, ' ');
+    parts.right += r;
+    parts.right += ' ';
+    appendSpaces(parts.right, m_widths.RightWidth - wr + 3);
+
+    if (m_settings.displayInColor) {
+      parts.left += "\t ";
+      parts.center += "\t ";
+      parts.right += "\t ";
+      m_fileName += ' ';
+      appendRtfLineTo(out, parts.number, parts.left, parts.center, parts.right, m_fileName, k,
+                      m_cp);
+      m_fileName.pop_back();
+    } else {
+      out += parts.number;
+      out += parts.left;
+      out += "\t ";
+      out += parts.center;
+      out += "\t ";
+      out += parts.right;
+      out += '\t';
+      out += m_fileName;
+      out += ' ';
+    }
+    out.append(kCrLf);
+  }
+
+  const TColumnWidths m_widths;
+  const RenderSettings m_settings;
+  const bool m_rightFlush;
+  const CodePage m_cp;
+  const std::size_t m_digits;
+  LineParts m_parts;
+  std::string m_fileName;
+  std::string m_maskedFrom;  // the file name that m_fileName masks
+  bool m_haveMasked = false;
+  std::string m_scratch;
+};
+
+}  // namespace
+
+// The lines are independent once the records are sorted: parts of them are
+// built side by side and joined in order. The gauge and the yield still run
+// once per line, in line order, on the calling thread.
 std::string RenderConcordance(std::string_view SortName, const TColumnWidths& Widths,
                               TArrResultStr& Records, TLineLayout& Layout, bool CaseSensitive,
                               const RenderSettings& settings, const RenderProgress& progress) {
@@ -122,118 +265,68 @@ std::string RenderConcordance(std::string_view SortName, const TColumnWidths& Wi
     }
   }
 
-  const CodePage cp = activeCodePage();
   const int n = static_cast<int>(Records.size());
-  const std::string total = decimal(n);
   const bool rightFlush = SortName == kSortCenterR;
-  const bool color = settings.displayInColor;
   if (progress.started) {
     progress.started(n);
   }
+  const auto before = [&](int k) {
+    if (progress.yield) {
+      progress.yield();
+    }
+    if (progress.line) {
+      progress.line(k + 1, outputtingLineText(k + 1, n - (k + 1)));
+    }
+  };
 
+  const unsigned partCount = detail::displayPartCount(Records.size());
+  std::vector<std::string> parts(partCount);
+  std::vector<std::thread> threads;
+  const auto bound = [&](unsigned part) {
+    return static_cast<int>(static_cast<long long>(n) * part / partCount);
+  };
+  for (unsigned part = 1; part < partCount; ++part) {
+    threads.emplace_back([&, part] {
+      LineRenderer renderer(Widths, settings, rightFlush, n);
+      renderer.render(Records, bound(part), bound(part + 1), parts[part], [](int) {});
+    });
+  }
+  LineRenderer renderer(Widths, settings, rightFlush, n);
+  renderer.render(Records, 0, bound(1), parts[0], before);
+  for (int k = bound(1); k < n; ++k) {
+    before(k);
+  }
+  for (auto& thread : threads) {
+    thread.join();
+  }
+
+  std::size_t size = 3 * kCrLf.size() + kRtfHeader1.size() + kRtfHeader2.size() +
+                     kRtfHeader3.size() + kRtfClosing.size() + 8;
+  for (const auto& part : parts) {
+    size += part.size();
+  }
   std::string out;
-  if (color) {
+  out.reserve(size);
+  if (settings.displayInColor) {
     out.append(kRtfHeader1).append(kCrLf);
     out.append(kRtfHeader2).append(kCrLf);
     out.append(rtfHeaderLine3(settings.fontSize)).append(kCrLf);
   } else {
     out.append(kCrLf);
   }
-
-  LineParts parts;
-  std::string fileName;
-  std::string maskedFrom;  // the file name that fileName masks
-  bool haveMasked = false;
-  std::string line;
-  TLineLayout layout = Layout;
-  for (int k = 0; k < n; ++k) {
-    if (progress.yield) {
-      progress.yield();
-    }
-    const std::string number = decimal(k + 1);
-    if (progress.line) {
-      progress.line(k + 1, outputtingLineText(k + 1, n - (k + 1)));
-    }
-    const TResultStr& record = Records[static_cast<std::size_t>(k)];
-    const std::string& l = record.Left;
-    const std::string& c = record.Center;
-    const std::string& r = record.Right;
-    if (settings.showFileNames) {
-      if (!haveMasked || maskedFrom != record.FileName) {
-        maskedFrom = record.FileName;
-        fileName = isAscii(maskedFrom) ? maskedFrom : TDisplay::MaskWideChars(maskedFrom, '_');
-        haveMasked = true;
-      }
-    } else {
-      fileName.clear();
-    }
-    const int wl = displayWidth(cp, l);
-    const int wc = displayWidth(cp, c);
-    const int wr = displayWidth(cp, r);
-
-    parts.number.assign(1, ' ');
-    appendSpaces(parts.number, static_cast<int>(total.size() - number.size()));
-    parts.number += number;
-    parts.number += ".\t";
-
-    parts.left.clear();
-    appendSpaces(parts.left, Widths.LeftWidth - wl + 3);
-    parts.left += ' ';
-    parts.left += l;
-    parts.left += ' ';
-
-    parts.center.clear();
-    if (rightFlush) {
-      appendSpaces(parts.center, Widths.CenterWidth - wc + 1);
-      parts.center += c;
-    } else {
-      parts.center += c;
-      appendSpaces(parts.center, Widths.CenterWidth - wc + 1);
-    }
-
-    parts.right.assign(1, ' ');
-    parts.right += r;
-    parts.right += ' ';
-    appendSpaces(parts.right, Widths.RightWidth - wr + 3);
-
-    if (color) {
-      parts.left += "\t ";
-      parts.center += "\t ";
-      parts.right += "\t ";
-      fileName += ' ';
-      appendRtfLineTo(out, parts.number, parts.left, parts.center, parts.right, fileName, k, cp);
-      fileName.pop_back();
-      parts.left.resize(parts.left.size() - 2);
-      parts.center.resize(parts.center.size() - 2);
-      parts.right.resize(parts.right.size() - 2);
-    } else {
-      out += parts.number;
-      out += parts.left;
-      out += "\t ";
-      out += parts.center;
-      out += "\t ";
-      out += parts.right;
-      out += '\t';
-      out += fileName;
-      out += ' ';
-    }
-    out.append(kCrLf);
-
-    if (k == n - 1) {
-      layout.NumberLen = static_cast<int32_t>(parts.number.size());
-      layout.LeftLen = std::max(Widths.LeftWidth - wl + 3, 0) + wl + 2 + 2;
-      layout.CenterLen = std::max(Widths.CenterWidth - wc + 1, 0) + wc;
-      layout.RightLen = 2 + wr + std::max(Widths.RightWidth - wr + 3, 0) + 1;
-      layout.FileLen = settings.showFileNames ? displayWidth(cp, fileName) + 1 : 0;
-    }
+  for (auto& part : parts) {
+    out += part;
+    part = std::string();
   }
-  if (color) {
+  if (settings.displayInColor) {
     out.append(kRtfClosing).append(kCrLf);
   }
   if (progress.finished) {
     progress.finished();
   }
-  Layout = layout;
+  if (n > 0) {
+    Layout = renderer.layoutOf(Records.back(), n - 1);
+  }
   return out;
 }
 

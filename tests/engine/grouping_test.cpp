@@ -202,6 +202,32 @@ TEST(ProjectAndGroupHits, SameAsProjectingThenGrouping) {
   }
 }
 
+// Large enough that the entries are built, sorted and read on several
+// threads: still exactly the literal grouping, yielding twice per hit.
+TEST(ProjectAndGroupHits, LargeInputsAgreeWithTheLiteralGrouping) {
+  static const char* const kTexts[] = {"",      "a_AT", "A_AT b_NN1", "##_## ##_##",
+                                       "b_NN1", "c_JJ", "C_JJ",       "d_NN1 e_VVD"};
+  std::mt19937 rng(17);
+  TArrResultStr hits;
+  for (int i = 0; i < 60000; ++i) {
+    hits.push_back(hit(kTexts[rng() % 8], kTexts[rng() % 8], kTexts[rng() % 8], 0));
+  }
+  for (const bool caseSensitive : {false, true}) {
+    TArrResultStr literal;
+    TColumnWidths literalWidths;
+    ProjectHits("WORD", "POS", "BOTH", hits, literal, literalWidths, "[_]");
+    reference::referenceGroupHits(literal, caseSensitive);
+    TArrResultStr fused;
+    TColumnWidths fusedWidths;
+    int yields = 0;
+    ProjectAndGroupHits("WORD", "POS", "BOTH", hits, fused, fusedWidths, "[_]", caseSensitive,
+                        [&] { ++yields; });
+    EXPECT_TRUE(literal == fused) << caseSensitive;
+    EXPECT_EQ(literalWidths, fusedWidths);
+    EXPECT_EQ(120000, yields);
+  }
+}
+
 TEST(SortGroups, ChoosesTheSortByTheWordInTheName) {
   const TArrResultStr groups = {group("b a", "y", "r", 1, "0,"), group("a b", "x z", "q", 3, "1,"),
                                 group("c", "z x", "p", 2, "2,")};

@@ -306,14 +306,59 @@ TEST(RecordSorts, PrecomputedKeysAgreeWithTheLiteralSortAndPermute) {
   }
 }
 
-TEST(RecordSorts, LargeInputsWithFewKeysDoNotExhaustTheStack) {
-  TArrResultStr records;
-  for (int i = 0; i < 200000; ++i) {
-    records.push_back(record("", "", i % 2 == 0 ? "a" : "b", "f", i));
+// Large enough that the keys are built, sorted and applied on several
+// threads: still exactly the literal sort.
+TEST(RecordSorts, LargeInputsAgreeWithTheLiteralSort) {
+  std::mt19937 rng(3);
+  const TArrResultStr input = randomRecords(rng, 70000);
+  const int last = static_cast<int>(input.size()) - 1;
+  struct Case {
+    const char* name;
+    std::function<void(TArrResultStr&)> fast;
+    std::function<void(TArrResultStr&)> literal;
+  };
+  const Case cases[] = {
+      {"RIGHT-L", [&](auto& r) { TDisplay::SortByRight(r, 0, last, false); },
+       [&](auto& r) { reference::referenceSortByRight(r, 0, last, false); }},
+      {"LEFT-R", [&](auto& r) { TDisplay::SortByLeft(r, 0, last, true); },
+       [&](auto& r) { reference::referenceSortByLeft(r, 0, last, true); }},
+      {"Freq.", [&](auto& r) { TDisplay::SortByFreq(r, 0, last); },
+       [&](auto& r) { reference::referenceSortByFreq(r, 0, last); }},
+  };
+  for (const auto& c : cases) {
+    TArrResultStr fast = input;
+    TArrResultStr literal = input;
+    c.fast(fast);
+    c.literal(literal);
+    EXPECT_TRUE(literal == fast) << c.name;
   }
-  TDisplay::SortByRight(records, 0, static_cast<int>(records.size()) - 1, true);
-  EXPECT_TRUE(std::is_sorted(records.begin(), records.end(),
-                             [](const auto& x, const auto& y) { return x.Right < y.Right; }));
+}
+
+TEST_F(ProjectHitsTest, LargeSourcesProjectAlikeAndYieldOncePerRecord) {
+  static const char* const kTexts[] = {"the_AT cat_NN1", "##_## ##_## a_AT", "", "x/Y_Z w_",
+                                       "\xC3\xA9_JJ b_NN1"};
+  std::mt19937 rng(8);
+  TArrResultStr hits(50000);
+  for (auto& hit : hits) {
+    hit.Left = kTexts[rng() % 5];
+    hit.Center = kTexts[rng() % 5];
+    hit.Right = kTexts[rng() % 5];
+    hit.FileName = "f";
+  }
+  hits[31234].Right = "a_AT very_RG long_JJ right_NN1 context_NN1 at_II the_AT end_NN1";
+  TArrResultStr out;
+  TColumnWidths widths;
+  int yields = 0;
+  ProjectHits("POS", "WORD", "BOTH", hits, out, widths, "[_]", [&] { ++yields; });
+  EXPECT_EQ(50000, yields);
+  ASSERT_EQ(hits.size(), out.size());
+  for (std::size_t i = 0; i < hits.size(); ++i) {
+    ASSERT_EQ(TDisplay::ProjectTokens(hits[i].Left, "[_]", "POS"), out[i].Left);
+    ASSERT_EQ(TDisplay::ProjectTokens(hits[i].Center, "[_]", "WORD"), out[i].Center);
+    ASSERT_EQ(TDisplay::ProjectTokens(hits[i].Right, "[_]", "BOTH"), out[i].Right);
+    ASSERT_EQ(static_cast<int32_t>(i), out[i].HitIndex);
+  }
+  EXPECT_EQ(63, widths.RightWidth);  // the one long context, projected on some thread
 }
 
 }  // namespace

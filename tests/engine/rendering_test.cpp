@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
+
+#include "reference_display.h"
 
 #include "velmora/code_page.h"
 #include "velmora/text.h"
@@ -166,6 +169,42 @@ TEST_F(RenderTest, ColoursChangeInBlocksOfFiveLines) {
     }
   }
   EXPECT_EQ("22222444442", colours);
+}
+
+// Many records, so that the lines are built on several threads: exactly the
+// step-by-step rendering, with the gauge and the yield once per line in order.
+TEST_F(RenderTest, LargeRenderingsAgreeWithTheLiteralOne) {
+  static const char* const kTexts[] = {"", "the", "Cat sat", "{x}", "a\\b", "\xE4\xB8\xAD", "z"};
+  static const char* const kFiles[] = {"a.txt", "B.txt", "\xE4\xB8\xAD.txt"};
+  std::mt19937 rng(4);
+  TArrResultStr records(40000);
+  for (auto& r : records) {
+    r.Left = kTexts[rng() % 7];
+    r.Center = kTexts[rng() % 7];
+    r.Right = kTexts[rng() % 7];
+    r.FileName = kFiles[rng() % 3];
+  }
+  for (const char* sort : {"RIGHT-L", "CENTER-R", "FILE"}) {
+    for (const bool color : {false, true}) {
+      RenderSettings settings;
+      settings.displayInColor = color;
+      settings.showFileNames = color;
+      TArrResultStr fast = records;
+      TArrResultStr literal = records;
+      int lines = 0;
+      int yields = 0;
+      RenderProgress progress;
+      progress.yield = [&] { ++yields; };
+      progress.line = [&](int value, const std::string&) { EXPECT_EQ(++lines, value); };
+      const std::string text =
+          RenderConcordance(sort, {7, 7, 7}, fast, m_layout, false, settings, progress);
+      EXPECT_EQ(reference::referenceRender(sort, {7, 7, 7}, literal, false, color, color, 11), text)
+          << sort << color;
+      EXPECT_TRUE(literal == fast);
+      EXPECT_EQ(40000, lines);
+      EXPECT_EQ(40000, yields);
+    }
+  }
 }
 
 TEST(RtfText, EscapesSyntaxAndNonAscii) {

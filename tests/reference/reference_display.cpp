@@ -4,7 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "velmora/code_page.h"
 #include "velmora/projection.h"
+#include "velmora/rendering.h"
 #include "velmora/text.h"
 
 namespace velmora::reference {
@@ -97,6 +99,49 @@ void referenceSortByFreq(TArrResultStr& records, int lo, int hi) {
   if (i < hi) {
     referenceSortByFreq(records, i, hi);
   }
+}
+
+std::string referenceRender(std::string_view sortName, const TColumnWidths& widths,
+                            TArrResultStr& records, bool caseSensitive, bool showFileNames,
+                            bool color, int fontSize) {
+  const int last = static_cast<int>(records.size()) - 1;
+  if (sortName.find("CENTER") != std::string_view::npos) {
+    referenceSortByCenter(records, 0, last, sortName, caseSensitive);
+  } else if (sortName.find("LEFT") != std::string_view::npos) {
+    referenceSortByLeft(records, 0, last, caseSensitive);
+  } else if (sortName.find("RIGHT") != std::string_view::npos) {
+    referenceSortByRight(records, 0, last, caseSensitive);
+  } else if (sortName.find("FILE") != std::string_view::npos) {
+    referenceSortByFile(records, 0, last);
+  }
+  const auto spaces = [](int n) {
+    return n > 0 ? std::string(static_cast<std::size_t>(n), ' ') : "";
+  };
+  const auto width = [](const std::string& text) { return displayWidth(activeCodePage(), text); };
+  const std::string total = decimal(static_cast<long long>(records.size()));
+  TStringList lines;
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const std::string n = decimal(static_cast<long long>(k + 1));
+    const TResultStr& r = records[k];
+    const std::string f = showFileNames ? TDisplay::MaskWideChars(r.FileName, '_') : "";
+    const std::string number = spaces(static_cast<int>(total.size() - n.size())) + n;
+    const std::string left = spaces(widths.LeftWidth - width(r.Left) + 3) + " " + r.Left + " ";
+    const std::string pad = spaces(widths.CenterWidth - width(r.Center) + 1);
+    const std::string center = sortName == "CENTER-R" ? pad + r.Center : r.Center + pad;
+    const std::string right = " " + r.Right + " " + spaces(widths.RightWidth - width(r.Right) + 3);
+    if (color) {
+      lines.add(TDisplay::RtfLine(" " + number + ".\t", left + "\t ", center + "\t ", right + "\t ",
+                                  f + " ", static_cast<int>(k)));
+    } else {
+      lines.add(" " + number + ".\t" + left + "\t " + center + "\t " + right + "\t" + f + " ");
+    }
+  }
+  if (color) {
+    TDisplay::WrapRtf(lines, fontSize);
+  } else {
+    lines.entries.insert(lines.entries.begin(), "");
+  }
+  return lines.text();
 }
 
 namespace {

@@ -4,8 +4,10 @@
 // these results.
 #pragma once
 
+#include <string>
 #include <string_view>
 
+#include "velmora/projection.h"
 #include "velmora/string_list.h"
 #include "velmora/tokens.h"
 
@@ -17,6 +19,13 @@ void referenceSortByCenter(TArrResultStr& records, int lo, int hi, std::string_v
                            bool caseSensitive);
 void referenceSortByRight(TArrResultStr& records, int lo, int hi, bool caseSensitive);
 void referenceSortByFreq(TArrResultStr& records, int lo, int hi);
+
+// The rendering step by step: the sort by the name's word, one line per
+// record through a string list, WrapRtf or the empty first line, every line
+// followed by CR LF.
+std::string referenceRender(std::string_view sortName, const TColumnWidths& widths,
+                            TArrResultStr& records, bool caseSensitive, bool showFileNames,
+                            bool color, int fontSize);
 
 void referenceGroupPatterns(TStringList& entries, TStringList& output, bool foldCase);
 void referenceGroupHits(TArrResultStr& hits, bool caseSensitive);
