@@ -86,5 +86,36 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST(DisplayOptions, BadValuesAreUsageErrors) {
+  const std::string corpus = kDir + "/corpus";
+  const std::vector<std::vector<std::string>> cases = {
+      {"query", "--format", "html", "cat", corpus},
+      {"query", "--sort", "Freq.", "cat", corpus},  // the Count list's sort only
+      {"query", "--sort", "right-l", "cat", corpus},
+      {"query", "--modes", "POS,WORD", "cat", corpus},
+      {"query", "--modes", "POS,WORD,TAG", "cat", corpus},
+      {"query", "--font-size", "8", "cat", corpus},
+      {"query", "--font-size", "19", "cat", corpus},
+      {"count", "--sort", "FILE", "cat", corpus},  // the panes' sort only
+      {"count", "--modes", "BOTH", "cat", corpus},
+      {"count", "--raw", "--modes", "BOTH,BOTH,BOTH", "cat", corpus},
+      {"count", "  ", corpus},
+  };
+  for (const auto& args : cases) {
+    const testing::ProcessResult result = testing::runProcess(VELMORA_CLI_PATH, args);
+    EXPECT_EQ(2, result.exitCode) << args[1] << " " << args[2];
+    EXPECT_EQ("", result.out);
+    EXPECT_NE(std::string::npos, result.err.find("--help")) << result.err;
+  }
+}
+
+TEST(DisplayOptions, AnUnreadableFileEndsTheCountWithNothingPrinted) {
+  const testing::ProcessResult result = testing::runProcess(
+      VELMORA_CLI_PATH, {"count", "cat_\\S+", kDir + "/corpus/alpha.txt", kDir + "/missing.txt"});
+  EXPECT_EQ(1, result.exitCode);
+  EXPECT_EQ("", result.out);
+  EXPECT_NE(std::string::npos, result.err.find("missing.txt")) << result.err;
+}
+
 }  // namespace
 }  // namespace velmora
