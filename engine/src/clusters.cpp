@@ -116,30 +116,13 @@ void sortByCountOrEntries(List& list, std::string_view sortType, bool groupCount
 }
 
 bool sameTrimmed(std::string_view a, std::string_view b, bool foldCase) {
-  a = trimView(a);
-  b = trimView(b);
+  a = trimBytes(a);
+  b = trimBytes(b);
   return foldCase ? foldedEqual(a, b) : a == b;
 }
 
 // The counting pass over sorted entries (the end marker not included): calls
 // emit(entry i trimmed, run length) whenever entry i and the next differ.
-template <typename Emit>
-void countRuns(const std::vector<std::string_view>& sorted, bool foldCase, const YieldFn& yield,
-               Emit&& emit) {
-  std::size_t runStart = 0;
-  const std::size_t n = sorted.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (yield) {
-      yield();
-    }
-    const std::string_view next = i + 1 < n ? sorted[i + 1] : std::string_view();
-    if (!sameTrimmed(sorted[i], next, foldCase)) {
-      emit(trimView(sorted[i]), i + 1 - runStart);
-      runStart = i + 1;
-    }
-  }
-}
-
 void appendNumber(std::string& line, std::size_t value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -154,34 +137,58 @@ void appendCountedLine(std::string& line, std::string_view entry, char separator
   appendNumber(line, count);
 }
 
-std::vector<std::string_view> gather(const std::vector<std::string_view>& views,
-                                     const SortOrder& order) {
-  std::vector<std::string_view> sorted(order.size());
-  parallelFor(order.size(), [&](std::size_t begin, std::size_t end) {
+// The positions i of a sorted list whose entry differs from the next (the
+// end marker after the last), in order. Neighbours of equal rank are equal
+// whole and so trimmed; only the others are compared, in parts side by side.
+template <typename At>
+std::vector<std::size_t> runEnds(std::size_t n, At&& at, const std::vector<uint32_t>& ranks,
+                                 bool foldCase) {
+  const unsigned parts = workerCount(n);
+  std::vector<std::vector<std::size_t>> ends(parts);
+  parallelParts(n, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
-      sorted[i] = views[order[i]];
+      if (i + 1 == n) {
+        if (!sameTrimmed(at(i), std::string_view(), foldCase)) {
+          ends[part].push_back(i);
+        }
+      } else if (ranks[i] != ranks[i + 1] && !sameTrimmed(at(i), at(i + 1), foldCase)) {
+        ends[part].push_back(i);
+      }
     }
   });
-  return sorted;
+  std::vector<std::size_t> all;
+  for (auto& list : ends) {
+    all.insert(all.end(), list.begin(), list.end());
+    list = {};
+  }
+  return all;
 }
 
-// The counting of CountFrequencies over views: entries end sorted as the
-// list would; the counted lines go to output, which is then sorted.
+// The counting of CountFrequencies over views, left as they are: order
+// receives the order in which the list's sort leaves them. The counted lines
+// go to output, which is then sorted.
 template <typename Output>
-void countViews(std::vector<std::string_view>& entries, Output& output, std::string_view sortType,
-                bool foldCase, const YieldFn& yield, SortOrder* order = nullptr) {
-  SortOrder sortOrder = entrySortOrder(entries, !foldCase);
-  entries = gather(entries, sortOrder);
-  if (order != nullptr) {
-    *order = std::move(sortOrder);
-  } else {
-    sortOrder = {};
-  }
+void countViews(const std::vector<std::string_view>& entries, Output& output,
+                std::string_view sortType, bool foldCase, const YieldFn& yield, SortOrder& order) {
+  std::vector<uint32_t> ranks;
+  order = entrySortOrder(entries, !foldCase, &ranks);
+  auto at = [&](std::size_t i) { return entries[order[i]]; };
+  const std::vector<std::size_t> ends = runEnds(order.size(), at, ranks, foldCase);
+  ranks = {};
   std::string line;
-  countRuns(entries, foldCase, yield, [&](std::string_view entry, std::size_t count) {
-    appendCountedLine(line, entry, output.nameValueSeparator, count);
+  std::size_t runStart = 0;
+  std::size_t yielded = 0;
+  for (const std::size_t i : ends) {
+    for (; yield && yielded <= i; ++yielded) {
+      yield();
+    }
+    appendCountedLine(line, trimBytes(at(i)), output.nameValueSeparator, i + 1 - runStart);
     addLine(output, line);
-  });
+    runStart = i + 1;
+  }
+  for (; yield && yielded < order.size(); ++yielded) {
+    yield();
+  }
   sortByCountOrEntries(output, sortType, false);
 }
 
@@ -194,9 +201,7 @@ void countFrequencies(List& entries, Output& output, std::string_view sortType, 
   entries.caseSensitive = !foldCase;
   std::vector<std::string_view> views = viewsOf(entries, entries.size());
   SortOrder order;
-  // Output may be entries' own list only in name: the views stay valid
-  // until entries is permuted below.
-  countViews(views, output, sortType, foldCase, yield, &order);
+  countViews(views, output, sortType, foldCase, yield, order);
   views = {};
   permuteList(entries, order);
   addLine(entries, std::string_view());
@@ -219,65 +224,71 @@ void splitPart(std::string_view entry, bool wordFirst, std::string_view& key,
 
 // GROUP of a part line: the parts counted, ordered by groupOrder, each
 // counted line "PART (N" followed by ") \t", trimmed.
-std::string groupText(std::vector<std::string_view>& parts, std::string_view groupOrder,
+std::string groupText(const std::vector<std::string_view>& parts, std::string_view groupOrder,
                       bool foldCase) {
   TStringList counted;
   counted.nameValueSeparator = '(';
   if (!parts.empty()) {
-    const std::vector<std::string_view> sorted = gather(parts, entrySortOrder(parts, !foldCase));
-    std::string line;
-    countRuns(sorted, foldCase, {}, [&](std::string_view entry, std::size_t count) {
-      appendCountedLine(line, entry, counted.nameValueSeparator, count);
-      counted.add(line);
-    });
-    sortByCountOrEntries(counted, groupOrder, false);
+    SortOrder order;
+    countViews(parts, counted, groupOrder, foldCase, {}, order);
   }
   return trim(replaceAll(counted.text(), "\r\n", ") \t", activeCodePage()));
 }
 
-// The cross lists over views: entries end sorted as the list would.
+// The cross lists over views, left as they are: order receives the order
+// in which the list's sort leaves them (empty: as they stand).
 template <typename Output>
-void countPartViews(std::vector<std::string_view>& entries, Output& output, bool wordFirst,
+void countPartViews(const std::vector<std::string_view>& entries, Output& output, bool wordFirst,
                     bool caseSensitive, std::string_view listOrder, std::string_view groupOrder,
-                    bool foldCase, const YieldFn& yield, SortOrder* order = nullptr) {
+                    bool foldCase, const YieldFn& yield, SortOrder& order) {
   const std::size_t n = entries.size();
+  order.clear();
   if (n > 1) {
-    SortOrder sortOrder =
-        wordFirst ? entrySortOrder(entries, caseSensitive) : tagSortOrder(entries);
-    entries = gather(entries, sortOrder);
-    if (order != nullptr) {
-      *order = std::move(sortOrder);
-    }
+    order = wordFirst ? entrySortOrder(entries, caseSensitive) : tagSortOrder(entries);
   }
+  auto at = [&](std::size_t i) { return order.empty() ? entries[i] : entries[order[i]]; };
+  // Every entry's key and part, and where the key changes (the end
+  // marker's key is empty), found in parts side by side.
+  std::vector<std::string_view> keys(n);
+  std::vector<std::string_view> partOf(n);
+  parallelFor(n, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      splitPart(trimBytes(at(i)), wordFirst, keys[i], partOf[i]);
+    }
+  });
+  const unsigned workers = workerCount(n);
+  std::vector<std::vector<std::size_t>> found(workers);
+  parallelParts(n, workers, [&](unsigned worker, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::string_view next = i + 1 < n ? keys[i + 1] : std::string_view();
+      if (!(foldCase ? foldedEqual(keys[i], next) : keys[i] == next)) {
+        found[worker].push_back(i);
+      }
+    }
+  });
   std::vector<std::string_view> parts;
   std::size_t groupStart = 0;
   std::string line;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (yield) {
-      yield();
-    }
-    std::string_view key;
-    std::string_view part;
-    std::string_view nextKey;
-    std::string_view nextPart;
-    splitPart(trimView(entries[i]), wordFirst, key, part);
-    if (i + 1 < n) {
-      splitPart(trimView(entries[i + 1]), wordFirst, nextKey, nextPart);
-    }
-    parts.push_back(part);
-    const bool same = foldCase ? foldedEqual(key, nextKey) : key == nextKey;
-    if (!same) {
+  for (const auto& ends : found) {
+    for (const std::size_t last : ends) {
+      for (std::size_t i = groupStart; yield && i <= last; ++i) {
+        yield();
+      }
+      parts.assign(partOf.begin() + static_cast<long>(groupStart),
+                   partOf.begin() + static_cast<long>(last) + 1);
       const std::string group = groupText(parts, groupOrder, foldCase);
-      line.assign(key);
+      line.assign(keys[last]);
       line += ' ';
       line += output.nameValueSeparator;
-      appendNumber(line, i + 1 - groupStart);
+      appendNumber(line, last + 1 - groupStart);
       line += '\t';
       line += group;
       addLine(output, line);
-      parts.clear();
-      groupStart = i + 1;
+      groupStart = last + 1;
     }
+  }
+  for (std::size_t i = groupStart; yield && i < n; ++i) {
+    yield();
   }
   sortByCountOrEntries(output, listOrder, true);
 }
@@ -288,7 +299,7 @@ void countByPart(List& entries, Output& output, bool wordFirst, std::string_view
   std::vector<std::string_view> views = viewsOf(entries, entries.size());
   SortOrder order;
   countPartViews(views, output, wordFirst, entries.caseSensitive, listOrder, groupOrder, foldCase,
-                 yield, &order);
+                 yield, order);
   views = {};
   if (!order.empty()) {
     permuteList(entries, order);
@@ -320,17 +331,19 @@ void collectClusters(std::string_view line, int n, Output& output, const YieldFn
 
 }  // namespace
 
-void countEntryViews(std::vector<std::string_view>& entries, EntryList& output,
+void countEntryViews(const std::vector<std::string_view>& entries, EntryList& output,
                      std::string_view sortType, bool foldCase, const YieldFn& yield) {
   if (!entries.empty()) {
-    countViews(entries, output, sortType, foldCase, yield);
+    SortOrder order;
+    countViews(entries, output, sortType, foldCase, yield, order);
   }
 }
 
-void countPartEntryViews(std::vector<std::string_view>& entries, EntryList& output, bool wordFirst,
-                         std::string_view listOrder, std::string_view groupOrder, bool foldCase,
-                         const YieldFn& yield) {
-  countPartViews(entries, output, wordFirst, false, listOrder, groupOrder, foldCase, yield);
+void countPartEntryViews(const std::vector<std::string_view>& entries, EntryList& output,
+                         bool wordFirst, std::string_view listOrder, std::string_view groupOrder,
+                         bool foldCase, const YieldFn& yield) {
+  SortOrder order;
+  countPartViews(entries, output, wordFirst, false, listOrder, groupOrder, foldCase, yield, order);
 }
 
 int CompareEntries(const TStringList& list, std::string_view a, std::string_view b) {

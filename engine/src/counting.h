@@ -12,13 +12,13 @@
 namespace velmora {
 
 // As TDisplay::CountFrequencies with entries as the list (whose case
-// sensitivity becomes !foldCase); entries end sorted, without an end marker.
-void countEntryViews(std::vector<std::string_view>& entries, EntryList& output,
+// sensitivity becomes !foldCase); the views themselves stay as they are.
+void countEntryViews(const std::vector<std::string_view>& entries, EntryList& output,
                      std::string_view sortType, bool foldCase, const YieldFn& yield);
 
 // As TDisplay::CountByPart over a list whose case sensitivity is off.
-void countPartEntryViews(std::vector<std::string_view>& entries, EntryList& output, bool wordFirst,
-                         std::string_view listOrder, std::string_view groupOrder, bool foldCase,
-                         const YieldFn& yield);
+void countPartEntryViews(const std::vector<std::string_view>& entries, EntryList& output,
+                         bool wordFirst, std::string_view listOrder, std::string_view groupOrder,
+                         bool foldCase, const YieldFn& yield);
 
 }  // namespace velmora

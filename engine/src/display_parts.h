@@ -1,52 +1,37 @@
-// Per-record work of the display routines spread over a few threads, with
-// the caller's yield kept on the calling thread and run once per record.
+// Per-record work of the display routines spread over the counting's few
+// threads (parallel.h), with the caller's yield kept on the calling thread
+// and run once per record.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
-#include <thread>
-#include <vector>
 
+#include "parallel.h"
 #include "velmora/query.h"
 
 namespace velmora::detail {
 
-// Below this many records everything runs on the calling thread.
-inline constexpr std::size_t kDisplayPartMinimum = 1 << 15;
+inline unsigned displayPartCount(std::size_t records) { return workerCount(records); }
 
-inline unsigned displayPartCount(std::size_t records) {
-  if (records < kDisplayPartMinimum) {
-    return 1;
-  }
-  return std::min(std::max(1u, std::thread::hardware_concurrency()), 8u);
-}
-
-// Calls work(part, begin, end) for parts consecutive ranges covering
-// [0, count), part 0 on the calling thread. yield runs on the calling thread
-// before each record of part 0 (work calls it there through the yield it is
-// given) and then once for every other record, so count times in all.
+// Calls work(part, begin, end, yield) for parts consecutive ranges covering
+// [0, count), part 0 on the calling thread with the caller's yield (which
+// work runs before each of its records) and the others with none; then the
+// calling thread runs yield once for every record of the other parts, so
+// count times in all.
 template <typename Work>
 void runInParts(std::size_t count, unsigned parts, const YieldFn& yield, Work&& work) {
-  if (parts <= 1) {
-    work(0u, std::size_t{0}, count, yield);
-    return;
-  }
   const YieldFn none;
-  std::vector<std::thread> threads;
-  threads.reserve(parts - 1);
-  for (unsigned part = 1; part < parts; ++part) {
-    threads.emplace_back(
-        [&, part] { work(part, count * part / parts, count * (part + 1) / parts, none); });
-  }
-  work(0u, std::size_t{0}, count / parts, yield);
-  if (yield) {
-    for (std::size_t k = count / parts; k < count; ++k) {
-      yield();
+  parallelParts(count, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    if (part != 0) {
+      work(part, begin, end, none);
+      return;
     }
-  }
-  for (auto& thread : threads) {
-    thread.join();
-  }
+    work(0u, begin, end, yield);
+    if (yield) {
+      for (std::size_t k = end; k < count; ++k) {
+        yield();
+      }
+    }
+  });
 }
 
 }  // namespace velmora::detail

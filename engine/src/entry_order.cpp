@@ -69,7 +69,7 @@ void parallelQuickSort(std::vector<uint64_t>& items, long lo, long hi, int depth
 }
 
 // Runs the list quicksort on (rank << 32 | index) and returns the indexes.
-SortOrder sortPacked(std::vector<uint64_t>& packed) {
+SortOrder sortPacked(std::vector<uint64_t>& packed, std::vector<uint32_t>* sortedRanks = nullptr) {
   if (packed.size() > 1) {
     const unsigned workers = workerCount(packed.size());
     int depth = 0;
@@ -79,19 +79,32 @@ SortOrder sortPacked(std::vector<uint64_t>& packed) {
     parallelQuickSort(packed, 0, static_cast<long>(packed.size()) - 1, depth + 1);
   }
   SortOrder order(packed.size());
+  if (sortedRanks != nullptr) {
+    sortedRanks->resize(packed.size());
+  }
   parallelFor(packed.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       order[i] = static_cast<uint32_t>(packed[i]);
+      if (sortedRanks != nullptr) {
+        (*sortedRanks)[i] = static_cast<uint32_t>(packed[i] >> 32);
+      }
     }
   });
   return order;
 }
 
 template <typename Compare>
-SortOrder directOrder(std::size_t n, Compare&& compare) {
+SortOrder directOrder(std::size_t n, Compare&& compare,
+                      std::vector<uint32_t>* sortedRanks = nullptr) {
   SortOrder order(n);
   std::iota(order.begin(), order.end(), 0u);
   listQuickSort(order, [&](uint32_t a, uint32_t b) { return compare(a, b); });
+  if (sortedRanks != nullptr) {
+    sortedRanks->assign(n, 0);
+    for (std::size_t k = 1; k < n; ++k) {
+      (*sortedRanks)[k] = (*sortedRanks)[k - 1] + (compare(order[k - 1], order[k]) != 0 ? 1 : 0);
+    }
+  }
   return order;
 }
 
@@ -121,7 +134,7 @@ class DistinctKeys {
     // Ids of the parts follow each other.
     m_base.assign(parts + 1, 0);
     for (unsigned part = 0; part < parts; ++part) {
-      m_base[part + 1] = m_base[part] + static_cast<uint32_t>(m_parts[part].lengths.size());
+      m_base[part + 1] = m_base[part] + static_cast<uint32_t>(m_parts[part].count());
     }
     parallelFor(n, [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) {
@@ -141,14 +154,19 @@ class DistinctKeys {
         1;
     const Part& p = m_parts[part];
     const uint32_t local = id - m_base[part];
-    return std::string_view(p.bytes).substr(p.offsets[local], p.lengths[local]);
+    return p.key(local);
   }
 
  private:
   struct Part {
-    std::string bytes;  // every distinct key once
-    std::vector<std::size_t> offsets;
-    std::vector<uint32_t> lengths;
+    std::string bytes;              // every distinct key once
+    std::vector<std::size_t> ends;  // key k runs from ends[k - 1] (0 for the first) to ends[k]
+
+    std::size_t count() const { return ends.size(); }
+    std::string_view key(std::size_t k) const {
+      const std::size_t start = k == 0 ? 0 : ends[k - 1];
+      return std::string_view(bytes).substr(start, ends[k] - start);
+    }
     std::vector<uint64_t> hashes;  // of each distinct key, for growing the table
     std::vector<uint64_t> slots;   // hash tag << 32 | id + 1; 0 for a free slot
     std::size_t mask = 0;
@@ -197,19 +215,16 @@ class DistinctKeys {
       while (true) {
         const uint64_t held = p.slots[slot];
         if (held == 0) {
-          id = static_cast<uint32_t>(p.lengths.size());
-          p.offsets.push_back(p.bytes.size());
-          p.lengths.push_back(static_cast<uint32_t>(m_keys[i].size()));
+          id = static_cast<uint32_t>(p.count());
           p.bytes.append(m_keys[i]);
+          p.ends.push_back(p.bytes.size());
           p.hashes.push_back(h);
           p.slots[slot] = tag | (id + 1);
           break;
         }
         if ((held & ~uint64_t{0xFFFFFFFF}) == tag) {
           const auto candidate = static_cast<uint32_t>(held) - 1;
-          if (p.hashes[candidate] == h &&
-              sameKey(std::string_view(p.bytes).substr(p.offsets[candidate], p.lengths[candidate]),
-                      m_keys[i])) {
+          if (p.hashes[candidate] == h && sameKey(p.key(candidate), m_keys[i])) {
             id = candidate;
             break;
           }
@@ -217,7 +232,7 @@ class DistinctKeys {
         slot = (slot + 1) & p.mask;
       }
       packed[i] = (static_cast<uint64_t>(id) << 32) | i;
-      if (p.lengths.size() * 2 > p.slots.size()) {
+      if (p.count() * 2 > p.slots.size()) {
         resize(p, p.slots.size() * 2);
       }
     }
@@ -301,11 +316,13 @@ void idsToRanks(std::vector<uint64_t>& packed, std::vector<uint32_t> byOrder, Le
 }
 
 // The order under folded (or plain) byte comparison of keys.
-SortOrder byteOrder(const std::vector<std::string_view>& keys, bool fold) {
+SortOrder byteOrder(const std::vector<std::string_view>& keys, bool fold,
+                    std::vector<uint32_t>* sortedRanks = nullptr) {
   const std::size_t n = keys.size();
   if (n <= kDirectSortLimit) {
-    return directOrder(n,
-                       [&](uint32_t a, uint32_t b) { return wordCompare(keys[a], keys[b], fold); });
+    return directOrder(
+        n, [&](uint32_t a, uint32_t b) { return wordCompare(keys[a], keys[b], fold); },
+        sortedRanks);
   }
   std::vector<uint64_t> packed;
   DistinctKeys distinct(keys, fold);
@@ -348,7 +365,7 @@ SortOrder byteOrder(const std::vector<std::string_view>& keys, bool fold) {
           (static_cast<uint64_t>(rank[packed[i] >> 32]) << 32) | static_cast<uint32_t>(packed[i]);
     }
   });
-  return sortPacked(packed);
+  return sortPacked(packed, sortedRanks);
 }
 
 }  // namespace
@@ -358,8 +375,9 @@ std::string_view tagKey(std::string_view entry) {
   return underscore == std::string_view::npos ? entry : entry.substr(underscore + 1);
 }
 
-SortOrder entrySortOrder(const std::vector<std::string_view>& entries, bool caseSensitive) {
-  return byteOrder(entries, !caseSensitive);
+SortOrder entrySortOrder(const std::vector<std::string_view>& entries, bool caseSensitive,
+                         std::vector<uint32_t>* sortedRanks) {
+  return byteOrder(entries, !caseSensitive, sortedRanks);
 }
 
 SortOrder tagSortOrder(const std::vector<std::string_view>& entries) {

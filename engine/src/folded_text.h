@@ -42,6 +42,20 @@ inline uint64_t toBigEndian(uint64_t x) {
   }
 }
 
+// text without its leading and trailing bytes of value 32 or less (as
+// trimView, inline for the inner loops).
+inline std::string_view trimBytes(std::string_view text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= 32) {
+    ++first;
+  }
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) {
+    --last;
+  }
+  return text.substr(first, last - first);
+}
+
 // Byte order (unsigned, a proper prefix first), with fold applied to both.
 inline int wordCompare(std::string_view a, std::string_view b, bool fold) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();

@@ -209,7 +209,7 @@ TEST(ProjectAndGroupHits, LargeInputsAgreeWithTheLiteralGrouping) {
                                        "b_NN1", "c_JJ", "C_JJ",       "d_NN1 e_VVD"};
   std::mt19937 rng(17);
   TArrResultStr hits;
-  for (int i = 0; i < 60000; ++i) {
+  for (int i = 0; i < 70000; ++i) {
     hits.push_back(hit(kTexts[rng() % 8], kTexts[rng() % 8], kTexts[rng() % 8], 0));
   }
   for (const bool caseSensitive : {false, true}) {
@@ -224,7 +224,7 @@ TEST(ProjectAndGroupHits, LargeInputsAgreeWithTheLiteralGrouping) {
                         [&] { ++yields; });
     EXPECT_TRUE(literal == fused) << caseSensitive;
     EXPECT_EQ(literalWidths, fusedWidths);
-    EXPECT_EQ(120000, yields);
+    EXPECT_EQ(140000, yields);
   }
 }
 

@@ -338,7 +338,7 @@ TEST_F(ProjectHitsTest, LargeSourcesProjectAlikeAndYieldOncePerRecord) {
   static const char* const kTexts[] = {"the_AT cat_NN1", "##_## ##_## a_AT", "", "x/Y_Z w_",
                                        "\xC3\xA9_JJ b_NN1"};
   std::mt19937 rng(8);
-  TArrResultStr hits(50000);
+  TArrResultStr hits(70000);
   for (auto& hit : hits) {
     hit.Left = kTexts[rng() % 5];
     hit.Center = kTexts[rng() % 5];
@@ -350,7 +350,7 @@ TEST_F(ProjectHitsTest, LargeSourcesProjectAlikeAndYieldOncePerRecord) {
   TColumnWidths widths;
   int yields = 0;
   ProjectHits("POS", "WORD", "BOTH", hits, out, widths, "[_]", [&] { ++yields; });
-  EXPECT_EQ(50000, yields);
+  EXPECT_EQ(70000, yields);
   ASSERT_EQ(hits.size(), out.size());
   for (std::size_t i = 0; i < hits.size(); ++i) {
     ASSERT_EQ(TDisplay::ProjectTokens(hits[i].Left, "[_]", "POS"), out[i].Left);

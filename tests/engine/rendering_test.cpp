@@ -177,7 +177,7 @@ TEST_F(RenderTest, LargeRenderingsAgreeWithTheLiteralOne) {
   static const char* const kTexts[] = {"", "the", "Cat sat", "{x}", "a\\b", "\xE4\xB8\xAD", "z"};
   static const char* const kFiles[] = {"a.txt", "B.txt", "\xE4\xB8\xAD.txt"};
   std::mt19937 rng(4);
-  TArrResultStr records(40000);
+  TArrResultStr records(70000);
   for (auto& r : records) {
     r.Left = kTexts[rng() % 7];
     r.Center = kTexts[rng() % 7];
@@ -201,8 +201,8 @@ TEST_F(RenderTest, LargeRenderingsAgreeWithTheLiteralOne) {
       EXPECT_EQ(reference::referenceRender(sort, {7, 7, 7}, literal, false, color, color, 11), text)
           << sort << color;
       EXPECT_TRUE(literal == fast);
-      EXPECT_EQ(40000, lines);
-      EXPECT_EQ(40000, yields);
+      EXPECT_EQ(70000, lines);
+      EXPECT_EQ(70000, yields);
     }
   }
 }

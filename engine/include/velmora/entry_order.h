@@ -15,8 +15,11 @@ namespace velmora {
 using SortOrder = std::vector<uint32_t>;
 
 // listQuickSort with CompareEntries: whole entries byte by byte, 'a'..'z'
-// counted as 'A'..'Z' unless caseSensitive.
-SortOrder entrySortOrder(const std::vector<std::string_view>& entries, bool caseSensitive);
+// counted as 'A'..'Z' unless caseSensitive. sortedRanks (optional) receives
+// for each position a number that is equal for neighbours exactly when they
+// compare equal.
+SortOrder entrySortOrder(const std::vector<std::string_view>& entries, bool caseSensitive,
+                         std::vector<uint32_t>* sortedRanks = nullptr);
 
 // listQuickSort with CompareByTag: the text after the first "_" (the whole
 // entry without one) under the locale collation, case ignored.

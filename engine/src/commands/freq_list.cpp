@@ -78,6 +78,9 @@ class ListWriter {
     return Status::ok();
   }
 
+  std::size_t size() const { return m_content.size(); }
+  void reserve(std::size_t bytes) { m_content.reserve(bytes); }
+
   // Takes over the lines of the writer of the next part.
   void join(ListWriter& next) {
     m_content += next.m_content;
@@ -126,6 +129,11 @@ Status writeList(const std::string& baseName, std::string_view stopExpression, c
       return status;
     }
   }
+  std::size_t total = 0;
+  for (const auto& writer : writers) {
+    total += writer->size();
+  }
+  writers[0]->reserve(total);
   for (unsigned part = 1; part < parts; ++part) {
     writers[0]->join(*writers[part]);
     writers[part].reset();
@@ -350,18 +358,25 @@ class ListRun {
     // Parts of the list are projected side by side into arenas of their own.
     struct Piece {
       std::string bytes;
-      std::vector<std::size_t> ends;
+      std::vector<uint32_t> ends;
     };
     const unsigned parts = workerCount(m_raw.size());
     std::vector<Piece> pieces(parts);
     parallelParts(m_raw.size(), parts, [&](unsigned part, std::size_t begin, std::size_t end) {
       Piece& piece = pieces[part];
       piece.ends.reserve(end - begin);
+      // A projection is never longer than its entry; the pages of the
+      // reserve that stay unused are never touched.
+      std::size_t bound = 0;
+      for (std::size_t i = begin; i < end; ++i) {
+        bound += m_raw[i].size();
+      }
+      piece.bytes.reserve(bound);
       std::string out;
       for (std::size_t i = begin; i < end; ++i) {
         projectTokensInto(m_raw[i], m_settings.sepClass, mode, out);
         piece.bytes += out;
-        piece.ends.push_back(piece.bytes.size());
+        piece.ends.push_back(static_cast<uint32_t>(piece.bytes.size()));
       }
     });
     std::vector<std::string_view> views;
