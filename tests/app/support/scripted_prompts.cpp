@@ -26,6 +26,7 @@ void ScriptedPrompts::forget() {
   shown.clear();
   folderStarts.clear();
   opened.clear();
+  saveFilters.clear();
   unexpected = 0;
 }
 
@@ -73,8 +74,9 @@ QString ScriptedPrompts::chooseFolder(QWidget*, const QString& title, const QStr
 }
 
 Prompts::SaveChoice ScriptedPrompts::chooseSaveFile(QWidget*, const QString& title,
-                                                    const QStringList&) {
+                                                    const QStringList& filters) {
   shown.push_back({"save", title});
+  saveFilters.push_back(filters);
   if (saveAnswers.empty()) {
     ++unexpected;
     return {};

@@ -33,6 +33,7 @@ class ScriptedPrompts : public Prompts {
   std::vector<Shown> shown;
   QStringList folderStarts;  // the folder each chooser started in
   QList<QUrl> opened;
+  QList<QStringList> saveFilters;  // the file types each save dialog offered
   int unexpected = 0;
 
   QStringList textsOf(const QString& kind) const;

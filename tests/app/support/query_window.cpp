@@ -1,0 +1,64 @@
+#include "query_window.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTest>
+
+namespace velmora::testing {
+
+std::vector<std::pair<QString, std::string>> sampleCorpusFiles() {
+  return {
+      {"alpha.txt",
+       "the_AT cat_NN1 sat_VVD on_II the_AT mat_NN1 ._.\r\n"
+       "The_AT dog_NN1 will_VM make_VV0 a_AT1 cake_NN1 ._.\r\n"
+       "<title_NN1 cat_NN1>\r\n"
+       "she_PPHS1 makes_VVZ the_AT cat_NN1 happy_JJ ._.\r\n"},
+      {"beta.txt",
+       "no_AT cats_NN2 here_RL\r\n"
+       "the_AT big_JJ cat_NN1 ran_VVD\r\n"},
+  };
+}
+
+QueryWindow::QueryWindow(const std::string& tagSet) {
+  if (!tagSet.empty()) {
+    writeFile(m_fixture.programFile("Tagset.ini"), tagSet);
+  }
+  m_fixture.show();
+}
+
+void QueryWindow::openCorpus(const std::vector<std::pair<QString, std::string>>& files) {
+  m_corpusFolder = m_corpora.path() + "/corpus" + QString::number(++m_corpusCount);
+  for (const auto& [name, content] : files) {
+    writeFile(m_corpusFolder + "/" + name, content);
+  }
+  prompts().folderAnswers.push_back(m_corpusFolder);
+  QTest::mouseClick(button("btnChoseDir"), Qt::LeftButton);
+  window().pages()->setCurrentWidget(page());
+  QApplication::processEvents();
+}
+
+std::vector<std::string> QueryWindow::checkedPaths() {
+  return m_fixture.window().settingsPage()->corpus()->checkedPaths();
+}
+
+void QueryWindow::query(const QString& expression) {
+  QComboBox* box = combo("cbxInputStr");
+  box->setEditText(expression);
+  clickQuery();
+}
+
+void QueryWindow::clickQuery() {
+  QTest::mouseClick(button("btnQuery"), Qt::LeftButton);
+  QApplication::processEvents();
+}
+
+QStringList QueryWindow::items(const char* comboName) const {
+  QStringList out;
+  const QComboBox* box = combo(comboName);
+  for (int i = 0; i < box->count(); ++i) {
+    out.push_back(box->itemText(i));
+  }
+  return out;
+}
+
+}  // namespace velmora::testing
