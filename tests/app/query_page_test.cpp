@@ -189,7 +189,9 @@ void QueryPageTest::shortcutFormsAndWordBoundary() {
   QueryWindow w;
   if (raw) {
     w.openCorpus({{"raw.txt", "The cat sat. Two cats ran, one cat slept.\r\n"}});
-    QTest::mouseClick(w.find<QWidget>("rdoRaw"), Qt::LeftButton);
+    auto* rawButton = w.find<QWidget>("rdoRaw");
+    QTest::mouseClick(rawButton, Qt::LeftButton, {}, QPoint(8, rawButton->height() / 2));
+    QVERIFY(w.window().state().SeparatorClass.empty());
   } else {
     w.openSampleCorpus();
   }
