@@ -434,6 +434,9 @@ void CountPage::setWindowEnabled(bool enabled) {
 void CountPage::ShowCountList(QTableView* ListView) {
   const int w = QFontMetrics(ListView->font()).horizontalAdvance(QChar('W')) + 4;
   m_rows->showGroups(&CountGroups, CountWidths);
+  // The widths are the columns' own from now on: a stretched last column
+  // would float the right contexts in the middle of the view, or cut them.
+  ListView->horizontalHeader()->setStretchLastSection(false);
   ListView->setColumnWidth(CountListModel::kLeft, std::max(w * CountWidths.LeftWidth, 160));
   ListView->setColumnWidth(CountListModel::kCenter, std::max(w * CountWidths.CenterWidth, 124));
   ListView->setColumnWidth(CountListModel::kRight, std::max(w * CountWidths.RightWidth, 160));

@@ -2,13 +2,16 @@
 // build folder (tests/app/screenshots/), so that anyone can look at the
 // window without a display.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "count_page.h"
 #include "offscreen_main.h"
 #include "rich_text_pane.h"
 #include "velmora/projection.h"
@@ -50,6 +53,32 @@ std::string sampleConcordance() {
   velmora::RenderSettings settings;
   settings.displayInColor = true;
   return velmora::RenderConcordance("LEFT-R", widths, records, layout, false, settings);
+}
+
+// Lines around make_VV0 whose tag patterns repeat, so that the Count list
+// shows frequencies above 1.
+std::string countCorpusText() {
+  const char* lines[] = {
+      "you_PPY can_VM make_VV0 a_AT1 cake_NN1 with_IW it_PPH1 ._.",
+      "we_PPIS2 will_VM make_VV0 a_AT1 plan_NN1 for_IF them_PPHO2 ._.",
+      "they_PPHS2 could_VM make_VV0 a_AT1 list_NN1 of_IO names_NN2 ._.",
+      "to_TO make_VV0 sure_JJ that_CST the_AT door_NN1 is_VBZ shut_VVN",
+      "to_TO make_VV0 sure_JJ that_CST the_AT car_NN1 is_VBZ clean_JJ",
+      "it_PPH1 does_VDZ n't_XX make_VV0 sense_NN1 to_II me_PPIO1 ._.",
+      "it_PPH1 does_VDZ n't_XX make_VV0 money_NN1 for_IF us_PPIO2 ._.",
+      "did_VDD n't_XX make_VV0 any_DD money_NN1 from_II it_PPH1 ._.",
+      "would_VM make_VV0 a_AT1 good_JJ teacher_NN1 ._.",
+      "would_VM make_VV0 a_AT1 fine_JJ doctor_NN1 ._.",
+      "please_RR make_VV0 the_AT tea_NN1 ._.",
+  };
+  std::string text;
+  for (int round = 0; round < 3; ++round) {
+    for (const char* line : lines) {
+      text += line;
+      text += "\r\n";
+    }
+  }
+  return text;
 }
 
 void save(QWidget* window, const QString& name) {
@@ -103,6 +132,20 @@ void ScreenshotTest::everyVisiblePage() {
   tabs->setCurrentIndex(colligate);
   save(&f.window(), "colligate_hidden_tab");
   tabs->setTabVisible(colligate, false);
+
+  // The Count page with the patterns of a node and the lines of one of them.
+  QTemporaryDir countCorpus;
+  writeFile(countCorpus.path() + "/make.txt", countCorpusText());
+  f.prompts().folderAnswers.push_back(countCorpus.path());
+  tabs->setCurrentIndex(0);
+  QTest::mouseClick(f.find<QPushButton>("btnChoseDir"), Qt::LeftButton);
+  tabs->setCurrentWidget(f.find<QWidget>("tsCount"));
+  f.find<QComboBox>("cbxInputStrN")->setEditText("make_VV0");
+  QTest::mouseClick(f.find<QPushButton>("btnQueryN"), Qt::LeftButton);
+  auto* list = f.find<QTableView>("lsvCountResult");
+  list->selectRow(0);
+  f.window().countPage()->lsvCountResultDblClick();
+  save(&f.window(), "count_groups_detail");
 }
 
 VELMORA_QTEST_MAIN(ScreenshotTest)
