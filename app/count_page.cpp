@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QTextBlock>
@@ -50,6 +51,22 @@ std::vector<std::size_t> hitNumbers(std::string_view hitList) {
     start = end + 1;
   }
   return numbers;
+}
+
+// A yield every few thousand copies keeps the window painting while a
+// count of millions of hits is copied.
+void copyHitsYielding(const TArrResultStr& from, TArrResultStr& to, const YieldFn& yield) {
+  constexpr std::size_t kChunk = 4096;
+  to.clear();
+  to.reserve(from.size());
+  for (std::size_t i = 0; i < from.size(); i += kChunk) {
+    const std::size_t end = std::min(from.size(), i + kChunk);
+    to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(i),
+              from.begin() + static_cast<std::ptrdiff_t>(end));
+    if (yield) {
+      yield();
+    }
+  }
 }
 
 QString errorText(const Status& status) {
@@ -331,6 +348,9 @@ void CountPage::btnQueryNClick() {
   lblInfoN1->clear();
   plResult2->summaryLabel()->clear();
   m_rows->clear();
+  // The old groups and their hits go now, not after the search.
+  TArrResultStr().swap(CountGroups);
+  TArrResultStr().swap(CountGroupHits);
 
   // 6. The whole window waits; the gauge shows the search.
   m_running = true;
@@ -378,18 +398,17 @@ void CountPage::btnQueryNClick() {
     }
     if (!run.search.status.isOk()) {
       failure = run.search.status;
-      CountGroups.clear();
-      CountGroupHits.clear();
     } else {
       QElapsedTimer output;
       output.start();
       hits = run.hitCount;
       CountGroups = std::move(run.groups);
       CountWidths = run.widths;
-      CountGroupHits = engine.Hits;
+      copyHitsYielding(engine.Hits, CountGroupHits, m_context.yield);
       if (hits > 0) {
         ShowCountList(lsvCountResult);
       }
+
       // 12.-13.
       const std::size_t groups = CountGroups.size();
       lblInfoN1->setText(fromBytes(countHitLabel(groups, hits)));
@@ -451,15 +470,15 @@ void CountPage::lsvCountResultDblClick() {
   if (m_rendering || m_rows->rowCount() == 0) {
     return;
   }
-  const QModelIndexList selected = lsvCountResult->selectionModel()->selectedRows();
-  if (selected.isEmpty()) {
-    return;
+  // The first selected row: the top of the selection's ranges (a million
+  // selected rows are a handful of ranges, never a list of every row).
+  int row = -1;
+  for (const QItemSelectionRange& range : lsvCountResult->selectionModel()->selection()) {
+    if (range.isValid() && (row < 0 || range.top() < row)) {
+      row = range.top();
+    }
   }
-  int row = selected.front().row();
-  for (const QModelIndex& index : selected) {
-    row = std::min(row, index.row());
-  }
-  if (row >= static_cast<int>(CountGroups.size())) {
+  if (row < 0 || row >= static_cast<int>(CountGroups.size())) {
     return;
   }
   plResult2->pane()->resetFormat(renderSettingsOf(m_context).fontSize);
