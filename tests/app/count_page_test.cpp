@@ -185,6 +185,8 @@ class CountPageTest : public QObject {
   void drillDownReadsTheCountsOwnHits();
   void saveWritesTheListedCells();
   void centerColumnFollowsTheSelectorOnRepaint();
+  void detailPaneHighlightAndLabels();
+  void rawTextKeepsTheShortcutFormsOff();
 };
 
 void CountPageTest::countEndToEnd() {
@@ -275,7 +277,15 @@ void CountPageTest::countWithoutHitsClearsTheGroups() {
   f.doubleClickRow(0);
   QVERIFY(f.detail()->lineCount() > 0);
 
-  f.count("dog_NN1");
+  // Enter counts; a blank expression offers no "Count" and Enter does nothing.
+  QComboBox* box = f.find<QComboBox>("cbxInputStrN");
+  box->setEditText("   ");
+  QVERIFY(!f.find<QPushButton>("btnQueryN")->isEnabled());
+  QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+  QVERIFY(f.model()->rowCount() > 0);
+  box->setEditText("dog_NN1");
+  QVERIFY(f.find<QPushButton>("btnQueryN")->isEnabled());
+  QTest::keyClick(box->lineEdit(), Qt::Key_Return);
   QCOMPARE(f.model()->rowCount(), 0);
   QVERIFY(f.page().CountGroups.empty());
   QCOMPARE(f.hitLabel(), QString("    Hit(s): 0 / 0"));
@@ -495,6 +505,58 @@ void CountPageTest::centerColumnFollowsTheSelectorOnRepaint() {
   f.list()->viewport()->repaint();
   compareRows(f, expected, "LEFT-R");
   QCOMPARE(f.page().CountGroups, expected.groups);
+}
+
+void CountPageTest::detailPaneHighlightAndLabels() {
+  Corpus corpus(CorpusFiles{{"alpha.txt", kAlpha}, {"beta.txt", kBeta}});
+  CountPageFixture f(corpus);
+  f.count("cat_NN1");
+  f.doubleClickRow(0);
+  const int shown = static_cast<int>(f.page().CountDetails.sourceHits.size());
+
+  // The detail pane's own highlight controls, with the Count page's "Case".
+  f.find<QComboBox>("cbxQSearchN")->setEditText("cat");
+  QTest::mouseClick(f.find<QPushButton>("btnHighlightN"), Qt::LeftButton);
+  const QString summary = f.find<QLabel>("lblInfoN2")->text();
+  QVERIFY2(summary.startsWith("Hit(s): " + QString::number(shown) +
+                              "   \r\nMark hit(s): " + QString::number(shown) + "   \r\n"),
+           qPrintable(summary));
+  QVERIFY(f.window().isEnabled());
+  const QTextBlock line = f.detail()->document()->findBlockByNumber(1);
+  QTextCursor marked(line);
+  marked.setPosition(line.position() + static_cast<int>(line.text().indexOf("cat")) + 1);
+  QVERIFY(marked.charFormat().fontUnderline());
+
+  // A click on either label shows its whole caption.
+  QTest::mouseClick(f.find<QLabel>("lblInfoN1"), Qt::LeftButton);
+  QCOMPARE(f.prompts().textsOf("information").back(), f.hitLabel());
+  QTest::mouseClick(f.find<QLabel>("lblInfoN2"), Qt::LeftButton);
+  QCOMPARE(f.prompts().textsOf("information").back(), summary);
+
+  // A new count empties the highlight box and both labels before it runs.
+  f.count("cat_NN1");
+  QVERIFY(f.find<QComboBox>("cbxQSearchN")->currentText().isEmpty());
+  QVERIFY(f.find<QLabel>("lblInfoN2")->text().isEmpty());
+  QVERIFY(f.page().CountDetails.sourceHits.empty());
+}
+
+void CountPageTest::rawTextKeepsTheShortcutFormsOff() {
+  Corpus corpus(CorpusFiles{{"raw.txt", "The cat sat. Two cats ran, one cat slept.\r\n"}});
+  CountPageFixture f(corpus);
+  auto* rawButton = f.find<QAbstractButton>("rdoRaw");
+  clickBox(rawButton);
+  QVERIFY(f.window().state().SeparatorClass.empty());
+  for (const char* name : {"cbxLN1", "cbxCN1", "cbxRN1"}) {
+    QCOMPARE(f.find<QComboBox>(name)->currentText(), QString("BOTH"));
+  }
+  f.count("cat");
+  QCOMPARE(f.hitLabel(), QString("    Hit(s): 2 / 2"));  // \bcat\b: not "cats"
+  auto* changeMode = f.find<QCheckBox>("crbxReSortN");
+  clickBox(changeMode);
+  clickBox(changeMode);
+  QVERIFY(f.find<QComboBox>("cbxInputStrN")->isEnabled());
+  QVERIFY(!f.find<QCheckBox>("crbxByLitN")->isEnabled());
+  QVERIFY(!f.find<QCheckBox>("crbxByPOSN")->isEnabled());
 }
 
 VELMORA_QTEST_MAIN(CountPageTest)
