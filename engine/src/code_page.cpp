@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <iterator>
 #include <unordered_map>
 #include <vector>
@@ -216,6 +217,33 @@ std::size_t charLength(CodePage cp, std::string_view text, std::size_t pos) {
   char32_t ignored;
   const std::size_t len = decodeUtf8(text, pos, ignored);
   return len == 0 ? 1 : len;
+}
+
+bool isValidUtf8(std::string_view text) {
+  const std::size_t n = text.size();
+  std::size_t pos = 0;
+  while (pos < n) {
+    // Eight ASCII bytes at a time: the common case.
+    if (pos + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + pos, 8);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        pos += 8;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    char32_t ignored;
+    const std::size_t len = decodeUtf8(text, pos, ignored);
+    if (len == 0) {
+      return false;
+    }
+    pos += len;
+  }
+  return true;
 }
 
 int displayWidth(CodePage cp, std::string_view text) {

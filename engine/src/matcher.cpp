@@ -64,6 +64,16 @@ const char* limitName(int rc) {
 
 struct Matcher::Impl {
   pcre2_code* code = nullptr;
+  // UTF-8 only: the same pattern for subjects that are not well-formed
+  // UTF-8, where invalid bytes never match. PCRE2's JIT mishandles such
+  // patterns (it misses \S+ over valid non-ASCII text), so this one runs in
+  // the interpreter and the JIT only ever sees well-formed subjects.
+  pcre2_code* invalidUtfCode = nullptr;
+  // The last subject checked for well-formed UTF-8; searches of the same
+  // subject from later positions reuse the check made from position 0.
+  const char* checkedData = nullptr;
+  std::size_t checkedSize = 0;
+  bool checkedValid = false;
   pcre2_match_data* matchData = nullptr;
   pcre2_match_context* matchContext = nullptr;
   pcre2_jit_stack* jitStack = nullptr;
@@ -81,7 +91,11 @@ struct Matcher::Impl {
     pcre2_match_context_free(matchContext);
     pcre2_jit_stack_free(jitStack);
     pcre2_code_free(code);
+    pcre2_code_free(invalidUtfCode);
     code = nullptr;
+    invalidUtfCode = nullptr;
+    checkedData = nullptr;
+    checkedSize = 0;
     matchData = nullptr;
     matchContext = nullptr;
     jitStack = nullptr;
@@ -115,8 +129,7 @@ Status Matcher::compile(std::string_view pattern, const Options& options) {
   }
   // In GBK the pattern runs on bytes; a (*UTF) typed by the user must not
   // switch modes.
-  flags |=
-      options.codePage == CodePage::Utf8 ? (PCRE2_UTF | PCRE2_MATCH_INVALID_UTF) : PCRE2_NEVER_UTF;
+  flags |= options.codePage == CodePage::Utf8 ? PCRE2_UTF : PCRE2_NEVER_UTF;
   pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
   pcre2_set_character_tables(context, characterTables());
   int errorCode = 0;
@@ -138,6 +151,14 @@ Status Matcher::compile(std::string_view pattern, const Options& options) {
   }
   m.groups = static_cast<int>(captures);
   pcre2_jit_compile(m.code, PCRE2_JIT_COMPLETE);  // falls back to the interpreter
+  if (options.codePage == CodePage::Utf8) {
+    pcre2_compile_context* again = pcre2_compile_context_create(nullptr);
+    pcre2_set_character_tables(again, characterTables());
+    m.invalidUtfCode =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                      flags | PCRE2_MATCH_INVALID_UTF, &errorCode, &errorOffset, again);
+    pcre2_compile_context_free(again);
+  }
   m.matchData = pcre2_match_data_create_from_pattern(m.code, nullptr);
   m.matchContext = pcre2_match_context_create(nullptr);
   pcre2_set_match_limit(m.matchContext, kMatchLimit);
@@ -168,8 +189,27 @@ Status Matcher::search(std::string_view subject, std::size_t start, bool& found)
   if (m.code == nullptr || start > subject.size()) {
     return Status::ok();
   }
-  const int rc = pcre2_match(m.code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
-                             start, 0, m.matchData, m.matchContext);
+  const pcre2_code* code = m.code;
+  uint32_t matchOptions = 0;
+  if (m.codePage == CodePage::Utf8) {
+    if (start == 0 || subject.data() != m.checkedData || subject.size() != m.checkedSize) {
+      m.checkedData = subject.data();
+      m.checkedSize = subject.size();
+      m.checkedValid = isValidUtf8(subject);
+    }
+    if (m.checkedValid) {
+      // A start inside a character moves on to the next one.
+      while (start < subject.size() &&
+             (static_cast<unsigned char>(subject[start]) & 0xC0) == 0x80) {
+        ++start;
+      }
+      matchOptions = PCRE2_NO_UTF_CHECK;
+    } else if (m.invalidUtfCode != nullptr) {
+      code = m.invalidUtfCode;
+    }
+  }
+  const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
+                             start, matchOptions, m.matchData, m.matchContext);
   if (rc > 0) {
     m.matchResult = rc;
     found = true;

@@ -142,6 +142,32 @@ TEST(Matcher, Utf8CharactersAndInvalidBytes) {
   EXPECT_FALSE(refused.compile("(*UTF)a", {.codePage = CodePage::Gbk}).isOk());
 }
 
+// Non-ASCII tokens must match the same way in well-formed text and in text
+// with an invalid byte elsewhere (the two take different matching paths).
+TEST(Matcher, Utf8TokensMatchWhetherOrNotTheLineHoldsInvalidBytes) {
+  struct Case {
+    const char* pattern;
+    std::string subject;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"\\s\\S+_PUN", " \xef\xbc\x8c_PUN x", " \xef\xbc\x8c_PUN"},
+      {"\\s\\S+_PUN", "\xff \xef\xbc\x8c_PUN x", " \xef\xbc\x8c_PUN"},
+      {"((\\s\\S+){1})\\s(x)", " \xe4\xb8\xad_NN x", " \xe4\xb8\xad_NN x"},
+      {"((\\s\\S+){1})\\s(x)", " \xe4\xb8\xad_NN x\xfe", " \xe4\xb8\xad_NN x"},
+      {"[^ ]+", "\xe4\xb8\xad\xe6\x96\x87 ab", "\xe4\xb8\xad\xe6\x96\x87"},
+  };
+  for (const Case& c : cases) {
+    Matcher m = compiled(c.pattern);
+    ASSERT_TRUE(m.search(c.subject, 0)) << c.pattern << " in " << c.subject;
+    EXPECT_EQ(c.expected, m.group(0));
+  }
+  // A search from inside a character starts at the next one.
+  Matcher m = compiled("\\S+");
+  ASSERT_TRUE(m.search("\xe4\xb8\xad\xe6\x96\x87 ab", 1));
+  EXPECT_EQ("\xe6\x96\x87", m.group(0));
+}
+
 TEST(Matcher, NulBytesAreOrdinary) {
   Matcher m = compiled("b\\x00c");
   const std::string subject("ab\0cd", 5);

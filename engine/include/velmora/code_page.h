@@ -28,6 +28,9 @@ std::string_view codePageName(CodePage cp);  // "UTF-8" or "GBK"
 // GBK: lead byte 81-FE with trail byte 40-7E or 80-FE is one character.
 std::size_t charLength(CodePage cp, std::string_view text, std::size_t pos);
 
+// True when text is well-formed UTF-8 (no overlong forms, no surrogates).
+bool isValidUtf8(std::string_view text);
+
 // Display columns of a text: bytes in GBK; in UTF-8 East Asian wide and
 // full-width characters take 2, combining marks (Mn, Me) 0, others and
 // invalid bytes 1.

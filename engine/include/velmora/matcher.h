@@ -42,7 +42,9 @@ class Matcher {
   // Searches subject from byte offset start. True on a match; false when
   // there is none. A resource limit (match limit, stack, heap) is not "no
   // match": found is false and the returned status says which limit stopped it.
-  // The subject must stay alive while the groups are read.
+  // The subject must stay alive while the groups are read. In UTF-8 a
+  // subject is checked for well-formed text when searched from 0; later
+  // searches of the same unchanged subject reuse that check.
   Status search(std::string_view subject, std::size_t start, bool& found);
   bool search(std::string_view subject, std::size_t start = 0);  // limits report as no match
 
