@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include "page_layout.h"
+#include "pane_highlight.h"
+#include "pane_interaction.h"
 #include "query_page.h"
 #include "widget_names.h"
 
@@ -151,6 +153,25 @@ ColligatePage::ColligatePage(WindowContext& context, QWidget* parent)
   layout->addWidget(plColligate);
   layout->addLayout(infoRow);
   layout->addWidget(splitter, 1);
+
+  // Search-and-mark and the caret line's hit in the details pane.
+  new PaneHighlight(m_context,
+                    {plColDetails->highlightBar(), plColDetails->pane(),
+                     plColDetails->summaryLabel(), crbxColCase},
+                    &ColligateDetails,
+                    PaneHighlight::wholeWindowGuard(m_context, plColDetails->summaryLabel()), this);
+  new PaneInteraction(m_context, plColDetails->pane(), plColDetails->statusLine(),
+                      plColDetails->showPosBox(), &ColligateDetails, this);
+  connect(plColDetails->displayButton(), &QPushButton::clicked, this,
+          &ColligatePage::btnDisplayColClick);
+}
+
+void ColligatePage::btnDisplayColClick() {
+  displayDetailHits(
+      m_context, ColligateDetails,
+      displayChoiceOf(plColDetails->leftModeBox(), plColDetails->centerModeBox(),
+                      plColDetails->rightModeBox(), plColDetails->sortBox(), crbxColCase),
+      *plColDetails->pane(), ggColPro);
 }
 
 QStringList ColligatePage::history() const {

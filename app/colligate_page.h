@@ -15,6 +15,7 @@
 
 #include "detail_panel.h"
 #include "gauge.h"
+#include "pane_concordance.h"
 #include "shared_state.h"
 #include "velmora/param_info.h"
 
@@ -43,6 +44,15 @@ class ColligatePage : public QWidget {
 
   Gauge* gauge() const { return ggColPro; }
   DetailPanel* details() const { return plColDetails; }
+
+  // The details pane: ColligateDetailHits (copies of the node hits shown,
+  // in the order added) with their display records (ColligateDetailRows),
+  // widths and the layout of a line.
+  PaneConcordance ColligateDetails;
+
+ public slots:
+  // Re-renders ColligateDetailHits with the details pane's modes and sort.
+  void btnDisplayColClick();
 
  private:
   WindowContext& m_context;

@@ -57,10 +57,15 @@ void renderConcordanceInto(WindowContext& context, PaneConcordance& concordance,
       gauge->setProgressText(QString());
     };
   }
+  // The rendering yields: it works on its own copy of the hits, so that a
+  // handler that changes the pane's hits meanwhile cannot pull them away
+  // under it, and the rows come out matching the hits they index.
+  TArrResultStr hits = concordance.sourceHits;
   ConcordanceView view;
   view.layout = concordance.layout;
-  RenderHits(concordance.sourceHits, choice.modes, context.state.SeparatorClass, choice.sortName,
+  RenderHits(hits, choice.modes, context.state.SeparatorClass, choice.sortName,
              choice.caseSensitive, settings, view, progress);
+  concordance.sourceHits = std::move(hits);
   concordance.rows = std::move(view.rows);
   concordance.widths = view.widths;
   concordance.layout = view.layout;

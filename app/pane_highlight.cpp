@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "enter_key.h"
 #include "qt_text.h"
 #include "velmora/highlight.h"
 
@@ -38,9 +39,7 @@ PaneHighlight::PaneHighlight(WindowContext& context, const Parts& parts,
       m_guard(std::move(guard)) {
   connect(m_parts.bar->highlightButton(), &QPushButton::clicked, this,
           &PaneHighlight::btnHighlightClick);
-  if (QLineEdit* edit = m_parts.bar->expressionBox()->lineEdit()) {
-    connect(edit, &QLineEdit::returnPressed, this, &PaneHighlight::expressionEntered);
-  }
+  onEnterKey(m_parts.bar->expressionBox(), [this] { expressionEntered(); });
   connect(m_parts.pane, &QTextEdit::selectionChanged, this, &PaneHighlight::paneSelectionChanged);
   m_parts.pane->installEventFilter(this);
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "enter_key.h"
 #include "page_layout.h"
 #include "pane_save.h"
 #include "qt_text.h"
@@ -119,8 +120,7 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
   layout->addLayout(statusRow);
 
   connect(btnQuery, &QPushButton::clicked, this, &QueryPage::btnQueryClick);
-  connect(cbxInputStr->lineEdit(), &QLineEdit::returnPressed, this,
-          &QueryPage::cbxInputStrKeyPress);
+  onEnterKey(cbxInputStr, [this] { cbxInputStrKeyPress(); });
   connect(cbxInputStr, &QComboBox::editTextChanged, this, &QueryPage::cbxInputStrChange);
   connect(crbxByLit, &QCheckBox::clicked, this, &QueryPage::crbxByLitClick);
   connect(crbxByPOS, &QCheckBox::clicked, this, &QueryPage::crbxByPOSClick);
