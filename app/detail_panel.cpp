@@ -20,6 +20,8 @@ DetailPanel::DetailPanel(const Names& names, QWidget* parent) : QWidget(parent) 
   m_highlight = new HighlightBar(names.highlight, this);
   m_summary = named(new ClickLabel(this), names.summary, pane + tr(": mark summary"));
   m_summary->setElided(true);
+  // Three lines of a highlight's summary at most; a click shows the rest.
+  m_summary->setFixedHeight(3 * m_summary->fontMetrics().height() + 2);
   m_pane = named(new RichTextPane(this), names.pane, pane);
   m_status = named(new QLineEdit(this), names.status, pane + tr(": status line"));
   m_status->setReadOnly(true);

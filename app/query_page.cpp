@@ -82,6 +82,9 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
   lblInfo = named(new ClickLabel(this), "lblInfo", tr("Query hit summary"));
   lblInfo->setElided(true);
   lblInfo->setVisible(false);
+  // Three lines: the hits, the marks and the first matched text; a click
+  // shows the rest, so a long summary never pushes the pane down.
+  lblInfo->setFixedHeight(3 * lblInfo->fontMetrics().height() + 2);
   plQSearch = new HighlightBar({"plQSearch", "cbxQSearch", "cbxSearchRange", "ccbxQColor",
                                 "crbxShowSelection", "btnHighlight", tr("Query results")},
                                this);

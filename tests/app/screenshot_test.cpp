@@ -2,6 +2,7 @@
 // build folder (tests/app/screenshots/), so that anyone can look at the
 // window without a display.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -10,6 +11,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include "count_page.h"
 #include "offscreen_main.h"
@@ -95,6 +98,7 @@ class ScreenshotTest : public QObject {
 
  private slots:
   void everyVisiblePage();
+  void queryPageWithAConcordance();
 };
 
 void ScreenshotTest::everyVisiblePage() {
@@ -146,6 +150,40 @@ void ScreenshotTest::everyVisiblePage() {
   list->selectRow(0);
   f.window().countPage()->lsvCountResultDblClick();
   save(&f.window(), "count_groups_detail");
+}
+
+// The Query page after a query, plain; then coloured, with two highlights
+// and the caret line's hit in the status line.
+void ScreenshotTest::queryPageWithAConcordance() {
+  QVERIFY(QDir().mkpath(VELMORA_SCREENSHOT_DIR));
+  QTemporaryDir corpus;
+  writeFile(corpus.path() + "/make.txt", countCorpusText());
+  writeFile(corpus.path() + "/news_03.txt", countCorpusText().substr(0, 400));
+  WindowFixture f;
+  f.window().resize(kShotSize);
+  f.show();
+  f.prompts().folderAnswers.push_back(corpus.path());
+  QTest::mouseClick(f.find<QPushButton>("btnChoseDir"), Qt::LeftButton);
+  QTabWidget* tabs = f.window().pages();
+  tabs->setCurrentWidget(f.find<QWidget>("tsQuery"));
+  f.find<QComboBox>("cbxInputStr")->setEditText("make_VV0");
+  QTest::mouseClick(f.find<QPushButton>("btnQuery"), Qt::LeftButton);
+  save(&f.window(), "query_plain");
+
+  f.find<QCheckBox>("crbxShowColor")->setChecked(true);
+  QTest::mouseClick(f.find<QPushButton>("btnQuery"), Qt::LeftButton);
+  auto highlight = [&f](const char* expression, const char* scope) {
+    f.find<QComboBox>("cbxSearchRange")->setCurrentText(scope);
+    f.find<QComboBox>("cbxQSearch")->setEditText(expression);
+    QTest::mouseClick(f.find<QPushButton>("btnHighlight"), Qt::LeftButton);
+  };
+  highlight("AT1", "RIGHT");
+  highlight("XX", "LEFT");
+  velmora::RichTextPane* pane = f.window().queryPage()->resultPane();
+  QTextCursor cursor(pane->document()->findBlockByNumber(3));
+  pane->setTextCursor(cursor);
+  QTest::keyClick(pane, Qt::Key_Right);
+  save(&f.window(), "query_color_highlight");
 }
 
 VELMORA_QTEST_MAIN(ScreenshotTest)
