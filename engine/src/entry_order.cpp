@@ -119,30 +119,35 @@ class DistinctKeys {
 
   void assign(std::vector<uint64_t>& packed) {
     const std::size_t n = m_keys.size();
-    std::vector<uint64_t> hashes(n);
-    parallelFor(n, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t i = begin; i < end; ++i) {
-        hashes[i] = wordHash(m_keys[i], m_fold);
-      }
-    });
     const unsigned parts = workerCount(n);
     m_parts.assign(parts, Part());
     packed.resize(n);
+    // The part of every key, one byte each; each part's thread then hashes
+    // its own keys again, which costs less than holding a hash per entry.
+    std::vector<uint8_t> partOfKey(parts > 1 ? n : 0);
+    if (parts > 1) {
+      parallelFor(n, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+          partOfKey[i] = static_cast<uint8_t>(partOf(wordHash(m_keys[i], m_fold), parts));
+        }
+      });
+    }
     parallelParts(parts, parts, [&](unsigned part, std::size_t, std::size_t) {
-      fillPart(part, parts, hashes, packed);
+      fillPart(part, partOfKey, packed);
     });
     // Ids of the parts follow each other.
     m_base.assign(parts + 1, 0);
     for (unsigned part = 0; part < parts; ++part) {
       m_base[part + 1] = m_base[part] + static_cast<uint32_t>(m_parts[part].count());
     }
-    parallelFor(n, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t i = begin; i < end; ++i) {
-        const uint32_t id =
-            m_base[partOf(hashes[i], parts)] + static_cast<uint32_t>(packed[i] >> 32);
-        packed[i] = (static_cast<uint64_t>(id) << 32) | static_cast<uint32_t>(packed[i]);
-      }
-    });
+    if (parts > 1) {
+      parallelFor(n, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+          const uint32_t id = m_base[partOfKey[i]] + static_cast<uint32_t>(packed[i] >> 32);
+          packed[i] = (static_cast<uint64_t>(id) << 32) | static_cast<uint32_t>(packed[i]);
+        }
+      });
+    }
   }
 
   std::size_t size() const { return m_base.back(); }
@@ -192,52 +197,74 @@ class DistinctKeys {
     }
   }
 
-  void fillPart(unsigned part, unsigned parts, const std::vector<uint64_t>& hashes,
+  // REQUIRES: partOfKey empty (one part) or holding the part of every key.
+  void fillPart(unsigned part, const std::vector<uint8_t>& partOfKey,
                 std::vector<uint64_t>& packed) {
     Part& p = m_parts[part];
-    std::vector<uint32_t> mine;
-    for (std::size_t i = 0; i < hashes.size(); ++i) {
-      if (partOf(hashes[i], parts) == part) {
-        mine.push_back(static_cast<uint32_t>(i));
-      }
-    }
     resize(p, 1024);
+    // The keys of this part in a short queue ahead of the one looked up, so
+    // that their slots are fetched from memory while it is.
     constexpr std::size_t kAhead = 8;
-    for (std::size_t k = 0; k < mine.size(); ++k) {
-      if (k + kAhead < mine.size()) {
-        __builtin_prefetch(&p.slots[hashes[mine[k + kAhead]] & p.mask]);
-      }
-      const uint32_t i = mine[k];
-      const uint64_t h = hashes[i];
-      const uint64_t tag = h >> 32 << 32;
-      std::size_t slot = h & p.mask;
-      uint32_t id;
-      while (true) {
-        const uint64_t held = p.slots[slot];
-        if (held == 0) {
-          id = static_cast<uint32_t>(p.count());
-          p.bytes.append(m_keys[i]);
-          p.ends.push_back(p.bytes.size());
-          p.hashes.push_back(h);
-          p.slots[slot] = tag | (id + 1);
-          break;
+    struct Pending {
+      std::size_t index;
+      uint64_t hash;
+    };
+    Pending queue[kAhead];
+    std::size_t head = 0;
+    std::size_t queued = 0;
+    std::size_t next = 0;
+    const std::size_t n = m_keys.size();
+    auto refill = [&] {
+      while (queued < kAhead && next < n) {
+        if (partOfKey.empty() || partOfKey[next] == part) {
+          const uint64_t h = wordHash(m_keys[next], m_fold);
+          __builtin_prefetch(&p.slots[h & p.mask]);
+          queue[(head + queued) % kAhead] = {next, h};
+          ++queued;
         }
-        if ((held & ~uint64_t{0xFFFFFFFF}) == tag) {
-          const auto candidate = static_cast<uint32_t>(held) - 1;
-          if (p.hashes[candidate] == h && sameKey(p.key(candidate), m_keys[i])) {
-            id = candidate;
-            break;
-          }
-        }
-        slot = (slot + 1) & p.mask;
+        ++next;
       }
-      packed[i] = (static_cast<uint64_t>(id) << 32) | i;
-      if (p.count() * 2 > p.slots.size()) {
-        resize(p, p.slots.size() * 2);
-      }
+    };
+    refill();
+    while (queued > 0) {
+      const Pending item = queue[head];
+      head = (head + 1) % kAhead;
+      --queued;
+      lookUp(p, item.index, item.hash, packed);
+      refill();
     }
     p.slots = {};
     p.hashes = {};
+  }
+
+  void lookUp(Part& p, std::size_t i, uint64_t h, std::vector<uint64_t>& packed) {
+    const uint64_t tag = h >> 32 << 32;
+    std::size_t slot = h & p.mask;
+    uint32_t id;
+    while (true) {
+      const uint64_t held = p.slots[slot];
+      if (held == 0) {
+        id = static_cast<uint32_t>(p.count());
+        p.bytes.append(m_keys[i]);
+        p.ends.push_back(p.bytes.size());
+        p.hashes.push_back(h);
+        p.slots[slot] = tag | (id + 1);
+        break;
+      }
+      if ((held & ~uint64_t{0xFFFFFFFF}) == tag) {
+        const auto candidate = static_cast<uint32_t>(held) - 1;
+        if (p.hashes[candidate] == h && sameKey(p.key(candidate), m_keys[i])) {
+          id = candidate;
+          break;
+        }
+      }
+      slot = (slot + 1) & p.mask;
+    }
+    packed[i] = (static_cast<uint64_t>(id) << 32) | i;
+    // Grown at 70% so that probes stay short.
+    if (p.count() * 10 > p.slots.size() * 7) {
+      resize(p, p.slots.size() * 2);
+    }
   }
 
   const std::vector<std::string_view>& m_keys;
@@ -246,51 +273,34 @@ class DistinctKeys {
   std::vector<uint32_t> m_base;
 };
 
-// Sorts items by less: parts sorted side by side, then merged.
+// Sorts items[begin, end) by less in place: split at the middle element by
+// selection, the halves sorted side by side.
 template <typename T, typename Less>
-void parallelSort(std::vector<T>& items, Less less) {
-  const unsigned parts = workerCount(items.size());
-  if (parts <= 1) {
-    std::sort(items.begin(), items.end(), less);
+void parallelSortRange(std::vector<T>& items, std::size_t begin, std::size_t end, Less& less,
+                       int depth) {
+  if (depth <= 0 || end - begin < kParallelMinimum) {
+    std::sort(items.begin() + static_cast<long>(begin), items.begin() + static_cast<long>(end),
+              less);
     return;
   }
-  std::vector<std::size_t> bounds(parts + 1);
-  for (unsigned part = 0; part <= parts; ++part) {
-    bounds[part] = items.size() * part / parts;
+  const std::size_t middle = begin + (end - begin) / 2;
+  std::nth_element(items.begin() + static_cast<long>(begin),
+                   items.begin() + static_cast<long>(middle),
+                   items.begin() + static_cast<long>(end), less);
+  std::thread left(
+      [&, begin, middle, depth] { parallelSortRange(items, begin, middle, less, depth - 1); });
+  parallelSortRange(items, middle, end, less, depth - 1);
+  left.join();
+}
+
+template <typename T, typename Less>
+void parallelSort(std::vector<T>& items, Less less) {
+  const unsigned workers = workerCount(items.size());
+  int depth = 0;
+  while ((1u << depth) < workers) {
+    ++depth;
   }
-  parallelParts(parts, parts, [&](unsigned part, std::size_t, std::size_t) {
-    std::sort(items.begin() + static_cast<long>(bounds[part]),
-              items.begin() + static_cast<long>(bounds[part + 1]), less);
-  });
-  std::vector<T> merged(items.size());
-  while (bounds.size() > 2) {
-    std::vector<std::size_t> next;
-    const std::size_t pairs = (bounds.size() - 1) / 2;
-    std::vector<std::thread> threads;
-    for (std::size_t k = 0; k < pairs; ++k) {
-      const std::size_t a = bounds[2 * k];
-      const std::size_t b = bounds[2 * k + 1];
-      const std::size_t c = bounds[2 * k + 2];
-      threads.emplace_back([&, a, b, c] {
-        std::merge(items.begin() + static_cast<long>(a), items.begin() + static_cast<long>(b),
-                   items.begin() + static_cast<long>(b), items.begin() + static_cast<long>(c),
-                   merged.begin() + static_cast<long>(a), less);
-      });
-      next.push_back(a);
-    }
-    for (auto& thread : threads) {
-      thread.join();
-    }
-    if ((bounds.size() - 1) % 2 == 1) {  // an odd last part is copied through
-      const std::size_t a = bounds[bounds.size() - 2];
-      std::copy(items.begin() + static_cast<long>(a), items.end(),
-                merged.begin() + static_cast<long>(a));
-      next.push_back(a);
-    }
-    next.push_back(items.size());
-    items.swap(merged);
-    bounds.swap(next);
-  }
+  parallelSortRange(items, 0, items.size(), less, depth);
 }
 
 // Turns ids into ranks: the distinct keys sorted by less, neighbours that

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -153,6 +154,107 @@ Status makeFolder(const std::string& path) {
   return Status::ioError("Cannot create folder \"" + path + "\". " + std::strerror(error));
 }
 
+// Reads one corpus file and appends the clusters of its lines to a list.
+// Each line is copied once into the list's arena; a cluster is a span of it
+// whenever the blanks around its entry are the line's own.
+class FileCollector {
+ public:
+  // progress may be null: then nothing is reported.
+  FileCollector(const FreqListSettings& settings, int n, const FreqListProgress* progress)
+      : m_settings(settings), m_n(n), m_progress(progress) {}
+
+  Status collect(std::size_t index, EntryList& out) {
+    const CorpusFile& file = m_settings.files[index];
+    if (m_progress != nullptr && m_progress->fileSelected) {
+      m_progress->fileSelected(static_cast<int>(index));
+    }
+    TextLines lines;
+    const std::string path =
+        m_settings.folder.empty() ? file.name : m_settings.folder + "/" + file.name;
+    Status status = readTextLines(path, activeCodePage(), lines);
+    if (!status.isOk()) {
+      return status;
+    }
+    if (m_progress != nullptr && m_progress->gaugeRange) {
+      m_progress->gaugeRange(static_cast<int>(lines.size()) - 1);
+    }
+    if (m_progress != nullptr && m_progress->gaugeText) {
+      m_progress->gaugeText(loadingFileText(static_cast<int>(index) + 1, m_n));
+    }
+    bool hasUnderscore = false;
+    for (std::size_t j = 0; j < lines.size() && !hasUnderscore; ++j) {
+      hasUnderscore = lines[j].find('_') != std::string_view::npos;
+    }
+    const bool unify = !hasUnderscore && !m_settings.sepClass.empty();
+    if (unify && !m_unify.isCompiled()) {
+      status = m_unify.compile(m_settings.sepClass, {.caseInsensitive = true});
+      if (!status.isOk()) {
+        return Status::invalidPattern("The separators \"" + m_settings.sepClass +
+                                      "\" are not a valid expression: " + status.message());
+      }
+    }
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+      if (m_progress != nullptr && m_progress->gaugePosition) {
+        m_progress->gaugePosition(static_cast<int>(j));
+      }
+      yield();
+      std::string_view line = trimView(lines[j]);
+      if (unify) {
+        status = m_unify.replaceAll(line, "_", m_unified);
+        if (!status.isOk()) {
+          return Status::resourceLimit("The separators " + status.message() + " in file \"" +
+                                       file.name + "\", line " + decimal(j + 1));
+        }
+        line = trimView(m_unified);
+      }
+      addClusters(line, out);
+    }
+    return Status::ok();
+  }
+
+ private:
+  void yield() const {
+    if (m_progress != nullptr && m_progress->yield) {
+      m_progress->yield();
+    }
+  }
+
+  void addClusters(std::string_view line, EntryList& out) {
+    // A TAB or form feed between two tokens is written as a blank, so that
+    // no cluster carries the TAB that separates the fields of a list file
+    // (and its count); clusters keep their boundaries.
+    m_text.assign(1, ' ');
+    m_text += line;
+    m_text += ' ';
+    std::replace_if(
+        m_text.begin(), m_text.end(), [](char c) { return c == '\t' || c == '\f'; }, ' ');
+    const std::size_t base = out.addBytes(m_text);
+    const std::string_view text = m_text;
+    scanClusters(text, m_n, [&](std::size_t begin, std::size_t length) {
+      yield();
+      const std::string_view inner = trimView(text.substr(begin, length));
+      const std::size_t start = static_cast<std::size_t>(inner.data() - text.data());
+      const std::size_t end = start + inner.size();
+      if (start > 0 && end < text.size() && text[start - 1] == ' ' && text[end] == ' ') {
+        out.addSpan(base + start - 1, inner.size() + 2);
+      } else {
+        m_entry.assign(1, ' ');
+        m_entry += inner;
+        m_entry += ' ';
+        out.add(m_entry);
+      }
+    });
+  }
+
+  const FreqListSettings& m_settings;
+  int m_n;
+  const FreqListProgress* m_progress;
+  Matcher m_unify;
+  std::string m_unified;
+  std::string m_text;
+  std::string m_entry;
+};
+
 // One run of the command: the scratch lists and the run's settings.
 class ListRun {
  public:
@@ -182,89 +284,53 @@ class ListRun {
     }
   }
 
-  // The clusters of length n of every checked file into m_raw. Each line is
-  // copied once into the list's arena; a cluster is a span of it whenever
-  // the blanks around its entry are the line's own.
+  // The clusters of length n of every checked file into m_raw. Without
+  // callbacks to drive, the files are read and cut side by side and their
+  // entries joined in list order, which gives the same list.
   Status collect(int n) {
     const auto& files = m_settings.files;
+    std::vector<std::size_t> checked;
     for (std::size_t index = 0; index < files.size(); ++index) {
-      if (!files[index].checked) {
-        continue;
-      }
-      if (m_progress.fileSelected) {
-        m_progress.fileSelected(static_cast<int>(index));
-      }
-      TextLines lines;
-      const std::string path = m_settings.folder.empty()
-                                   ? files[index].name
-                                   : m_settings.folder + "/" + files[index].name;
-      Status status = readTextLines(path, activeCodePage(), lines);
-      if (!status.isOk()) {
-        return status;
-      }
-      if (m_progress.gaugeRange) {
-        m_progress.gaugeRange(static_cast<int>(lines.size()) - 1);
-      }
-      if (m_progress.gaugeText) {
-        m_progress.gaugeText(loadingFileText(static_cast<int>(index) + 1, n));
-      }
-      bool hasUnderscore = false;
-      for (std::size_t j = 0; j < lines.size() && !hasUnderscore; ++j) {
-        hasUnderscore = lines[j].find('_') != std::string_view::npos;
-      }
-      const bool unify = !hasUnderscore && !m_settings.sepClass.empty();
-      if (unify && !m_unify.isCompiled()) {
-        status = m_unify.compile(m_settings.sepClass, {.caseInsensitive = true});
-        if (!status.isOk()) {
-          return Status::invalidPattern("The separators \"" + m_settings.sepClass +
-                                        "\" are not a valid expression: " + status.message());
-        }
-      }
-      for (std::size_t j = 0; j < lines.size(); ++j) {
-        if (m_progress.gaugePosition) {
-          m_progress.gaugePosition(static_cast<int>(j));
-        }
-        yield();
-        std::string_view line = trimView(lines[j]);
-        if (unify) {
-          status = m_unify.replaceAll(line, "_", m_unified);
-          if (!status.isOk()) {
-            return Status::resourceLimit("The separators " + status.message() + " in file \"" +
-                                         files[index].name + "\", line " + decimal(j + 1));
-          }
-          line = trimView(m_unified);
-        }
-        addClusters(line, n);
+      if (files[index].checked) {
+        checked.push_back(index);
       }
     }
-    return Status::ok();
-  }
-
-  void addClusters(std::string_view line, int n) {
-    // A TAB or form feed between two tokens is written as a blank, so that
-    // no cluster carries the TAB that separates the fields of a list file
-    // (and its count); clusters keep their boundaries.
-    m_text.assign(1, ' ');
-    m_text += line;
-    m_text += ' ';
-    std::replace_if(
-        m_text.begin(), m_text.end(), [](char c) { return c == '\t' || c == '\f'; }, ' ');
-    const std::size_t base = m_raw.addBytes(m_text);
-    const std::string_view text = m_text;
-    scanClusters(text, n, [&](std::size_t begin, std::size_t length) {
-      yield();
-      const std::string_view inner = trimView(text.substr(begin, length));
-      const std::size_t start = static_cast<std::size_t>(inner.data() - text.data());
-      const std::size_t end = start + inner.size();
-      if (start > 0 && end < text.size() && text[start - 1] == ' ' && text[end] == ' ') {
-        m_raw.addSpan(base + start - 1, inner.size() + 2);
-      } else {
-        m_entry.assign(1, ' ');
-        m_entry += inner;
-        m_entry += ' ';
-        m_raw.add(m_entry);
+    const bool quiet = !m_progress.yield && !m_progress.fileSelected && !m_progress.gaugeRange &&
+                       !m_progress.gaugePosition;
+    if (!quiet || checked.size() < 2) {
+      FileCollector collector(m_settings, n, &m_progress);
+      for (const std::size_t index : checked) {
+        Status status = collector.collect(index, m_raw);
+        if (!status.isOk()) {
+          return status;
+        }
+      }
+      return Status::ok();
+    }
+    if (m_progress.gaugeText) {
+      for (const std::size_t index : checked) {
+        m_progress.gaugeText(loadingFileText(static_cast<int>(index) + 1, n));
+      }
+    }
+    std::vector<EntryList> pieces(checked.size());
+    std::vector<Status> statuses(checked.size());
+    std::atomic<std::size_t> next{0};
+    const unsigned workers =
+        std::min<unsigned>(workerCount(kParallelMinimum), static_cast<unsigned>(checked.size()));
+    parallelParts(workers, workers, [&](unsigned, std::size_t, std::size_t) {
+      FileCollector collector(m_settings, n, nullptr);
+      for (std::size_t k = next++; k < checked.size(); k = next++) {
+        statuses[k] = collector.collect(checked[k], pieces[k]);
       }
     });
+    for (std::size_t k = 0; k < checked.size(); ++k) {
+      if (!statuses[k].isOk()) {
+        return statuses[k];
+      }
+      m_raw.append(pieces[k]);
+      pieces[k] = EntryList();
+    }
+    return Status::ok();
   }
 
   Status writeLists(int n) {
@@ -420,10 +486,6 @@ class ListRun {
   const FreqListProgress& m_progress;
   std::vector<std::string>* m_written;
   EntryList m_raw;
-  Matcher m_unify;
-  std::string m_unified;
-  std::string m_text;
-  std::string m_entry;
 };
 
 }  // namespace
