@@ -301,13 +301,12 @@ TEST(CountingAgreesWithLiteralTranscription, LargeLists) {
 TEST(ClusterScanAgreesWithExpressionSearch, RandomLines) {
   std::mt19937 random(3);
   // Blanks, TABs, form feeds, a vertical tab (no whitespace to the
-  // expression engine), control bytes, NUL and bytes that are invalid in
-  // UTF-8. Valid UTF-8 beyond ASCII is left to the table above: PCRE2
-  // 10.42's JIT fails \S on such characters when invalid UTF is allowed.
-  const std::string bytes = std::string("ab_ \t\f\v\x01\xC3\xFF", 11) + std::string(1, '\0');
+  // expression engine), control bytes, NUL, a valid UTF-8 character and
+  // bytes that are invalid in UTF-8 (GBK pairs there).
+  const std::string alphabet =
+      std::string("ab_ \t\f\v\x01\xC3\xA9\xFF\x81", 13) + std::string(1, '\0');
   for (const CodePage cp : {CodePage::Utf8, CodePage::Gbk}) {
     setActiveCodePage(cp);
-    const std::string alphabet = cp == CodePage::Gbk ? bytes + "\x81\xA9" : bytes;
     for (int round = 0; round < 3000; ++round) {
       const std::string line = randomText(random, alphabet, 14);
       for (int n = 1; n <= 4; ++n) {
