@@ -101,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--sep", "_", "--sep", "/", "--types", "WORD,POS,WORD and POS", "--lengths",
                     "1,2", "@slash"}},
         GoldenCase{"raw",
-                   {"--raw", "--types", "WORD,POS,WORD and POS", "--lengths", "1,2", "@raw"}}),
+                   {"--raw", "--types", "WORD,POS,WORD and POS", "--lengths", "1,2", "@raw"}},
+        GoldenCase{
+            "gbk",
+            {"--encoding", "gbk", "--types", "WORD,POS,WORD and POS", "--lengths", "1,2", "@gbk"}}),
     [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
 
 TEST(FreqlistCommand, CreatesTheOutputFolderAndNamesEachFile) {
