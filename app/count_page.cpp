@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "enter_key.h"
 #include "page_layout.h"
 #include "pane_highlight.h"
 #include "pane_interaction.h"
@@ -197,8 +198,7 @@ CountPage::CountPage(WindowContext& context, QWidget* parent)
   layout->addWidget(splitter, 1);
 
   connect(btnQueryN, &QPushButton::clicked, this, &CountPage::btnQueryNClick);
-  connect(cbxInputStrN->lineEdit(), &QLineEdit::returnPressed, this,
-          &CountPage::cbxInputStrNKeyPress);
+  onEnterKey(cbxInputStrN, [this] { cbxInputStrNKeyPress(); });
   connect(cbxInputStrN, &QComboBox::editTextChanged, this, &CountPage::cbxInputStrNChange);
   connect(lsvCountResult, &QAbstractItemView::doubleClicked, this,
           &CountPage::lsvCountResultDblClick);

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -281,12 +282,15 @@ void CountPageTest::countWithoutHitsClearsTheGroups() {
   QComboBox* box = f.find<QComboBox>("cbxInputStrN");
   box->setEditText("   ");
   QVERIFY(!f.find<QPushButton>("btnQueryN")->isEnabled());
+  QSignalSpy commands(&f.page(), &velmora::CountPage::historyShared);
   QTest::keyClick(box->lineEdit(), Qt::Key_Return);
   QVERIFY(f.model()->rowCount() > 0);
+  QCOMPARE(commands.count(), 0);
   box->setEditText("dog_NN1");
   QVERIFY(f.find<QPushButton>("btnQueryN")->isEnabled());
   QTest::keyClick(box->lineEdit(), Qt::Key_Return);
   QCOMPARE(f.model()->rowCount(), 0);
+  QCOMPARE(commands.count(), 1);  // one count per key
   QVERIFY(f.page().CountGroups.empty());
   QCOMPARE(f.hitLabel(), QString("    Hit(s): 0 / 0"));
   QVERIFY(f.find<QCheckBox>("crbxReSortN")->isHidden());
