@@ -137,7 +137,8 @@ void ScreenshotTest::everyVisiblePage() {
   save(&f.window(), "colligate_hidden_tab");
   tabs->setTabVisible(colligate, false);
 
-  // The Count page with the patterns of a node and the lines of one of them.
+  // The Count page with the patterns of a node and the lines of one of
+  // them, a word of which is marked.
   QTemporaryDir countCorpus;
   writeFile(countCorpus.path() + "/make.txt", countCorpusText());
   f.prompts().folderAnswers.push_back(countCorpus.path());
@@ -149,6 +150,8 @@ void ScreenshotTest::everyVisiblePage() {
   auto* list = f.find<QTableView>("lsvCountResult");
   list->selectRow(0);
   f.window().countPage()->lsvCountResultDblClick();
+  f.find<QComboBox>("cbxQSearchN")->setEditText("car");
+  QTest::mouseClick(f.find<QPushButton>("btnHighlightN"), Qt::LeftButton);
   save(&f.window(), "count_groups_detail");
 }
 
