@@ -73,7 +73,7 @@ void renderConcordanceInto(WindowContext& context, PaneConcordance& concordance,
   if (view.paneText.empty()) {
     pane.clear();
   } else {
-    pane.loadText(view.paneText);
+    pane.loadText(view.paneText, context.yield);
   }
 }
 

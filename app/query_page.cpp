@@ -217,6 +217,7 @@ void QueryPage::btnQueryClick() {
       ggCurLine->setMinimum(0);
       SearchRunHooks hooks;
       hooks.yield = m_context.yield;
+      hooks.lineYield = m_context.yield;
       hooks.progressLine = &m_context.state.ProgressLine;
       hooks.fileStarted = [this](int fileNo, int) {
         ggCurLine->setProgressText(

@@ -62,31 +62,53 @@ void RichTextPane::resetFormat(int pointSize) {
   setCurrentCharFormat(baseFormat());
 }
 
-void RichTextPane::loadText(std::string_view text) {
+QTextDocument* RichTextPane::freshDocument() {
+  auto* fresh = new QTextDocument(this);  // the pane's child: the pane frees it
+  fresh->setUndoRedoEnabled(false);
+  fresh->setDefaultFont(paneFont(m_pointSize));
+  fresh->setDefaultTextOption(document()->defaultTextOption());
+  fresh->setDocumentMargin(document()->documentMargin());
+  return fresh;
+}
+
+void RichTextPane::adopt(QTextDocument* fresh) {
+  setDocument(fresh);  // the old document, a child of the pane, goes with it
+  setCurrentCharFormat(baseFormat());
+  moveCursor(QTextCursor::Start);
+}
+
+void RichTextPane::loadText(std::string_view text, const std::function<void()>& yield) {
   if (hasRtfHeader(text)) {
-    loadDocument(readRtf(text, activeCodePage()));
+    loadDocument(readRtf(text, activeCodePage()), yield);
     return;
   }
   // Every line end becomes a block break; a last one leaves an empty last
   // block, as in a document that ends with a paragraph mark.
-  QString plain;
+  QTextDocument* fresh = freshDocument();
+  QTextCursor cursor(fresh);
+  const QTextCharFormat format = baseFormat();
+  cursor.beginEditBlock();
+  bool first = true;
   for (const std::string_view line : splitLines(text)) {
-    plain += fromBytes(line);
-    plain += QChar('\n');
+    if (!first) {
+      cursor.insertBlock();
+    }
+    first = false;
+    cursor.insertText(fromBytes(line), format);
+    if (yield) {
+      yield();
+    }
   }
-  if (!text.empty() && text.back() != '\n' && text.back() != '\r') {
-    plain.chop(1);
+  if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+    cursor.insertBlock();
   }
-  clear();
-  document()->setDefaultFont(paneFont(m_pointSize));
-  QTextCursor cursor(document());
-  cursor.insertText(plain, baseFormat());
-  moveCursor(QTextCursor::Start);
+  cursor.endEditBlock();
+  adopt(fresh);
 }
 
-void RichTextPane::loadDocument(const RichTextDocument& rich) {
-  clear();
-  QTextCursor cursor(document());
+void RichTextPane::loadDocument(const RichTextDocument& rich, const std::function<void()>& yield) {
+  QTextDocument* fresh = freshDocument();
+  QTextCursor cursor(fresh);
   cursor.beginEditBlock();
   bool first = true;
   for (const auto& paragraph : rich.paragraphs) {
@@ -104,9 +126,12 @@ void RichTextPane::loadDocument(const RichTextDocument& rich) {
       format.setFontPointSize(run.format.halfPoints / 2.0);
       cursor.insertText(run.text, format);
     }
+    if (yield) {
+      yield();
+    }
   }
   cursor.endEditBlock();
-  moveCursor(QTextCursor::Start);
+  adopt(fresh);
 }
 
 int RichTextPane::lineCount() const {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextEdit>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,9 +25,11 @@ class RichTextPane : public QTextEdit {
   explicit RichTextPane(QWidget* parent = nullptr);
 
   // Replaces the content by text: lines end at CR LF, LF or CR; a last line
-  // end leaves an empty last line, which lineCount does not count.
-  void loadText(std::string_view text);
-  void loadDocument(const RichTextDocument& document);
+  // end leaves an empty last line, which lineCount does not count. The new
+  // content is built aside and shown when complete, so yield (once per
+  // line) lets the window repaint meanwhile.
+  void loadText(std::string_view text, const std::function<void()>& yield = {});
+  void loadDocument(const RichTextDocument& document, const std::function<void()>& yield = {});
 
   // Selects everything and gives it Courier New, black, pointSize, no style;
   // a later clear keeps that format for new text.
@@ -80,6 +83,10 @@ class RichTextPane : public QTextEdit {
 
  private:
   QTextCharFormat baseFormat() const;
+  // An empty document with the pane's font, tabs and options; a document
+  // outside the view takes text many times faster than the shown one.
+  QTextDocument* freshDocument();
+  void adopt(QTextDocument* document);
   int positionOfByte(int line, std::size_t byteOffset) const;
 
   int m_pointSize = 11;

@@ -75,7 +75,8 @@ std::string expressionError(const Matcher& matcher, std::string_view expr, int l
 }  // namespace
 
 Status TQuery::Search(std::string_view expr, bool caseSensitive, int leftSpan, int rightSpan,
-                      int& progress, bool buildMatrix, const YieldFn& yield) {
+                      int& progress, bool buildMatrix, const YieldFn& yield,
+                      const YieldFn& lineYield) {
   Matcher matcher;
   Status compiled = matcher.compile(BuildSearchPattern(expr, leftSpan, rightSpan),
                                     {.caseInsensitive = !caseSensitive});
@@ -87,6 +88,9 @@ Status TQuery::Search(std::string_view expr, bool caseSensitive, int leftSpan, i
   std::string padded;
   for (std::size_t i = 0; i < Lines.size(); ++i) {
     progress = static_cast<int>(i + 1);
+    if (lineYield) {
+      lineYield();
+    }
     if (!PrepareSearchLine(Lines[i], raw, leftSpan, rightSpan, padded) ||
         !prefilter.mayMatch(padded)) {
       continue;

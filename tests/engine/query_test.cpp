@@ -191,6 +191,22 @@ TEST_F(QueryTest, ProgressAndYield) {
   EXPECT_EQ(4, progress);
 }
 
+TEST_F(QueryTest, LineYieldRunsBeforeEveryLineHitsOrNot) {
+  const std::string path = m_dir.write("c.txt", "a_X\nb_Y\na_X a_X\n<a_X>\n");
+  int lines = 0;
+  ASSERT_TRUE(m_engine.Load(path, "[_]", lines).isOk());
+  std::vector<int> progressAtLine;
+  int hitYields = 0;
+  int progress = 0;
+  ASSERT_TRUE(m_engine
+                  .Search(
+                      "z_Z", false, 1, 1, progress, false, [&] { ++hitYields; },
+                      [&] { progressAtLine.push_back(progress); })
+                  .isOk());
+  EXPECT_EQ(std::vector<int>({1, 2, 3, 4}), progressAtLine);  // the "<" line too
+  EXPECT_EQ(0, hitYields);
+}
+
 TEST_F(QueryTest, LoadErrorNamesTheFileAndKeepsTheHits) {
   ASSERT_TRUE(search(kLine, "cat_NN1", 1, 1).isOk());
   int lines = 7;

@@ -39,8 +39,11 @@ class TQuery {
   // silently with kInvalidPattern (no hits, nothing to report to a user); a
   // search cut short by a resource limit returns kResourceLimit with a
   // message naming the file and the line, keeping the hits found so far.
+  // lineYield, when given, also runs before each line, so that a window
+  // stays responsive while a rare expression finds few hits in a long file.
   Status Search(std::string_view expr, bool caseSensitive, int leftSpan, int rightSpan,
-                int& progress, bool buildMatrix, const YieldFn& yield = {});
+                int& progress, bool buildMatrix, const YieldFn& yield = {},
+                const YieldFn& lineYield = {});
 };
 
 // The wrapper takes five of the matcher's groups; the rest are Expr's own.

@@ -53,7 +53,7 @@ SearchRunResult RunSearch(TQuery& engine, const std::vector<std::string>& paths,
     }
     const std::size_t firstHit = engine.Hits.size();
     Status searched = engine.Search(expression, caseSensitive, leftSpan, rightSpan, progress,
-                                    buildMatrix, hooks.yield);
+                                    buildMatrix, hooks.yield, hooks.lineYield);
     progress = 0;
     if (searched.code() == Status::Code::kInvalidPattern) {
       result.patternInvalid = true;

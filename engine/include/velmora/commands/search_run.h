@@ -20,9 +20,9 @@ namespace velmora {
 std::string ExpandQuery(std::string_view expr, std::string_view sepClass, bool literal);
 
 struct ExpressionSettings {
-  bool literal = false;     // Default: off
-  bool pos = false;         // Default: off; "Literal" wins when both are set
-  bool wordBoundary = true; // Default: on; the Colligate page searches without it
+  bool literal = false;      // Default: off
+  bool pos = false;          // Default: off; "Literal" wins when both are set
+  bool wordBoundary = true;  // Default: on; the Colligate page searches without it
 };
 
 // The expression as the engine searches it: trimmed, expanded by the
@@ -32,10 +32,11 @@ std::string PrepareExpression(std::string_view typed, const ExpressionSettings& 
                               std::string_view sepClass, int leftSpan, int rightSpan);
 
 struct SearchRunHooks {
-  YieldFn yield;                                         // once per hit
+  YieldFn yield;      // once per hit
+  YieldFn lineYield;  // once per line searched (a window's yield: few hits in a long file)
   std::function<void(int fileNo, int fileCount)> fileStarted;  // before each Load
-  std::function<void(int lineCount)> fileLoaded;         // the gauge's maximum
-  std::function<void(std::size_t firstHit)> fileSearched;  // hits of the file start there
+  std::function<void(int lineCount)> fileLoaded;               // the gauge's maximum
+  std::function<void(std::size_t firstHit)> fileSearched;      // hits of the file start there
   int* progressLine = nullptr;  // the engine writes the line number here; reset after each file
 };
 
