@@ -116,8 +116,8 @@ void sortByCountOrEntries(List& list, std::string_view sortType, bool groupCount
 }
 
 bool sameTrimmed(std::string_view a, std::string_view b, bool foldCase) {
-  a = trimBytes(a);
-  b = trimBytes(b);
+  a = trimView(a);
+  b = trimView(b);
   return foldCase ? foldedEqual(a, b) : a == b;
 }
 
@@ -182,7 +182,7 @@ void countViews(const std::vector<std::string_view>& entries, Output& output,
     for (; yield && yielded <= i; ++yielded) {
       yield();
     }
-    appendCountedLine(line, trimBytes(at(i)), output.nameValueSeparator, i + 1 - runStart);
+    appendCountedLine(line, trimView(at(i)), output.nameValueSeparator, i + 1 - runStart);
     addLine(output, line);
     runStart = i + 1;
   }
@@ -253,7 +253,7 @@ void countPartViews(const std::vector<std::string_view>& entries, Output& output
   std::vector<std::string_view> partOf(n);
   parallelFor(n, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
-      splitPart(trimBytes(at(i)), wordFirst, keys[i], partOf[i]);
+      splitPart(trimView(at(i)), wordFirst, keys[i], partOf[i]);
     }
   });
   const unsigned workers = workerCount(n);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "velmora/text.h"
+
 namespace velmora {
 
 // Eight bytes with 'a'..'z' turned into 'A'..'Z'; no other byte changes.
@@ -40,20 +42,6 @@ inline uint64_t toBigEndian(uint64_t x) {
   } else {
     return x;
   }
-}
-
-// text without its leading and trailing bytes of value 32 or less (as
-// trimView, inline for the inner loops).
-inline std::string_view trimBytes(std::string_view text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && static_cast<unsigned char>(text[first]) <= 32) {
-    ++first;
-  }
-  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) {
-    --last;
-  }
-  return text.substr(first, last - first);
 }
 
 // Byte order (unsigned, a proper prefix first), with fold applied to both.

@@ -45,21 +45,9 @@ struct SplitEntry {
   std::string_view payload;
 };
 
-std::string_view trimBytes(std::string_view text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && static_cast<unsigned char>(text[first]) <= 32) {
-    ++first;
-  }
-  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) {
-    --last;
-  }
-  return text.substr(first, last - first);
-}
-
 // Trimmed, then split at the last "###"; an entry without one is all key.
 SplitEntry splitEntry(std::string_view entry) {
-  const std::string_view trimmed = trimBytes(entry);
+  const std::string_view trimmed = trimView(entry);
   const std::size_t mark = trimmed.rfind(kPayloadMark);
   if (mark == std::string_view::npos) {
     return {trimmed, {}};

@@ -2,18 +2,6 @@
 
 namespace velmora {
 
-std::string_view trimView(std::string_view text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && static_cast<unsigned char>(text[first]) <= 32) {
-    ++first;
-  }
-  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) {
-    --last;
-  }
-  return text.substr(first, last - first);
-}
-
 std::string trim(std::string_view text) {
   return std::string(trimView(text));
 }

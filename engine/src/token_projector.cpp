@@ -10,18 +10,6 @@ bool isSpaceByte(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-std::string_view trimBytes(std::string_view text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && static_cast<unsigned char>(text[first]) <= 32) {
-    ++first;
-  }
-  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) {
-    --last;
-  }
-  return text.substr(first, last - first);
-}
-
 }  // namespace
 
 // The scan stands in for the regular expression only where its three
@@ -59,7 +47,7 @@ bool TokenProjector::projectFast(std::string_view text, std::string_view mode,
     }
   }
   m_working.assign(1, ' ');
-  m_working += trimBytes(text);
+  m_working += trimView(text);
   m_working += ' ';
   const std::string_view w = m_working;
   m_replaced.clear();
@@ -71,7 +59,7 @@ bool TokenProjector::projectFast(std::string_view text, std::string_view mode,
     replaceBoth(w);
   }
   // What trim(replaceAll(trim(replaced), "##", " ")) gives, built in place.
-  const std::string_view r = trimBytes(m_replaced);
+  const std::string_view r = trimView(m_replaced);
   out.clear();
   for (std::size_t k = 0; k < r.size();) {
     if (r[k] == '#' && k + 1 < r.size() && r[k + 1] == '#') {

@@ -11,7 +11,18 @@
 namespace velmora {
 
 // Removes leading and trailing bytes of value 32 or less.
-std::string_view trimView(std::string_view text);
+// Inline: the counting and projection loops call it per token.
+inline std::string_view trimView(std::string_view text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= 32) {
+    ++first;
+  }
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) {
+    --last;
+  }
+  return text.substr(first, last - first);
+}
 std::string trim(std::string_view text);
 
 // Replaces the bytes 'A' to 'Z' by 'a' to 'z'; no other byte changes, also
