@@ -33,29 +33,9 @@ void parallelQuickSort(std::vector<uint64_t>& items, long lo, long hi, int depth
     listQuickSort(items, lo, hi, rankCompare);
     return;
   }
-  long i = lo;
-  long j = hi;
-  long p = (lo + hi) >> 1;
-  do {
-    while (rankCompare(items[i], items[p]) < 0) {
-      ++i;
-    }
-    while (rankCompare(items[j], items[p]) > 0) {
-      --j;
-    }
-    if (i <= j) {
-      if (i != j) {
-        std::swap(items[i], items[j]);
-      }
-      if (p == i) {
-        p = j;
-      } else if (p == j) {
-        p = i;
-      }
-      ++i;
-      --j;
-    }
-  } while (i <= j);
+  long i;
+  long j;
+  listQuickSortPartition(items, lo, hi, rankCompare, i, j);
   std::thread left;
   if (lo < j) {
     left = std::thread([&items, lo, j, depth] { parallelQuickSort(items, lo, j, depth - 1); });

@@ -11,44 +11,54 @@
 
 namespace velmora {
 
+// Steps 1 to 4 of the list quicksort on items[lo..hi]: one partition around
+// the pivot entry (followed through the exchanges). On return items[lo..j]
+// and items[i..hi] are what remains to be sorted.
+template <typename T, typename Compare>
+void listQuickSortPartition(std::vector<T>& items, long lo, long hi, Compare& compare, long& i,
+                            long& j) {
+  using std::swap;
+  i = lo;
+  j = hi;
+  long p = (lo + hi) >> 1;
+  do {
+    while (compare(items[i], items[p]) < 0) {
+      ++i;
+    }
+    while (compare(items[j], items[p]) > 0) {
+      --j;
+    }
+    if (i <= j) {
+      if (i != j) {
+        swap(items[i], items[j]);
+      }
+      if (p == i) {
+        p = j;
+      } else if (p == j) {
+        p = i;
+      }
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+}
+
 // Sorts items[lo..hi] with the list quicksort. compare(a, b) answers
-// negative, zero or positive. The pivot is an entry, followed through the
-// exchanges, not a copied key; equal entries are exchanged, so the procedure
+// negative, zero or positive. Equal entries are exchanged, so the procedure
 // is not stable (four equal entries a, b, c, d come out c, d, a, b). Callers
 // may sort precomputed keys with this routine as long as compare gives the
 // answers the entries themselves would.
 template <typename T, typename Compare>
 void listQuickSort(std::vector<T>& items, long lo, long hi, Compare&& compare) {
-  using std::swap;
   do {
-    long i = lo;
-    long j = hi;
-    long p = (lo + hi) >> 1;
-    do {
-      while (compare(items[i], items[p]) < 0) {
-        ++i;
-      }
-      while (compare(items[j], items[p]) > 0) {
-        --j;
-      }
-      if (i <= j) {
-        if (i != j) {
-          swap(items[i], items[j]);
-        }
-        if (p == i) {
-          p = j;
-        } else if (p == j) {
-          p = i;
-        }
-        ++i;
-        --j;
-      }
-    } while (i <= j);
+    long i;
+    long j;
+    listQuickSortPartition(items, lo, hi, compare, i, j);
     if (lo < j) {
       listQuickSort(items, lo, j, compare);
     }
     lo = i;
-  } while (lo < hi);  // lo now holds i: the right part is sorted by the loop
+  } while (lo < hi);  // the right part is sorted by the loop
 }
 
 template <typename T, typename Compare>
