@@ -58,6 +58,7 @@ class QueryPageTest : public QObject {
   void literalAndPosExcludeEachOther();
   void changeModeRedisplaysWithoutSearching();
   void changeModeWithNoHitsLeftUnchecksItself();
+  void changeModeKeepsTheShortcutFormsOffForRawText();
   void noHitsHidesTheResultControls();
   void saveWritesTheTypeChosen();
   void saveAsksBeforeOverwriting();
@@ -285,6 +286,21 @@ void QueryPageTest::changeModeWithNoHitsLeftUnchecksItself() {
   QVERIFY(w.check("crbxByLit")->isEnabled());
   QVERIFY(w.widget("tsSettings")->isEnabled());
   QVERIFY(!w.widget("plQSearch")->isVisible());
+}
+
+void QueryPageTest::changeModeKeepsTheShortcutFormsOffForRawText() {
+  QueryWindow w;
+  w.openCorpus({{"raw.txt", "The cat sat. Two cats ran, one cat slept.\r\n"}});
+  auto* rawButton = w.find<QWidget>("rdoRaw");
+  QTest::mouseClick(rawButton, Qt::LeftButton, {}, QPoint(8, rawButton->height() / 2));
+  w.query("cat");
+  QCheckBox* changeMode = w.check("crbxReSort");
+  changeMode->click();
+  changeMode->click();
+  // Raw text has no tags to expand a word or tag sequence into.
+  QVERIFY(!w.check("crbxByLit")->isEnabled());
+  QVERIFY(!w.check("crbxByPOS")->isEnabled());
+  QVERIFY(w.combo("cbxInputStr")->isEnabled());
 }
 
 void QueryPageTest::noHitsHidesTheResultControls() {
