@@ -263,71 +263,59 @@ int Matcher::groupCount() const {
   return m_impl->groups;
 }
 
-Status Matcher::replaceAll(std::string_view subject, std::string_view replacement,
-                           std::string& out) {
-  out.clear();
-  out.reserve(subject.size());
+// Calls onMatch(begin, end) for every match from left to right; each search
+// continues at the end of the previous match, or one character on after an
+// empty one. Stops at the first failed search.
+template <typename OnMatch>
+Status Matcher::forEachMatch(std::string_view subject, OnMatch&& onMatch) {
   std::size_t pos = 0;
   while (pos <= subject.size()) {
     bool found = false;
     Status status = search(subject, pos, found);
-    if (!status.isOk()) {
+    if (!status.isOk() || !found) {
       return status;
-    }
-    if (!found) {
-      break;
     }
     const std::size_t begin = groupPosition(0);
     const std::size_t end = begin + groupLength(0);
-    out.append(subject.substr(pos, begin - pos));
-    out.append(replacement);
+    onMatch(begin, end);
     if (end > begin) {
       pos = end;
+    } else if (begin < subject.size()) {
+      pos = begin + charLength(m_impl->codePage, subject, begin);
     } else {
-      if (begin >= subject.size()) {
-        pos = subject.size() + 1;
-        break;
-      }
-      const std::size_t len = charLength(m_impl->codePage, subject, begin);
-      out.append(subject.substr(begin, len));
-      pos = begin + len;
+      break;
     }
   }
-  if (pos < subject.size()) {
-    out.append(subject.substr(pos));
-  }
   return Status::ok();
+}
+
+Status Matcher::replaceAll(std::string_view subject, std::string_view replacement,
+                           std::string& out) {
+  out.clear();
+  out.reserve(subject.size());
+  std::size_t copied = 0;
+  Status status = forEachMatch(subject, [&](std::size_t begin, std::size_t end) {
+    out.append(subject.substr(copied, begin - copied));
+    out.append(replacement);
+    copied = end;
+  });
+  if (status.isOk()) {
+    out.append(subject.substr(copied));
+  }
+  return status;
 }
 
 Status Matcher::split(std::string_view subject, std::vector<std::string>& pieces) {
   pieces.clear();
   std::size_t pieceStart = 0;
-  std::size_t pos = 0;
-  while (pos <= subject.size()) {
-    bool found = false;
-    Status status = search(subject, pos, found);
-    if (!status.isOk()) {
-      return status;
+  Status status = forEachMatch(subject, [&](std::size_t begin, std::size_t end) {
+    if (end > begin) {  // an empty match splits nothing
+      pieces.emplace_back(subject.substr(pieceStart, begin - pieceStart));
+      pieceStart = end;
     }
-    if (!found) {
-      break;
-    }
-    const std::size_t begin = groupPosition(0);
-    const std::size_t end = begin + groupLength(0);
-    if (end == begin) {
-      // An empty match splits nothing; move one character on.
-      if (begin >= subject.size()) {
-        break;
-      }
-      pos = begin + charLength(m_impl->codePage, subject, begin);
-      continue;
-    }
-    pieces.emplace_back(subject.substr(pieceStart, begin - pieceStart));
-    pieceStart = end;
-    pos = end;
-  }
+  });
   pieces.emplace_back(subject.substr(pieceStart));
-  return Status::ok();
+  return status;
 }
 
 bool matchesFilter(std::string_view expression, std::string_view text, std::string* error) {

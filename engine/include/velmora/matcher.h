@@ -68,6 +68,9 @@ class Matcher {
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
  private:
+  template <typename OnMatch>
+  Status forEachMatch(std::string_view subject, OnMatch&& onMatch);
+
   struct Impl;
   std::unique_ptr<Impl> m_impl;
 };
