@@ -382,6 +382,7 @@ void CountPage::btnQueryNClick() {
     ggCurLineN->setMinimum(0);
     SearchRunHooks hooks;
     hooks.yield = m_context.yield;
+    hooks.lineYield = m_context.yield;  // long stretches without hits keep the window alive
     hooks.progressLine = &m_context.state.ProgressLine;
     hooks.fileStarted = [this](int fileNo, int) {
       ggCurLineN->setProgressText(
