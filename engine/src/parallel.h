@@ -4,7 +4,9 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -45,6 +47,26 @@ template <typename Work>
 void parallelFor(std::size_t count, Work&& work) {
   parallelParts(count, workerCount(count),
                 [&](unsigned, std::size_t begin, std::size_t end) { work(begin, end); });
+}
+
+// Runs task on a worker thread while the calling thread yields every 20 ms,
+// so that a long step that cannot yield itself (a sort of millions of
+// records) leaves a window painting. The task's result is the same as when
+// it runs inline, which it does for small inputs or without a yield.
+template <typename Yield, typename Task>
+void runWhileYielding(std::size_t items, const Yield& yield, Task&& task) {
+  if (!yield || items < kParallelMinimum) {
+    task();
+    return;
+  }
+  std::packaged_task<void()> work(std::forward<Task>(task));
+  std::future<void> done = work.get_future();
+  std::thread worker(std::move(work));
+  while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    yield();
+  }
+  worker.join();
+  done.get();
 }
 
 }  // namespace velmora

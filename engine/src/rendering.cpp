@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display_parts.h"
+#include "parallel.h"
 #include "velmora/code_page.h"
 #include "velmora/text.h"
 
@@ -254,15 +255,17 @@ std::string RenderConcordance(std::string_view SortName, const TColumnWidths& Wi
                               const RenderSettings& settings, const RenderProgress& progress) {
   if (!Records.empty()) {
     const int last = static_cast<int>(Records.size()) - 1;
-    if (SortName.find("CENTER") != std::string_view::npos) {
-      TDisplay::SortByCenter(Records, 0, last, SortName, CaseSensitive);
-    } else if (SortName.find("LEFT") != std::string_view::npos) {
-      TDisplay::SortByLeft(Records, 0, last, CaseSensitive);
-    } else if (SortName.find("RIGHT") != std::string_view::npos) {
-      TDisplay::SortByRight(Records, 0, last, CaseSensitive);
-    } else if (SortName.find("FILE") != std::string_view::npos) {
-      TDisplay::SortByFile(Records, 0, last);
-    }
+    runWhileYielding(Records.size(), progress.yield, [&] {
+      if (SortName.find("CENTER") != std::string_view::npos) {
+        TDisplay::SortByCenter(Records, 0, last, SortName, CaseSensitive);
+      } else if (SortName.find("LEFT") != std::string_view::npos) {
+        TDisplay::SortByLeft(Records, 0, last, CaseSensitive);
+      } else if (SortName.find("RIGHT") != std::string_view::npos) {
+        TDisplay::SortByRight(Records, 0, last, CaseSensitive);
+      } else if (SortName.find("FILE") != std::string_view::npos) {
+        TDisplay::SortByFile(Records, 0, last);
+      }
+    });
   }
 
   const int n = static_cast<int>(Records.size());

@@ -171,8 +171,9 @@ TEST_F(RenderTest, ColoursChangeInBlocksOfFiveLines) {
   EXPECT_EQ("22222444442", colours);
 }
 
-// Many records, so that the lines are built on several threads: exactly the
-// step-by-step rendering, with the gauge and the yield once per line in order.
+// Many records, so that the sort runs beside a yielding caller and the lines
+// are built on several threads: exactly the step-by-step rendering, with the
+// gauge once per line in order.
 TEST_F(RenderTest, LargeRenderingsAgreeWithTheLiteralOne) {
   static const char* const kTexts[] = {"", "the", "Cat sat", "{x}", "a\\b", "\xE4\xB8\xAD", "z"};
   static const char* const kFiles[] = {"a.txt", "B.txt", "\xE4\xB8\xAD.txt"};
@@ -202,7 +203,8 @@ TEST_F(RenderTest, LargeRenderingsAgreeWithTheLiteralOne) {
           << sort << color;
       EXPECT_TRUE(literal == fast);
       EXPECT_EQ(70000, lines);
-      EXPECT_EQ(70000, yields);
+      // Once per line, plus any made while a long sort runs on its own thread.
+      EXPECT_GE(yields, 70000);
     }
   }
 }

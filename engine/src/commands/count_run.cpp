@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "parallel.h"
 #include "velmora/grouping.h"
 #include "velmora/text.h"
 
@@ -37,7 +38,8 @@ CountRunResult RunCount(TQuery& engine, const std::vector<std::string>& paths,
     ProjectAndGroupHits(settings.modes.left, settings.modes.center, settings.modes.right,
                         engine.Hits, result.groups, result.widths, sepClass, settings.caseSensitive,
                         hooks.yield);
-    SortGroups(settings.sortType, result.groups, settings.caseSensitive);
+    runWhileYielding(result.groups.size(), hooks.yield,
+                     [&] { SortGroups(settings.sortType, result.groups, settings.caseSensitive); });
   }
   result.outputMs = millisecondsSince(outputStart);
   return result;
