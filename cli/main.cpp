@@ -10,9 +10,10 @@
 using namespace velmora::cli;
 
 int main(int argc, char** argv) {
-  CLI::App app{"Velmora concordancer: keyword-in-context concordances, pattern counts, "
-               "collocates and frequency lists of corpus files.",
-               "velmora-cli"};
+  CLI::App app{
+      "Velmora concordancer: keyword-in-context concordances, pattern counts, "
+      "collocates and frequency lists of corpus files.",
+      "velmora-cli"};
   app.set_version_flag("--version", std::string("velmora-cli ") + VELMORA_VERSION);
   app.require_subcommand(1, 1);
 

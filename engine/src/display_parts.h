@@ -10,7 +10,9 @@
 
 namespace velmora::detail {
 
-inline unsigned displayPartCount(std::size_t records) { return workerCount(records); }
+inline unsigned displayPartCount(std::size_t records) {
+  return workerCount(records);
+}
 
 // Calls work(part, begin, end, yield) for parts consecutive ranges covering
 // [0, count), part 0 on the calling thread with the caller's yield (which

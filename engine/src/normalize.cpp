@@ -24,15 +24,15 @@ struct WideRule {
 };
 
 constexpr std::array<WideRule, 11> kStageA = {{
-    {0x2014, 0, " --- "},  // em dash
-    {0xFF1B, 0, " ; "},    // full-width semicolon
-    {0xFFE1, 0, "L"},      // full-width pound sign
-    {0x00A7, 0, "??"},     // section sign
-    {0x203B, 0, "??"},     // reference mark
-    {0xFF20, 0, "@"},      // full-width commercial at
-    {0xFF06, 0, "&"},      // full-width ampersand
-    {0xFF03, 0, "#"},      // full-width number sign
-    {0xFFE5, 0, "Y"},      // full-width yen sign
+    {0x2014, 0, " --- "},   // em dash
+    {0xFF1B, 0, " ; "},     // full-width semicolon
+    {0xFFE1, 0, "L"},       // full-width pound sign
+    {0x00A7, 0, "??"},      // section sign
+    {0x203B, 0, "??"},      // reference mark
+    {0xFF20, 0, "@"},       // full-width commercial at
+    {0xFF06, 0, "&"},       // full-width ampersand
+    {0xFF03, 0, "#"},       // full-width number sign
+    {0xFFE5, 0, "Y"},       // full-width yen sign
     {0x2103, 0x00B0, "C"},  // degree Celsius
     {0x2109, 0x00B0, "F"},  // degree Fahrenheit
 }};

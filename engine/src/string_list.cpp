@@ -4,7 +4,9 @@
 
 namespace velmora {
 
-std::string TStringList::text() const { return joinCrLf(entries); }
+std::string TStringList::text() const {
+  return joinCrLf(entries);
+}
 
 void THashedStringList::setCaseSensitive(bool caseSensitive) {
   if (caseSensitive != m_caseSensitive) {

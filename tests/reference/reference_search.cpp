@@ -8,8 +8,7 @@ namespace velmora::reference {
 
 ReferenceResult referenceSearch(const std::vector<std::string>& lines, const std::string& fileName,
                                 const std::string& separator, std::string_view expr,
-                                bool caseSensitive, int leftSpan, int rightSpan,
-                                bool buildMatrix) {
+                                bool caseSensitive, int leftSpan, int rightSpan, bool buildMatrix) {
   ReferenceResult result;
   const std::string L = std::to_string(leftSpan);
   const std::string R = std::to_string(rightSpan);
