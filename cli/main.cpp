@@ -1,4 +1,5 @@
 // velmora-cli: the window's commands without a window, on the same engine.
+#include <exception>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -45,6 +46,10 @@ int main(int argc, char** argv) {
       } catch (const UsageError& e) {
         std::cerr << "velmora-cli: " << e.what() << " (see velmora-cli --help)" << std::endl;
         return kExitUsage;
+      } catch (const std::exception& e) {
+        // Out of memory and the like: one line and a failure, never an abort.
+        reportError(e.what());
+        return kExitFailure;
       }
     }
   }
