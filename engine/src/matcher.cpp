@@ -127,6 +127,9 @@ Status Matcher::compile(std::string_view pattern, const Options& options) {
   if (options.caseInsensitive) {
     flags |= PCRE2_CASELESS;
   }
+  if (options.anchored) {
+    flags |= PCRE2_ANCHORED;  // at compile time, so that the JIT serves it
+  }
   // In GBK the pattern runs on bytes; a (*UTF) typed by the user must not
   // switch modes.
   flags |= options.codePage == CodePage::Utf8 ? PCRE2_UTF : PCRE2_NEVER_UTF;

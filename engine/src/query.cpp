@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hit_start_search.h"
 #include "node_prefilter.h"
 #include "velmora/matcher.h"
 #include "velmora/normalize.h"
@@ -84,6 +85,9 @@ Status TQuery::Search(std::string_view expr, bool caseSensitive, int leftSpan, i
     return Status::invalidPattern(expressionError(matcher, expr, leftSpan));
   }
   NodePrefilter prefilter(expr, !caseSensitive);
+  HitStartSearch hitStarts(expr, BuildSearchPattern(expr, leftSpan, rightSpan), !caseSensitive,
+                           leftSpan);
+  const bool utf8 = activeCodePage() == CodePage::Utf8;
   const bool raw = trimView(Separator).empty();
   std::string padded;
   for (std::size_t i = 0; i < Lines.size(); ++i) {
@@ -95,10 +99,17 @@ Status TQuery::Search(std::string_view expr, bool caseSensitive, int leftSpan, i
         !prefilter.mayMatch(padded)) {
       continue;
     }
+    // Where it may, the search tries only the positions where a hit can start.
+    const bool byStarts = hitStarts.active() && (!utf8 || isValidUtf8(padded));
+    if (byStarts) {
+      hitStarts.reset(padded);
+    }
+    const Matcher& source = byStarts ? hitStarts.matcher() : matcher;
     std::size_t start = 0;
     for (;;) {
       bool found = false;
-      Status status = matcher.search(padded, start, found);
+      Status status =
+          byStarts ? hitStarts.search(start, found) : matcher.search(padded, start, found);
       if (!status.isOk()) {
         return Status::resourceLimit("Search stopped in file \"" + CurrentFile + "\", line " +
                                      decimal(static_cast<long long>(i + 1)) + ": " +
@@ -112,17 +123,17 @@ Status TQuery::Search(std::string_view expr, bool caseSensitive, int leftSpan, i
       }
       TResultStr hit;
       if (leftSpan > 0) {
-        hit.Left = trim(matcher.group(1));
+        hit.Left = trim(source.group(1));
       }
-      hit.Center = trim(matcher.group(3));
+      hit.Center = trim(source.group(3));
       if (rightSpan > 0) {
-        hit.Right = trim(matcher.group(matcher.lastGroup() - 1));
+        hit.Right = trim(source.group(source.lastGroup() - 1));
       }
       hit.FileName = CurrentFile;
       // The next search starts one character after the whole match's start
       // (group 1 starts there, unless the expression escaped the wrapper).
-      const std::size_t group1 = matcher.groupPosition(1);
-      start = (group1 != Matcher::npos ? group1 : matcher.groupPosition(0)) + 1;
+      const std::size_t group1 = source.groupPosition(1);
+      start = (group1 != Matcher::npos ? group1 : source.groupPosition(0)) + 1;
       if (buildMatrix) {
         TWordArray slots;
         SplitContext(hit.Left, slots.LeftWords, leftSpan);

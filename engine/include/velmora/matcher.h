@@ -22,6 +22,7 @@ class Matcher {
   struct Options {
     bool caseInsensitive = false;          // Default: matching is case-sensitive
     CodePage codePage = activeCodePage();  // Default: the program's code page
+    bool anchored = false;  // Default: off; on, a match must begin at the search's start
   };
 
   Matcher();
