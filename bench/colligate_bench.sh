@@ -15,66 +15,34 @@
 # default "5 10 20"), BENCH_NODES (default "time house"), BENCH_SEED (default
 # 1), BENCH_RUNS (runs per timing, the best is shown; default 1).
 set -euo pipefail
+# shellcheck source=bench/bench_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/bench_lib.sh"
 
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-$repo/build}
-build=$(cd "$build" && pwd)
+build=$(build_dir "${1:-}")
 sizes=${BENCH_SIZES:-5 10 20}
 nodes=${BENCH_NODES:-time house}
 seed=${BENCH_SEED:-1}
 runs=${BENCH_RUNS:-1}
-files=8
-raw_files=2
 span=5
 
 cli=$build/cli/velmora-cli
 generator=$build/bench/velmora-gen-corpus
-echo "Building the benchmark programs in $build ..."
-cmake --build "$build" --target velmora-cli velmora-gen-corpus >"$build/bench-build.log" 2>&1 ||
-  { cat "$build/bench-build.log" >&2; exit 1; }
-if [[ ! -x /usr/bin/time ]]; then
+build_targets bench-build.log velmora-cli velmora-gen-corpus
+if ((!have_time)); then
   echo "/usr/bin/time is needed for the peak memory (Debian package: time)" >&2
   exit 2
 fi
-
-elapsed() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f", b - a }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
 # corpus_dir TOKENS: the folder of the corpus of TOKENS million tagged tokens,
 # generated when missing.
 corpus_dir() {
   local tokens=$1 dir
   if [[ $tokens == 20 ]]; then dir=$build/bench-corpus; else dir=$build/bench-corpus-${tokens}m; fi
-  if ! grep -qx "tokens $tokens" "$dir/MANIFEST" 2>/dev/null ||
-    ! grep -qx "seed $seed" "$dir/MANIFEST" 2>/dev/null ||
-    ! grep -qx "files $files" "$dir/MANIFEST" 2>/dev/null ||
-    ! grep -qx "raw-files $raw_files" "$dir/MANIFEST" 2>/dev/null; then
-    echo "Generating $tokens million tokens in $dir ..." >&2
-    rm -rf "$dir"
-    "$generator" --tokens "$tokens" --files "$files" --raw-files "$raw_files" --seed "$seed" \
-      --out "$dir" >/dev/null
-  fi
+  ensure_corpus "$dir" "$tokens" >&2
   echo "$dir"
 }
 
-out=$(mktemp -d "$build/bench-out.XXXXXX")
-trap 'rm -rf "$out"' EXIT
-
-# timed NAME CMD...: runs CMD (stdout to $out/NAME) BENCH_RUNS times; sets
-# $seconds to the best wall time and $rss to the peak resident set in MiB.
-timed() {
-  local name=$1
-  shift
-  local best="" t start
-  for ((r = 0; r < runs; r++)); do
-    start=$EPOCHREALTIME
-    /usr/bin/time -f '%M' -o "$out/$name.rss" "$@" >"$out/$name"
-    t=$(elapsed "$start")
-    if [[ -z $best ]] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
-  done
-  seconds=$best
-  rss=$(($(tail -n 1 "$out/$name.rss") / 1024))
-}
+make_out bench-out
 
 # The pipeline's two counts, on the tokens the CLI reads: header lines
 # skipped, word part = text before the first "_", case folded.
@@ -127,10 +95,8 @@ for size in $sizes; do
   done
 done
 
-build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
-cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -n 1)
 echo
-echo "velmora colligate benchmark: build $build_type, $(nproc) CPUs, ${cpu:-unknown CPU}"
+machine_line colligate
 echo "WORD mode, Literal node, spans $span and $span; $files tagged files per corpus (seed $seed)"
 echo "seconds are wall time (best of $runs); memory is peak RSS in MiB; x size = RSS / corpus MiB"
 echo "pipeline = word frequencies (tr | sort | uniq -c) + node window words (awk | sort | uniq -c)"

@@ -18,73 +18,27 @@
 # tagged tokens, default 20), BENCH_SEED (default 1), BENCH_RUNS (runs per
 # timing, the best is shown; default 1), BENCH_NODE (default the_AT).
 set -euo pipefail
+# shellcheck source=bench/bench_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/bench_lib.sh"
 
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-$repo/build}
-build=$(cd "$build" && pwd)
+build=$(build_dir "${1:-}")
 tokens=${BENCH_TOKENS:-20}
 seed=${BENCH_SEED:-1}
 runs=${BENCH_RUNS:-1}
 node=${BENCH_NODE:-the_AT}
-files=8
-raw_files=2
 
 cli=$build/cli/velmora-cli
 phases=$build/bench/velmora-display-bench
 generator=$build/bench/velmora-gen-corpus
-if grep -qx 'VELMORA_BUILD_BENCH:BOOL=OFF' "$build/CMakeCache.txt" 2>/dev/null; then
-  echo "$build has VELMORA_BUILD_BENCH off: configure it with the benchmarks on" >&2
-  exit 2
-fi
-echo "Building the benchmark programs in $build ..."
-cmake --build "$build" --target velmora-cli velmora-gen-corpus velmora-display-bench \
-  >"$build/count-bench-build.log" 2>&1 || { cat "$build/count-bench-build.log" >&2; exit 1; }
-
-elapsed() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f", b - a }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+require_on "the display benchmark is" VELMORA_BUILD_BENCH
+build_targets count-bench-build.log velmora-cli velmora-gen-corpus velmora-display-bench
 
 corpus=$build/bench-corpus
-if ! grep -qx "tokens $tokens" "$corpus/MANIFEST" 2>/dev/null ||
-  ! grep -qx "seed $seed" "$corpus/MANIFEST" 2>/dev/null ||
-  ! grep -qx "files $files" "$corpus/MANIFEST" 2>/dev/null ||
-  ! grep -qx "raw-files $raw_files" "$corpus/MANIFEST" 2>/dev/null; then
-  echo "Generating the corpus in $corpus ..."
-  rm -rf "$corpus"
-  start=$EPOCHREALTIME
-  "$generator" --tokens "$tokens" --files "$files" --raw-files "$raw_files" --seed "$seed" \
-    --out "$corpus" >/dev/null
-  printf 'Generated in %.2f s\n' "$(elapsed "$start")"
-fi
-manifest() { sed -n "s/^$1 //p" "$corpus/MANIFEST"; }
+ensure_corpus "$corpus" "$tokens"
 tagged_files=("$corpus"/part-*.txt)
 cat "${tagged_files[@]}" >/dev/null  # warm the page cache
 
-out=$(mktemp -d "$build/count-bench-out.XXXXXX")
-trap 'rm -rf "$out"' EXIT
-
-have_time=0
-if [[ -x /usr/bin/time ]]; then have_time=1; fi
-
-# timed NAME CMD...: runs CMD (stdout to $out/NAME) BENCH_RUNS times; sets
-# $seconds to the best wall time and $rss to the peak resident set in MiB.
-timed() {
-  local name=$1
-  shift
-  local best="" t start
-  rss="-"
-  for ((r = 0; r < runs; r++)); do
-    start=$EPOCHREALTIME
-    if ((have_time)); then
-      /usr/bin/time -f '%M' -o "$out/$name.rss" "$@" >"$out/$name"
-    else
-      "$@" >"$out/$name"
-    fi
-    t=$(elapsed "$start")
-    if [[ -z $best ]] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
-  done
-  seconds=$best
-  if ((have_time)); then rss=$(($(tail -n 1 "$out/$name.rss") / 1024)); fi
-}
+make_out count-bench-out
 
 # The same hits, grouped by their three texts as found, without projection.
 pipeline() {
@@ -141,10 +95,8 @@ row "query --format rtf (RIGHT-L)" "$rtf_s" "$rss" "$(wc -c <"$out/rtf") bytes"
 
 "$phases" "$node" "${tagged_files[@]}" >"$out/phases"
 
-build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
-cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -n 1)
 echo
-echo "velmora count and rendering benchmark: build $build_type, $(nproc) CPUs, ${cpu:-unknown CPU}"
+machine_line "count and rendering"
 echo "corpus: ${#tagged_files[@]} tagged files, $(manifest tagged-tokens) tokens," \
   "$(manifest tagged-lines) lines (seed $seed); node $node, $hit_count hits"
 echo "seconds are wall time; RSS is the peak resident set in MiB"

@@ -18,67 +18,31 @@
 # BENCH_TOKENS (millions of tagged tokens, default 20), BENCH_SEED (default
 # 1), BENCH_LITERAL=1 also times the literal CountFrequencies (slow).
 set -euo pipefail
+# shellcheck source=bench/bench_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/bench_lib.sh"
 
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-$repo/build}
-build=$(cd "$build" && pwd)
+build=$(build_dir "${1:-}")
 tokens=${BENCH_TOKENS:-20}
 seed=${BENCH_SEED:-1}
-files=8
-raw_files=2
 
 cli=$build/cli/velmora-cli
 counter=$build/bench/velmora-count-frequencies-bench
 generator=$build/bench/velmora-gen-corpus
-if grep -qx 'BUILD_TESTING:BOOL=OFF' "$build/CMakeCache.txt" 2>/dev/null ||
-  grep -qx 'VELMORA_BUILD_BENCH:BOOL=OFF' "$build/CMakeCache.txt" 2>/dev/null; then
-  echo "$build has BUILD_TESTING or VELMORA_BUILD_BENCH off: the counting benchmark is" \
-    "not built there; configure it with both on" >&2
-  exit 2
-fi
-echo "Building the benchmark programs in $build ..."
-cmake --build "$build" --target velmora-cli velmora-gen-corpus velmora-count-frequencies-bench \
-  >"$build/bench-build.log" 2>&1 || { cat "$build/bench-build.log" >&2; exit 1; }
-
-elapsed() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+require_on "the counting benchmark is" BUILD_TESTING VELMORA_BUILD_BENCH
+build_targets bench-build.log velmora-cli velmora-gen-corpus velmora-count-frequencies-bench
 
 corpus=$build/bench-corpus
-if ! grep -qx "tokens $tokens" "$corpus/MANIFEST" 2>/dev/null ||
-  ! grep -qx "seed $seed" "$corpus/MANIFEST" 2>/dev/null ||
-  ! grep -qx "files $files" "$corpus/MANIFEST" 2>/dev/null ||
-  ! grep -qx "raw-files $raw_files" "$corpus/MANIFEST" 2>/dev/null; then
-  echo "Generating the corpus in $corpus ..."
-  rm -rf "$corpus"
-  "$generator" --tokens "$tokens" --files "$files" --raw-files "$raw_files" --seed "$seed" \
-    --out "$corpus" >/dev/null
-fi
+ensure_corpus "$corpus" "$tokens"
 tagged=("$corpus"/part-*.txt)
 cat "${tagged[@]}" >/dev/null  # warm the page cache
 
-out=$(mktemp -d "$build/bench-out.XXXXXX")
-trap 'rm -rf "$out"' EXIT
+make_out bench-out
 export LC_ALL=C
 failed=0
 rows=()
 
-# timed NAME CMD...: runs CMD with stdout to $out/NAME; sets $seconds and
-# $rss (peak resident MiB, "-" without /usr/bin/time).
-timed() {
-  local name=$1 start
-  shift
-  start=$EPOCHREALTIME
-  if [[ -x /usr/bin/time && $name != pipe* && $name != count_pipe ]]; then
-    /usr/bin/time -f '%M' -o "$out/$name.rss" "$@" >"$out/$name"
-    rss=$(($(tail -n 1 "$out/$name.rss") / 1024))
-  else
-    "$@" >"$out/$name"
-    rss=-
-  fi
-  seconds=$(elapsed "$start")
-}
-
-row() { rows+=("$(printf '%-30s %9s %7s %7s %6s  %s' "$@")"); }
+# Seconds to two places; the pipeline's column is already a sum rounded so.
+row() { rows+=("$(printf '%-30s %9.2f %7s %7.2f %6s  %s' "$@")"); }
 
 echo "1. CountFrequencies over every token ..."
 timed count "$counter" "${tagged[@]}" 2>"$out/count.err"
@@ -135,7 +99,7 @@ row "freqlist WORD,POS x 1,2,3" "$list_s" "$list_rss" "$pipe_total" \
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -n 1)
 echo
 echo "velmora frequency-list benchmark: $(nproc) CPUs, ${cpu:-unknown CPU}"
-echo "corpus: ${#tagged[@]} tagged files, $(sed -n 's/^tagged-tokens //p' "$corpus/MANIFEST") tokens," \
+echo "corpus: ${#tagged[@]} tagged files, $(manifest tagged-tokens) tokens," \
   "$(cat "${tagged[@]}" | wc -c) bytes (seed $seed)"
 echo "seconds are wall time (the pipeline's summed over its lists); MiB is velmora's peak" \
   "resident set; ratio is velmora / pipeline (below 1: velmora faster)"
