@@ -5,30 +5,11 @@
 #include <QLineEdit>
 
 #include "enter_key.h"
+#include "finally.h"
 #include "qt_text.h"
 #include "velmora/highlight.h"
 
 namespace velmora {
-
-namespace {
-
-// Runs its action when the scope ends, however it ends.
-class Finally {
- public:
-  explicit Finally(std::function<void()> action) : m_action(std::move(action)) {}
-  ~Finally() {
-    if (m_action) {
-      m_action();
-    }
-  }
-  Finally(const Finally&) = delete;
-  Finally& operator=(const Finally&) = delete;
-
- private:
-  std::function<void()> m_action;
-};
-
-}  // namespace
 
 PaneHighlight::PaneHighlight(WindowContext& context, const Parts& parts,
                              const PaneConcordance* concordance, Guard guard, QObject* parent)

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "enter_key.h"
+#include "finally.h"
 #include "page_layout.h"
 #include "pane_save.h"
 #include "qt_text.h"
@@ -136,22 +137,6 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
   m_interaction = new PaneInteraction(m_context, rdtResult, edtInfo, crbxPOS, &m_concordance, this);
   showCaptionOnClick(m_context, lblInfo);
 }
-
-namespace {
-
-// Runs its action when the scope ends, however it ends.
-class Finally {
- public:
-  explicit Finally(std::function<void()> action) : m_action(std::move(action)) {}
-  ~Finally() { m_action(); }
-  Finally(const Finally&) = delete;
-  Finally& operator=(const Finally&) = delete;
-
- private:
-  std::function<void()> m_action;
-};
-
-}  // namespace
 
 void QueryPage::btnQueryClick() {
   if (m_running) {
