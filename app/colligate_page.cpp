@@ -1,7 +1,6 @@
 #include "colligate_page.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -110,12 +109,7 @@ ColligatePage::ColligatePage(WindowContext& context, QWidget* parent)
     }
   }
   lsvColligate->setFont(arialPixels(15));
-  lsvColligate->horizontalHeader()->setFont(headerFont(font()));
-  lsvColligate->setShowGrid(true);
-  lsvColligate->setSelectionBehavior(QAbstractItemView::SelectRows);
-  lsvColligate->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  lsvColligate->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  lsvColligate->verticalHeader()->setVisible(false);
+  setUpResultTable(lsvColligate, font());
 
   plColDetails =
       new DetailPanel({"plColDetails",
@@ -135,9 +129,6 @@ ColligatePage::ColligatePage(WindowContext& context, QWidget* parent)
                        "CENTER-L"},
                       this);
   plColDetails->summaryLabel()->setVisible(false);  // this page's summary is never shown
-  plColDetails->highlightBar()->colorBox()->setCustomChooser([this](const QColor& initial) {
-    return m_context.prompts.chooseColor(m_context.window, initial);
-  });
 
   auto* splitter =
       named(new QSplitter(Qt::Vertical, this), "splColligate", tr("Collocate table and details"));

@@ -141,12 +141,7 @@ CountPage::CountPage(WindowContext& context, QWidget* parent)
   lsvCountResult->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   lsvCountResult->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont).height() + 4);
   lsvCountResult->setWordWrap(false);
-  lsvCountResult->horizontalHeader()->setFont(headerFont(font()));
-  lsvCountResult->setShowGrid(true);
-  lsvCountResult->setSelectionBehavior(QAbstractItemView::SelectRows);
-  lsvCountResult->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  lsvCountResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  lsvCountResult->verticalHeader()->setVisible(false);
+  setUpResultTable(lsvCountResult, font());
   lsvCountResult->horizontalHeader()->setStretchLastSection(true);
   QPalette white = lsvCountResult->palette();
   white.setColor(QPalette::Base, Qt::white);
@@ -179,9 +174,6 @@ CountPage::CountPage(WindowContext& context, QWidget* parent)
                                tr("Count details"),
                                "RIGHT-L"},
                               this);
-  plResult2->highlightBar()->colorBox()->setCustomChooser([this](const QColor& initial) {
-    return m_context.prompts.chooseColor(m_context.window, initial);
-  });
 
   auto* splitter =
       named(new QSplitter(Qt::Vertical, this), "splCount", tr("Count list and details"));

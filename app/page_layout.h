@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QString>
+#include <QTableView>
 #include <QWidget>
 
 namespace velmora {
@@ -20,6 +21,10 @@ inline void addLabelled(QBoxLayout* row, const QString& caption, QWidget* widget
 // The window's font for a list view's header, with every attribute set, so
 // that the list's own font (fixed pitch, pixel size) does not leak into it.
 QFont headerFont(const QFont& windowFont);
+
+// The look the pages' result tables share: a grid, whole rows selected (several
+// at once), nothing editable, no row numbers, the header in the window's font.
+void setUpResultTable(QTableView* view, const QFont& windowFont);
 
 // A thin vertical line between groups of a row.
 QWidget* rowSeparator(QWidget* parent);

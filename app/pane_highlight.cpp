@@ -23,6 +23,9 @@ PaneHighlight::PaneHighlight(WindowContext& context, const Parts& parts,
   onEnterKey(m_parts.bar->expressionBox(), [this] { expressionEntered(); });
   connect(m_parts.pane, &QTextEdit::selectionChanged, this, &PaneHighlight::paneSelectionChanged);
   m_parts.pane->installEventFilter(this);
+  m_parts.bar->colorBox()->setCustomChooser([&context](const QColor& initial) {
+    return context.prompts.chooseColor(context.window, initial);
+  });
 }
 
 PaneHighlight::Guard PaneHighlight::wholeWindowGuard(WindowContext& context, QLabel* summary) {

@@ -38,7 +38,8 @@ class PaneHighlight : public QObject {
   };
 
   // concordance describes what the pane shows (its layout gives the scopes);
-  // it must outlive this object.
+  // it must outlive this object. The bar's "Custom..." colour is asked for
+  // through the window's prompts.
   PaneHighlight(WindowContext& context, const Parts& parts, const PaneConcordance* concordance,
                 Guard guard, QObject* parent = nullptr);
 

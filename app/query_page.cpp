@@ -90,9 +90,6 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
                                 "crbxShowSelection", "btnHighlight", tr("Query results")},
                                this);
   plQSearch->setVisible(false);
-  plQSearch->colorBox()->setCustomChooser([this](const QColor& initial) {
-    return m_context.prompts.chooseColor(m_context.window, initial);
-  });
   auto* infoRow = new QHBoxLayout;
   infoRow->addWidget(lblInfo, 1);
   infoRow->addWidget(plQSearch, 2);
