@@ -9,8 +9,6 @@
 // The expression goes through the same preparation as the CLI's; folders
 // are listed by the same corpus rules. Each file is read whole, searched,
 // and its hits are written before the next file is read.
-#include <sys/stat.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -113,41 +111,11 @@ Options parseOptions(int argc, char** argv) {
   return o;
 }
 
-std::string separatorClass(const Options& o) {
-  if (o.raw) {
-    return {};
-  }
-  std::vector<SeparatorEntry> entries;
-  if (o.separators.empty()) {
-    entries.push_back({"_", true});
-  }
-  for (const auto& text : o.separators) {
-    entries.push_back({text, true});
-  }
-  return BuildSeparatorClass(entries);
-}
-
 // A file PATH stands for itself; a folder for its checked entries.
 std::vector<std::string> corpusFiles(const Options& o) {
   std::vector<std::string> files;
-  for (const auto& path : o.paths) {
-    struct stat info {};
-    std::vector<CorpusFile> entries;
-    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        !listCorpusFolder(path, {}, entries).isOk()) {
-      files.push_back(path);
-      continue;
-    }
-    if (!trim(o.filter).empty() && !applyCorpusFilter(o.filter, entries).isOk()) {
-      usage("--filter does not compile");
-    }
-    std::string folder = path;
-    while (folder.size() > 1 && folder.back() == '/') {
-      folder.pop_back();
-    }
-    for (auto& file : checkedPaths(folder, entries)) {
-      files.push_back(std::move(file));
-    }
+  if (!resolveCorpusPaths(o.paths, o.filter, files).isOk()) {
+    usage("--filter does not compile");
   }
   return files;
 }
@@ -180,7 +148,7 @@ int main(int argc, char** argv) {
     usage("--encoding must be utf-8 or gbk");
   }
   setActiveCodePage(cp);
-  const std::string sepClass = separatorClass(o);
+  const std::string sepClass = separatorClassOf(o.raw, o.separators);
   const std::string expr = PrepareExpression(o.expr, o.expression, sepClass, o.left, o.right);
 
   for (const auto& path : corpusFiles(o)) {

@@ -1,6 +1,5 @@
 #include "cli_common.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,17 +13,7 @@
 namespace velmora::cli {
 
 std::string CommonOptions::separatorClass() const {
-  if (raw) {
-    return {};
-  }
-  std::vector<SeparatorEntry> entries;
-  if (separators.empty()) {
-    entries.push_back({"_", true});
-  }
-  for (const auto& text : separators) {
-    entries.push_back({text, true});
-  }
-  return BuildSeparatorClass(entries);
+  return separatorClassOf(raw, separators);
 }
 
 void addCommonOptions(CLI::App& command, CommonOptions& options) {
@@ -91,29 +80,8 @@ void rejectWithRaw(const CLI::App& command, const CommonOptions& options,
 
 std::vector<std::string> resolveCorpus(const CommonOptions& options) {
   std::vector<std::string> files;
-  for (const auto& path : options.paths) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-      files.push_back(path);
-      continue;
-    }
-    std::vector<CorpusFile> entries;
-    Status listed = listCorpusFolder(path, {}, entries);
-    if (!listed.isOk()) {
-      files.push_back(path);  // reading it fails in its turn, with the system's message
-      continue;
-    }
-    if (!trim(options.filter).empty()) {
-      applyCorpusFilter(options.filter, entries);
-    }
-    std::string folder = path;
-    while (folder.size() > 1 && folder.back() == '/') {
-      folder.pop_back();
-    }
-    for (auto& file : checkedPaths(folder, entries)) {
-      files.push_back(std::move(file));
-    }
-  }
+  // validateCommonOptions has compiled the filter already.
+  resolveCorpusPaths(options.paths, options.filter, files);
   return files;
 }
 

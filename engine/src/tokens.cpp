@@ -19,6 +19,20 @@ std::string BuildSeparatorClass(const std::vector<SeparatorEntry>& separatorList
   return joined.empty() ? std::string() : "[" + joined + "]";
 }
 
+std::string separatorClassOf(bool raw, const std::vector<std::string>& separators) {
+  if (raw) {
+    return {};
+  }
+  std::vector<SeparatorEntry> entries;
+  if (separators.empty()) {
+    entries.push_back({"_", true});
+  }
+  for (const auto& text : separators) {
+    entries.push_back({text, true});
+  }
+  return BuildSeparatorClass(entries);
+}
+
 void SplitContext(std::string_view text, TMyArray& slots, int count) {
   std::string work(text);
   if (work.find("#_#") != std::string::npos) {

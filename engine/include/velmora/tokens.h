@@ -60,6 +60,10 @@ struct SeparatorEntry {
 // checked (empty means raw data everywhere).
 std::string BuildSeparatorClass(const std::vector<SeparatorEntry>& separatorList);
 
+// The class of the given separator texts, all checked, or of "_" alone when
+// none is given; empty for raw data.
+std::string separatorClassOf(bool raw, const std::vector<std::string>& separators);
+
 // Spreads Text over Slots: Count -1 in reading order (node, right context),
 // otherwise a left context of Count tokens, farthest token in slot Count-1.
 // Only the space byte separates pieces; "#_#" is removed first.

@@ -1,6 +1,7 @@
 #include "velmora/commands/corpus.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -87,6 +88,34 @@ std::vector<std::string> checkedPaths(const std::string& folder,
     }
   }
   return paths;
+}
+
+Status resolveCorpusPaths(const std::vector<std::string>& paths, const std::string& filter,
+                          std::vector<std::string>& files) {
+  files.clear();
+  for (const auto& path : paths) {
+    struct stat info {};
+    std::vector<CorpusFile> entries;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        !listCorpusFolder(path, {}, entries).isOk()) {
+      files.push_back(path);
+      continue;
+    }
+    if (!trim(filter).empty()) {
+      Status status = applyCorpusFilter(filter, entries);
+      if (!status.isOk()) {
+        return status;
+      }
+    }
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/') {
+      folder.pop_back();
+    }
+    for (auto& file : checkedPaths(folder, entries)) {
+      files.push_back(std::move(file));
+    }
+  }
+  return Status::ok();
 }
 
 }  // namespace velmora

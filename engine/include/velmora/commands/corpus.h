@@ -37,4 +37,11 @@ std::string corpusCountLine(int checked, int total);
 std::vector<std::string> checkedPaths(const std::string& folder,
                                       const std::vector<CorpusFile>& files);
 
+// Every path as the files to search, in order: a file stands for itself, a
+// folder for its entries as listCorpusFolder lists them, re-checked by a
+// non-blank filter. A folder that cannot be listed is kept as a path, so that
+// reading it fails in its turn. An invalid filter gives its error.
+Status resolveCorpusPaths(const std::vector<std::string>& paths, const std::string& filter,
+                          std::vector<std::string>& files);
+
 }  // namespace velmora
