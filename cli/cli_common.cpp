@@ -103,6 +103,12 @@ void reportError(const std::string& message) {
   std::cerr << "velmora-cli: " << message << std::endl;
 }
 
+void warnIfPatternInvalid(bool patternInvalid, const std::string& patternError) {
+  if (patternInvalid) {
+    reportError("warning: the expression does not compile (" + patternError + "); no hits");
+  }
+}
+
 SearchRunHooks terminalProgressHooks() {
   SearchRunHooks hooks;
   if (::isatty(STDERR_FILENO) == 1) {

@@ -65,6 +65,10 @@ std::vector<std::string> splitList(const std::string& text);
 // Reports a failure on standard error: "velmora-cli: MESSAGE".
 void reportError(const std::string& message);
 
+// Warns on standard error that EXPR did not compile, when it did not: the run
+// goes on and finds no hits.
+void warnIfPatternInvalid(bool patternInvalid, const std::string& patternError);
+
 // A progress callback set that writes "Analyzing file ..." to standard error
 // when it is a terminal, and nothing otherwise.
 SearchRunHooks terminalProgressHooks();

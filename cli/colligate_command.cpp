@@ -110,9 +110,7 @@ int runColligate(const CLI::App& command, ColligateOptions& options) {
   ColligateHooks hooks;
   hooks.searchFileStarted = terminalProgressHooks().fileStarted;
   const ColligateRunResult result = colligate.run(settings, hooks);
-  if (result.patternInvalid) {
-    reportError("warning: the expression does not compile (" + result.patternError + "); no hits");
-  }
+  warnIfPatternInvalid(result.patternInvalid, result.patternError);
   switch (result.end) {
     case ColligateEnd::kFailed:
       reportError(result.status.message());

@@ -43,10 +43,7 @@ int runCount(CountOptions& options) {
   TQuery engine;
   const CountRunResult result =
       RunCount(engine, files, options.expression, sepClass, settings, terminalProgressHooks());
-  if (result.search.patternInvalid) {
-    reportError("warning: the expression does not compile (" + result.search.patternError +
-                "); no hits");
-  }
+  warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
   if (!result.search.status.isOk()) {
     reportError(result.search.status.message());
     return kExitFailure;

@@ -93,9 +93,7 @@ int runQuery(QueryOptions& options) {
     }
   }
   std::fflush(stdout);
-  if (result.patternInvalid) {
-    reportError("warning: the expression does not compile (" + result.patternError + "); no hits");
-  }
+  warnIfPatternInvalid(result.patternInvalid, result.patternError);
   if (!result.status.isOk()) {
     reportError(result.status.message());
     return kExitFailure;
