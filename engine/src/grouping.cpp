@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <iterator>
+#include <numeric>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -187,6 +189,104 @@ void GroupPatterns(TStringList& Entries, TStringList& Output, bool FoldCase, con
 }
 
 }  // namespace TDisplay
+
+void KeyedHitList::add(std::string_view text, uint32_t hit) {
+  auto it = m_ids.find(text);
+  if (it == m_ids.end()) {
+    it = m_ids.emplace(std::string(text), static_cast<uint32_t>(texts.size())).first;
+    texts.emplace_back(text);
+  }
+  entries.push_back({it->second, hit});
+}
+
+std::string KeyedHitList::entryText(std::size_t i) const {
+  std::string text = texts[entries[i].text];
+  text += kPayloadMark;
+  char number[16];
+  const auto written = std::to_chars(number, number + sizeof number, entries[i].hit);
+  text.append(number, written.ptr);
+  return text;
+}
+
+// Since no text holds "#", CompareEntries on "A###m" and "B###n" answers what
+// it answers on "A#" and "B#" unless those are equal, and then what it answers
+// on the decimals m and n (the first difference of the entries lies inside
+// the texts, or is the "#" against a byte of the longer text). So the pairs
+// (rank of "A#", rank of m) compare exactly as the entries, the list
+// quicksort makes the same exchanges on them, and the runs are then read from
+// the entries written out one at a time, in the sorted order.
+void GroupKeyedHits(KeyedHitList& Entries, TStringList& Output, bool FoldCase,
+                    const YieldFn& yield) {
+  if (Entries.entries.empty()) {
+    return;
+  }
+  TStringList rule;
+  rule.caseSensitive = !FoldCase;
+  std::vector<std::string> marked;
+  marked.reserve(Entries.texts.size());
+  for (const auto& text : Entries.texts) {
+    marked.push_back(text + '#');
+  }
+  std::vector<uint32_t> byText(marked.size());
+  std::iota(byText.begin(), byText.end(), 0u);
+  std::sort(byText.begin(), byText.end(),
+            [&](uint32_t a, uint32_t b) { return CompareEntries(rule, marked[a], marked[b]) < 0; });
+  std::vector<uint32_t> textRank(marked.size());
+  uint32_t rank = 0;
+  for (std::size_t k = 0; k < byText.size(); ++k) {
+    if (k > 0 && CompareEntries(rule, marked[byText[k - 1]], marked[byText[k]]) != 0) {
+      ++rank;
+    }
+    textRank[byText[k]] = rank;
+  }
+  marked = {};
+
+  // The decimals of the hits in their byte order; each is distinct.
+  uint32_t maxHit = 0;
+  for (const auto& entry : Entries.entries) {
+    maxHit = std::max(maxHit, entry.hit);
+  }
+  std::vector<uint32_t> byHit(std::size_t{maxHit} + 1);
+  std::iota(byHit.begin(), byHit.end(), 0u);
+  std::sort(byHit.begin(), byHit.end(), [](uint32_t a, uint32_t b) {
+    char da[16];
+    char db[16];
+    const char* ea = std::to_chars(da, da + sizeof da, a).ptr;
+    const char* eb = std::to_chars(db, db + sizeof db, b).ptr;
+    return std::string_view(da, ea - da) < std::string_view(db, eb - db);
+  });
+  std::vector<uint32_t> hitRank(byHit.size());
+  for (std::size_t k = 0; k < byHit.size(); ++k) {
+    hitRank[byHit[k]] = static_cast<uint32_t>(k);
+  }
+  byHit = {};
+
+  listQuickSort(Entries.entries, [&](const KeyedHitList::Entry& a, const KeyedHitList::Entry& b) {
+    const uint32_t ta = textRank[a.text];
+    const uint32_t tb = textRank[b.text];
+    if (ta != tb) {
+      return ta < tb ? -1 : 1;
+    }
+    const uint32_t ha = hitRank[a.hit];
+    const uint32_t hb = hitRank[b.hit];
+    return ha < hb ? -1 : (ha > hb ? 1 : 0);
+  });
+
+  // The entries of the run being read and the one after it; earlier runs'
+  // entries are let go once the run is emitted.
+  std::deque<std::string> live;
+  emitRuns(
+      Entries.entries.size(),
+      [&](std::size_t i) { return std::string_view(live.emplace_back(Entries.entryText(i))); },
+      std::string_view(), FoldCase,
+      [&](std::string_view key, std::size_t runLength, const std::string& payloads) {
+        Output.add(groupLine(key, runLength, payloads));
+        while (live.size() > 1) {
+          live.pop_front();
+        }
+      },
+      yield);
+}
 
 namespace {
 

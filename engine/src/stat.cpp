@@ -268,31 +268,30 @@ void TStat::collect(std::size_t rowCount, SlotsOf&& slotsOf, int leftSpan, int r
   }
   leftSpan = std::clamp(leftSpan, 0, kSlotCount);
   rightSpan = std::clamp(rightSpan, 0, kSlotCount);
-  TStringList both;
-  TStringList words;
-  TStringList tags;
+  // The entries "TEXT###HIT" of each table, held as numbers (tokens with "#"
+  // never enter, so no text holds one).
+  KeyedHitList both;
+  KeyedHitList words;
+  KeyedHitList tags;
   // Every slot of every row may give one entry per table: reserve that, so
   // that the lists never grow by copying.
   const std::size_t most = rowCount * static_cast<std::size_t>(leftSpan + rightSpan);
   both.entries.reserve(modes.both ? most : 0);
   words.entries.reserve(modes.word ? most : 0);
   tags.entries.reserve(modes.pos ? most : 0);
-  std::string suffix;
-  std::string entry;
+  uint32_t hit = 0;
   auto take = [&](const std::string& token) {
     if (token.find('#') != std::string::npos) {
       return;  // pad tokens, and real tokens with "#"
     }
     if (modes.both) {
-      both.add(token + suffix);
+      both.add(token, hit);
     }
     if (modes.word) {
-      entry.assign(wordPartOf(token));
-      words.add(entry + suffix);
+      words.add(wordPartOf(token), hit);
     }
     if (modes.pos) {
-      entry.assign(tagPartOf(token).substr(0, kMaxTagPart));
-      tags.add(entry + suffix);
+      tags.add(tagPartOf(token).substr(0, kMaxTagPart), hit);
     }
   };
   for (std::size_t h = 0; h < rowCount; ++h) {
@@ -300,7 +299,7 @@ void TStat::collect(std::size_t rowCount, SlotsOf&& slotsOf, int leftSpan, int r
       yield();
     }
     const auto& [left, right] = slotsOf(h);
-    suffix = "###" + decimal(static_cast<long long>(h));
+    hit = static_cast<uint32_t>(h);
     for (int i = 0; i < leftSpan; ++i) {
       take(left[static_cast<std::size_t>(i)]);
     }
@@ -308,14 +307,14 @@ void TStat::collect(std::size_t rowCount, SlotsOf&& slotsOf, int leftSpan, int r
       take(right[static_cast<std::size_t>(i)]);
     }
   }
-  auto group = [&](TStringList& entries, CollocateTable& table, bool filled) {
+  auto group = [&](KeyedHitList& entries, CollocateTable& table, bool filled) {
     if (!filled) {
       return;
     }
     table.setCaseSensitive(!ignoreCase);
     TStringList lines;
-    TDisplay::GroupPatterns(entries, lines, ignoreCase, yield);
-    entries = TStringList();  // the working list is discarded before the next one is grouped
+    GroupKeyedHits(entries, lines, ignoreCase, yield);
+    entries = KeyedHitList();  // the working list is discarded before the next one is grouped
     for (auto& line : lines.entries) {
       table.add(std::move(line));
     }

@@ -3,7 +3,11 @@
 // group records are put in the order chosen on the Count page.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "velmora/projection.h"
 #include "velmora/query.h"
@@ -28,6 +32,38 @@ void GroupPatterns(TStringList& Entries, TStringList& Output, bool FoldCase,
                    const YieldFn& yield = {});
 
 }  // namespace TDisplay
+
+// The entries "TEXT###HIT" of a grouping of collocates, held as numbers: each
+// distinct TEXT once, each entry its text's number and its hit number. No
+// TEXT may hold "#".
+struct KeyedHitList {
+  struct Entry {
+    uint32_t text = 0;
+    uint32_t hit = 0;
+  };
+  std::vector<Entry> entries;
+  std::vector<std::string> texts;
+
+  void add(std::string_view text, uint32_t hit);
+  // Entry i as the string list would hold it.
+  std::string entryText(std::size_t i) const;
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, uint32_t, Hash, std::equal_to<>> m_ids;
+};
+
+// Appends to Output exactly the lines GroupPatterns appends for the entries
+// written out, the ties of the list quicksort included, and sorts Entries
+// (not its texts) as GroupPatterns sorts the strings. yield runs once per
+// entry.
+void GroupKeyedHits(KeyedHitList& Entries, TStringList& Output, bool FoldCase,
+                    const YieldFn& yield = {});
 
 // Replaces the projected hits (each with HitIndex set) by their group
 // records, in the order GroupPatterns emits them.
