@@ -99,6 +99,7 @@ ColligateSettings settingsOf(const CLI::App& command, ColligateOptions& options)
   settings.rightSpan = decimal(spanRight);
   settings.leftRangeNum = options.common.left;
   settings.rightRangeNum = options.common.right;
+  settings.keepHits = false;  // one run: nothing reads the hits after their collocates
   return settings;
 }
 

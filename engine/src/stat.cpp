@@ -260,7 +260,8 @@ void TStat::BuildFrequencies(bool ignoreCase, const YieldFn& yield) {
 
 template <typename SlotsOf>
 void TStat::collect(std::size_t rowCount, SlotsOf&& slotsOf, int leftSpan, int rightSpan,
-                    bool ignoreCase, CollocateModes modes, const YieldFn& yield) {
+                    bool ignoreCase, CollocateModes modes, const YieldFn& yield,
+                    const YieldFn& rowsRead) {
   const bool tagged = isTagged(Separator);
   if (!tagged) {
     modes.word = false;
@@ -307,6 +308,9 @@ void TStat::collect(std::size_t rowCount, SlotsOf&& slotsOf, int leftSpan, int r
       take(right[static_cast<std::size_t>(i)]);
     }
   }
+  if (rowsRead) {
+    rowsRead();
+  }
   auto group = [&](KeyedHitList& entries, CollocateTable& table, bool filled) {
     if (!filled) {
       return;
@@ -341,7 +345,7 @@ void TStat::CollectCollocates(const TWordMatrix& wordMatrix, int leftSpan, int r
 
 void TStat::CollectCollocatesOfHits(const TArrResultStr& hits, int leftWidth, int leftSpan,
                                     int rightSpan, bool ignoreCase, CollocateModes modes,
-                                    const YieldFn& yield) {
+                                    const YieldFn& yield, const YieldFn& hitsRead) {
   TMyArray left;
   TMyArray right;
   collect(
@@ -351,7 +355,7 @@ void TStat::CollectCollocatesOfHits(const TArrResultStr& hits, int leftWidth, in
         SplitContext(hits[h].Right, right, -1);
         return std::pair<const TMyArray&, const TMyArray&>(left, right);
       },
-      leftSpan, rightSpan, ignoreCase, modes, yield);
+      leftSpan, rightSpan, ignoreCase, modes, yield, hitsRead);
 }
 
 void TStat::ComputeResults(const TParamInfo& params, const YieldFn& yield) {

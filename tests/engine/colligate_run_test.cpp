@@ -88,6 +88,22 @@ TEST_F(ColligateRunTest, TableSettingsReuseEveryStage) {
   }
 }
 
+// A run that lets its hits go gives the same table and label; the next run
+// searches again.
+TEST_F(ColligateRunTest, RunWithoutKeptHitsGivesTheSameTableAndSearchesAgain) {
+  const ColligateRunResult kept = m_command.run(settings());
+  ColligateSettings once = settings();
+  once.keepHits = false;
+  const ColligateRunResult dropped = m_command.run(once);
+  EXPECT_EQ(stages(dropped), "---");
+  EXPECT_EQ(dropped.rows, kept.rows);
+  EXPECT_EQ(dropped.infoText, kept.infoText);
+  EXPECT_TRUE(m_engine.Hits.empty());
+  const ColligateRunResult again = m_command.run(settings());
+  EXPECT_EQ(stages(again), "--C");
+  EXPECT_EQ(again.rows, kept.rows);
+}
+
 TEST_F(ColligateRunTest, EachSettingRedoesItsStageAndTheLaterOnes) {
   struct Case {
     const char* what;

@@ -164,10 +164,11 @@ class TStat {
   // The same from the hits themselves: each hit's slots are cut from its
   // contexts exactly as the word matrix would hold them, one row at a time,
   // so that no matrix is kept. leftWidth is the left context width of the
-  // search that found the hits.
+  // search that found the hits. hitsRead (optional) runs once every hit has
+  // been read, before the grouping: the hits may be let go there.
   void CollectCollocatesOfHits(const TArrResultStr& hits, int leftWidth, int leftSpan,
                                int rightSpan, bool ignoreCase, CollocateModes modes = {},
-                               const YieldFn& yield = {});
+                               const YieldFn& yield = {}, const YieldFn& hitsRead = {});
 
   // Empties Results and makes one row per line of the collocate table of
   // params.CollMode, in table order, with f(c) from the matching frequency
@@ -195,7 +196,8 @@ class TStat {
  private:
   template <typename SlotsOf>
   void collect(std::size_t rowCount, SlotsOf&& slotsOf, int leftSpan, int rightSpan,
-               bool ignoreCase, CollocateModes modes, const YieldFn& yield);
+               bool ignoreCase, CollocateModes modes, const YieldFn& yield,
+               const YieldFn& rowsRead = {});
 };
 
 }  // namespace velmora

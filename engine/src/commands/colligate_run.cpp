@@ -152,9 +152,16 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings,
 
   // The collocates, their scores and the rows: made anew in every run.
   m_stats.ClearCollocates();
+  YieldFn hitsRead;
+  if (!settings.keepHits) {
+    hitsRead = [&] {
+      m_hits = {};
+      TArrResultStr().swap(m_nodeEngine.Hits);
+    };
+  }
   m_stats.CollectCollocatesOfHits(m_nodeEngine.Hits, m_hits.leftWidth, leftSpan, rightSpan,
                                   !params.CaseSensitive, CollocateModes::only(params.CollMode),
-                                  hooks.yield);
+                                  hooks.yield, hitsRead);
   m_stats.ComputeResults(params, hooks.yield);
   result.rows = ShowCollocates(m_stats.Results, params, hooks.yield);
   m_lastParams = params;

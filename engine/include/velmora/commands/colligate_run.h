@@ -32,6 +32,9 @@ struct ColligateSettings {
   int rightRangeNum = 5;  //   widths of the node search
   std::string minFilter = "None";
   long double minValue = 0;  // Default: 0.0000
+  // Off: the node hits are let go once their collocates are read, so that a
+  // single run (the command line) does not hold them while grouping.
+  bool keepHits = true;
 };
 
 // The checked names, each after one blank, the whole trimmed.
