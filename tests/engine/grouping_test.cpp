@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "records.h"
+
 #include <random>
 
 #include "reference_display.h"
@@ -107,13 +109,7 @@ TEST(GroupPatterns, AgreesWithTheLiteralGrouping) {
 }
 
 TResultStr hit(std::string left, std::string center, std::string right, int32_t index) {
-  TResultStr r;
-  r.Left = std::move(left);
-  r.Center = std::move(center);
-  r.Right = std::move(right);
-  r.FileName = "a.txt";
-  r.HitIndex = index;
-  return r;
+  return testing::record(std::move(left), std::move(center), std::move(right), "a.txt", index);
 }
 
 TResultStr group(std::string left, std::string center, std::string right, int32_t freq,

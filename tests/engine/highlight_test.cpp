@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "records.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -15,15 +17,7 @@
 namespace velmora {
 namespace {
 
-TResultStr record(std::string left, std::string center, std::string right,
-                  std::string file = "a.txt") {
-  TResultStr r;
-  r.Left = std::move(left);
-  r.Center = std::move(center);
-  r.Right = std::move(right);
-  r.FileName = std::move(file);
-  return r;
-}
+using testing::record;
 
 TColumnWidths widthsOf(const TArrResultStr& records) {
   TColumnWidths w;
@@ -300,7 +294,7 @@ TEST(SummarizeMatchesTest, OrderAndForm) {
     list.entries = c.matches;
     std::string text = "stale";
     TDisplay::SummarizeMatches(list, c.caseSensitive, text);
-    EXPECT_EQ(c.expected, text) << testing::PrintToString(c.matches);
+    EXPECT_EQ(c.expected, text) << ::testing::PrintToString(c.matches);
   }
 
   TStringList merged;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "records.h"
+
 #include <string>
 #include <vector>
 
@@ -13,12 +15,7 @@ namespace {
 constexpr std::string_view kSep = "[_]";
 
 TResultStr hit(std::string left, std::string center, std::string right) {
-  TResultStr r;
-  r.Left = std::move(left);
-  r.Center = std::move(center);
-  r.Right = std::move(right);
-  r.FileName = "a.txt";
-  return r;
+  return testing::record(std::move(left), std::move(center), std::move(right));
 }
 
 // Three hits shown in words and sorted so that pane line k + 1 shows record

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "records.h"
+
 #include <algorithm>
 #include <functional>
 #include <random>
@@ -12,16 +14,7 @@
 namespace velmora {
 namespace {
 
-TResultStr record(std::string left, std::string center, std::string right,
-                  std::string file = "a.txt", int32_t hitIndex = 0) {
-  TResultStr r;
-  r.Left = std::move(left);
-  r.Center = std::move(center);
-  r.Right = std::move(right);
-  r.FileName = std::move(file);
-  r.HitIndex = hitIndex;
-  return r;
-}
+using testing::record;
 
 class CodePageGuard : public ::testing::Test {
  protected:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "records.h"
+
 #include <random>
 #include <vector>
 
@@ -21,16 +23,7 @@ constexpr std::string_view kHeader =
     "{\\*\\generator Msftedit 5.41.15.1515;}\\viewkind4\\uc1\\pard\\cf1\\lang2052\\b\\f0\\fs22\r\n";
 constexpr std::string_view kClosing = "\\par \\cf2 \r\n\\par }\r\n \r\n";
 
-TResultStr record(std::string left, std::string center, std::string right,
-                  std::string file = "a.txt", int32_t hitIndex = 0) {
-  TResultStr r;
-  r.Left = std::move(left);
-  r.Center = std::move(center);
-  r.Right = std::move(right);
-  r.FileName = std::move(file);
-  r.HitIndex = hitIndex;
-  return r;
-}
+using testing::record;
 
 class RenderTest : public ::testing::Test {
  protected:
