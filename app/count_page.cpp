@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "enter_key.h"
+#include "finally.h"
+#include "gauge_progress.h"
 #include "page_layout.h"
 #include "pane_highlight.h"
 #include "pane_interaction.h"
@@ -256,9 +258,7 @@ void CountPage::crbxReSortNClick() {
   // Raw text keeps the shortcut forms off: they expand into tagged tokens.
   crbxByLitN->setEnabled(enabled && !m_raw);
   crbxByPOSN->setEnabled(enabled && !m_raw);
-  if (m_context.settings != nullptr) {
-    m_context.settings->setEnabled(enabled);
-  }
+  m_context.settings->setEnabled(enabled);
 }
 
 void CountPage::crbxInsertClick() {
@@ -277,25 +277,19 @@ void CountPage::emptyDetailHits() {
 void CountPage::renderDetails(bool onlyWithHits) {
   m_rendering = true;
   m_emptyAfterRendering = false;
-  auto done = [this] {
+  // The hits emptied while the rendering ran go once it ends, however it ends.
+  Finally done([this] {
     m_rendering = false;
     if (m_emptyAfterRendering) {
       m_emptyAfterRendering = false;
       CountDetails.sourceHits.clear();
     }
-  };
-  try {
-    if (onlyWithHits) {
-      displayDetailHits(m_context, CountDetails, detailChoice(), *plResult2->pane(), ggCurLineN);
-    } else {
-      renderConcordanceInto(m_context, CountDetails, detailChoice(), *plResult2->pane(),
-                            ggCurLineN);
-    }
-  } catch (...) {
-    done();
-    throw;
+  });
+  if (onlyWithHits) {
+    displayDetailHits(m_context, CountDetails, detailChoice(), *plResult2->pane(), ggCurLineN);
+  } else {
+    renderConcordanceInto(m_context, CountDetails, detailChoice(), *plResult2->pane(), ggCurLineN);
   }
-  done();
 }
 
 void CountPage::rdtDetailChange() {
@@ -313,7 +307,7 @@ void CountPage::btnQueryNClick() {
   if (m_running || m_rendering) {
     return;
   }
-  // 1.-2.
+  // The query time counts from the click; the old detail hits go.
   QElapsedTimer clock;
   clock.start();
   CountDetails.sourceHits.clear();
@@ -328,7 +322,7 @@ void CountPage::btnQueryNClick() {
   }
   emit historyShared(history);
 
-  // 4.-5. An empty detail pane, status line, highlight box, labels and list.
+  // An empty detail pane, status line, highlight box, labels and list.
   RichTextPane* pane = plResult2->pane();
   const RenderSettings style = renderSettingsOf(m_context);
   pane->resetFormat(style.fontSize);
@@ -344,19 +338,20 @@ void CountPage::btnQueryNClick() {
   TArrResultStr().swap(CountGroups);
   TArrResultStr().swap(CountGroupHits);
 
-  // 6. The whole window waits; the gauge shows the search.
+  // The whole window waits; the gauge shows the search.
   m_running = true;
   setWindowEnabled(false);
   plGaugeN->show();
-  if (m_context.progressTimer != nullptr) {
-    m_context.progressTimer->start();
-  }
+  m_context.progressTimer->start();
 
   std::size_t hits = 0;
   Status failure;
-  try {
-    // 7.-11. The engine's Count run: search (unless Change Mode), project,
-    // group and sort.
+  {
+    // The window comes back however the command ends.
+    Finally cleanup([this, &hits] { finishCount(hits); });
+
+    // The engine's Count run: the search (unless Change Mode regroups the
+    // last hits), then the hits projected, grouped and sorted.
     CountSettings settings;
     settings.expression.literal = crbxByLitN->isChecked();
     settings.expression.pos = crbxByPOSN->isChecked();
@@ -365,30 +360,18 @@ void CountPage::btnQueryNClick() {
                       toBytes(cbxRN1->currentText())};
     settings.sortType = toBytes(cbxSortTypeN1->currentText());
     settings.caseSensitive = crbxCaseSenN->isChecked();
-    std::vector<std::string> paths;
-    if (m_context.settings != nullptr) {
-      settings.leftSpan = m_context.settings->leftSpan();
-      settings.rightSpan = m_context.settings->rightSpan();
-      paths = m_context.settings->corpus()->checkedPaths();
-    }
-    ggCurLineN->setMinimum(0);
-    SearchRunHooks hooks;
-    hooks.yield = m_context.yield;
-    hooks.lineYield = m_context.yield;  // long stretches without hits keep the window alive
-    hooks.progressLine = &m_context.state.ProgressLine;
-    hooks.fileStarted = [this](int fileNo, int) {
-      ggCurLineN->setProgressText(
-          fromBytes(analyzingFileText(fileNo, m_context.state.CheckedFileCount)));
-    };
-    hooks.fileLoaded = [this](int lineCount) { ggCurLineN->setMaximum(std::max(lineCount, 1)); };
+    settings.leftSpan = m_context.settings->leftSpan();
+    settings.rightSpan = m_context.settings->rightSpan();
+    settings.progressLine = &m_context.state.ProgressLine;
+    // An empty file keeps the gauge's maximum at 1, never a busy indicator.
+    GaugeProgress progress(ggCurLineN, m_context.yield, 1);
 
     const qint64 setUpMs = clock.elapsed();
     TQuery& engine = *m_context.state.SearchEngine;
     CountRunResult run =
-        RunCount(engine, paths, toBytes(typed), m_context.state.SeparatorClass, settings, hooks);
-    if (m_context.progressTimer != nullptr) {
-      m_context.progressTimer->stop();
-    }
+        RunCount(engine, m_context.settings->corpus()->checkedPaths(), toBytes(typed),
+                 m_context.state.SeparatorClass, settings, progress);
+    m_context.progressTimer->stop();
     if (!run.search.status.isOk()) {
       failure = run.search.status;
     } else {
@@ -402,27 +385,22 @@ void CountPage::btnQueryNClick() {
         ShowCountList(lsvCountResult);
       }
 
-      // 12.-13.
+      // The hit label and the status line; the output time covers the list.
       const std::size_t groups = CountGroups.size();
       lblInfoN1->setText(fromBytes(countHitLabel(groups, hits)));
       plResult2->statusLine()->setText(fromBytes(
           countStatusText(setUpMs + run.queryMs, run.outputMs + output.elapsed(), groups, hits)));
     }
-  } catch (...) {
-    finishCount(hits);
-    throw;
   }
-  finishCount(hits);
   if (!failure.isOk()) {
     m_context.prompts.error(m_context.window, errorText(failure));
   }
 }
 
-// 14. Runs however the command ends.
+// Runs however the command ends: the gauge hidden, Change Mode shown when
+// there are hits, the window usable again.
 void CountPage::finishCount(std::size_t hits) {
-  if (m_context.progressTimer != nullptr) {
-    m_context.progressTimer->stop();
-  }
+  m_context.progressTimer->stop();
   crbxReSortN->setVisible(hits > 0);
   if (hits == 0 && crbxReSortN->isChecked()) {
     // A hidden box that stays checked would keep the expression box, the

@@ -3,7 +3,7 @@
 // a yield per hit costs next to nothing.
 #pragma once
 
-#include "velmora/query.h"
+#include "velmora/progress.h"
 
 namespace velmora {
 

@@ -30,6 +30,10 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
   setFont(QFont(QStringLiteral("Tahoma"), 9));
   FormCreate();
 
+  // The context is complete before the pages that read it are built: the
+  // Settings page comes first, and Timer1 exists before any page.
+  Timer1 = named(new QTimer(this), "Timer1");
+  m_context.progressTimer = Timer1;
   m_pages = named(new QTabWidget(this), "pcMain", tr("Pages"));
   tsSettings = named(new SettingsPage(m_context, m_pages), "tsSettings", tr("Settings"));
   m_context.settings = tsSettings;
@@ -51,7 +55,6 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
   m_pages->setCurrentWidget(tsQuery);  // shown first, usable once a file is checked
   setCentralWidget(m_pages);
 
-  Timer1 = named(new QTimer(this), "Timer1");
   Timer1->setInterval(1000);
   Timer2 = named(new QTimer(this), "Timer2");
   Timer2->setInterval(100);
@@ -59,7 +62,6 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
   Timer3->setInterval(100);
   Timer4 = named(new QTimer(this), "Timer4");
   Timer4->setInterval(10);
-  m_context.progressTimer = Timer1;
   connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
   connect(Timer2, &QTimer::timeout, this, &MainWindow::Timer2Timer);
   connect(Timer3, &QTimer::timeout, this, &MainWindow::Timer3Timer);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include "gauge_progress.h"
 #include "qt_text.h"
 #include "settings_page.h"
 
@@ -29,52 +30,40 @@ DisplayChoice displayChoiceOf(const QComboBox* left, const QComboBox* center,
 }
 
 RenderSettings renderSettingsOf(const WindowContext& context) {
-  RenderSettings settings;
-  if (context.settings != nullptr) {
-    settings.showFileNames = context.settings->showFileNames();
-    settings.displayInColor = context.settings->displayInColor();
-    settings.fontSize = context.settings->fontSize();
+  return {.showFileNames = context.settings->showFileNames(),
+          .displayInColor = context.settings->displayInColor(),
+          .fontSize = context.settings->fontSize()};
+}
+
+void showConcordanceView(WindowContext& context, PaneConcordance& concordance,
+                         ConcordanceView&& view, bool inColor, RichTextPane& pane) {
+  concordance.rows = std::move(view.rows);
+  concordance.widths = view.widths;
+  concordance.layout = view.layout;
+  concordance.inColor = inColor && !view.paneText.empty();
+  if (view.paneText.empty()) {
+    pane.clear();
+  } else {
+    pane.loadText(view.paneText, context.yield);
   }
-  return settings;
 }
 
 void renderConcordanceInto(WindowContext& context, PaneConcordance& concordance,
                            const DisplayChoice& choice, RichTextPane& pane, Gauge* gauge) {
-  const RenderSettings settings = renderSettingsOf(context);
-  RenderProgress progress;
-  progress.yield = context.yield;
-  if (gauge != nullptr) {
-    progress.started = [gauge](int maximum) {
-      gauge->setMinimum(0);
-      gauge->setMaximum(maximum);
-    };
-    progress.line = [gauge](int value, const std::string& text) {
-      gauge->setValue(value);
-      gauge->setProgressText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-    };
-    progress.finished = [gauge] {
-      gauge->setValue(gauge->maximum());
-      gauge->setProgressText(QString());
-    };
-  }
+  const ConcordanceSettings settings{.modes = choice.modes,
+                                     .sortName = choice.sortName,
+                                     .caseSensitive = choice.caseSensitive,
+                                     .render = renderSettingsOf(context)};
+  GaugeProgress progress(gauge, context.yield);
   // The rendering yields: it works on its own copy of the hits, so that a
   // handler that changes the pane's hits meanwhile cannot pull them away
   // under it, and the rows come out matching the hits they index.
   TArrResultStr hits = concordance.sourceHits;
   ConcordanceView view;
   view.layout = concordance.layout;
-  RenderHits(hits, choice.modes, context.state.SeparatorClass, choice.sortName,
-             choice.caseSensitive, settings, view, progress);
+  RenderHits(hits, context.state.SeparatorClass, settings, view, progress);
   concordance.sourceHits = std::move(hits);
-  concordance.rows = std::move(view.rows);
-  concordance.widths = view.widths;
-  concordance.layout = view.layout;
-  concordance.inColor = settings.displayInColor && !view.paneText.empty();
-  if (view.paneText.empty()) {
-    pane.clear();
-  } else {
-    pane.loadText(view.paneText, context.yield);
-  }
+  showConcordanceView(context, concordance, std::move(view), settings.render.displayInColor, pane);
 }
 
 void displayDetailHits(WindowContext& context, PaneConcordance& concordance,

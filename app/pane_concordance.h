@@ -43,8 +43,14 @@ DisplayChoice displayChoiceOf(const QComboBox* left, const QComboBox* center,
                               const QCheckBox* caseBox);
 
 // "Show File Names", "Display In Color" and the font size as the Settings
-// page shows them (the defaults when the context has no Settings page).
+// page shows them.
 RenderSettings renderSettingsOf(const WindowContext& context);
+
+// Takes a rendered view into the concordance and loads its text into pane in
+// one piece (an empty text empties the pane); inColor says the text is the
+// coloured document.
+void showConcordanceView(WindowContext& context, PaneConcordance& concordance,
+                         ConcordanceView&& view, bool inColor, RichTextPane& pane);
 
 // Projects concordance.sourceHits afresh with the choice, renders them sorted
 // and loads the result into pane in one piece; rows, widths, layout and

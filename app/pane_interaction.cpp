@@ -29,7 +29,7 @@ void PaneInteraction::showCaretLine() {
 }
 
 void PaneInteraction::showTagHint() {
-  const bool enabled = m_context.settings == nullptr || m_context.settings->tagHintEnabled();
+  const bool enabled = m_context.settings->tagHintEnabled();
   const TagHint hint = m_context.state.TagSetList ? tagHintFor(toBytes(m_pane->selectedText()),
                                                                enabled, *m_context.state.TagSetList)
                                                   : TagHint();

@@ -10,12 +10,12 @@
 
 #include "enter_key.h"
 #include "finally.h"
+#include "gauge_progress.h"
 #include "page_layout.h"
 #include "pane_save.h"
 #include "qt_text.h"
 #include "settings_page.h"
-#include "velmora/commands/concordance_run.h"
-#include "velmora/commands/search_run.h"
+#include "velmora/commands/query_run.h"
 #include "velmora/commands/settings_files.h"
 #include "widget_names.h"
 
@@ -140,22 +140,22 @@ void QueryPage::btnQueryClick() {
     return;
   }
   m_running = true;
-  // 1. The start time.
+  // The query time counts from the click.
   QElapsedTimer clock;
   clock.start();
   const RenderSettings render = renderSettingsOf(m_context);
-  // 2. The pane's format; the highlight box, the hit label and the status
-  // line emptied.
+  // The pane takes the chosen font size; the highlight box, the hit label
+  // and the status line are emptied.
   rdtResult->resetFormat(render.fontSize);
   plQSearch->expressionBox()->clearEditText();
   lblInfo->clear();
   lblInfo->setVisible(true);
   edtInfo->clear();
-  // 3. The history, shared with the Count and Colligate boxes.
+  // The history, shared with the Count and Colligate boxes.
   cbxInputStr->setEnabled(false);
   const QString typed = cbxInputStr->currentText();
   addToSharedHistory(typed);
-  // 4. Nothing else may start a command.
+  // Nothing else may start a command while this one runs.
   btnQuery->setEnabled(false);
   btnSave->setEnabled(false);
   setSettingsEnabled(false);
@@ -167,9 +167,9 @@ void QueryPage::btnQueryClick() {
   plGauge->setVisible(true);
   startProgressTimer(true);
 
-  // 9. The clean-up, however the command ends.
   Status failure;
   {
+    // The controls come back however the command ends.
     Finally cleanup([this] {
       plGauge->setVisible(false);
       startProgressTimer(false);
@@ -182,62 +182,51 @@ void QueryPage::btnQueryClick() {
       m_running = false;
     });
 
-    // 5. The search, unless the last hits are only shown anew.
+    // The engine's Query run: the search (unless Change Mode only shows the
+    // last hits anew), then the hits projected afresh and rendered sorted.
+    const DisplayChoice choice = displayChoiceOf(cbxL, cbxC, cbxR, cbxSortType, crbxCaseSen);
+    QuerySettings settings;
+    settings.expression.literal = crbxByLit->isChecked();
+    settings.expression.pos = crbxByPOS->isChecked();
+    settings.changeMode = crbxReSort->isChecked();
+    settings.modes = choice.modes;
+    settings.sortType = choice.sortName;
+    settings.caseSensitive = choice.caseSensitive;
+    settings.leftSpan = m_context.settings->leftSpan();
+    settings.rightSpan = m_context.settings->rightSpan();
+    settings.render = render;
+    settings.progressLine = &m_context.state.ProgressLine;
+    // Timer1 copies the search line into the gauge; the rendering drives it itself.
+    settings.searchFinished = [this] { startProgressTimer(false); };
+    GaugeProgress progress(ggCurLine, m_context.yield);
+    const qint64 setUpMs = clock.elapsed();
     TQuery& engine = *m_context.state.SearchEngine;
-    if (!crbxReSort->isChecked()) {
-      ExpressionSettings expression;
-      expression.literal = crbxByLit->isChecked();
-      expression.pos = crbxByPOS->isChecked();
-      const int leftSpan = m_context.settings ? m_context.settings->leftSpan() : 5;
-      const int rightSpan = m_context.settings ? m_context.settings->rightSpan() : 5;
-      const std::string& sepClass = m_context.state.SeparatorClass;
-      const std::string expr =
-          PrepareExpression(toBytes(typed), expression, sepClass, leftSpan, rightSpan);
-      const std::vector<std::string> paths = m_context.settings
-                                                 ? m_context.settings->corpus()->checkedPaths()
-                                                 : std::vector<std::string>();
-      ggCurLine->setMinimum(0);
-      SearchRunHooks hooks;
-      hooks.yield = m_context.yield;
-      hooks.lineYield = m_context.yield;
-      hooks.progressLine = &m_context.state.ProgressLine;
-      hooks.fileStarted = [this](int fileNo, int) {
-        ggCurLine->setProgressText(
-            fromBytes(analyzingFileText(fileNo, m_context.state.CheckedFileCount)));
-      };
-      hooks.fileLoaded = [this](int lineCount) { ggCurLine->setMaximum(lineCount); };
-      const SearchRunResult searched =
-          RunSearch(engine, paths, expr, sepClass, crbxCaseSen->isChecked(), leftSpan, rightSpan,
-                    false, hooks);
-      if (!searched.status.isOk()) {
-        // The command stops at that file; the pane stays empty.
-        failure = searched.status;
-        m_concordance.clear();
-        setResultControlsVisible(false);
-      }
-    }
-
-    if (failure.isOk()) {
-      // 6. The query time.
-      startProgressTimer(false);
-      const qint64 queryMs = clock.elapsed();
-      // 7. Always projected afresh from the engine's hits, in its order.
+    QueryRunResult run =
+        RunQuery(engine, m_context.settings->corpus()->checkedPaths(), toBytes(typed),
+                 m_context.state.SeparatorClass, settings, progress, m_concordance.layout);
+    if (!run.search.status.isOk()) {
+      // The command stops at that file; the pane stays empty.
+      failure = run.search.status;
+      m_concordance.clear();
+      setResultControlsVisible(false);
+    } else {
+      // The pane keeps its own copy of the hits its lines show.
+      QElapsedTimer loading;
+      loading.start();
       m_concordance.sourceHits = engine.Hits;
-      const bool any = !m_concordance.sourceHits.empty();
+      const bool any = run.hitCount > 0;
       if (any) {
-        renderConcordanceInto(m_context, m_concordance,
-                              displayChoiceOf(cbxL, cbxC, cbxR, cbxSortType, crbxCaseSen),
-                              *rdtResult, ggCurLine);
+        showConcordanceView(m_context, m_concordance, std::move(run.view), render.displayInColor,
+                            *rdtResult);
       } else {
         m_concordance.clear();
       }
       setResultControlsVisible(any);
-      // 8. The hit label and the status line.
-      const qint64 outputMs = clock.elapsed() - queryMs;
-      const int lines = rdtResult->lineCount();
-      const std::size_t count = lines > 0 ? static_cast<std::size_t>(lines - 1) : 0;
-      lblInfo->setText(fromBytes(queryHitLabel(count)));
-      edtInfo->setText(fromBytes(queryStatusText(queryMs, outputMs, count)));
+      // The output time covers loading the pane as well.
+      const long long queryMs = setUpMs + run.queryMs;
+      const long long outputMs = run.outputMs + loading.elapsed();
+      lblInfo->setText(fromBytes(queryHitLabel(run.hitCount)));
+      edtInfo->setText(fromBytes(queryStatusText(queryMs, outputMs, run.hitCount)));
     }
   }
   if (!failure.isOk()) {
@@ -292,7 +281,7 @@ void QueryPage::applyChangeMode(bool checked) {
   cbxInputStr->setEnabled(!checked);
   // The shortcut forms stay off for raw text, where they have no tags to
   // expand to.
-  const bool raw = m_context.settings != nullptr && m_context.settings->isRaw();
+  const bool raw = m_context.settings->isRaw();
   crbxByLit->setEnabled(!checked && !raw);
   crbxByPOS->setEnabled(!checked && !raw);
   setSettingsEnabled(!checked);
@@ -308,15 +297,10 @@ void QueryPage::setResultControlsVisible(bool visible) {
 }
 
 void QueryPage::setSettingsEnabled(bool enabled) {
-  if (m_context.settings != nullptr) {
-    m_context.settings->setEnabled(enabled);
-  }
+  m_context.settings->setEnabled(enabled);
 }
 
 void QueryPage::startProgressTimer(bool start) {
-  if (m_context.progressTimer == nullptr) {
-    return;
-  }
   if (start) {
     m_context.progressTimer->start();
   } else {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "prompts.h"
+#include "velmora/progress.h"
 #include "velmora/query.h"
 #include "velmora/stat.h"
 #include "velmora/string_list.h"
@@ -36,9 +37,10 @@ struct WindowContext {
   QString programFolder;      // the four settings files and "Frequency Lists" live here
   YieldFn yield;              // lets the window repaint during long loops
   QWidget* window = nullptr;  // parent of every dialog
-  // Set by the window once they exist: the settings every command reads
-  // (corpus, spans, style) and Timer1, which copies ProgressLine into the
-  // search gauges while a search runs.
+  // Set by the window before it builds the pages that read them, so a page
+  // never finds them null: the settings every command reads (corpus, spans,
+  // style) and Timer1, which copies ProgressLine into the search gauges
+  // while a search runs. The Settings page itself is built first.
   SettingsPage* settings = nullptr;
   QTimer* progressTimer = nullptr;
 };

@@ -93,7 +93,9 @@ int main(int argc, char** argv) {
   TQuery engine;
   auto start = std::chrono::steady_clock::now();
   const SearchRunResult searched =
-      RunSearch(engine, paths, expr, sepClass, caseSensitive, left, right, false);
+      RunSearch(engine, paths, expr,
+                {.sepClass = sepClass,
+                 .search = {.caseSensitive = caseSensitive, .leftSpan = left, .rightSpan = right}});
   if (!searched.status.isOk()) {
     std::fprintf(stderr, "%s\n", searched.status.message().c_str());
     return 1;

@@ -109,18 +109,4 @@ void warnIfPatternInvalid(bool patternInvalid, const std::string& patternError) 
   }
 }
 
-SearchRunHooks terminalProgressHooks() {
-  SearchRunHooks hooks;
-  if (::isatty(STDERR_FILENO) == 1) {
-    hooks.fileStarted = [](int fileNo, int fileCount) {
-      std::fprintf(stderr, "\r%s", analyzingFileText(fileNo, fileCount).c_str());
-      std::fflush(stderr);
-      if (fileNo == fileCount) {
-        std::fputc('\n', stderr);
-      }
-    };
-  }
-  return hooks;
-}
-
 }  // namespace velmora::cli

@@ -69,8 +69,4 @@ void reportError(const std::string& message);
 // goes on and finds no hits.
 void warnIfPatternInvalid(bool patternInvalid, const std::string& patternError);
 
-// A progress callback set that writes "Analyzing file ..." to standard error
-// when it is a terminal, and nothing otherwise.
-SearchRunHooks terminalProgressHooks();
-
 }  // namespace velmora::cli

@@ -9,6 +9,7 @@
 
 #include "cli_common.h"
 #include "commands.h"
+#include "terminal_progress.h"
 #include "velmora/collocate_table.h"
 #include "velmora/commands/colligate_run.h"
 #include "velmora/query.h"
@@ -95,8 +96,8 @@ ColligateSettings settingsOf(const CLI::App& command, ColligateOptions& options)
   settings.rawText = raw;
   settings.caseSensitive = options.common.caseSensitive;
   settings.node = options.expression;
-  settings.leftSpan = decimal(spanLeft);
-  settings.rightSpan = decimal(spanRight);
+  settings.leftSpan = spanLeft;
+  settings.rightSpan = spanRight;
   settings.leftRangeNum = options.common.left;
   settings.rightRangeNum = options.common.right;
   settings.keepHits = false;  // one run: nothing reads the hits after their collocates
@@ -108,9 +109,9 @@ int runColligate(const CLI::App& command, ColligateOptions& options) {
   TStat stats;
   TQuery nodeEngine;
   ColligateCommand colligate(stats, nodeEngine);
-  ColligateHooks hooks;
-  hooks.searchFileStarted = terminalProgressHooks().fileStarted;
-  const ColligateRunResult result = colligate.run(settings, hooks);
+  TerminalProgress progress;
+  const ColligateRunResult result = colligate.run(settings, progress);
+  progress.finish();
   warnIfPatternInvalid(result.patternInvalid, result.patternError);
   switch (result.end) {
     case ColligateEnd::kFailed:

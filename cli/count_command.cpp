@@ -6,6 +6,7 @@
 #include "cli_common.h"
 #include "commands.h"
 #include "display_options.h"
+#include "terminal_progress.h"
 #include "velmora/commands/count_run.h"
 #include "velmora/count_rows.h"
 #include "velmora/text.h"
@@ -41,8 +42,10 @@ int runCount(CountOptions& options) {
   const std::vector<std::string> files = resolveCorpus(options.common);
 
   TQuery engine;
+  TerminalProgress progress;
   const CountRunResult result =
-      RunCount(engine, files, options.expression, sepClass, settings, terminalProgressHooks());
+      RunCount(engine, files, options.expression, sepClass, settings, progress);
+  progress.finish();
   warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
   if (!result.search.status.isOk()) {
     reportError(result.search.status.message());

@@ -12,6 +12,7 @@
 
 #include "cli_common.h"
 #include "commands.h"
+#include "terminal_progress.h"
 #include "velmora/commands/freq_list.h"
 #include "velmora/commands/settings_files.h"
 #include "velmora/text.h"
@@ -78,21 +79,16 @@ std::vector<int> parseLengths(const std::string& text) {
   return lengths;
 }
 
-FreqListProgress terminalProgress() {
-  FreqListProgress progress;
-  progress.listWritten = [](const std::string& path) {
+// The gauge texts on a terminal, and each written list's name on standard
+// output as soon as it is complete.
+class FreqlistProgress : public TerminalProgress {
+ public:
+  void listWritten(const std::string& path) override {
     const std::string line = baseName(path) + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
-  };
-  if (::isatty(STDERR_FILENO) == 1) {
-    progress.gaugeText = [](const std::string& text) {
-      std::fprintf(stderr, "\r%s", text.c_str());
-      std::fflush(stderr);
-    };
   }
-  return progress;
-}
+};
 
 int runFreqlist(FreqlistOptions& options) {
   validateCommonOptions(options.common);
@@ -140,11 +136,9 @@ int runFreqlist(FreqlistOptions& options) {
     settings.files.push_back({std::move(path), true});
   }
 
-  const FreqListProgress progress = terminalProgress();
+  FreqlistProgress progress;
   status = RunFrequencyLists(settings, options.out, progress);
-  if (progress.gaugeText) {
-    std::fputc('\n', stderr);
-  }
+  progress.finish();
   if (!status.isOk()) {
     reportError(status.message());
     return kExitFailure;

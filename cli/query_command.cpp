@@ -1,16 +1,14 @@
 // velmora-cli query: the Query page's search, printed as hits (and, with the
 // rendering, as the pane's saved text).
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <string>
 
 #include "cli_common.h"
 #include "commands.h"
 #include "display_options.h"
-#include "velmora/commands/concordance_run.h"
-#include "velmora/commands/search_run.h"
-#include "velmora/query.h"
+#include "terminal_progress.h"
+#include "velmora/commands/query_run.h"
 #include "velmora/text.h"
 
 namespace velmora::cli {
@@ -28,20 +26,32 @@ struct QueryOptions {
   int fontSize = 11;
 };
 
-void writeHits(const TArrResultStr& hits, std::size_t from) {
-  std::string out;
-  for (std::size_t i = from; i < hits.size(); ++i) {
-    const TResultStr& hit = hits[i];
-    out += hit.FileName;
-    out += '\t';
-    out += hit.Left;
-    out += '\t';
-    out += hit.Center;
-    out += '\t';
-    out += hit.Right;
-    out += '\n';
+// One line of the hits format. The file name is escaped (TAB, LF and
+// backslash as \t, \n, \\), so that a name holding them cannot break the
+// record; the contexts hold no such byte, as white space separates tokens.
+void appendHitRecord(std::string& out, const TResultStr& hit) {
+  for (const char c : hit.FileName) {
+    switch (c) {
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default:
+        out += c;
+    }
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  out += '\t';
+  out += hit.Left;
+  out += '\t';
+  out += hit.Center;
+  out += '\t';
+  out += hit.Right;
+  out += '\n';
 }
 
 int runQuery(QueryOptions& options) {
@@ -54,48 +64,51 @@ int runQuery(QueryOptions& options) {
   if (options.fontSize < 9 || options.fontSize > 18) {
     throw UsageError("--font-size takes a number from 9 to 18");
   }
-  const DisplayModes modes = parseModes(
+  QuerySettings settings;
+  settings.expression = {.literal = options.literal, .pos = options.pos};
+  settings.modes = parseModes(
       options.modes, options.common.raw ? DisplayModes{"BOTH", "BOTH", "BOTH"} : DisplayModes{});
-  const bool rendered = options.format != "hits";
-  const std::string sepClass = options.common.separatorClass();
-  const std::string expr =
-      PrepareExpression(options.expression, {.literal = options.literal, .pos = options.pos},
-                        sepClass, options.common.left, options.common.right);
+  settings.sortType = options.sort;
+  settings.caseSensitive = options.common.caseSensitive;
+  settings.leftSpan = options.common.left;
+  settings.rightSpan = options.common.right;
+  settings.render = {.showFileNames = !options.noFileNames,
+                     .displayInColor = options.format == "rtf",
+                     .fontSize = options.fontSize};
+  settings.keepHits = false;  // one run: nothing shows the hits again
+  const bool streamed = options.format == "hits";
+  std::size_t printed = 0;
+  std::string record;
+  if (streamed) {
+    // Each hit is written as it is found: memory stays that of one file's
+    // lines, however many hits the corpus holds.
+    settings.hitSink = [&](TResultStr&& hit) {
+      record.clear();
+      appendHitRecord(record, hit);
+      std::fwrite(record.data(), 1, record.size(), stdout);
+      ++printed;
+    };
+  }
   const std::vector<std::string> files = resolveCorpus(options.common);
 
   TQuery engine;
-  SearchRunHooks hooks = terminalProgressHooks();
-  if (!rendered) {
-    // Hits are printed file by file and then dropped, so memory stays that of one file.
-    hooks.fileSearched = [&](std::size_t firstHit) {
-      writeHits(engine.Hits, firstHit);
-      engine.Hits.clear();
-    };
-  }
-  const SearchRunResult result =
-      RunSearch(engine, files, expr, sepClass, options.common.caseSensitive, options.common.left,
-                options.common.right, false, hooks);
+  TerminalProgress progress;
+  const QueryRunResult result = RunQuery(engine, files, options.expression,
+                                         options.common.separatorClass(), settings, progress);
+  progress.finish();
   bool written = true;
-  if (rendered && result.status.isOk()) {
-    // The pane as the Query page renders it; with no hits it stays empty.
-    RenderSettings settings;
-    settings.showFileNames = !options.noFileNames;
-    settings.displayInColor = options.format == "rtf";
-    settings.fontSize = options.fontSize;
-    if (!engine.Hits.empty()) {
-      TArrResultStr rows;
-      TColumnWidths widths;
-      TLineLayout layout;
-      ProjectHits(modes.left, modes.center, modes.right, engine.Hits, rows, widths, sepClass);
-      TArrResultStr().swap(engine.Hits);  // the rendering needs only the display records
-      written = writeStdout(RenderConcordance(options.sort, widths, rows, layout,
-                                              options.common.caseSensitive, settings));
-    }
+  if (!streamed && result.search.status.isOk()) {
+    // With no hits the pane, and so the output, stays empty.
+    written = writeStdout(result.view.paneText);
   }
   std::fflush(stdout);
-  warnIfPatternInvalid(result.patternInvalid, result.patternError);
-  if (!result.status.isOk()) {
-    reportError(result.status.message());
+  warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
+  if (!result.search.status.isOk()) {
+    // The hits streamed so far stay printed: a script must know the output
+    // is partial.
+    reportError(
+        result.search.status.message() +
+        (printed > 0 ? "; the hits found before it were printed, the output is partial" : ""));
     return kExitFailure;
   }
   if (!written || std::ferror(stdout) != 0) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "velmora/entry_list.h"
-#include "velmora/query.h"
+#include "velmora/progress.h"
 
 namespace velmora {
 

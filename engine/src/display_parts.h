@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "parallel.h"
-#include "velmora/query.h"
+#include "velmora/progress.h"
 
 namespace velmora::detail {
 

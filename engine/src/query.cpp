@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
-#include "hit_start_search.h"
-#include "node_prefilter.h"
+#include "compiled_search.h"
 #include "velmora/matcher.h"
 #include "velmora/normalize.h"
 #include "velmora/text.h"
 
 namespace velmora {
+
+TQuery::TQuery() : m_compiled(std::make_unique<CompiledSearch>()) {}
+TQuery::~TQuery() = default;
 
 void TQuery::Clear() {
   Hits.clear();
@@ -75,25 +77,45 @@ std::string expressionError(const Matcher& matcher, std::string_view expr, int l
 
 }  // namespace
 
-Status TQuery::Search(std::string_view expr, bool caseSensitive, int leftSpan, int rightSpan,
-                      int& progress, bool buildMatrix, const YieldFn& yield,
-                      const YieldFn& lineYield) {
-  Matcher matcher;
-  Status compiled = matcher.compile(BuildSearchPattern(expr, leftSpan, rightSpan),
-                                    {.caseInsensitive = !caseSensitive});
-  if (!compiled.isOk()) {
-    return Status::invalidPattern(expressionError(matcher, expr, leftSpan));
+const Status& CompiledSearch::prepare(std::string_view expr, bool caseSensitive, int leftSpan,
+                                      int rightSpan) {
+  Key key{std::string(expr), caseSensitive, leftSpan, rightSpan, activeCodePage()};
+  if (m_key && *m_key == key) {
+    return m_status;
   }
-  NodePrefilter prefilter(expr, !caseSensitive);
-  HitStartSearch hitStarts(expr, BuildSearchPattern(expr, leftSpan, rightSpan), !caseSensitive,
-                           leftSpan);
+  m_key = std::move(key);
+  m_prefilter.reset();
+  m_hitStarts.reset();
+  const std::string pattern = BuildSearchPattern(expr, leftSpan, rightSpan);
+  m_status = m_matcher.compile(pattern, {.caseInsensitive = !caseSensitive});
+  if (!m_status.isOk()) {
+    m_status = Status::invalidPattern(expressionError(m_matcher, expr, leftSpan));
+    return m_status;
+  }
+  m_prefilter.emplace(expr, !caseSensitive);
+  m_hitStarts.emplace(expr, pattern, !caseSensitive, leftSpan);
+  return m_status;
+}
+
+Status TQuery::Search(std::string_view expr, const SearchOptions& options, int& progress,
+                      Progress& report) {
+  const int leftSpan = options.leftSpan;
+  const int rightSpan = options.rightSpan;
+  const Status& compiled = m_compiled->prepare(expr, options.caseSensitive, leftSpan, rightSpan);
+  if (!compiled.isOk()) {
+    return compiled;
+  }
+  Matcher& matcher = m_compiled->matcher();
+  NodePrefilter& prefilter = m_compiled->prefilter();
+  HitStartSearch& hitStarts = m_compiled->hitStarts();
+  const bool yields = report.yields();
   const bool utf8 = activeCodePage() == CodePage::Utf8;
   const bool raw = trimView(Separator).empty();
   std::string padded;
   for (std::size_t i = 0; i < Lines.size(); ++i) {
     progress = static_cast<int>(i + 1);
-    if (lineYield) {
-      lineYield();
+    if (yields) {
+      report.yield();
     }
     if (!PrepareSearchLine(Lines[i], raw, leftSpan, rightSpan, padded) ||
         !prefilter.mayMatch(padded)) {
@@ -118,8 +140,8 @@ Status TQuery::Search(std::string_view expr, bool caseSensitive, int leftSpan, i
       if (!found) {
         break;
       }
-      if (yield) {
-        yield();
+      if (yields) {
+        report.yield();
       }
       TResultStr hit;
       if (leftSpan > 0) {
@@ -134,7 +156,11 @@ Status TQuery::Search(std::string_view expr, bool caseSensitive, int leftSpan, i
       // (group 1 starts there, unless the expression escaped the wrapper).
       const std::size_t group1 = source.groupPosition(1);
       start = (group1 != Matcher::npos ? group1 : source.groupPosition(0)) + 1;
-      if (buildMatrix) {
+      if (options.hitSink) {
+        options.hitSink(std::move(hit));
+        continue;
+      }
+      if (options.buildMatrix) {
         TWordArray slots;
         SplitContext(hit.Left, slots.LeftWords, leftSpan);
         SplitContext(hit.Center, slots.CenterWords, -1);

@@ -252,10 +252,10 @@ class LineRenderer {
 // once per line, in line order, on the calling thread.
 std::string RenderConcordance(std::string_view SortName, const TColumnWidths& Widths,
                               TArrResultStr& Records, TLineLayout& Layout, bool CaseSensitive,
-                              const RenderSettings& settings, const RenderProgress& progress) {
+                              const RenderSettings& settings, Progress& progress) {
   if (!Records.empty()) {
     const int last = static_cast<int>(Records.size()) - 1;
-    runWhileYielding(Records.size(), progress.yield, [&] {
+    runWhileYielding(Records.size(), progress.yieldFn(), [&] {
       if (SortName.find("CENTER") != std::string_view::npos) {
         TDisplay::SortByCenter(Records, 0, last, SortName, CaseSensitive);
       } else if (SortName.find("LEFT") != std::string_view::npos) {
@@ -270,15 +270,15 @@ std::string RenderConcordance(std::string_view SortName, const TColumnWidths& Wi
 
   const int n = static_cast<int>(Records.size());
   const bool rightFlush = SortName == kSortCenterR;
-  if (progress.started) {
-    progress.started(n);
-  }
+  progress.range(n);
+  const bool yields = progress.yields();
+  const bool steps = progress.followsLines();
   const auto before = [&](int k) {
-    if (progress.yield) {
+    if (yields) {
       progress.yield();
     }
-    if (progress.line) {
-      progress.line(k + 1, outputtingLineText(k + 1, n - (k + 1)));
+    if (steps) {
+      progress.step(k + 1, outputtingLineText(k + 1, n - (k + 1)));
     }
   };
 
@@ -324,9 +324,7 @@ std::string RenderConcordance(std::string_view SortName, const TColumnWidths& Wi
   if (settings.displayInColor) {
     out.append(kRtfClosing).append(kCrLf);
   }
-  if (progress.finished) {
-    progress.finished();
-  }
+  progress.step(n, {});  // the gauge at its maximum, its text cleared
   if (n > 0) {
     Layout = renderer.layoutOf(Records.back(), n - 1);
   }

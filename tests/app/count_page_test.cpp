@@ -147,8 +147,7 @@ void compareRows(CountPageFixture& f, const velmora::CountRunResult& expected,
 // The detail pane as the engine renders those hits with the pane's defaults.
 velmora::ConcordanceView detailView(const velmora::TArrResultStr& hits) {
   velmora::ConcordanceView view;
-  velmora::RenderHits(hits, {"WORD", "WORD", "WORD"}, "[_]", "RIGHT-L", false,
-                      velmora::RenderSettings(), view);
+  velmora::RenderHits(hits, "[_]", {.modes = {"WORD", "WORD", "WORD"}}, view);
   return view;
 }
 
@@ -411,8 +410,7 @@ void CountPageTest::drillDownReplacesOrInserts() {
   f.select("cbxLN2", "POS");
   QTest::mouseClick(f.find<QPushButton>("btnDisplay"), Qt::LeftButton);
   velmora::ConcordanceView pos;
-  velmora::RenderHits(both, {"POS", "WORD", "WORD"}, "[_]", "RIGHT-L", false,
-                      velmora::RenderSettings(), pos);
+  velmora::RenderHits(both, "[_]", {.modes = {"POS", "WORD", "WORD"}}, pos);
   QCOMPARE(f.detail()->lines(), paneLines(pos.paneText));
 
   // Unchecking empties them again: one row's hits.

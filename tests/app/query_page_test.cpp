@@ -15,8 +15,7 @@
 
 #include "offscreen_main.h"
 #include "query_window.h"
-#include "velmora/commands/concordance_run.h"
-#include "velmora/commands/search_run.h"
+#include "velmora/commands/query_run.h"
 
 using velmora::testing::QueryWindow;
 using velmora::testing::readFileBytes;
@@ -30,12 +29,12 @@ std::string engineRendering(const std::vector<std::string>& paths, std::string_v
                             const velmora::DisplayChoice& choice,
                             const velmora::RenderSettings& settings = {}) {
   velmora::TQuery engine;
-  const std::string expr = velmora::PrepareExpression(typed, {}, "[_]", 5, 5);
-  velmora::RunSearch(engine, paths, expr, "[_]", choice.caseSensitive, 5, 5, false);
-  velmora::ConcordanceView view;
-  velmora::RenderHits(engine.Hits, choice.modes, "[_]", choice.sortName, choice.caseSensitive,
-                      settings, view);
-  return view.paneText;
+  velmora::QuerySettings query;
+  query.modes = choice.modes;
+  query.sortType = choice.sortName;
+  query.caseSensitive = choice.caseSensitive;
+  query.render = settings;
+  return velmora::RunQuery(engine, paths, typed, "[_]", query).view.paneText;
 }
 
 // Query Time: 0.012 secs.    Output Time: 0 secs.   3 hit(s).

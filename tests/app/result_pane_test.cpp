@@ -245,8 +245,8 @@ void ResultPaneTest::displayRendersThePanesOwnHits() {
   w.combo(d.names().sort)->setCurrentText("LEFT-R");
   QTest::mouseClick(w.button(which == "count" ? "btnDisplay" : "btnDisplayCol"), Qt::LeftButton);
   velmora::ConcordanceView view;
-  velmora::RenderHits(d.concordance().sourceHits, {"POS", "WORD", "WORD"}, "[_]", "LEFT-R", false,
-                      {}, view);
+  velmora::RenderHits(d.concordance().sourceHits, "[_]",
+                      {.modes = {"POS", "WORD", "WORD"}, .sortName = "LEFT-R"}, view);
   QCOMPARE(d.pane()->toPlainBytes(), view.paneText);
   QCOMPARE(d.concordance().rows.size(), std::size_t{4});
   QCOMPARE(d.concordance().layout, view.layout);

@@ -32,8 +32,8 @@ class ColligateRunTest : public ::testing::Test {
     s.checkedFiles = std::move(files);
     s.separatorClass = "[_]";
     s.node = " make ";
-    s.leftSpan = "2";
-    s.rightSpan = "2";
+    s.leftSpan = 2;
+    s.rightSpan = 2;
     return s;
   }
 
@@ -70,7 +70,7 @@ TEST_F(ColligateRunTest, TableSettingsReuseEveryStage) {
   m_command.run(settings());
   ColligateSettings changed = settings();
   changed.collMode = "POS";
-  changed.leftSpan = "1";
+  changed.leftSpan = 1;
   changed.minFilter = "Min f(n,c)";
   changed.minValue = 2;
   const ColligateRunResult again = m_command.run(changed);
@@ -123,7 +123,7 @@ TEST_F(ColligateRunTest, EachSettingRedoesItsStageAndTheLaterOnes) {
       {"span beyond the held width",
        [](ColligateSettings& s) {
          s.rightRangeNum = 9;
-         s.rightSpan = "6";
+         s.rightSpan = 6;
        },
        "--C"},
   };
@@ -144,13 +144,13 @@ TEST_F(ColligateRunTest, EachSettingRedoesItsStageAndTheLaterOnes) {
 TEST_F(ColligateRunTest, HeldWidthsDecideTheSearch) {
   ColligateSettings s = settings();
   s.leftRangeNum = 4;
-  s.leftSpan = "4";
+  s.leftSpan = 4;
   const ColligateRunResult wide = m_command.run(s);
   s.leftRangeNum = 2;
   const ColligateRunResult narrow = m_command.run(s);
   EXPECT_EQ(stages(narrow), "---");
   EXPECT_EQ(narrow.rows, wide.rows);
-  s.leftSpan = "5";
+  s.leftSpan = 5;
   s.leftRangeNum = 5;
   EXPECT_EQ(stages(m_command.run(s)), "--C");
 }
@@ -197,7 +197,7 @@ TEST(ColligateParams, ReadFromTheSettings) {
   s.checkedFiles = {"a.txt", "b c.txt"};
   s.node = "  make it ";
   s.rawText = true;
-  s.leftSpan = "3";
+  s.leftSpan = 3;
   s.rightRangeNum = 7;
   const TParamInfo p = ReadColligateParams(s);
   EXPECT_EQ(p.Corpus, "/corpus a.txt b c.txt");

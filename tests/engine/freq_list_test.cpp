@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "recording_progress.h"
 #include "reference_freq_list.h"
 #include "temp_dir.h"
 
@@ -53,7 +54,7 @@ class FreqListRun : public ::testing::Test {
   }
 
   FreqListSettings settings;
-  FreqListProgress progress;
+  testing::RecordingProgress progress;
   std::vector<std::string> written;
   Status status;
   TempDir m_dir;
@@ -239,19 +240,20 @@ TEST_F(FreqListRun, ReportsProgress) {
   corpus({{"a.txt", "x_A y_B\n"}, {"b.txt", "z_C\n"}, {"c.txt", "w_D\nv_E\n"}});
   settings.files[1].checked = false;
   settings.types = {.word = true, .posByWord = true};
-  std::vector<std::string> events;
-  progress.fileSelected = [&](int row) { events.push_back("select " + std::to_string(row)); };
-  progress.gaugeRange = [&](int max) { events.push_back("range " + std::to_string(max)); };
-  progress.gaugeText = [&](const std::string& text) { events.push_back(text); };
-  progress.activity = [&](bool on) { events.push_back(on ? "timer on" : "timer off"); };
   run();
   ASSERT_TRUE(status.isOk());
-  EXPECT_EQ((std::vector<std::string>{
-                "select 0", "range 0", "Loading file 1, cluster length=1     ", "select 2",
-                "range 1", "Loading file 3, cluster length=1     ", "timer on",
-                "Outputting WORD list, cluster length=1    ", "timer off", "timer on",
-                "Outputting POS by WORD list, cluster length=1     ", "timer off"}),
-            events);
+  // The gauge's value follows each line of the file being read.
+  EXPECT_EQ(
+      (std::vector<std::string>{
+          "selected 0", "range 0", "step 0 Loading file 1, cluster length=1     ",
+          "step 0 Loading file 1, cluster length=1     ", "selected 2", "range 1",
+          "step 0 Loading file 3, cluster length=1     ",
+          "step 0 Loading file 3, cluster length=1     ",
+          "step 1 Loading file 3, cluster length=1     ", "busy",
+          "step 0 Outputting WORD list, cluster length=1    ", "idle", "written WORD[1](4).xls",
+          "busy", "step 0 Outputting POS by WORD list, cluster length=1     ", "idle",
+          "written POS by WORD[1](4).xls"}),
+      progress.events);
 }
 
 TEST_F(FreqListRun, EndsOnBadInput) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "recording_progress.h"
 #include "temp_dir.h"
 #include "velmora/code_page.h"
 
@@ -31,7 +32,12 @@ class QueryTest : public ::testing::Test {
     int lines = 0;
     EXPECT_TRUE(m_engine.Load(path, sepClass, lines).isOk());
     int progress = 0;
-    return m_engine.Search(expr, caseSensitive, left, right, progress, buildMatrix);
+    return m_engine.Search(expr,
+                           {.caseSensitive = caseSensitive,
+                            .leftSpan = left,
+                            .rightSpan = right,
+                            .buildMatrix = buildMatrix},
+                           progress);
   }
 
   std::vector<Hit> hits() const {
@@ -119,13 +125,13 @@ TEST_F(QueryTest, FilesAccumulateUntilClear) {
   int lines = 0;
   int progress = 0;
   ASSERT_TRUE(m_engine.Load(m_dir.write("one.txt", "a_X b_Y\n"), "[_]", lines).isOk());
-  ASSERT_TRUE(m_engine.Search("b_Y", false, 1, 1, progress, false).isOk());
+  ASSERT_TRUE(m_engine.Search("b_Y", {.leftSpan = 1, .rightSpan = 1}, progress).isOk());
   ASSERT_TRUE(m_engine.Load(m_dir.write("sub/two.txt", "b_Y\r\nb_Y a_X"), "[_]", lines).isOk());
   EXPECT_EQ(2, lines);
   EXPECT_EQ("two.txt", m_engine.CurrentFile);
   EXPECT_EQ("[_]", m_engine.Separator);
   EXPECT_EQ(2u, m_engine.Lines.size());
-  ASSERT_TRUE(m_engine.Search("b_Y", false, 1, 1, progress, false).isOk());
+  ASSERT_TRUE(m_engine.Search("b_Y", {.leftSpan = 1, .rightSpan = 1}, progress).isOk());
   EXPECT_EQ(2, progress);  // the last line searched
   ASSERT_EQ(3u, m_engine.Hits.size());
   EXPECT_EQ("one.txt", m_engine.Hits[0].FileName);
@@ -177,34 +183,79 @@ TEST_F(QueryTest, TwoWhiteSpacesBreakTheContext) {
             hits());
 }
 
-TEST_F(QueryTest, ProgressAndYield) {
+TEST_F(QueryTest, YieldsBeforeEveryLineAndAtEveryHit) {
   const std::string path = m_dir.write("c.txt", "a_X\nb_Y\na_X a_X\n<a_X>\n");
   int lines = 0;
   ASSERT_TRUE(m_engine.Load(path, "[_]", lines).isOk());
-  std::vector<int> progressAtYield;
-  int progress = 0;
-  ASSERT_TRUE(
-      m_engine
-          .Search("a_X", false, 1, 1, progress, false, [&] { progressAtYield.push_back(progress); })
-          .isOk());
-  EXPECT_EQ(std::vector<int>({1, 3, 3}), progressAtYield);
-  EXPECT_EQ(4, progress);
+  struct Case {
+    const char* expr;
+    std::vector<int> progressAtYield;
+  };
+  const Case cases[] = {
+      {"a_X", {1, 1, 2, 3, 3, 3, 4}},  // the line, then each of its hits; the "<" line too
+      {"z_Z", {1, 2, 3, 4}},           // a rare expression still yields line by line
+  };
+  for (const Case& c : cases) {
+    int progress = 0;
+    testing::RecordingProgress report;
+    report.onYield = [&] { report.events.push_back(std::to_string(progress)); };
+    ASSERT_TRUE(m_engine.Search(c.expr, {.leftSpan = 1, .rightSpan = 1}, progress, report).isOk());
+    std::vector<std::string> expected;
+    for (const int line : c.progressAtYield) {
+      expected.push_back(std::to_string(line));
+    }
+    EXPECT_EQ(expected, report.events) << c.expr;
+    EXPECT_EQ(4, progress);
+  }
 }
 
-TEST_F(QueryTest, LineYieldRunsBeforeEveryLineHitsOrNot) {
-  const std::string path = m_dir.write("c.txt", "a_X\nb_Y\na_X a_X\n<a_X>\n");
+TEST_F(QueryTest, HitSinkTakesEachHitInPlaceOfHits) {
+  const std::string path = m_dir.write("c.txt", "a_X b_Y\na_X\n");
   int lines = 0;
   ASSERT_TRUE(m_engine.Load(path, "[_]", lines).isOk());
-  std::vector<int> progressAtLine;
-  int hitYields = 0;
+  std::vector<std::string> sunk;
   int progress = 0;
-  ASSERT_TRUE(m_engine
-                  .Search(
-                      "z_Z", false, 1, 1, progress, false, [&] { ++hitYields; },
-                      [&] { progressAtLine.push_back(progress); })
-                  .isOk());
-  EXPECT_EQ(std::vector<int>({1, 2, 3, 4}), progressAtLine);  // the "<" line too
-  EXPECT_EQ(0, hitYields);
+  SearchOptions options{.leftSpan = 0, .rightSpan = 1, .buildMatrix = true};
+  options.hitSink = [&](TResultStr&& hit) {
+    // Each hit arrives while its line is searched, before the next line.
+    sunk.push_back(std::to_string(progress) + " " + hit.FileName + " " + hit.Center + " " +
+                   hit.Right);
+  };
+  ASSERT_TRUE(m_engine.Search("a_X", options, progress).isOk());
+  EXPECT_EQ((std::vector<std::string>{"1 c.txt a_X b_Y", "2 c.txt a_X ##_##"}), sunk);
+  EXPECT_TRUE(m_engine.Hits.empty());
+  EXPECT_TRUE(m_engine.WordMatrix.empty());
+}
+
+// The pattern is kept between files while nothing it was made from changes,
+// and made anew when the case, a span, the expression or the code page does.
+TEST_F(QueryTest, KeptPatternFollowsEveryInputItWasMadeFrom) {
+  int lines = 0;
+  int progress = 0;
+  ASSERT_TRUE(m_engine.Load(m_dir.write("one.txt", "a_X B_Y\nb_Y a_X\n"), "[_]", lines).isOk());
+  const auto centers = [&](std::string_view expr, const SearchOptions& options) {
+    m_engine.Clear();
+    EXPECT_TRUE(m_engine.Search(expr, options, progress).isOk());
+    std::string out;
+    for (const auto& hit : m_engine.Hits) {
+      out += hit.Left + "|" + hit.Center + "|" + hit.Right + ";";
+    }
+    return out;
+  };
+  EXPECT_EQ("a_X|B_Y|##_##;##_##|b_Y|a_X;", centers("b_Y", {.leftSpan = 1, .rightSpan = 1}));
+  EXPECT_EQ("##_##|b_Y|a_X;",
+            centers("b_Y", {.caseSensitive = true, .leftSpan = 1, .rightSpan = 1}));
+  EXPECT_EQ("|b_Y|a_X;", centers("b_Y", {.caseSensitive = true, .leftSpan = 0, .rightSpan = 1}));
+  EXPECT_EQ("|b_Y|;", centers("b_Y", {.caseSensitive = true, .leftSpan = 0, .rightSpan = 0}));
+  EXPECT_EQ("|a_X|;|a_X|;", centers("a_X", {.caseSensitive = true, .leftSpan = 0, .rightSpan = 0}));
+  // The same expression on the same bytes: in UTF-8 the invalid bytes match
+  // nothing, in GBK they are one character of two bytes.
+  ASSERT_TRUE(m_engine.Load(m_dir.write("two.txt", "\xc4\xe3_X\n"), "[_]", lines).isOk());
+  EXPECT_EQ("", centers("..[_]X", {.leftSpan = 0, .rightSpan = 0}));
+  setActiveCodePage(CodePage::Gbk);
+  EXPECT_EQ("|\xc4\xe3_X|;", centers("..[_]X", {.leftSpan = 0, .rightSpan = 0}));
+  setActiveCodePage(CodePage::Utf8);
+  EXPECT_EQ("", centers("..[_]X", {.leftSpan = 0, .rightSpan = 0}));
 }
 
 TEST_F(QueryTest, LoadErrorNamesTheFileAndKeepsTheHits) {

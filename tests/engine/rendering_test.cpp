@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "recording_progress.h"
 #include "records.h"
 
 #include <random>
@@ -63,15 +64,7 @@ TEST_F(RenderTest, NumbersAlignAndTheGaugeCountsDown) {
   for (int i = 0; i < 12; ++i) {
     records.push_back(record("l", "c", "r", "a.txt", i));
   }
-  int maximum = -1;
-  int yields = 0;
-  bool finished = false;
-  std::vector<std::pair<int, std::string>> gauge;
-  RenderProgress progress;
-  progress.yield = [&] { ++yields; };
-  progress.started = [&](int max) { maximum = max; };
-  progress.line = [&](int value, const std::string& text) { gauge.emplace_back(value, text); };
-  progress.finished = [&] { finished = true; };
+  testing::RecordingProgress progress;
   const std::string text =
       RenderConcordance("none", {1, 1, 1}, records, m_layout, false, {}, progress);
 
@@ -83,14 +76,14 @@ TEST_F(RenderTest, NumbersAlignAndTheGaugeCountsDown) {
   EXPECT_EQ(" 12.\t", lines[12].substr(0, 5));
   EXPECT_EQ(5, m_layout.NumberLen);
 
-  EXPECT_EQ(12, maximum);
-  EXPECT_EQ(12, yields);
-  EXPECT_TRUE(finished);
-  ASSERT_EQ(12u, gauge.size());
-  EXPECT_EQ(std::make_pair(1, std::string("Outputting Line 1...   11 lines in queque... ")),
-            gauge.front());
-  EXPECT_EQ(std::make_pair(12, std::string("Outputting Line 12...   0 lines in queque... ")),
-            gauge.back());
+  EXPECT_EQ(12, progress.yieldCount);
+  // The range, a step per line, then the gauge at its maximum with no text.
+  const std::vector<std::string>& gauge = progress.events;
+  ASSERT_EQ(14u, gauge.size());
+  EXPECT_EQ("range 12", gauge[0]);
+  EXPECT_EQ("step 1 Outputting Line 1...   11 lines in queque... ", gauge[1]);
+  EXPECT_EQ("step 12 Outputting Line 12...   0 lines in queque... ", gauge[12]);
+  EXPECT_EQ("step 12 ", gauge[13]);
 }
 
 TEST_F(RenderTest, FileNames) {
@@ -185,19 +178,16 @@ TEST_F(RenderTest, LargeRenderingsAgreeWithTheLiteralOne) {
       settings.showFileNames = color;
       TArrResultStr fast = records;
       TArrResultStr literal = records;
-      int lines = 0;
-      int yields = 0;
-      RenderProgress progress;
-      progress.yield = [&] { ++yields; };
-      progress.line = [&](int value, const std::string&) { EXPECT_EQ(++lines, value); };
+      testing::RecordingProgress progress;
+      progress.recordSteps = false;
       const std::string text =
           RenderConcordance(sort, {7, 7, 7}, fast, m_layout, false, settings, progress);
       EXPECT_EQ(reference::referenceRender(sort, {7, 7, 7}, literal, false, color, color, 11), text)
           << sort << color;
       EXPECT_TRUE(literal == fast);
-      EXPECT_EQ(70000, lines);
+      EXPECT_EQ(70001, progress.stepCount);  // a step per line and the last at the maximum
       // Once per line, plus any made while a long sort runs on its own thread.
-      EXPECT_GE(yields, 70000);
+      EXPECT_GE(progress.yieldCount, 70000);
     }
   }
 }

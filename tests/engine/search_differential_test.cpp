@@ -274,7 +274,12 @@ TEST_P(SearchDifferentialTest, ProductionEqualsReference) {
         ASSERT_TRUE(engine.Load(path, corpus.sepClass, lineCount).isOk());
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(lineCount));
         int progress = 0;
-        const Status status = engine.Search(expr, caseSensitive, left, right, progress, true);
+        const Status status = engine.Search(expr,
+                                            {.caseSensitive = caseSensitive,
+                                             .leftSpan = left,
+                                             .rightSpan = right,
+                                             .buildMatrix = true},
+                                            progress);
         const reference::ReferenceResult expected = reference::referenceSearch(
             lines, fileName, corpus.sepClass, expr, caseSensitive, left, right, true);
         EXPECT_EQ(expected.status.code() == Status::Code::kResourceLimit,

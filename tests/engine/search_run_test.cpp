@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "recording_progress.h"
 #include "temp_dir.h"
 
 namespace velmora {
@@ -73,53 +74,52 @@ TEST_F(RunSearchTest, WordBoundaryExamples) {
   const std::string path = m_dir.write("a.txt", "we_PPIS2 make_VV0 makes_VVZ it_PPH1\n");
   const auto run = [&](int left, int right) {
     const std::string expr = PrepareExpression("make", {}, "[_]", left, right);
-    EXPECT_TRUE(RunSearch(m_engine, {path}, expr, "[_]", false, left, right, false).status.isOk());
+    EXPECT_TRUE(RunSearch(m_engine, {path}, expr,
+                          {.sepClass = "[_]", .search = {.leftSpan = left, .rightSpan = right}})
+                    .status.isOk());
     return centers();
   };
   // \bmake\b finds nothing: "_" is a word character.
   EXPECT_TRUE(run(0, 0).empty());
   EXPECT_EQ(std::vector<std::string>({"a.txt:make", "a.txt:make"}), run(5, 0));
   const std::string literal = PrepareExpression("make", {.literal = true}, "[_]", 0, 0);
-  ASSERT_TRUE(RunSearch(m_engine, {path}, literal, "[_]", false, 0, 0, false).status.isOk());
+  ASSERT_TRUE(RunSearch(m_engine, {path}, literal,
+                        {.sepClass = "[_]", .search = {.leftSpan = 0, .rightSpan = 0}})
+                  .status.isOk());
   EXPECT_EQ(std::vector<std::string>({"a.txt:make_VV0"}), centers());
 }
 
-TEST_F(RunSearchTest, FilesInOrderWithHooks) {
+TEST_F(RunSearchTest, FilesInOrderWithProgress) {
   const std::string one = m_dir.write("one.txt", "x_A\nx_A x_A\n");
   const std::string two = m_dir.write("two.txt", "x_A\r\n");
-  std::vector<std::string> events;
-  int progress = 0;
-  SearchRunHooks hooks;
-  hooks.fileStarted = [&](int n, int count) {
-    events.push_back("start " + std::to_string(n) + "/" + std::to_string(count));
-  };
-  hooks.fileLoaded = [&](int lines) { events.push_back("loaded " + std::to_string(lines)); };
-  hooks.fileSearched = [&](std::size_t first) {
-    events.push_back("searched from " + std::to_string(first) + " progress " +
-                     std::to_string(progress));
-  };
-  hooks.progressLine = &progress;
-  int yields = 0;
-  hooks.yield = [&] { ++yields; };
+  int line = 0;
+  testing::RecordingProgress progress;
+  progress.onYield = [&] { progress.events.push_back("line " + std::to_string(line)); };
   m_engine.Hits.push_back({});  // cleared first
   const SearchRunResult result =
-      RunSearch(m_engine, {one, two}, "x_A", "[_]", false, 1, 1, true, hooks);
+      RunSearch(m_engine, {one, two}, "x_A",
+                {.sepClass = "[_]",
+                 .search = {.leftSpan = 1, .rightSpan = 1, .buildMatrix = true},
+                 .progressLine = &line},
+                progress);
   EXPECT_TRUE(result.status.isOk());
   EXPECT_FALSE(result.patternInvalid);
   EXPECT_EQ(std::vector<std::string>({"one.txt:x_A", "one.txt:x_A", "one.txt:x_A", "two.txt:x_A"}),
             centers());
   EXPECT_EQ(4u, m_engine.WordMatrix.size());
-  EXPECT_EQ(4, yields);
-  EXPECT_EQ(std::vector<std::string>({"start 1/2", "loaded 2", "searched from 0 progress 0",
-                                      "start 2/2", "loaded 1", "searched from 3 progress 0"}),
-            events);
+  // A yield before each line and at each hit; the line is 0 again after each file.
+  EXPECT_EQ(std::vector<std::string>({"file 1/2", "range 2", "line 1", "line 1", "line 2", "line 2",
+                                      "line 2", "file 2/2", "range 1", "line 1", "line 1"}),
+            progress.events);
+  EXPECT_EQ(0, line);
 }
 
 TEST_F(RunSearchTest, UnreadableFileStopsTheRunKeepingEarlierHits) {
   const std::string one = m_dir.write("one.txt", "x_A\n");
   const std::string three = m_dir.write("three.txt", "x_A\n");
-  const SearchRunResult result = RunSearch(m_engine, {one, m_dir.path() + "/two.txt", three}, "x_A",
-                                           "[_]", false, 1, 1, false);
+  const SearchRunResult result =
+      RunSearch(m_engine, {one, m_dir.path() + "/two.txt", three}, "x_A",
+                {.sepClass = "[_]", .search = {.leftSpan = 1, .rightSpan = 1}});
   EXPECT_EQ(Status::Code::kIoError, result.status.code());
   EXPECT_NE(std::string::npos, result.status.message().find("two.txt"));
   EXPECT_EQ(std::vector<std::string>({"one.txt:x_A"}), centers());
@@ -128,15 +128,15 @@ TEST_F(RunSearchTest, UnreadableFileStopsTheRunKeepingEarlierHits) {
 TEST_F(RunSearchTest, InvalidExpressionGoesThroughEveryFileSilently) {
   const std::string one = m_dir.write("one.txt", "x_A\n");
   const std::string two = m_dir.write("two.txt", "x_A\n");
-  int searched = 0;
-  SearchRunHooks hooks;
-  hooks.fileSearched = [&](std::size_t) { ++searched; };
+  testing::RecordingProgress progress;
   const SearchRunResult result =
-      RunSearch(m_engine, {one, two}, "x_(A", "[_]", false, 1, 1, false, hooks);
+      RunSearch(m_engine, {one, two}, "x_(A",
+                {.sepClass = "[_]", .search = {.leftSpan = 1, .rightSpan = 1}}, progress);
   EXPECT_TRUE(result.status.isOk());
   EXPECT_TRUE(result.patternInvalid);
   EXPECT_FALSE(result.patternError.empty());
-  EXPECT_EQ(2, searched);
+  EXPECT_EQ(std::vector<std::string>({"file 1/2", "range 1", "file 2/2", "range 1"}),
+            progress.events);
   EXPECT_TRUE(m_engine.Hits.empty());
 }
 
@@ -144,7 +144,8 @@ TEST_F(RunSearchTest, ResourceLimitEndsTheRun) {
   const std::string one = m_dir.write("one.txt", "aab c_D\n" + std::string(5000, 'a') + "c b\n");
   const std::string two = m_dir.write("two.txt", "aab c_D\n");
   const SearchRunResult result =
-      RunSearch(m_engine, {one, two}, "(a+)+b", "[_]", false, 0, 1, false);
+      RunSearch(m_engine, {one, two}, "(a+)+b",
+                {.sepClass = "[_]", .search = {.leftSpan = 0, .rightSpan = 1}});
   EXPECT_EQ(Status::Code::kResourceLimit, result.status.code());
   EXPECT_NE(std::string::npos, result.status.message().find("one.txt")) << result.status.message();
   EXPECT_EQ(std::vector<std::string>({"one.txt:aab"}), centers());

@@ -37,7 +37,12 @@ class StatRun {
     stats.FreqWord.clear();
     stats.FreqPos.clear();
     stats.BuildFrequencies(ignoreCase);
-    RunSearch(engine, {m_path}, node, m_separator, !ignoreCase, left, right, true);
+    RunSearch(engine, {m_path}, node,
+              {.sepClass = m_separator,
+               .search = {.caseSensitive = !ignoreCase,
+                          .leftSpan = left,
+                          .rightSpan = right,
+                          .buildMatrix = true}});
     stats.ClearCollocates();
     stats.CollectCollocates(engine.WordMatrix, left, right, ignoreCase);
   }

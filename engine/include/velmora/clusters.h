@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "velmora/entry_list.h"
-#include "velmora/query.h"
+#include "velmora/progress.h"
 #include "velmora/status.h"
 #include "velmora/string_list.h"
 

@@ -12,7 +12,7 @@
 
 #include "velmora/measures.h"
 #include "velmora/param_info.h"
-#include "velmora/query.h"
+#include "velmora/progress.h"
 #include "velmora/stat.h"
 #include "velmora/status.h"
 

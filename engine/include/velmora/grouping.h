@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "velmora/progress.h"
 #include "velmora/projection.h"
-#include "velmora/query.h"
 #include "velmora/string_list.h"
 #include "velmora/tokens.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "velmora/query.h"
+#include "velmora/progress.h"
 #include "velmora/rendering.h"
 #include "velmora/status.h"
 #include "velmora/string_list.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "velmora/query.h"
+#include "velmora/progress.h"
 #include "velmora/string_list.h"
 #include "velmora/tokens.h"
 

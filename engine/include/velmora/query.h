@@ -6,21 +6,40 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "velmora/progress.h"
 #include "velmora/status.h"
 #include "velmora/text_file.h"
 #include "velmora/tokens.h"
 
 namespace velmora {
 
-// Called once per hit so that a window can repaint; the engine knows nothing
-// else of its caller.
-using YieldFn = std::function<void()>;
+class CompiledSearch;
+
+// Takes each hit as it is found, in place of Hits.
+using HitSink = std::function<void(TResultStr&& hit)>;
+
+struct SearchOptions {
+  bool caseSensitive = false;  // Default: off (the "Case" box unchecked)
+  int leftSpan = 5;            // Default: 5; L, the tokens of left context, 0 to 15
+  int rightSpan = 5;           // Default: 5; R, the tokens of right context, 0 to 15
+  bool buildMatrix = false;    // Default: off; on also fills WordMatrix, one element per hit
+  // Default: none, every hit is appended to Hits. Given, each hit goes to the
+  // sink as soon as it is found and neither Hits nor WordMatrix grows, so a
+  // caller that prints hits holds none of them.
+  HitSink hitSink;
+};
 
 class TQuery {
  public:
+  TQuery();
+  ~TQuery();
+  TQuery(const TQuery&) = delete;
+  TQuery& operator=(const TQuery&) = delete;
+
   TArrResultStr Hits;       // since the last Clear, in the order found
   TWordMatrix WordMatrix;   // one element per hit of searches that asked for it
   std::string Separator;    // the separator class of the last Load; empty: raw data
@@ -34,16 +53,20 @@ class TQuery {
   Status Load(const std::string& path, const std::string& sepClass, int& lineCount);
 
   // Appends the hits of Expr (already expanded and wrapped by the caller) in
-  // the loaded lines. Progress is set to the 1-based line number before each
+  // the loaded lines. progress is set to the 1-based line number before each
   // line. An expression that does not compile ends the file's search
   // silently with kInvalidPattern (no hits, nothing to report to a user); a
   // search cut short by a resource limit returns kResourceLimit with a
   // message naming the file and the line, keeping the hits found so far.
-  // lineYield, when given, also runs before each line, so that a window
-  // stays responsive while a rare expression finds few hits in a long file.
-  Status Search(std::string_view expr, bool caseSensitive, int leftSpan, int rightSpan,
-                int& progress, bool buildMatrix, const YieldFn& yield = {},
-                const YieldFn& lineYield = {});
+  // report yields before each line and at each hit, so that a window stays
+  // responsive both through many hits and through a long file with few.
+  // The pattern is compiled once and kept while the expression, case, spans
+  // and code page stay the same, so searching file after file compiles once.
+  Status Search(std::string_view expr, const SearchOptions& options, int& progress,
+                Progress& report = noProgress());
+
+ private:
+  std::unique_ptr<CompiledSearch> m_compiled;
 };
 
 // The wrapper takes five of the matcher's groups; the rest are Expr's own.

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
+#include "velmora/code_page.h"
+#include "velmora/progress.h"
 #include "velmora/projection.h"
-#include "velmora/query.h"
 #include "velmora/string_list.h"
 #include "velmora/tokens.h"
 
@@ -33,14 +33,6 @@ struct RenderSettings {
   int fontSize = 11;            // Default: 11 (the slider, 9 to 18)
 };
 
-// The command's gauge. Every member may be empty.
-struct RenderProgress {
-  YieldFn yield;                                                 // once per line
-  std::function<void(int maximum)> started;                      // before the first line
-  std::function<void(int value, const std::string& text)> line;  // "Outputting Line ..."
-  std::function<void()> finished;  // the value stands at the maximum; the text is cleared
-};
-
 // "Outputting Line 3...   9 lines in queque... "
 std::string outputtingLineText(int lineNo, int remaining);
 
@@ -48,10 +40,12 @@ std::string outputtingLineText(int lineNo, int remaining);
 // the pane's text: every line followed by CR LF, plain with an empty first
 // line, or with colour the rich-text document. Records end in displayed
 // order (record k on pane line k + 2) and Layout describes the last line;
-// Layout is left alone when there are no records.
+// Layout is left alone when there are no records. progress: range with the
+// number of records, a yield and the step "Outputting Line ..." per line,
+// then the step to the maximum with no text.
 std::string RenderConcordance(std::string_view SortName, const TColumnWidths& Widths,
                               TArrResultStr& Records, TLineLayout& Layout, bool CaseSensitive,
-                              const RenderSettings& settings, const RenderProgress& progress = {});
+                              const RenderSettings& settings, Progress& progress = noProgress());
 
 namespace TDisplay {
 

@@ -1,22 +1,9 @@
 #include "velmora/commands/colligate_run.h"
 
-#include <charconv>
-
 #include "velmora/commands/search_run.h"
 #include "velmora/text.h"
 
 namespace velmora {
-namespace {
-
-int spanOf(const std::string& text) {
-  const std::string_view digits = trimView(text);
-  int value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  return error == std::errc() && end == digits.data() + digits.size() ? value : 0;
-}
-
-}  // namespace
-
 std::string CheckedFileNames(const std::vector<std::string>& names) {
   std::string text;
   for (const auto& name : names) {
@@ -36,9 +23,9 @@ TParamInfo ReadColligateParams(const ColligateSettings& settings) {
     params.Node = " " + params.Node + " ";
   }
   params.CollMode = settings.collMode;
-  params.LeftSpan = settings.leftSpan;
+  params.LeftSpan = decimal(settings.leftSpan);
   params.LeftRangeNum = settings.leftRangeNum;
-  params.RightSpan = settings.rightSpan;
+  params.RightSpan = decimal(settings.rightSpan);
   params.RightRangeNum = settings.rightRangeNum;
   params.MinFilter = settings.minFilter;
   params.MinValue = settings.minValue;
@@ -55,8 +42,7 @@ void ColligateCommand::forget() {
   m_hits = {};
 }
 
-ColligateRunResult ColligateCommand::run(const ColligateSettings& settings,
-                                         const ColligateHooks& hooks) {
+ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Progress& progress) {
   ColligateRunResult result;
   m_stats.SetSeparator(settings.separatorClass);
   const TParamInfo params = ReadColligateParams(settings);
@@ -73,8 +59,9 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings,
     paths.push_back(corpusPath(settings.corpusFolder, name));
   }
   const bool raw = trimView(settings.separatorClass).empty();
-  const int leftSpan = spanOf(settings.leftSpan);
-  const int rightSpan = spanOf(settings.rightSpan);
+  const int leftSpan = settings.leftSpan;
+  const int rightSpan = settings.rightSpan;
+  const YieldFn yield = progress.yieldFn();
 
   // Stage A: the corpus tokens.
   if (!m_corpus.valid || m_corpus.corpus != params.Corpus || m_corpus.paths != paths ||
@@ -84,7 +71,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings,
     m_hits = {};
     m_stats.ClearAll();
     for (const auto& path : paths) {
-      Status loaded = m_stats.LoadCorpusFile(path, hooks.yield);
+      Status loaded = m_stats.LoadCorpusFile(path, yield);
       if (!loaded.isOk()) {
         result.end = ColligateEnd::kFailed;
         result.status = loaded;
@@ -105,7 +92,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings,
     m_stats.FreqBoth.clear();
     m_stats.FreqWord.clear();
     m_stats.FreqPos.clear();
-    m_stats.BuildFrequencies(!params.CaseSensitive, hooks.yield);
+    m_stats.BuildFrequencies(!params.CaseSensitive, yield);
     m_frequencies = {.valid = true, .caseSensitive = params.CaseSensitive};
     result.frequenciesBuilt = true;
   }
@@ -117,14 +104,12 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings,
       m_hits.nodeMode != params.NodeMode || m_hits.separatorClass != settings.separatorClass ||
       leftSpan > m_hits.leftWidth || rightSpan > m_hits.rightWidth) {
     m_hits = {};
-    SearchRunHooks searchHooks;
-    searchHooks.yield = hooks.yield;
-    searchHooks.fileStarted = hooks.searchFileStarted;
-    searchHooks.progressLine = hooks.progressLine;
-    const SearchRunResult searched =
-        RunSearch(m_nodeEngine, paths, expression, settings.separatorClass, params.CaseSensitive,
-                  settings.leftRangeNum, settings.rightRangeNum,
-                  /*buildMatrix=*/false, searchHooks);
+    SearchRunSettings search;
+    search.sepClass = settings.separatorClass;
+    search.search = {.caseSensitive = params.CaseSensitive,
+                     .leftSpan = settings.leftRangeNum,
+                     .rightSpan = settings.rightRangeNum};
+    const SearchRunResult searched = RunSearch(m_nodeEngine, paths, expression, search, progress);
     // The lines of the last file searched are no longer needed.
     m_nodeEngine.Lines.clear();
     if (!searched.status.isOk()) {
@@ -161,9 +146,9 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings,
   }
   m_stats.CollectCollocatesOfHits(m_nodeEngine.Hits, m_hits.leftWidth, leftSpan, rightSpan,
                                   !params.CaseSensitive, CollocateModes::only(params.CollMode),
-                                  hooks.yield, hitsRead);
-  m_stats.ComputeResults(params, hooks.yield);
-  result.rows = ShowCollocates(m_stats.Results, params, hooks.yield);
+                                  yield, hitsRead);
+  m_stats.ComputeResults(params, yield);
+  result.rows = ShowCollocates(m_stats.Results, params, yield);
   m_lastParams = params;
   result.infoText = collocateInfoText(m_stats.Counts, result.rows.size());
   return result;

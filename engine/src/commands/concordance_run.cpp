@@ -6,18 +6,18 @@
 
 namespace velmora {
 
-void RenderHits(const TArrResultStr& hits, const DisplayModes& modes, std::string_view sepClass,
-                std::string_view sortName, bool caseSensitive, const RenderSettings& settings,
-                ConcordanceView& view, const RenderProgress& progress) {
+void RenderHits(const TArrResultStr& hits, std::string_view sepClass,
+                const ConcordanceSettings& settings, ConcordanceView& view, Progress& progress) {
   view.paneText.clear();
   view.rows.clear();
   if (hits.empty()) {
     return;
   }
+  const DisplayModes& modes = settings.modes;
   ProjectHits(modes.left, modes.center, modes.right, hits, view.rows, view.widths, sepClass,
-              progress.yield);
-  view.paneText = RenderConcordance(sortName, view.widths, view.rows, view.layout, caseSensitive,
-                                    settings, progress);
+              progress.yieldFn());
+  view.paneText = RenderConcordance(settings.sortName, view.widths, view.rows, view.layout,
+                                    settings.caseSensitive, settings.render, progress);
 }
 
 std::string secondsText(long long milliseconds) {

@@ -2,31 +2,27 @@
 
 #include <chrono>
 
+#include "elapsed.h"
 #include "parallel.h"
 #include "velmora/grouping.h"
 #include "velmora/text.h"
 
 namespace velmora {
-namespace {
-
-long long millisecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                               start)
-      .count();
-}
-
-}  // namespace
-
 CountRunResult RunCount(TQuery& engine, const std::vector<std::string>& paths,
                         std::string_view typedExpression, const std::string& sepClass,
-                        const CountSettings& settings, const SearchRunHooks& hooks) {
+                        const CountSettings& settings, Progress& progress) {
   const auto start = std::chrono::steady_clock::now();
   CountRunResult result;
   if (!settings.changeMode) {
     const std::string expr = PrepareExpression(typedExpression, settings.expression, sepClass,
                                                settings.leftSpan, settings.rightSpan);
-    result.search = RunSearch(engine, paths, expr, sepClass, settings.caseSensitive,
-                              settings.leftSpan, settings.rightSpan, false, hooks);
+    SearchRunSettings search;
+    search.sepClass = sepClass;
+    search.search.caseSensitive = settings.caseSensitive;
+    search.search.leftSpan = settings.leftSpan;
+    search.search.rightSpan = settings.rightSpan;
+    search.progressLine = settings.progressLine;
+    result.search = RunSearch(engine, paths, expr, search, progress);
   }
   result.queryMs = millisecondsSince(start);
   if (!result.search.status.isOk()) {
@@ -37,8 +33,8 @@ CountRunResult RunCount(TQuery& engine, const std::vector<std::string>& paths,
   if (result.hitCount > 0) {
     ProjectAndGroupHits(settings.modes.left, settings.modes.center, settings.modes.right,
                         engine.Hits, result.groups, result.widths, sepClass, settings.caseSensitive,
-                        hooks.yield);
-    runWhileYielding(result.groups.size(), hooks.yield,
+                        progress.yieldFn());
+    runWhileYielding(result.groups.size(), progress.yieldFn(),
                      [&] { SortGroups(settings.sortType, result.groups, settings.caseSensitive); });
   }
   result.outputMs = millisecondsSince(outputStart);

@@ -160,12 +160,12 @@ Status makeFolder(const std::string& path) {
 class FileCollector {
  public:
   // progress may be null: then nothing is reported.
-  FileCollector(const FreqListSettings& settings, int n, const FreqListProgress* progress)
+  FileCollector(const FreqListSettings& settings, int n, ListProgress* progress)
       : m_settings(settings), m_n(n), m_progress(progress) {}
 
   Status collect(std::size_t index, EntryList& out) {
     const CorpusFile& file = m_settings.files[index];
-    if (m_progress != nullptr && m_progress->fileSelected) {
+    if (m_progress != nullptr) {
       m_progress->fileSelected(static_cast<int>(index));
     }
     TextLines lines;
@@ -175,11 +175,10 @@ class FileCollector {
     if (!status.isOk()) {
       return status;
     }
-    if (m_progress != nullptr && m_progress->gaugeRange) {
-      m_progress->gaugeRange(static_cast<int>(lines.size()) - 1);
-    }
-    if (m_progress != nullptr && m_progress->gaugeText) {
-      m_progress->gaugeText(loadingFileText(static_cast<int>(index) + 1, m_n));
+    const std::string loading = loadingFileText(static_cast<int>(index) + 1, m_n);
+    if (m_progress != nullptr) {
+      m_progress->range(static_cast<int>(lines.size()) - 1);
+      m_progress->step(0, loading);
     }
     bool hasUnderscore = false;
     for (std::size_t j = 0; j < lines.size() && !hasUnderscore; ++j) {
@@ -194,8 +193,8 @@ class FileCollector {
       }
     }
     for (std::size_t j = 0; j < lines.size(); ++j) {
-      if (m_progress != nullptr && m_progress->gaugePosition) {
-        m_progress->gaugePosition(static_cast<int>(j));
+      if (m_progress != nullptr && m_progress->followsLines()) {
+        m_progress->step(static_cast<int>(j), loading);
       }
       yield();
       std::string_view line = trimView(lines[j]);
@@ -214,7 +213,7 @@ class FileCollector {
 
  private:
   void yield() const {
-    if (m_progress != nullptr && m_progress->yield) {
+    if (m_progress != nullptr && m_progress->yields()) {
       m_progress->yield();
     }
   }
@@ -248,7 +247,7 @@ class FileCollector {
 
   const FreqListSettings& m_settings;
   int m_n;
-  const FreqListProgress* m_progress;
+  ListProgress* m_progress;
   Matcher m_unify;
   std::string m_unified;
   std::string m_text;
@@ -258,8 +257,8 @@ class FileCollector {
 // One run of the command: the scratch lists and the run's settings.
 class ListRun {
  public:
-  ListRun(const FreqListSettings& settings, const std::string& outputFolder,
-          const FreqListProgress& progress, std::vector<std::string>* written)
+  ListRun(const FreqListSettings& settings, const std::string& outputFolder, ListProgress& progress,
+          std::vector<std::string>* written)
       : m_settings(settings), m_folder(outputFolder), m_progress(progress), m_written(written) {}
 
   Status run(const std::vector<int>& lengths) {
@@ -278,15 +277,12 @@ class ListRun {
   }
 
  private:
-  void yield() const {
-    if (m_progress.yield) {
-      m_progress.yield();
-    }
-  }
+  void yield() const { m_progress.yield(); }
 
-  // The clusters of length n of every checked file into m_raw. Without
-  // callbacks to drive, the files are read and cut side by side and their
-  // entries joined in list order, which gives the same list.
+  // The clusters of length n of every checked file into m_raw. When the
+  // progress neither yields nor follows lines, the files are read and cut
+  // side by side and their entries joined in list order, which gives the
+  // same list.
   Status collect(int n) {
     const auto& files = m_settings.files;
     std::vector<std::size_t> checked;
@@ -295,8 +291,7 @@ class ListRun {
         checked.push_back(index);
       }
     }
-    const bool quiet = !m_progress.yield && !m_progress.fileSelected && !m_progress.gaugeRange &&
-                       !m_progress.gaugePosition;
+    const bool quiet = !m_progress.yields() && !m_progress.followsLines();
     if (!quiet || checked.size() < 2) {
       FileCollector collector(m_settings, n, &m_progress);
       for (const std::size_t index : checked) {
@@ -307,10 +302,8 @@ class ListRun {
       }
       return Status::ok();
     }
-    if (m_progress.gaugeText) {
-      for (const std::size_t index : checked) {
-        m_progress.gaugeText(loadingFileText(static_cast<int>(index) + 1, n));
-      }
+    for (const std::size_t index : checked) {
+      m_progress.step(0, loadingFileText(static_cast<int>(index) + 1, n));
     }
     std::vector<EntryList> pieces(checked.size());
     std::vector<Status> statuses(checked.size());
@@ -356,15 +349,8 @@ class ListRun {
 
   void beginList(std::string_view type, int n) {
     yield();
-    if (m_progress.gaugePosition) {
-      m_progress.gaugePosition(0);
-    }
-    if (m_progress.activity) {
-      m_progress.activity(true);
-    }
-    if (m_progress.gaugeText) {
-      m_progress.gaugeText(outputtingListText(type, n));
-    }
+    m_progress.activity(true);
+    m_progress.step(0, outputtingListText(type, n));
   }
 
   Status endList(std::string_view type, int n, const EntryList& lines) {
@@ -376,18 +362,14 @@ class ListRun {
                                         .useStopList = m_settings.useStopList,
                                         .splitTags = !m_settings.sepClass.empty()},
                                        &path);
-    if (m_progress.activity) {
-      m_progress.activity(false);
-    }
+    m_progress.activity(false);
     if (!status.isOk()) {
       return status;
     }
     if (m_written != nullptr) {
       m_written->push_back(path);
     }
-    if (m_progress.listWritten) {
-      m_progress.listWritten(path);
-    }
+    m_progress.listWritten(path);
     return Status::ok();
   }
 
@@ -417,7 +399,7 @@ class ListRun {
     if (m_settings.sepClass.empty()) {
       if (mode == kModeWord) {
         std::vector<std::string_view> views = rawViews();
-        countEntryViews(views, lines, m_settings.order, true, m_progress.yield);
+        countEntryViews(views, lines, m_settings.order, true, m_progress.yieldFn());
       }
       return endList(type, n, lines);
     }
@@ -455,7 +437,7 @@ class ListRun {
       }
       piece.ends = {};
     }
-    countEntryViews(views, lines, m_settings.order, true, m_progress.yield);
+    countEntryViews(views, lines, m_settings.order, true, m_progress.yieldFn());
     views = {};
     pieces = {};
     return endList(type, n, lines);
@@ -465,7 +447,7 @@ class ListRun {
     beginList(type, n);
     EntryList lines = newLines();
     std::vector<std::string_view> views = rawViews();
-    countEntryViews(views, lines, m_settings.order, true, m_progress.yield);
+    countEntryViews(views, lines, m_settings.order, true, m_progress.yieldFn());
     views = {};
     return endList(type, n, lines);
   }
@@ -476,14 +458,14 @@ class ListRun {
     if (!m_settings.sepClass.empty()) {
       std::vector<std::string_view> views = rawViews();
       countPartEntryViews(views, lines, wordFirst, m_settings.order, m_settings.groupOrder, true,
-                          m_progress.yield);
+                          m_progress.yieldFn());
     }
     return endList(type, n, lines);
   }
 
   const FreqListSettings& m_settings;
   const std::string& m_folder;
-  const FreqListProgress& m_progress;
+  ListProgress& m_progress;
   std::vector<std::string>* m_written;
   EntryList m_raw;
 };
@@ -610,7 +592,7 @@ std::string secondsUsedText(long long milliseconds) {
 }
 
 Status RunFrequencyLists(const FreqListSettings& settings, const std::string& outputFolder,
-                         const FreqListProgress& progress, std::vector<std::string>* written) {
+                         ListProgress& progress, std::vector<std::string>* written) {
   if (!settings.types.any()) {
     return Status::invalidArgument(std::string(kSelectListTypeMessage));
   }

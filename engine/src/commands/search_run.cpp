@@ -30,40 +30,30 @@ std::string PrepareExpression(std::string_view typed, const ExpressionSettings& 
 }
 
 SearchRunResult RunSearch(TQuery& engine, const std::vector<std::string>& paths,
-                          std::string_view expression, const std::string& sepClass,
-                          bool caseSensitive, int leftSpan, int rightSpan, bool buildMatrix,
-                          const SearchRunHooks& hooks) {
+                          std::string_view expression, const SearchRunSettings& settings,
+                          Progress& progress) {
   SearchRunResult result;
   engine.Clear();
-  int localProgress = 0;
-  int& progress = hooks.progressLine != nullptr ? *hooks.progressLine : localProgress;
+  int localLine = 0;
+  int& line = settings.progressLine != nullptr ? *settings.progressLine : localLine;
   const int fileCount = static_cast<int>(paths.size());
   for (int n = 0; n < fileCount; ++n) {
-    if (hooks.fileStarted) {
-      hooks.fileStarted(n + 1, fileCount);
-    }
+    progress.fileStarted(n + 1, fileCount);
     int lineCount = 0;
-    result.status = engine.Load(paths[static_cast<std::size_t>(n)], sepClass, lineCount);
+    result.status = engine.Load(paths[static_cast<std::size_t>(n)], settings.sepClass, lineCount);
     if (!result.status.isOk()) {
-      progress = 0;
+      line = 0;
       return result;
     }
-    if (hooks.fileLoaded) {
-      hooks.fileLoaded(lineCount);
-    }
-    const std::size_t firstHit = engine.Hits.size();
-    Status searched = engine.Search(expression, caseSensitive, leftSpan, rightSpan, progress,
-                                    buildMatrix, hooks.yield, hooks.lineYield);
-    progress = 0;
+    progress.range(lineCount);
+    Status searched = engine.Search(expression, settings.search, line, progress);
+    line = 0;
     if (searched.code() == Status::Code::kInvalidPattern) {
       result.patternInvalid = true;
       result.patternError = searched.message();
     } else if (!searched.isOk()) {
       result.status = searched;
       return result;
-    }
-    if (hooks.fileSearched) {
-      hooks.fileSearched(firstHit);
     }
   }
   return result;

@@ -4,7 +4,6 @@
 // rows the table shows with the summary label's text.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,10 +25,10 @@ struct ColligateSettings {
   std::string nodeMode = "Literal";       // "Default", "Literal" or "POS"
   std::string node;                       // the node box as typed
   std::string collMode = "WORD";          // "POS", "WORD" or "BOTH"
-  std::string leftSpan = "0";             // the span boxes, "0" to "15"
-  std::string rightSpan = "0";
-  int leftRangeNum = 5;   // Default: 5; the "Set Span" limits, the context
-  int rightRangeNum = 5;  //   widths of the node search
+  int leftSpan = 0;                       // Default: 0; the span boxes, 0 to 15
+  int rightSpan = 0;                      // Default: 0
+  int leftRangeNum = 5;                   // Default: 5; the "Set Span" limits, the context
+  int rightRangeNum = 5;                  //   widths of the node search
   std::string minFilter = "None";
   long double minValue = 0;  // Default: 0.0000
   // Off: the node hits are let go once their collocates are read, so that a
@@ -66,12 +65,6 @@ struct ColligateRunResult {
   bool nodeSearched = false;
 };
 
-struct ColligateHooks {
-  YieldFn yield;  // once per line, entry, hit or row
-  std::function<void(int fileNo, int fileCount)> searchFileStarted;
-  int* progressLine = nullptr;  // the node search writes its line number here
-};
-
 // One instance per window: it keeps the held stages between runs, and with
 // them the statistics object and the node engine that it fills.
 class ColligateCommand {
@@ -80,8 +73,9 @@ class ColligateCommand {
 
   // Runs the command. The statistics keep the collocate tables of the run's
   // collocate mode for editing and drill-down; the node engine keeps the
-  // hits whose numbers those tables hold.
-  ColligateRunResult run(const ColligateSettings& settings, const ColligateHooks& hooks = {});
+  // hits whose numbers those tables hold. progress yields once per line,
+  // entry, hit or row, and follows the files of the node search.
+  ColligateRunResult run(const ColligateSettings& settings, Progress& progress = noProgress());
 
   // LastColligateParams: the settings of the last run that reached the
   // table; empty until then.

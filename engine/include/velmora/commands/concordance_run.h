@@ -25,11 +25,20 @@ struct ConcordanceView {
   TLineLayout layout;
 };
 
-// Projects hits afresh (in the engine's order) and renders them sorted by
-// sortName. No hits: an empty pane, no rows, the layout left as given.
-void RenderHits(const TArrResultStr& hits, const DisplayModes& modes, std::string_view sepClass,
-                std::string_view sortName, bool caseSensitive, const RenderSettings& settings,
-                ConcordanceView& view, const RenderProgress& progress = {});
+// How a concordance is shown: the display modes, the sort and the pane.
+struct ConcordanceSettings {
+  DisplayModes modes;                // Default: POS, WORD, POS
+  std::string sortName = "RIGHT-L";  // Default: "RIGHT-L"
+  bool caseSensitive = false;        // Default: off; the text sorts ignore case
+  RenderSettings render;             // Default: file names shown, plain text, size 11
+};
+
+// Projects hits afresh (in the engine's order) with the separator class and
+// renders them sorted. No hits: an empty pane, no rows, the layout left as
+// given. progress: a yield per record projected, then the rendering's gauge.
+void RenderHits(const TArrResultStr& hits, std::string_view sepClass,
+                const ConcordanceSettings& settings, ConcordanceView& view,
+                Progress& progress = noProgress());
 
 // Elapsed milliseconds as seconds in the shortest general form: 2, 0.25, 12.016.
 std::string secondsText(long long milliseconds);

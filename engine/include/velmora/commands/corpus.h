@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "velmora/query.h"
+#include "velmora/progress.h"
 #include "velmora/status.h"
 
 namespace velmora {

@@ -23,6 +23,7 @@ struct CountSettings {
   bool caseSensitive = false;               // Default: off (the "Case" box)
   int leftSpan = 5;                         // Default: 5
   int rightSpan = 5;                        // Default: 5
+  int* progressLine = nullptr;              // Default: none; the line searched is written here
 };
 
 struct CountRunResult {
@@ -36,11 +37,11 @@ struct CountRunResult {
 
 // Searches every path in order with typedExpression (trimmed, expanded and
 // wrapped as the page does) unless changeMode is set, then groups the
-// engine's hits. hooks.yield also runs once per record of the projection and
-// of the grouping.
+// engine's hits. progress follows the search (RunSearch) and also yields once
+// per record of the projection and of the grouping.
 CountRunResult RunCount(TQuery& engine, const std::vector<std::string>& paths,
                         std::string_view typedExpression, const std::string& sepClass,
-                        const CountSettings& settings, const SearchRunHooks& hooks = {});
+                        const CountSettings& settings, Progress& progress = noProgress());
 
 // "    Hit(s): 3 / 12"
 std::string countHitLabel(std::size_t groups, std::size_t hits);

@@ -6,14 +6,13 @@
 
 #include <cstddef>
 #include <ctime>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "velmora/commands/corpus.h"
 #include "velmora/entry_list.h"
-#include "velmora/query.h"
+#include "velmora/progress.h"
 #include "velmora/status.h"
 #include "velmora/string_list.h"
 
@@ -49,17 +48,23 @@ struct FreqListSettings {
   std::string stopExpression;        // ReadStopList's text
 };
 
-// The window's gauge and file list as the run drives them; every member may
-// be left empty.
-struct FreqListProgress {
-  YieldFn yield;                                    // once per line read and entry counted
-  std::function<void(int fileIndex)> fileSelected;  // 0-based row of the file being read
-  std::function<void(int maximum)> gaugeRange;      // the gauge runs 0 .. maximum
-  std::function<void(int value)> gaugePosition;
-  std::function<void(const std::string& text)> gaugeText;
-  std::function<void(bool running)> activity;  // the activity timer while a list is made
-  std::function<void(const std::string& path)> listWritten;
+// The run's progress: the gauge through Progress (a range and steps per
+// file read, a step per list), and besides it the window's file list, its
+// activity timer and the written lists. Every call may be left as it is.
+class ListProgress : public Progress {
+ public:
+  // The 0-based row of the file list whose file is read now.
+  virtual void fileSelected(int row) { static_cast<void>(row); }
+  // The activity timer runs while a list is made and written.
+  virtual void activity(bool running) { static_cast<void>(running); }
+  // A list file was written complete.
+  virtual void listWritten(const std::string& path) { static_cast<void>(path); }
 };
+
+inline ListProgress& noListProgress() {
+  static ListProgress none;
+  return none;
+}
 
 // The stop expression: the file's text, lines joined by CR LF, trimmed. A
 // file that cannot be read is an error naming it.
@@ -127,7 +132,7 @@ std::string secondsUsedText(long long milliseconds);
 // compile, a list that cannot be written); the lists written so far stay.
 // written (optional) receives the path of every list file in order.
 Status RunFrequencyLists(const FreqListSettings& settings, const std::string& outputFolder,
-                         const FreqListProgress& progress = {},
+                         ListProgress& progress = noListProgress(),
                          std::vector<std::string>* written = nullptr);
 
 }  // namespace velmora

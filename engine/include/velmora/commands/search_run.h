@@ -3,7 +3,6 @@
 // every checked file in order with one engine.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,13 +30,10 @@ struct ExpressionSettings {
 std::string PrepareExpression(std::string_view typed, const ExpressionSettings& settings,
                               std::string_view sepClass, int leftSpan, int rightSpan);
 
-struct SearchRunHooks {
-  YieldFn yield;      // once per hit
-  YieldFn lineYield;  // once per line searched (a window's yield: few hits in a long file)
-  std::function<void(int fileNo, int fileCount)> fileStarted;  // before each Load
-  std::function<void(int lineCount)> fileLoaded;               // the gauge's maximum
-  std::function<void(std::size_t firstHit)> fileSearched;      // hits of the file start there
-  int* progressLine = nullptr;  // the engine writes the line number here; reset after each file
+struct SearchRunSettings {
+  std::string sepClass;         // Default: empty, raw data; the separator class of every Load
+  SearchOptions search;         // Default: case off, spans 5 and 5, no matrix, hits kept
+  int* progressLine = nullptr;  // Default: none; the line being searched, 0 after each file
 };
 
 struct SearchRunResult {
@@ -46,11 +42,12 @@ struct SearchRunResult {
   std::string patternError;     // the engine's text for it
 };
 
-// Clears the engine, then loads and searches every path in order.
+// Clears the engine, then loads and searches every path in order with one
+// compiled pattern. progress hears of each file as it starts (fileStarted,
+// then range with its line count) and yields through the search.
 SearchRunResult RunSearch(TQuery& engine, const std::vector<std::string>& paths,
-                          std::string_view expression, const std::string& sepClass,
-                          bool caseSensitive, int leftSpan, int rightSpan, bool buildMatrix,
-                          const SearchRunHooks& hooks = {});
+                          std::string_view expression, const SearchRunSettings& settings,
+                          Progress& progress = noProgress());
 
 // "Analyzing file 2...   5 file(s) in queue...  "
 std::string analyzingFileText(int fileNo, int fileCount);

@@ -1,0 +1,61 @@
+// The Query command without its window: search (or, in Change Mode, take the
+// engine's last hits), project and render them sorted, and the times of the
+// status line. The Query page, `velmora-cli query` and the tests all run it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/commands/concordance_run.h"
+#include "velmora/commands/search_run.h"
+#include "velmora/progress.h"
+#include "velmora/query.h"
+#include "velmora/rendering.h"
+
+namespace velmora {
+
+struct QuerySettings {
+  ExpressionSettings expression;     // Default: neither "Literal" nor "POS"
+  bool changeMode = false;           // Default: off; on shows the engine's hits anew, unsearched
+  DisplayModes modes;                // Default: POS, WORD, POS
+  std::string sortType = "RIGHT-L";  // Default: "RIGHT-L"
+  bool caseSensitive = false;        // Default: off (the "Case" box), for search and sorts
+  int leftSpan = 5;                  // Default: 5
+  int rightSpan = 5;                 // Default: 5
+  RenderSettings render;             // Default: file names shown, plain text, size 11
+  // Default: on. Off lets the engine's hits go once they are projected, for
+  // a run that never shows them again (the command line).
+  bool keepHits = true;
+  // Default: none. Given, every hit goes to the sink as soon as it is found,
+  // the engine keeps none and nothing is projected or rendered (the command
+  // line's hits format, whose memory stays that of one file's lines).
+  HitSink hitSink;
+  int* progressLine = nullptr;  // Default: none; the line searched is written here
+  // Default: none; runs between the search and the rendering (the window
+  // stops the timer that copies the search line into its gauge there).
+  std::function<void()> searchFinished;
+};
+
+struct QueryRunResult {
+  SearchRunResult search;    // the search's outcome; a failure leaves the view empty
+  ConcordanceView view;      // the pane's text and its display records in displayed order
+  std::size_t hitCount = 0;  // the hits shown (the records rendered)
+  long long queryMs = 0;     // from the start to the end of the search
+  long long outputMs = 0;    // projection, sort and rendering
+};
+
+// Searches every path in order with typedExpression (trimmed, expanded and
+// wrapped as the page does) unless changeMode is set, then projects the
+// engine's hits with the modes and renders them sorted. progress follows the
+// search (RunSearch) and then the rendering (RenderHits). No hits: an empty
+// pane. The view's layout starts as layout (the pane's last one), so that
+// it stays when nothing is rendered.
+QueryRunResult RunQuery(TQuery& engine, const std::vector<std::string>& paths,
+                        std::string_view typedExpression, const std::string& sepClass,
+                        const QuerySettings& settings, Progress& progress = noProgress(),
+                        const TLineLayout& layout = {});
+
+}  // namespace velmora

@@ -1,0 +1,57 @@
+#include "velmora/commands/query_run.h"
+
+#include <chrono>
+
+#include "elapsed.h"
+
+namespace velmora {
+
+QueryRunResult RunQuery(TQuery& engine, const std::vector<std::string>& paths,
+                        std::string_view typedExpression, const std::string& sepClass,
+                        const QuerySettings& settings, Progress& progress,
+                        const TLineLayout& layout) {
+  const auto start = std::chrono::steady_clock::now();
+  QueryRunResult result;
+  result.view.layout = layout;
+  if (!settings.changeMode) {
+    const std::string expr = PrepareExpression(typedExpression, settings.expression, sepClass,
+                                               settings.leftSpan, settings.rightSpan);
+    SearchRunSettings search;
+    search.sepClass = sepClass;
+    search.search = {.caseSensitive = settings.caseSensitive,
+                     .leftSpan = settings.leftSpan,
+                     .rightSpan = settings.rightSpan,
+                     .hitSink = settings.hitSink};
+    search.progressLine = settings.progressLine;
+    result.search = RunSearch(engine, paths, expr, search, progress);
+  }
+  if (settings.searchFinished) {
+    settings.searchFinished();
+  }
+  result.queryMs = millisecondsSince(start);
+  if (!result.search.status.isOk() || settings.hitSink) {
+    return result;
+  }
+  const auto outputStart = std::chrono::steady_clock::now();
+  const ConcordanceSettings display{.modes = settings.modes,
+                                    .sortName = settings.sortType,
+                                    .caseSensitive = settings.caseSensitive,
+                                    .render = settings.render};
+  if (settings.keepHits || engine.Hits.empty()) {
+    RenderHits(engine.Hits, sepClass, display, result.view, progress);
+  } else {
+    // The rendering needs only the display records: the hits go once they
+    // are projected, so a large result is never held twice.
+    ConcordanceView& view = result.view;
+    ProjectHits(display.modes.left, display.modes.center, display.modes.right, engine.Hits,
+                view.rows, view.widths, sepClass, progress.yieldFn());
+    TArrResultStr().swap(engine.Hits);
+    view.paneText = RenderConcordance(display.sortName, view.widths, view.rows, view.layout,
+                                      display.caseSensitive, display.render, progress);
+  }
+  result.hitCount = result.view.rows.size();
+  result.outputMs = millisecondsSince(outputStart);
+  return result;
+}
+
+}  // namespace velmora
