@@ -313,7 +313,7 @@ void CountPage::btnQueryNClick() {
   CountDetails.sourceHits.clear();
   lblInfoN1->setEnabled(true);
 
-  // 3. The history, shared with the Query and Colligate boxes.
+  // The history, shared with the Query and Colligate boxes.
   const QString typed = trimmedText(cbxInputStrN->currentText());
   QStringList history = historyItems(cbxInputStrN);
   if (!history.contains(typed, Qt::CaseInsensitive)) {

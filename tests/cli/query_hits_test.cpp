@@ -207,6 +207,58 @@ TEST(QueryHits, MissingFileStopsAfterTheHitsOfEarlierFiles) {
   EXPECT_EQ(1, lineCount(result.err));
   EXPECT_NE(std::string::npos, result.err.find("missing.txt")) << result.err;
   EXPECT_NE(std::string::npos, result.err.find("No such file or directory")) << result.err;
+  // The one message also says that the output is partial.
+  EXPECT_NE(std::string::npos, result.err.find("hits found before it were printed")) << result.err;
+
+  // Nothing printed before the failure: nothing to say about earlier hits.
+  const testing::ProcessResult first =
+      query({"cat_NN1", fixture("tagged/missing.txt"), fixture("tagged/a.txt")});
+  EXPECT_EQ(1, first.exitCode);
+  EXPECT_EQ("", first.out);
+  EXPECT_EQ(std::string::npos, first.err.find("printed")) << first.err;
+}
+
+// Each hit is written as soon as it is found, not once its file is done: a
+// search that a limit stops in the file's last line has printed the hits of
+// the lines before it.
+TEST(QueryHits, HitsStreamAsTheyAreFound) {
+  testing::TempDir dir;
+  const std::string path =
+      dir.write("long.txt", "aab x_X\naab y_Y\n" + std::string(100000, 'a') + "c b_X\n");
+  const testing::ProcessResult result = query({"--left", "0", "--right", "1", "(a+)+b", path});
+  EXPECT_EQ(1, result.exitCode) << result.err;
+  EXPECT_EQ("long.txt\t\taab\tx_X\nlong.txt\t\taab\ty_Y\n", result.out);
+  EXPECT_EQ(1, lineCount(result.err)) << result.err;
+  EXPECT_NE(std::string::npos, result.err.find("line 3")) << result.err;
+  EXPECT_NE(std::string::npos, result.err.find("hits found before it were printed")) << result.err;
+}
+
+// A TAB, line feed or backslash in a file name would break the record's
+// fields and lines: they are written as \t, \n and \\.
+TEST(QueryHits, FileNamesAreEscapedInTheRecords) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"tab\there.txt", "tab\\there.txt"},
+      {"two\nlines.txt", "two\\nlines.txt"},
+      {"back\\slash.txt", "back\\\\slash.txt"},
+      {"all\t\n\\.txt", "all\\t\\n\\\\.txt"},
+      {"plain.txt", "plain.txt"},
+  };
+  testing::TempDir dir;
+  for (const Case& c : cases) {
+    const std::string path = dir.write(c.name, "the_AT cat_NN1\n");
+    const testing::ProcessResult result = query({"--left", "1", "--right", "0", "cat_NN1", path});
+    EXPECT_EQ(0, result.exitCode) << result.err;
+    EXPECT_EQ(c.shown + "\tthe_AT\tcat_NN1\t\n", result.out) << c.shown;
+  }
+  // Through a folder too, where the names come from its listing.
+  const testing::ProcessResult folder =
+      query({"--left", "1", "--right", "0", "--filter", "^all", "cat_NN1", dir.path()});
+  EXPECT_EQ(0, folder.exitCode) << folder.err;
+  EXPECT_EQ("all\\t\\n\\\\.txt\tthe_AT\tcat_NN1\t\n", folder.out);
 }
 
 TEST(QueryHits, SubFolderWithADotIsReportedAsUnreadable) {
