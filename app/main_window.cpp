@@ -11,7 +11,6 @@
 #include "hint_timeouts.h"
 #include "logo.h"
 #include "qt_text.h"
-#include "velmora/text_file.h"
 #include "widget_names.h"
 
 namespace velmora {
@@ -161,25 +160,22 @@ void MainWindow::FormShow() {
 
   noteUnread(loadTagSet(settingsPath(kTagSetFileName), *m_state.TagSetList), kTagSetFileName);
 
+  // The template: made from the empty pane when missing, then loaded into
+  // the pane, which is emptied again.
   RichTextPane* pane = tsQuery->resultPane();
-  const std::string templatePath = settingsPath(kTemplateFileName);
-  Status templateStatus;
-  SettingsFileState templateState = probeSettingsFile(templatePath, &templateStatus);
-  if (templateState == SettingsFileState::kMissing) {
+  pane->clear();
+  std::string document;
+  SettingsFileState templateState = SettingsFileState::kMissing;
+  const Status templateStatus = readOrCreateSettingsFile(settingsPath(kTemplateFileName),
+                                                         pane->toRtf(), document, templateState);
+  if (templateStatus.isOk()) {
+    pane->loadText(document);
     pane->clear();
-    const Status written = writeFileAtomically(templatePath, pane->toRtf());
-    note(written);
-    templateState = written.isOk() ? SettingsFileState::kPresent : templateState;
+  } else if (templateState == SettingsFileState::kUnreadable) {
+    noteUnread(templateStatus, kTemplateFileName);
+  } else {
+    note(templateStatus);
   }
-  if (templateState == SettingsFileState::kPresent) {
-    std::string document;
-    templateStatus = readFile(templatePath, document);
-    if (templateStatus.isOk()) {
-      pane->loadText(document);
-    }
-    pane->clear();
-  }
-  noteUnread(templateStatus, kTemplateFileName);
 
   // The frequency lists start with the cluster length 1.
   tsSettings->frequencyLists()->checkOnlyFirstLength();

@@ -227,6 +227,29 @@ TEST(SettingsFiles, OnlyAFileThatIsNotThereCountsAsMissing) {
   EXPECT_FALSE(created);
 }
 
+TEST(SettingsFiles, TemplateIsCreatedOnlyWhenMissingThenRead) {
+  TempDir dir;
+  std::string content;
+  SettingsFileState state = SettingsFileState::kPresent;
+  const std::string path = settingsFilePath(dir.path(), kTemplateFileName);
+  ASSERT_TRUE(readOrCreateSettingsFile(path, "{\\rtf1 }", content, state).isOk());
+  EXPECT_EQ(state, SettingsFileState::kMissing);
+  EXPECT_EQ(content, "{\\rtf1 }");
+  EXPECT_EQ(dir.read(kTemplateFileName), "{\\rtf1 }");
+
+  dir.write("template.ini", "{\\rtf1 mine}");
+  ASSERT_TRUE(readOrCreateSettingsFile(path, "{\\rtf1 }", content, state).isOk());
+  EXPECT_EQ(state, SettingsFileState::kPresent);
+  EXPECT_EQ(content, "{\\rtf1 mine}");
+
+  dir.write("unreadable/template.ini/in the way", "");  // a folder: there, no text
+  const Status status = readOrCreateSettingsFile(dir.path() + "/unreadable/template.ini",
+                                                 "{\\rtf1 }", content, state);
+  EXPECT_FALSE(status.isOk());
+  EXPECT_EQ(state, SettingsFileState::kUnreadable);
+  EXPECT_EQ(dir.read("unreadable/template.ini/in the way"), "");
+}
+
 TEST(SettingsFiles, StopListThatCannotBeReadIsAnError) {
   TempDir dir;
   std::string expression = "stale";

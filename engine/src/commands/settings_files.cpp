@@ -41,6 +41,28 @@ SettingsFileState probeSettingsFile(const std::string& path, Status* status) {
   return SettingsFileState::kUnreadable;
 }
 
+Status readOrCreateSettingsFile(const std::string& path, std::string_view initial,
+                                std::string& content, SettingsFileState& state) {
+  content.clear();
+  Status status;
+  state = probeSettingsFile(path, &status);
+  if (state == SettingsFileState::kUnreadable) {
+    return status;
+  }
+  if (state == SettingsFileState::kMissing) {
+    status = writeFileAtomically(path, initial);
+    if (status.isOk()) {
+      content = initial;
+    }
+    return status;
+  }
+  status = readFile(path, content);
+  if (!status.isOk()) {
+    state = SettingsFileState::kUnreadable;
+  }
+  return status;
+}
+
 std::string keptUnreadableMessage(const Status& failure, std::string_view fileName) {
   return failure.message() + "\n" + std::string(fileName) +
          " is kept as it is: the window does not write over it.";

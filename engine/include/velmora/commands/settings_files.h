@@ -39,6 +39,13 @@ enum class SettingsFileState {
 // gets the reason: Cannot open file "PATH". REASON
 SettingsFileState probeSettingsFile(const std::string& path, Status* status = nullptr);
 
+// A settings file written only when missing (with initial), then read:
+// content gets its bytes, and state what was found before any write. A
+// file that is there but cannot be read is left alone: state kUnreadable,
+// and the error says why.
+Status readOrCreateSettingsFile(const std::string& path, std::string_view initial,
+                                std::string& content, SettingsFileState& state);
+
 // The message for a settings file that could not be read at start: the
 // failure, then a line saying the file is kept as it is.
 std::string keptUnreadableMessage(const Status& failure, std::string_view fileName);
