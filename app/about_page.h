@@ -26,17 +26,17 @@ class AboutPage : public QWidget {
   AboutPage(WindowContext& context, QWidget* parent = nullptr);
 
  public slots:
-  void Image1Click();
-  void RzLabel2Click();
+  void Image1Click();    // the logo: opens the web site
+  void RzLabel2Click();  // the mail address: opens a mail to the maintainers
 
  private:
   WindowContext& m_context;
-  ClickLabel* Image1;
+  ClickLabel* Image1;  // the program's logo, a link to its web site
   QLabel* lblPresentation;
   QPlainTextEdit* mmCitation;
   QLabel* lblFurtherCitation;
   QLabel* lblTerms;
-  ClickLabel* RzLabel2;
+  ClickLabel* RzLabel2;  // the maintainers' mail address, a link
   QLabel* lblVersion;
   QLabel* lblReleaseDate;
 };

@@ -7,7 +7,6 @@
 #include "page_layout.h"
 #include "pane_highlight.h"
 #include "pane_interaction.h"
-#include "query_page.h"
 #include "widget_names.h"
 
 namespace velmora {
@@ -40,10 +39,7 @@ QFont arialPixels(int pixels) {
 ColligatePage::ColligatePage(WindowContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
   plColligate = named(new QWidget(this), "plColligate", tr("Colligate settings"));
-  cbxNode = named(new QComboBox(plColligate), "cbxNode", tr("Node expression"));
-  cbxNode->setEditable(true);
-  cbxNode->setInsertPolicy(QComboBox::NoInsert);
-  cbxNode->setMaxVisibleItems(20);
+  cbxNode = named(new ExpressionBox(plColligate), "cbxNode", tr("Node expression"));
   cbxNodeMode = fixedList(plColligate, "cbxNodeMode", tr("Node form"),
                           {"Default", "Literal", "POS"}, "Literal");
   cbxCollMode = fixedList(plColligate, "cbxCollMode", tr("Collocate mode"), modeItems(), "WORD");
@@ -165,12 +161,12 @@ void ColligatePage::btnDisplayColClick() {
       *plColDetails->pane(), ggColPro);
 }
 
-QStringList ColligatePage::history() const {
-  return historyItems(cbxNode);
+std::vector<std::string> ColligatePage::history() const {
+  return cbxNode->history();
 }
 
-void ColligatePage::setHistory(const QStringList& history) {
-  setHistoryItems(cbxNode, history);
+void ColligatePage::setHistory(const std::vector<std::string>& history) {
+  cbxNode->setHistory(history);
 }
 
 void ColligatePage::rebuildSpanLists(int leftLimit, int rightLimit) {

@@ -12,8 +12,11 @@
 #include <QStringList>
 #include <QTableView>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "detail_panel.h"
+#include "expression_box.h"
 #include "gauge.h"
 #include "pane_concordance.h"
 #include "shared_state.h"
@@ -27,8 +30,9 @@ class ColligatePage : public QWidget {
  public:
   ColligatePage(WindowContext& context, QWidget* parent = nullptr);
 
-  QStringList history() const;
-  void setHistory(const QStringList& history);
+  // The shared history, as bytes of the active code page.
+  std::vector<std::string> history() const;
+  void setHistory(const std::vector<std::string>& history);
   void applyDataType(bool raw);
 
   // Both span lists "0" up to their limits, "0" selected.
@@ -57,7 +61,7 @@ class ColligatePage : public QWidget {
  private:
   WindowContext& m_context;
   QWidget* plColligate;
-  QComboBox* cbxNode;
+  ExpressionBox* cbxNode;
   QComboBox* cbxNodeMode;
   QComboBox* cbxCollMode;
   QComboBox* cbxLeftSpan;

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "error_report.h"
 #include "qt_text.h"
 #include "widget_names.h"
 
@@ -87,12 +88,12 @@ void CorpusPanel::btnChoseDirClick() {
   if (status.code() == Status::Code::kInvalidPattern) {
     // The filter is the fault, not the folder: the list stays the one the
     // label names.
-    m_context.prompts.error(m_context.window, fromBytes(status.message()));
+    reportError(m_context, status);
     return;
   }
   m_lblDir->setText(chosen);
   if (!status.isOk()) {
-    m_context.prompts.error(m_context.window, fromPathBytes(status.message()));
+    reportError(m_context, status);
   }
   showFiles(listed);
 }
@@ -131,7 +132,7 @@ void CorpusPanel::btnFilterClick() {
   std::vector<CorpusFile> current = files();
   const Status status = applyCorpusFilter(toBytes(m_edtFilterStr->text()), current);
   if (!status.isOk()) {
-    m_context.prompts.error(m_context.window, fromBytes(status.message()));
+    reportError(m_context, status);
     return;  // checks, counts and the count line stay as they were
   }
   setChecks(current);

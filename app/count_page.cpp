@@ -12,11 +12,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 #include <vector>
 
-#include "enter_key.h"
+#include "check_box_click.h"
+#include "error_report.h"
 #include "finally.h"
 #include "gauge_progress.h"
 #include "page_layout.h"
@@ -24,37 +24,16 @@
 #include "pane_interaction.h"
 #include "pane_save.h"
 #include "qt_text.h"
-#include "query_page.h"
 #include "settings_page.h"
 #include "velmora/commands/count_run.h"
 #include "velmora/count_rows.h"
+#include "velmora/grouping.h"
 #include "velmora/text_file.h"
 #include "widget_names.h"
 
 namespace velmora {
 
 namespace {
-
-// The numbers of a group's hit list "9,10,1,", in its order; the empty
-// piece after the last comma is none.
-std::vector<std::size_t> hitNumbers(std::string_view hitList) {
-  std::vector<std::size_t> numbers;
-  std::size_t start = 0;
-  while (start < hitList.size()) {
-    std::size_t end = hitList.find(',', start);
-    if (end == std::string_view::npos) {
-      end = hitList.size();
-    }
-    std::size_t value = 0;
-    const auto piece = hitList.substr(start, end - start);
-    const auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-    if (ec == std::errc() && ptr == piece.data() + piece.size() && !piece.empty()) {
-      numbers.push_back(value);
-    }
-    start = end + 1;
-  }
-  return numbers;
-}
 
 // A yield every few thousand copies keeps the window painting while a
 // count of millions of hits is copied.
@@ -72,20 +51,12 @@ void copyHitsYielding(const TArrResultStr& from, TArrResultStr& to, const YieldF
   }
 }
 
-QString errorText(const Status& status) {
-  return status.code() == Status::Code::kIoError ? fromPathBytes(status.message())
-                                                 : fromBytes(status.message());
-}
-
 }  // namespace
 
 CountPage::CountPage(WindowContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
   auto* plQueryN = named(new QWidget(this), "plQueryN", tr("Count expression panel"));
-  cbxInputStrN = named(new QComboBox(plQueryN), "cbxInputStrN", tr("Count expression"));
-  cbxInputStrN->setEditable(true);
-  cbxInputStrN->setInsertPolicy(QComboBox::NoInsert);
-  cbxInputStrN->setMaxVisibleItems(20);
+  cbxInputStrN = named(new ExpressionBox(plQueryN), "cbxInputStrN", tr("Count expression"));
   btnQueryN = named(new QPushButton(tr("Count"), plQueryN), "btnQueryN");
   btnQueryN->setEnabled(false);
   btnSaveN = named(new QPushButton(tr("Save"), plQueryN), "btnSaveN");
@@ -192,7 +163,7 @@ CountPage::CountPage(WindowContext& context, QWidget* parent)
   layout->addWidget(splitter, 1);
 
   connect(btnQueryN, &QPushButton::clicked, this, &CountPage::btnQueryNClick);
-  onEnterKey(cbxInputStrN, [this] { cbxInputStrNKeyPress(); });
+  cbxInputStrN->onEnter([this] { cbxInputStrNKeyPress(); });
   connect(cbxInputStrN, &QComboBox::editTextChanged, this, &CountPage::cbxInputStrNChange);
   connect(lsvCountResult, &QAbstractItemView::doubleClicked, this,
           &CountPage::lsvCountResultDblClick);
@@ -214,12 +185,12 @@ CountPage::CountPage(WindowContext& context, QWidget* parent)
   showCaptionOnClick(m_context, lblInfoN2);
 }
 
-QStringList CountPage::history() const {
-  return historyItems(cbxInputStrN);
+std::vector<std::string> CountPage::history() const {
+  return cbxInputStrN->history();
 }
 
-void CountPage::setHistory(const QStringList& history) {
-  setHistoryItems(cbxInputStrN, history);
+void CountPage::setHistory(const std::vector<std::string>& history) {
+  cbxInputStrN->setHistory(history);
 }
 
 void CountPage::resetForShow() {
@@ -315,12 +286,8 @@ void CountPage::btnQueryNClick() {
 
   // The history, shared with the Query and Colligate boxes.
   const QString typed = trimmedText(cbxInputStrN->currentText());
-  QStringList history = historyItems(cbxInputStrN);
-  if (!history.contains(typed, Qt::CaseInsensitive)) {
-    cbxInputStrN->addItem(typed);
-    history.push_back(typed);
-  }
-  emit historyShared(history);
+  cbxInputStrN->addExpressionToHistory();
+  emit historyShared(cbxInputStrN->history());
 
   // An empty detail pane, status line, highlight box, labels and list.
   RichTextPane* pane = plResult2->pane();
@@ -392,9 +359,7 @@ void CountPage::btnQueryNClick() {
           countStatusText(setUpMs + run.queryMs, run.outputMs + output.elapsed(), groups, hits)));
     }
   }
-  if (!failure.isOk()) {
-    m_context.prompts.error(m_context.window, errorText(failure));
-  }
+  reportError(m_context, failure);
 }
 
 // Runs however the command ends: the gauge hidden, Change Mode shown when
@@ -402,11 +367,10 @@ void CountPage::btnQueryNClick() {
 void CountPage::finishCount(std::size_t hits) {
   m_context.progressTimer->stop();
   crbxReSortN->setVisible(hits > 0);
-  if (hits == 0 && crbxReSortN->isChecked()) {
+  if (hits == 0) {
     // A hidden box that stays checked would keep the expression box, the
     // shortcut forms and the Settings page disabled with no way back.
-    crbxReSortN->setChecked(false);
-    crbxReSortNClick();
+    setCheckedAsClicked(crbxReSortN, false);
   }
   plGaugeN->hide();
   cbxInputStrN->setEnabled(!crbxReSortN->isChecked());

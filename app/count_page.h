@@ -10,10 +10,12 @@
 #include <QTableView>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "click_label.h"
 #include "count_list_model.h"
 #include "detail_panel.h"
+#include "expression_box.h"
 #include "gauge.h"
 #include "pane_concordance.h"
 #include "shared_state.h"
@@ -29,8 +31,9 @@ class CountPage : public QWidget {
  public:
   CountPage(WindowContext& context, QWidget* parent = nullptr);
 
-  QStringList history() const;
-  void setHistory(const QStringList& history);
+  // The shared history, as bytes of the active code page.
+  std::vector<std::string> history() const;
+  void setHistory(const std::vector<std::string>& history);
   void applyDataType(bool raw);
   // Empties both summary labels, as the window does when it is first shown.
   void resetForShow();
@@ -56,7 +59,7 @@ class CountPage : public QWidget {
  signals:
   // The expression box's list after a count added to it; the Query and
   // Colligate boxes take a copy.
-  void historyShared(const QStringList& history);
+  void historyShared(const std::vector<std::string>& history);
 
  public slots:
   void btnQueryNClick();
@@ -89,23 +92,23 @@ class CountPage : public QWidget {
 
  private:
   WindowContext& m_context;
-  QComboBox* cbxInputStrN;
+  ExpressionBox* cbxInputStrN;
   QPushButton* btnQueryN;
   QPushButton* btnSaveN;
   QCheckBox* crbxCaseSenN;
   QCheckBox* crbxByLitN;
   QCheckBox* crbxByPOSN;
-  QComboBox* cbxLN1;
-  QComboBox* cbxCN1;
-  QComboBox* cbxRN1;
-  QComboBox* cbxSortTypeN1;
-  QCheckBox* crbxReSortN;
-  ClickLabel* lblInfoN1;
-  QTableView* lsvCountResult;
+  QComboBox* cbxLN1;           // grouping mode of the left context
+  QComboBox* cbxCN1;           // grouping mode of the node
+  QComboBox* cbxRN1;           // grouping mode of the right context
+  QComboBox* cbxSortTypeN1;    // order of the counted patterns
+  QCheckBox* crbxReSortN;      // "Change Mode": group the last hits anew without searching
+  ClickLabel* lblInfoN1;       // the summary of groups and hits above the list
+  QTableView* lsvCountResult;  // the counted patterns, one row per group
   CountListModel* m_rows;
-  QWidget* plGaugeN;
-  Gauge* ggCurLineN;
-  DetailPanel* plResult2;
+  QWidget* plGaugeN;       // holds the gauge over the top of the list
+  Gauge* ggCurLineN;       // the count's progress
+  DetailPanel* plResult2;  // the detail pane a double click on a row fills
 
   bool m_raw = false;                  // the window shows untagged text
   bool m_running = false;              // a count is running

@@ -31,8 +31,10 @@ class EnterKeyFilter : public QObject {
 }  // namespace
 
 void onEnterKey(QComboBox* box, std::function<void()> handler) {
+  auto* filter = new EnterKeyFilter(std::move(handler), box);
+  box->installEventFilter(filter);
   if (QLineEdit* edit = box->lineEdit()) {
-    edit->installEventFilter(new EnterKeyFilter(std::move(handler), box));
+    edit->installEventFilter(filter);
   }
 }
 

@@ -1,6 +1,8 @@
-// Enter in an editable box. The line edit of an editable combo box passes an
-// Enter it does not take on to the box, which gives it back to the line edit,
-// so its returnPressed fires twice per key: this filter takes the key itself.
+// Enter in an editable box. Typed keys reach an editable combo box itself (it
+// has the focus and hands them to its line edit by a direct call, which no
+// event filter of the line edit sees), and a key sent to the line edit that
+// it does not take goes on to the box, which gives it back, so returnPressed
+// fires twice per key: a filter on both takes the key itself, once.
 #pragma once
 
 #include <QComboBox>
@@ -8,8 +10,8 @@
 
 namespace velmora {
 
-// Runs handler once for each Enter or Return pressed in box's edit line; the
-// key goes no further.
+// Runs handler once for each Enter or Return pressed in the box or its edit
+// line; the key goes no further.
 void onEnterKey(QComboBox* box, std::function<void()> handler);
 
 }  // namespace velmora

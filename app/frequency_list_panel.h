@@ -27,8 +27,8 @@ class FrequencyListPanel : public QGroupBox {
   QCheckBox* rbxWordByPos;
   QCheckBox* rbxPosByWord;
   CheckComboBox* ccbxClusterLen;
-  QComboBox* cbxSortType1;
-  QComboBox* cbxSortType2;
+  QComboBox* cbxSortType1;  // the order of each list
+  QComboBox* cbxSortType2;  // the order inside each group of the two cross lists
   QSpinBox* edtMinFre;
   QCheckBox* rbxUseStopList;
   QPushButton* btnSetStopList;

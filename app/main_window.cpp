@@ -6,12 +6,11 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "error_report.h"
 #include "event_yield.h"
 #include "hint_timeouts.h"
 #include "logo.h"
 #include "qt_text.h"
-#include "velmora/commands/settings_files.h"
-#include "velmora/text_file.h"
 #include "widget_names.h"
 
 namespace velmora {
@@ -76,14 +75,16 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
           [this](int checked) { setCommandPagesEnabled(checked >= 1); });
   RebuildSpanLists();
 
-  connect(tsQuery, &QueryPage::historyShared, this, [this](const QStringList& history) {
-    tsCount->setHistory(history);
-    tsColligate->setHistory(history);
-  });
-  connect(tsCount, &CountPage::historyShared, this, [this](const QStringList& history) {
-    tsQuery->setHistory(history);
-    tsColligate->setHistory(history);
-  });
+  connect(tsQuery, &QueryPage::historyShared, this,
+          [this](const std::vector<std::string>& history) {
+            tsCount->setHistory(history);
+            tsColligate->setHistory(history);
+          });
+  connect(tsCount, &CountPage::historyShared, this,
+          [this](const std::vector<std::string>& history) {
+            tsQuery->setHistory(history);
+            tsColligate->setHistory(history);
+          });
   connect(tsQuery, &QueryPage::countDetailHitsEmptied, tsCount, &CountPage::emptyDetailHits);
   // The Count and Colligate pages wait while a query uses the shared engine.
   connect(tsQuery, &QueryPage::commandRunning, this, [this](bool running) {
@@ -122,64 +123,65 @@ std::string MainWindow::settingsPath(std::string_view fileName) const {
 }
 
 void MainWindow::FormShow() {
-  // 1. Empty labels and counts.
+  // Every summary label and count starts empty.
   tsSettings->corpus()->resetForShow();
   tsQuery->resetForShow();
   tsCount->resetForShow();
   m_state.CheckedFileCount = 0;
   tsColligate->resetForShow();
-  // 2.-5. Span limits and the Colligate spans, the first separator, the
-  // font-size label and the separator class.
+  // The span limits and the Colligate spans, the first separator checked,
+  // the font-size label and the separator class built from the separators.
   tsSettings->fillSpanLimits();
   tsSettings->checkFirstSeparator();
   tsSettings->updateFontSizeLabel();
   tsSettings->rebuildSeparatorClass();
 
-  // 6.-9. The settings files. A failure is reported once for all of them,
-  // and the window opens all the same.
+  // The settings files: the stop list and the template created when
+  // missing, the history and the tag set read. Failures are reported once
+  // for all of them, and the window opens all the same; a file that could
+  // not be read is kept as it is (no write of this run replaces it).
   QStringList failures;
   auto note = [&failures](const Status& status) {
     if (!status.isOk()) {
-      failures.push_back(fromPathBytes(status.message()));
+      failures.push_back(errorText(status));
+    }
+  };
+  auto noteUnread = [&failures](const Status& status, std::string_view fileName) {
+    if (!status.isOk()) {
+      failures.push_back(fromPathBytes(keptUnreadableMessage(status, fileName)));
     }
   };
   QDir().mkpath(m_context.programFolder);
   note(ensureStopList(settingsPath(kStopListFileName)));
 
-  const std::string historyPath = settingsPath(kQueryHistoryFileName);
-  if (fileExists(historyPath)) {
-    std::vector<std::string> history;
-    const Status status = readQueryHistory(historyPath, history);
-    note(status);
-    if (status.isOk()) {
-      const QStringList items = fromBytes(history);
-      tsQuery->setHistory(items);
-      tsCount->setHistory(items);
-      tsColligate->setHistory(items);
-    }
-  }
+  noteUnread(loadQueryHistory(settingsPath(kQueryHistoryFileName), m_historyFile),
+             kQueryHistoryFileName);
+  tsQuery->setHistory(m_historyFile.entries);
+  tsCount->setHistory(m_historyFile.entries);
+  tsColligate->setHistory(m_historyFile.entries);
 
-  note(loadTagSet(settingsPath(kTagSetFileName), *m_state.TagSetList));
+  noteUnread(loadTagSet(settingsPath(kTagSetFileName), *m_state.TagSetList), kTagSetFileName);
 
+  // The template: made from the empty pane when missing, then loaded into
+  // the pane, which is emptied again.
   RichTextPane* pane = tsQuery->resultPane();
-  const std::string templatePath = settingsPath(kTemplateFileName);
-  if (!fileExists(templatePath)) {
+  pane->clear();
+  std::string document;
+  SettingsFileState templateState = SettingsFileState::kMissing;
+  const Status templateStatus = readOrCreateSettingsFile(settingsPath(kTemplateFileName),
+                                                         pane->toRtf(), document, templateState);
+  if (templateStatus.isOk()) {
+    pane->loadText(document);
     pane->clear();
-    note(writeFileAtomically(templatePath, pane->toRtf()));
-  }
-  if (fileExists(templatePath)) {
-    std::string document;
-    const Status status = readFile(templatePath, document);
-    note(status);
-    if (status.isOk()) {
-      pane->loadText(document);
-    }
-    pane->clear();
+  } else if (templateState == SettingsFileState::kUnreadable) {
+    noteUnread(templateStatus, kTemplateFileName);
+  } else {
+    note(templateStatus);
   }
 
-  // 10. The frequency lists start with the cluster length 1.
+  // The frequency lists start with the cluster length 1.
   tsSettings->frequencyLists()->checkOnlyFirstLength();
-  // 11. No Colligate run has reached its table yet.
+  // No Colligate run has reached its table yet.
   tsColligate->LastColligateParams = TParamInfo();
 
   if (!failures.isEmpty()) {
@@ -191,7 +193,7 @@ void MainWindow::FormClose() {
   // The engines and lists stay until the window object goes; nothing uses
   // them after this point.
   const Status status =
-      writeQueryHistory(settingsPath(kQueryHistoryFileName), toBytes(tsQuery->history()));
+      saveQueryHistory(settingsPath(kQueryHistoryFileName), m_historyFile, tsQuery->history());
   if (!status.isOk()) {
     m_context.prompts.error(
         this, fromPathBytes(notWritableMessage(toPathBytes(m_context.programFolder))));
@@ -199,12 +201,16 @@ void MainWindow::FormClose() {
 }
 
 void MainWindow::clearQueryHistory() {
+  // The user asked for it: the file is replaced even when it could not be
+  // read at start.
   const Status status = writeQueryHistory(settingsPath(kQueryHistoryFileName), {});
   if (!status.isOk()) {
     // The file keeps its old content, and so does the list.
-    m_context.prompts.error(this, fromPathBytes(status.message()));
+    reportError(m_context, status);
     return;
   }
+  m_historyFile = QueryHistoryFile();
+  m_historyFile.state = SettingsFileState::kPresent;
   tsQuery->setHistory({});
 }
 

@@ -15,6 +15,7 @@
 #include "query_page.h"
 #include "settings_page.h"
 #include "shared_state.h"
+#include "velmora/commands/settings_files.h"
 
 namespace velmora {
 
@@ -70,12 +71,15 @@ class MainWindow : public QMainWindow {
   QueryPage* tsQuery;
   CountPage* tsCount;
   ColligatePage* tsColligate;
-  QWidget* tsNGram;
+  QWidget* tsNGram;  // the N-Gram page: an empty tab that stays hidden
   AboutPage* tsAbout;
-  QTimer* Timer1;
-  QTimer* Timer2;
-  QTimer* Timer3;
-  QTimer* Timer4;
+  QTimer* Timer1;  // every second: the search gauges follow ProgressLine
+  QTimer* Timer2;  // frequency lists running: their gauge wraps round
+  QTimer* Timer3;  // always running: the Query gauge wraps round, the window repaints
+  QTimer* Timer4;  // a Colligate run: its gauge wraps round
+  // The history file as read when the window was first shown: a file that
+  // could not be read is not written over, an unchanged history not at all.
+  QueryHistoryFile m_historyFile;
   bool m_shown = false;
   bool m_closed = false;
 };

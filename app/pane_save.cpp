@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "error_report.h"
 #include "qt_text.h"
 
 namespace velmora {
@@ -50,7 +51,7 @@ bool saveThroughDialog(WindowContext& context, const QStringList& filters,
   }
   const Status status = write(choice.path, choice.filterIndex);
   if (!status.isOk()) {
-    context.prompts.error(context.window, fromPathBytes(status.message()));
+    reportError(context, status);
     return false;
   }
   context.prompts.openUrl(QUrl::fromLocalFile(file.absolutePath()));

@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "enter_key.h"
+#include "check_box_click.h"
+#include "error_report.h"
 #include "finally.h"
 #include "gauge_progress.h"
 #include "page_layout.h"
@@ -16,34 +17,14 @@
 #include "qt_text.h"
 #include "settings_page.h"
 #include "velmora/commands/query_run.h"
-#include "velmora/commands/settings_files.h"
 #include "widget_names.h"
 
 namespace velmora {
 
-void setHistoryItems(QComboBox* box, const QStringList& history) {
-  const QString typed = box->currentText();
-  box->clear();
-  box->addItems(history);
-  box->setCurrentIndex(-1);
-  box->setEditText(typed);
-}
-
-QStringList historyItems(const QComboBox* box) {
-  QStringList items;
-  for (int i = 0; i < box->count(); ++i) {
-    items.push_back(box->itemText(i));
-  }
-  return items;
-}
-
 QueryPage::QueryPage(WindowContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
   plQuery = named(new QWidget(this), "plQuery", tr("Query expression panel"));
-  cbxInputStr = named(new QComboBox(plQuery), "cbxInputStr", tr("Query expression"));
-  cbxInputStr->setEditable(true);
-  cbxInputStr->setInsertPolicy(QComboBox::NoInsert);
-  cbxInputStr->setMaxVisibleItems(20);
+  cbxInputStr = named(new ExpressionBox(plQuery), "cbxInputStr", tr("Query expression"));
   btnQuery = named(new QPushButton(tr("Query"), plQuery), "btnQuery");
   btnQuery->setEnabled(false);
   btnQuery->setDefault(false);
@@ -121,7 +102,7 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
   layout->addLayout(statusRow);
 
   connect(btnQuery, &QPushButton::clicked, this, &QueryPage::btnQueryClick);
-  onEnterKey(cbxInputStr, [this] { cbxInputStrKeyPress(); });
+  cbxInputStr->onEnter([this] { cbxInputStrKeyPress(); });
   connect(cbxInputStr, &QComboBox::editTextChanged, this, &QueryPage::cbxInputStrChange);
   connect(crbxByLit, &QCheckBox::clicked, this, &QueryPage::crbxByLitClick);
   connect(crbxByPOS, &QCheckBox::clicked, this, &QueryPage::crbxByPOSClick);
@@ -154,7 +135,7 @@ void QueryPage::btnQueryClick() {
   // The history, shared with the Count and Colligate boxes.
   cbxInputStr->setEnabled(false);
   const QString typed = cbxInputStr->currentText();
-  addToSharedHistory(typed);
+  addToSharedHistory();
   // Nothing else may start a command while this one runs.
   btnQuery->setEnabled(false);
   btnSave->setEnabled(false);
@@ -229,19 +210,12 @@ void QueryPage::btnQueryClick() {
       edtInfo->setText(fromBytes(queryStatusText(queryMs, outputMs, run.hitCount)));
     }
   }
-  if (!failure.isOk()) {
-    m_context.prompts.error(m_context.window, fromPathBytes(failure.message()));
-  }
+  reportError(m_context, failure);
 }
 
-void QueryPage::addToSharedHistory(const QString& typed) {
-  std::vector<std::string> history = toBytes(historyItems(cbxInputStr));
-  if (addToHistory(history, toBytes(typed))) {
-    const QString shown = cbxInputStr->currentText();
-    cbxInputStr->addItem(fromBytes(history.back()));
-    cbxInputStr->setEditText(shown);
-  }
-  emit historyShared(historyItems(cbxInputStr));
+void QueryPage::addToSharedHistory() {
+  cbxInputStr->addExpressionToHistory();
+  emit historyShared(cbxInputStr->history());
 }
 
 void QueryPage::cbxInputStrKeyPress() {
@@ -258,13 +232,13 @@ void QueryPage::cbxInputStrChange() {
 
 void QueryPage::crbxByLitClick() {
   if (crbxByLit->isChecked()) {
-    crbxByPOS->setChecked(false);
+    setCheckedAsClicked(crbxByPOS, false);
   }
 }
 
 void QueryPage::crbxByPOSClick() {
   if (crbxByPOS->isChecked()) {
-    crbxByLit->setChecked(false);
+    setCheckedAsClicked(crbxByLit, false);
   }
 }
 
@@ -288,9 +262,8 @@ void QueryPage::applyChangeMode(bool checked) {
 }
 
 void QueryPage::setResultControlsVisible(bool visible) {
-  if (!visible && crbxReSort->isChecked()) {
-    crbxReSort->setChecked(false);
-    applyChangeMode(false);
+  if (!visible) {
+    setCheckedAsClicked(crbxReSort, false);
   }
   crbxReSort->setVisible(visible);
   plQSearch->setVisible(visible);
@@ -339,12 +312,12 @@ PaneHighlight::Guard QueryPage::highlightGuard() {
   return guard;
 }
 
-QStringList QueryPage::history() const {
-  return historyItems(cbxInputStr);
+std::vector<std::string> QueryPage::history() const {
+  return cbxInputStr->history();
 }
 
-void QueryPage::setHistory(const QStringList& history) {
-  setHistoryItems(cbxInputStr, history);
+void QueryPage::setHistory(const std::vector<std::string>& history) {
+  cbxInputStr->setHistory(history);
 }
 
 void QueryPage::resetForShow() {
@@ -353,8 +326,8 @@ void QueryPage::resetForShow() {
 
 void QueryPage::applyDataType(bool raw) {
   if (raw) {
-    crbxByLit->setChecked(false);
-    crbxByPOS->setChecked(false);
+    setCheckedAsClicked(crbxByLit, false);
+    setCheckedAsClicked(crbxByPOS, false);
   }
   crbxByLit->setEnabled(!raw);
   crbxByPOS->setEnabled(!raw);
@@ -364,7 +337,7 @@ void QueryPage::applyDataType(bool raw) {
   for (QComboBox* box : {cbxL, cbxC, cbxR}) {
     box->setEnabled(!raw);
   }
-  crbxPOS->setChecked(true);
+  setCheckedAsClicked(crbxPOS, true);
   crbxPOS->setEnabled(!raw);
 }
 

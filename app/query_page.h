@@ -9,8 +9,11 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "click_label.h"
+#include "expression_box.h"
 #include "gauge.h"
 #include "highlight_bar.h"
 #include "pane_concordance.h"
@@ -27,8 +30,9 @@ class QueryPage : public QWidget {
  public:
   QueryPage(WindowContext& context, QWidget* parent = nullptr);
 
-  QStringList history() const;
-  void setHistory(const QStringList& history);
+  // The shared history, as bytes of the active code page.
+  std::vector<std::string> history() const;
+  void setHistory(const std::vector<std::string>& history);
 
   // The data type's effect on this page's controls.
   void applyDataType(bool raw);
@@ -46,7 +50,7 @@ class QueryPage : public QWidget {
  signals:
   // The expression box's list after a query added to it; the Count and
   // Colligate boxes take a copy.
-  void historyShared(const QStringList& history);
+  void historyShared(const std::vector<std::string>& history);
   // A Query command starts (true) or has ended (false): the pages that
   // share the search engine must not start a command meanwhile.
   void commandRunning(bool running);
@@ -64,7 +68,7 @@ class QueryPage : public QWidget {
   void btnSaveClick();
 
  private:
-  void addToSharedHistory(const QString& typed);
+  void addToSharedHistory();
   // Shows or hides "Change  Mode" and the highlight panel; hiding a checked
   // "Change  Mode" unchecks it first, so it can never be checked unseen.
   void setResultControlsVisible(bool visible);
@@ -78,31 +82,26 @@ class QueryPage : public QWidget {
   PaneHighlight* m_highlight = nullptr;
   PaneInteraction* m_interaction = nullptr;
   bool m_running = false;
-  QWidget* plQuery;
-  QComboBox* cbxInputStr;
+  QWidget* plQuery;  // the expression row
+  ExpressionBox* cbxInputStr;
   QPushButton* btnQuery;
   QPushButton* btnSave;
-  QWidget* plDisplay;
+  QWidget* plDisplay;  // case, shortcut forms, column modes, sort, "Change  Mode"
   QCheckBox* crbxCaseSen;
   QCheckBox* crbxByLit;
   QCheckBox* crbxByPOS;
-  QComboBox* cbxL;
-  QComboBox* cbxC;
-  QComboBox* cbxR;
-  QComboBox* cbxSortType;
-  QCheckBox* crbxReSort;
-  ClickLabel* lblInfo;
-  HighlightBar* plQSearch;
-  QWidget* plGauge;
-  Gauge* ggCurLine;
-  RichTextPane* rdtResult;
-  QLineEdit* edtInfo;
-  QCheckBox* crbxPOS;
+  QComboBox* cbxL;          // display mode of the left context
+  QComboBox* cbxC;          // display mode of the node
+  QComboBox* cbxR;          // display mode of the right context
+  QComboBox* cbxSortType;   // order of the concordance lines
+  QCheckBox* crbxReSort;    // "Change  Mode": show the last hits anew without searching
+  ClickLabel* lblInfo;      // the hit summary above the pane
+  HighlightBar* plQSearch;  // search-and-mark in the pane
+  QWidget* plGauge;         // holds the gauge over the top of the pane
+  Gauge* ggCurLine;         // the command's progress
+  RichTextPane* rdtResult;  // the concordance
+  QLineEdit* edtInfo;       // the status line
+  QCheckBox* crbxPOS;       // "Show POS": the caret line's hit shown by its tags
 };
-
-// Replaces the items of an expression box by the history; the text typed
-// in the box stays.
-void setHistoryItems(QComboBox* box, const QStringList& history);
-QStringList historyItems(const QComboBox* box);
 
 }  // namespace velmora

@@ -64,7 +64,7 @@ class SettingsPage : public QWidget {
 
  public slots:
   void rdoRawClick();
-  void bsSkinCheckRadioBox1Click();
+  void bsSkinCheckRadioBox1Click();  // "tagged text" chosen
   void edtSplitterStrChange();
   void btnAddSplitterClick();
   void cblSplitterListListBoxClick();
@@ -80,11 +80,11 @@ class SettingsPage : public QWidget {
 
   WindowContext& m_context;
   CorpusPanel* m_corpus;
-  FrequencyListPanel* plListSetting;
-  Gauge* ggFreList;
+  FrequencyListPanel* plListSetting;  // the frequency-list settings and "Create List(s)"
+  Gauge* ggFreList;                   // the frequency lists' progress
   QGroupBox* gbDataType;
-  QRadioButton* rdoRaw;
-  QRadioButton* bsSkinCheckRadioBox1;
+  QRadioButton* rdoRaw;                // the data type "raw text"
+  QRadioButton* bsSkinCheckRadioBox1;  // the data type "tagged text" (checked at start)
   QGroupBox* gbEncoding;
   QComboBox* cbxEncoding;
   QGroupBox* gbSpan;
@@ -93,7 +93,7 @@ class SettingsPage : public QWidget {
   QGroupBox* gbSep;
   QLineEdit* edtSplitterStr;
   QPushButton* btnAddSplitter;
-  QListWidget* cblSplitterList;
+  QListWidget* cblSplitterList;  // the separators; the checked ones make the separator class
   QGroupBox* gbStyle;
   QCheckBox* crbxShowFileName;
   QCheckBox* crbxShowColor;

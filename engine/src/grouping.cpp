@@ -552,6 +552,25 @@ void ProjectAndGroupHits(std::string_view LeftMode, std::string_view CenterMode,
   Widths = widths;
 }
 
+std::vector<std::size_t> hitNumbers(std::string_view hitList) {
+  std::vector<std::size_t> numbers;
+  std::size_t start = 0;
+  while (start < hitList.size()) {
+    std::size_t end = hitList.find(',', start);
+    if (end == std::string_view::npos) {
+      end = hitList.size();
+    }
+    const std::string_view piece = hitList.substr(start, end - start);
+    std::size_t value = 0;
+    const auto [rest, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+    if (!piece.empty() && error == std::errc() && rest == piece.data() + piece.size()) {
+      numbers.push_back(value);
+    }
+    start = end + 1;
+  }
+  return numbers;
+}
+
 void SortGroups(std::string_view SortType, TArrResultStr& Groups, bool CaseSensitive) {
   if (Groups.empty()) {
     return;

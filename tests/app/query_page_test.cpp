@@ -51,7 +51,9 @@ class QueryPageTest : public QObject {
   void queryEndToEnd();
   void colouredPaneCountsItsConcordanceLines();
   void historyIsSharedAndKeepsEachExpressionOnce();
+  void everyBoxKeepsTheEnginesHistoryRule();
   void enterAndTheQueryButtonFollowTheExpression();
+  void dataTypeChecksShowPosAsAClickWould();
   void shortcutFormsAndWordBoundary_data();
   void shortcutFormsAndWordBoundary();
   void literalAndPosExcludeEachOther();
@@ -132,6 +134,55 @@ void QueryPageTest::historyIsSharedAndKeepsEachExpressionOnce() {
   QCOMPARE(w.items("cbxNode"), history);
   QCOMPARE(w.combo("cbxInputStr")->currentText(), QString("CAT_nn1"));
   QCOMPARE(w.combo("cbxInputStrN")->currentText(), QString("typed on the Count page"));
+}
+
+void QueryPageTest::everyBoxKeepsTheEnginesHistoryRule() {
+  QueryWindow w;
+  w.openSampleCorpus();
+  // Typed on the Query page, then on the Count page: only ASCII letters
+  // fold, so "über" is a new expression after "Über", and "CAT_nn1" is not
+  // one after "cat_NN1".
+  w.typeInto(w.combo("cbxInputStr"), QString::fromUtf8("\xC3\x9C"
+                                                       "ber"));
+  w.pressEnter();
+  w.window().pages()->setCurrentWidget(w.window().countPage());
+  QComboBox* countBox = w.combo("cbxInputStrN");
+  w.typeInto(countBox, QString::fromUtf8("\xC3\xBC"
+                                         "ber"));
+  w.pressEnter();
+  countBox->clearEditText();
+  w.typeInto(countBox, " cat_NN1 ");
+  w.pressEnter();
+  countBox->clearEditText();
+  w.typeInto(countBox, "CAT_nn1");
+  w.pressEnter();
+  const QStringList history = {QString::fromUtf8("\xC3\x9C"
+                                                 "ber"),
+                               QString::fromUtf8("\xC3\xBC"
+                                                 "ber"),
+                               "cat_NN1"};
+  QCOMPARE(w.items("cbxInputStrN"), history);
+  QCOMPARE(w.items("cbxInputStr"), history);
+  QCOMPARE(w.items("cbxNode"), history);
+  QCOMPARE(countBox->currentText(), QString("CAT_nn1"));  // what was typed stays
+}
+
+void QueryPageTest::dataTypeChecksShowPosAsAClickWould() {
+  QueryWindow w;
+  w.openCorpus({{"raw.txt", "The cat sat. Two cats ran, one cat slept.\r\n"}});
+  QCheckBox* showPos = w.check("crbxPOS");
+  QTest::mouseClick(showPos, Qt::LeftButton, {}, QPoint(8, showPos->height() / 2));
+  QVERIFY(!showPos->isChecked());
+  w.query("cat");
+  QVERIFY(!w.edit("edtInfo")->text().isEmpty());
+  // Raw text checks "Show POS" again, and its click handler empties the
+  // status line as the user's click does.
+  w.window().pages()->setCurrentWidget(w.window().settingsPage());
+  auto* rawButton = w.find<QWidget>("rdoRaw");
+  QTest::mouseClick(rawButton, Qt::LeftButton, {}, QPoint(8, rawButton->height() / 2));
+  QVERIFY(showPos->isChecked());
+  QVERIFY(!showPos->isEnabled());
+  QCOMPARE(w.edit("edtInfo")->text(), QString());
 }
 
 void QueryPageTest::enterAndTheQueryButtonFollowTheExpression() {

@@ -10,10 +10,15 @@
 #include <QTest>
 
 #include "offscreen_main.h"
+#include "owner_permissions.h"
+#include "query_window.h"
 #include "rich_text_pane.h"
+#include "velmora/code_page.h"
 #include "velmora/commands/settings_files.h"
 #include "window_fixture.h"
 
+using velmora::testing::OwnerPermissions;
+using velmora::testing::QueryWindow;
 using velmora::testing::readFileBytes;
 using velmora::testing::WindowFixture;
 using velmora::testing::writeFile;
@@ -34,8 +39,12 @@ class WindowSettingsFilesTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void cleanup() { velmora::setActiveCodePage(velmora::CodePage::Utf8); }
   void firstRunCreatesStopListAndTemplate();
   void historyLoadsIntoTheThreeBoxesAndIsSavedOnClose();
+  void historyThatCouldNotBeReadIsKept();
+  void historyBytesGoBackUnchanged_data();
+  void historyBytesGoBackUnchanged();
   void existingFilesAreNotRewritten();
   void tagSetIsLookedUpIgnoringCase();
   void clearHistoryYesEmptiesTheQueryListAndTheFile();
@@ -78,9 +87,88 @@ void WindowSettingsFilesTest::historyLoadsIntoTheThreeBoxesAndIsSavedOnClose() {
     QCOMPARE(itemsOf(box), expected);
     QCOMPARE(box->currentText(), QString());  // the box itself starts empty
   }
+  // Closing with the history as read leaves the file alone, line ends and
+  // all; a history that changed is written with CR LF.
   f.close();
   QCOMPARE(readFileBytes(folder + "/query_history.ini"),
-           QByteArray("make_VV0\r\n\\S+_JJ house\r\nthe\r\n"));
+           QByteArray("make_VV0\r\n\\S+_JJ house\nthe\r\n"));
+  WindowFixture again(folder);
+  again.show();
+  again.window().queryPage()->setHistory({"make_VV0", "\\S+_JJ house", "the", "new"});
+  again.close();
+  QCOMPARE(readFileBytes(folder + "/query_history.ini"),
+           QByteArray("make_VV0\r\n\\S+_JJ house\r\nthe\r\nnew\r\n"));
+}
+
+void WindowSettingsFilesTest::historyThatCouldNotBeReadIsKept() {
+  QTemporaryDir temp;
+  const QString path = temp.path() + "/query_history.ini";
+  writeFile(path, "kept\r\n");
+  QFile::setPermissions(path, {});
+  WindowFixture f(temp.path());
+  {
+    OwnerPermissions owner;
+    if (!owner.hold()) {
+      QSKIP("file modes do not hold this process back");
+    }
+    f.show();
+  }
+  // One message at start: the failure, and that the file is kept.
+  const QStringList opening = f.prompts().textsOf("error");
+  QCOMPARE(opening.size(), 1);
+  QVERIFY(opening[0].contains(path));
+  QVERIFY(opening[0].contains("query_history.ini is kept as it is"));
+  QCOMPARE(f.find<QComboBox>("cbxInputStr")->count(), 0);
+  f.prompts().forget();
+  f.window().queryPage()->setHistory({"this run"});
+  f.close();
+  QVERIFY(f.prompts().messages().isEmpty());
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+  QCOMPARE(readFileBytes(path), QByteArray("kept\r\n"));
+}
+
+void WindowSettingsFilesTest::historyBytesGoBackUnchanged_data() {
+  QTest::addColumn<bool>("gbk");
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<int>("entries");
+  QTest::newRow("GBK, with bytes GBK cannot read")
+      << true << QByteArray("\xC4\xE3\xBA\xC3_NN1\n\x81\n\xFF cat\n") << 3;
+  QTest::newRow("UTF-8, with invalid bytes")
+      << false << QByteArray("caf\xE9\r\n\xC3\r\n\xED\xA0\x80 cat\r\n") << 3;
+  QTest::newRow("UTF-8, a first entry that starts with U+FEFF") << false
+                                                                << QByteArray(
+                                                                       "\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                                       "cat\r\nthe\r\n")
+                                                                << 2;
+}
+
+void WindowSettingsFilesTest::historyBytesGoBackUnchanged() {
+  QFETCH(bool, gbk);
+  QFETCH(QByteArray, file);
+  QFETCH(int, entries);
+  velmora::setActiveCodePage(gbk ? velmora::CodePage::Gbk : velmora::CodePage::Utf8);
+  {
+    QueryWindow w({}, file.toStdString());
+    QCOMPARE(w.combo("cbxInputStr")->count(), entries);
+    w.fixture().close();
+    QCOMPARE(readFileBytes(w.fixture().programFile("query_history.ini")), file);
+  }
+  {
+    // A query typed and run: the entries read go back byte for byte, the
+    // new one after them, each line ended by CR LF.
+    QueryWindow w({}, file.toStdString());
+    w.openSampleCorpus();
+    w.typeInto(w.combo("cbxInputStr"), "make");
+    w.pressEnter();
+    // A Count command copies the history through its own box.
+    w.window().pages()->setCurrentWidget(w.window().countPage());
+    w.typeInto(w.combo("cbxInputStrN"), "cat_NN1");
+    w.pressEnter();
+    w.fixture().close();
+    const QByteArray lines = QByteArray(file).replace("\r\n", "\n").replace("\n", "\r\n");
+    QCOMPARE(readFileBytes(w.fixture().programFile("query_history.ini")),
+             lines + "make\r\ncat_NN1\r\n");
+  }
 }
 
 void WindowSettingsFilesTest::existingFilesAreNotRewritten() {
@@ -177,8 +265,9 @@ void WindowSettingsFilesTest::unwritableProgramFolder() {
 }
 
 void WindowSettingsFilesTest::readOnlyProgramFolder() {
-  if (::geteuid() == 0) {
-    QSKIP("permissions do not hold root back");
+  OwnerPermissions owner;
+  if (!owner.hold()) {
+    QSKIP("permissions do not hold this process back");
   }
   QTemporaryDir temp;
   writeFile(temp.path() + "/stoplist.ini", "[]\r\n");

@@ -4,6 +4,8 @@
 
 #include "records.h"
 
+#include <algorithm>
+#include <numeric>
 #include <random>
 
 #include "reference_display.h"
@@ -222,6 +224,42 @@ TEST(ProjectAndGroupHits, LargeInputsAgreeWithTheLiteralGrouping) {
     EXPECT_EQ(literalWidths, fusedWidths);
     EXPECT_EQ(140000, yields);
   }
+}
+
+TEST(HitNumbers, ReadsTheNumbersOfAHitListInItsOrder) {
+  const struct {
+    const char* hitList;
+    std::vector<std::size_t> numbers;
+  } cases[] = {
+      {"9,10,1,", {9, 10, 1}},
+      {"0,", {0}},
+      {"", {}},
+      {"7", {7}},                           // no comma after the last number
+      {"3,,4,", {3, 4}},                    // an empty piece is none
+      {"x,2,-1,+5, 6,8x,", {2}},            // only decimal digits make a number
+      {"99999999999999999999999,5,", {5}},  // too large for a hit number
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.numbers, hitNumbers(c.hitList)) << c.hitList;
+  }
+}
+
+TEST(HitNumbers, NameEveryGroupedHitOnce) {
+  TArrResultStr hits;
+  for (int i = 0; i < 40; ++i) {
+    hits.push_back(hit(i % 3 ? "a" : "b", i % 5 ? "x" : "y", "r", i));
+  }
+  GroupHits(hits, false);
+  std::vector<std::size_t> named;
+  for (const TResultStr& g : hits) {
+    const std::vector<std::size_t> numbers = hitNumbers(g.HitList);
+    EXPECT_EQ(numbers.size(), static_cast<std::size_t>(g.Freq)) << g.HitList;
+    named.insert(named.end(), numbers.begin(), numbers.end());
+  }
+  std::sort(named.begin(), named.end());
+  std::vector<std::size_t> all(40);
+  std::iota(all.begin(), all.end(), 0);
+  EXPECT_EQ(all, named);
 }
 
 TEST(SortGroups, ChoosesTheSortByTheWordInTheName) {

@@ -76,6 +76,12 @@ void ProjectAndGroupHits(std::string_view LeftMode, std::string_view CenterMode,
                          TArrResultStr& Groups, TColumnWidths& Widths, std::string_view SepClass,
                          bool CaseSensitive, const YieldFn& yield = {});
 
+// The hit numbers a group's HitList carries ("9,10,1," gives 9, 10, 1), in
+// its order: the list is split at each ",", the empty piece after the last
+// comma is none, and a piece that is not a decimal number that fits is
+// passed over.
+std::vector<std::size_t> hitNumbers(std::string_view hitList);
+
 // Sorts the groups by "Freq.", "LEFT-R", "CENTER-L", "CENTER-R" or "RIGHT-L";
 // any other text leaves the order unchanged.
 void SortGroups(std::string_view SortType, TArrResultStr& Groups, bool CaseSensitive);

@@ -69,6 +69,10 @@ std::string separatorClassOf(bool raw, const std::vector<std::string>& separator
 // Only the space byte separates pieces; "#_#" is removed first.
 void SplitContext(std::string_view text, TMyArray& slots, int count);
 
+// TDisplay: the stateless display routines (projection, grouping, rendering,
+// highlight, clusters, frequency lists) under the one name they are known by.
+// It is a namespace, reopened in each header that adds routines to it, so
+// that one name needs no single header holding all of them.
 namespace TDisplay {
 
 // Text reduced to Mode under SepClass; pad tokens disappear in every mode.

@@ -2,11 +2,20 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "velmora/code_page.h"
 #include "velmora/text.h"
 #include "velmora/text_file.h"
 
 namespace velmora {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
 
 std::string settingsFilePath(std::string_view folder, std::string_view name) {
   std::string path(folder);
@@ -17,9 +26,46 @@ std::string settingsFilePath(std::string_view folder, std::string_view name) {
   return path;
 }
 
-bool fileExists(const std::string& path) {
+SettingsFileState probeSettingsFile(const std::string& path, Status* status) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
+  if (::stat(path.c_str(), &info) == 0) {
+    return SettingsFileState::kPresent;
+  }
+  const int error = errno;
+  if (error == ENOENT || error == ENOTDIR) {
+    return SettingsFileState::kMissing;
+  }
+  if (status != nullptr) {
+    *status = Status::ioError("Cannot open file \"" + path + "\". " + std::strerror(error));
+  }
+  return SettingsFileState::kUnreadable;
+}
+
+Status readOrCreateSettingsFile(const std::string& path, std::string_view initial,
+                                std::string& content, SettingsFileState& state) {
+  content.clear();
+  Status status;
+  state = probeSettingsFile(path, &status);
+  if (state == SettingsFileState::kUnreadable) {
+    return status;
+  }
+  if (state == SettingsFileState::kMissing) {
+    status = writeFileAtomically(path, initial);
+    if (status.isOk()) {
+      content = initial;
+    }
+    return status;
+  }
+  status = readFile(path, content);
+  if (!status.isOk()) {
+    state = SettingsFileState::kUnreadable;
+  }
+  return status;
+}
+
+std::string keptUnreadableMessage(const Status& failure, std::string_view fileName) {
+  return failure.message() + "\n" + std::string(fileName) +
+         " is kept as it is: the window does not write over it.";
 }
 
 bool addToHistory(std::vector<std::string>& history, std::string_view expression) {
@@ -37,32 +83,83 @@ bool addToHistory(std::vector<std::string>& history, std::string_view expression
   return true;
 }
 
-Status readQueryHistory(const std::string& path, std::vector<std::string>& history) {
-  history.clear();
-  if (!fileExists(path)) {
+Status loadQueryHistory(const std::string& path, QueryHistoryFile& file) {
+  file = QueryHistoryFile();
+  Status status;
+  file.state = probeSettingsFile(path, &status);
+  if (file.state == SettingsFileState::kMissing) {
     return Status::ok();
   }
-  TextLines lines;
-  Status status = readTextLines(path, activeCodePage(), lines);
+  std::string content;
+  if (file.state == SettingsFileState::kPresent) {
+    status = readFile(path, content);
+  }
   if (!status.isOk()) {
+    file.state = SettingsFileState::kUnreadable;
     return status;
   }
-  history = lines.toStrings();
+  const CodePage cp = activeCodePage();
+  file.byteOrderMark = cp == CodePage::Utf8 && content.starts_with(kByteOrderMark);
+  TextLines lines;
+  lines.assign(std::move(content), cp);
+  file.entries = lines.toStrings();
   return Status::ok();
 }
 
-Status writeQueryHistory(const std::string& path, const std::vector<std::string>& history) {
-  return writeFileAtomically(path, joinCrLf(history));
+Status readQueryHistory(const std::string& path, std::vector<std::string>& history) {
+  QueryHistoryFile file;
+  Status status = loadQueryHistory(path, file);
+  history = std::move(file.entries);
+  return status;
+}
+
+Status writeQueryHistory(const std::string& path, const std::vector<std::string>& history,
+                         bool byteOrderMark) {
+  std::string content;
+  if (activeCodePage() == CodePage::Utf8 &&
+      (byteOrderMark || (!history.empty() && history.front().starts_with(kByteOrderMark)))) {
+    // Reading skips one mark at the start of the file: a first entry that
+    // starts with one keeps it only behind another.
+    content = kByteOrderMark;
+  }
+  content += joinCrLf(history);
+  return writeFileAtomically(path, content);
+}
+
+Status saveQueryHistory(const std::string& path, QueryHistoryFile& file,
+                        const std::vector<std::string>& history, bool* written) {
+  if (written != nullptr) {
+    *written = false;
+  }
+  if (file.state == SettingsFileState::kUnreadable ||
+      (file.state == SettingsFileState::kPresent && file.entries == history)) {
+    return Status::ok();
+  }
+  Status status = writeQueryHistory(path, history, file.byteOrderMark);
+  if (status.isOk()) {
+    file.entries = history;
+    file.state = SettingsFileState::kPresent;
+    if (written != nullptr) {
+      *written = true;
+    }
+  }
+  return status;
 }
 
 Status ensureStopList(const std::string& path, bool* created) {
   if (created != nullptr) {
     *created = false;
   }
-  if (fileExists(path)) {
-    return Status::ok();
+  Status status;
+  switch (probeSettingsFile(path, &status)) {
+    case SettingsFileState::kPresent:
+      return Status::ok();
+    case SettingsFileState::kUnreadable:
+      return status;
+    case SettingsFileState::kMissing:
+      break;
   }
-  Status status = writeFileAtomically(path, std::string(kDefaultStopList) + "\r\n");
+  status = writeFileAtomically(path, std::string(kDefaultStopList) + "\r\n");
   if (status.isOk() && created != nullptr) {
     *created = true;
   }
@@ -86,11 +183,15 @@ THashedStringList makeTagSetList() {
 
 Status loadTagSet(const std::string& path, THashedStringList& tagSet) {
   tagSet.clear();
-  if (!fileExists(path)) {
+  Status status;
+  const SettingsFileState state = probeSettingsFile(path, &status);
+  if (state == SettingsFileState::kMissing) {
     return Status::ok();
   }
   TextLines lines;
-  Status status = readTextLines(path, activeCodePage(), lines);
+  if (state == SettingsFileState::kPresent) {
+    status = readTextLines(path, activeCodePage(), lines);
+  }
   if (!status.isOk()) {
     return status;
   }

@@ -19,9 +19,12 @@ std::vector<std::pair<QString, std::string>> sampleCorpusFiles() {
   };
 }
 
-QueryWindow::QueryWindow(const std::string& tagSet) {
+QueryWindow::QueryWindow(const std::string& tagSet, const std::string& history) {
   if (!tagSet.empty()) {
     writeFile(m_fixture.programFile("Tagset.ini"), tagSet);
+  }
+  if (!history.empty()) {
+    writeFile(m_fixture.programFile("query_history.ini"), history);
   }
   m_fixture.show();
 }
@@ -39,6 +42,27 @@ void QueryWindow::openCorpus(const std::vector<std::pair<QString, std::string>>&
 
 std::vector<std::string> QueryWindow::checkedPaths() {
   return m_fixture.window().settingsPage()->corpus()->checkedPaths();
+}
+
+void QueryWindow::typeInto(QWidget* box, const QString& keys) {
+  window().activateWindow();
+  box->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  for (const QChar c : keys) {
+    QWidget* focused = QApplication::focusWidget();
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(focused, c.toLatin1());
+    } else {
+      // A letter no key code of the test's keyboard names arrives as its
+      // text, as an input method delivers it.
+      QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
+}
+
+void QueryWindow::pressEnter() {
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
 }
 
 void QueryWindow::query(const QString& expression) {

@@ -26,8 +26,9 @@ std::vector<std::pair<QString, std::string>> sampleCorpusFiles();
 
 class QueryWindow {
  public:
-  // tagSet: the content of "Tagset.ini" ("" writes none).
-  explicit QueryWindow(const std::string& tagSet = {});
+  // tagSet and history: the contents of "Tagset.ini" and
+  // "query_history.ini" ("" writes none).
+  explicit QueryWindow(const std::string& tagSet = {}, const std::string& history = {});
 
   // Writes the files into a fresh folder and chooses it on the Settings page
   // (every ".txt" file is then checked).
@@ -35,6 +36,11 @@ class QueryWindow {
   void openSampleCorpus() { openCorpus(sampleCorpusFiles()); }
   QString corpusFolder() const { return m_corpusFolder; }
   std::vector<std::string> checkedPaths();
+
+  // Types into the widget that has the keyboard focus, key by key as a
+  // user's typing arrives, once the box is focused.
+  void typeInto(QWidget* box, const QString& keys);
+  void pressEnter();
 
   // Types the expression into the Query page's box and clicks "Query".
   void query(const QString& expression);
