@@ -8,6 +8,7 @@
 
 #include "cli_common.h"
 #include "commands.h"
+#include "velmora/version.h"
 
 using namespace velmora::cli;
 
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
       "Velmora concordancer: keyword-in-context concordances, pattern counts, "
       "collocates and frequency lists of corpus files.",
       "velmora-cli"};
-  app.set_version_flag("--version", std::string("velmora-cli ") + VELMORA_VERSION);
+  app.set_version_flag("--version", std::string("velmora-cli ") + velmora::kVersion);
   app.require_subcommand(1, 1);
 
   std::vector<std::pair<CLI::App*, CommandRunner>> commands;
