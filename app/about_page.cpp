@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "logo.h"
+#include "velmora/version.h"
 #include "widget_names.h"
 
 namespace velmora {
@@ -60,8 +61,7 @@ AboutPage::AboutPage(WindowContext& context, QWidget* parent)
   mailPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
   RzLabel2->setPalette(mailPalette);
 
-  lblVersion =
-      named(new QLabel(tr("Version ") + QStringLiteral(VELMORA_VERSION), this), "lblVersion");
+  lblVersion = named(new QLabel(tr("Version ") + QLatin1String(kVersion), this), "lblVersion");
   lblReleaseDate = named(new QLabel(tr("Released ") + QString::fromLatin1(kReleaseDate), this),
                          "lblReleaseDate");
   for (QLabel* label : {lblVersion, lblReleaseDate}) {

@@ -85,7 +85,8 @@ void CorpusPanel::btnChoseDirClick() {
   std::vector<CorpusFile> listed;
   const Status status = listCorpusFolder(toPathBytes(chosen), toBytes(m_edtFilterStr->text()),
                                          listed, m_context.yield);
-  if (status.code() == Status::Code::kInvalidPattern) {
+  if (status.code() == Status::Code::kInvalidPattern ||
+      status.code() == Status::Code::kResourceLimit) {
     // The filter is the fault, not the folder: the list stays the one the
     // label names.
     reportError(m_context, status);

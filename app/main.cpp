@@ -5,12 +5,13 @@
 
 #include "main_window.h"
 #include "qt_prompts.h"
+#include "velmora/version.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velmora"));
   QApplication::setApplicationDisplayName(QString::fromLatin1(velmora::kProgramTitle));
-  QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+  QApplication::setApplicationVersion(QLatin1String(velmora::kVersion));
 
   // The program folder of the settings files: the per-user data folder.
   const QString programFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

@@ -6,6 +6,7 @@
 
 #include "qt_text.h"
 #include "velmora/code_page.h"
+#include "velmora/tokens.h"
 #include "widget_names.h"
 
 namespace velmora {
@@ -224,6 +225,14 @@ void SettingsPage::btnAddSplitterClick() {
   const auto found =
       cblSplitterList->findItems(separator, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (found.isEmpty()) {
+    // The list with the new entry checked must still make one valid class.
+    std::vector<SeparatorEntry> entries = separatorEntries();
+    entries.push_back({toBytes(separator), true});
+    const Status valid = checkSeparatorClass(BuildSeparatorClass(entries));
+    if (!valid.isOk()) {
+      m_context.prompts.error(m_context.window, fromBytes(valid.message()));
+      return;  // not added; the typed text stays to be mended
+    }
     {
       const QSignalBlocker blocker(cblSplitterList);
       cblSplitterList->addItem(separatorItem(separator, true));

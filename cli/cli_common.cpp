@@ -2,7 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "velmora/commands/corpus.h"
@@ -16,13 +21,63 @@ std::string CommonOptions::separatorClass() const {
   return separatorClassOf(raw, separators);
 }
 
+namespace {
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+CLI::Option* addCountOption(CLI::App& command, const std::string& name, int& target,
+                            const std::string& description) {
+  return command
+      .add_option_function<std::string>(
+          name,
+          [&target, name](const std::string& text) {
+            int value = 0;
+            const char* end = text.data() + text.size();
+            const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
+            const auto read = std::from_chars(text.data(), end, value);
+            if (!digits || read.ec != std::errc() || read.ptr != end) {
+              throw CLI::ValidationError(
+                  name, "takes a whole number in decimal digits, not '" + text + "'");
+            }
+            target = value;
+          },
+          description)
+      ->type_name("N");
+}
+
+long double parseDecimalNumber(std::string_view option, const std::string& text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    ++i;
+  }
+  std::size_t digits = 0;
+  for (; i < text.size() && isDigit(text[i]); ++i) {
+    ++digits;
+  }
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && isDigit(text[i]); ++i) {
+      ++digits;
+    }
+  }
+  if (digits == 0 || i != text.size()) {
+    throw UsageError(std::string(option) + " needs a decimal number, not '" + text + "'");
+  }
+  // The text is digits around one "." now, which strtold reads alike in every locale
+  // that uses "." (velmora-cli keeps the C locale).
+  return std::strtold(text.c_str(), nullptr);
+}
+
 void addCommonOptions(CLI::App& command, CommonOptions& options) {
   command.add_flag("--raw", options.raw, "Untagged data: no separator, the class is empty");
   command.add_option("--sep", options.separators,
                      "A checked separator entry; repeat for several (default: _)");
   command.add_option("--encoding", options.encoding, "Code page: utf-8 or gbk (default utf-8)");
-  command.add_option("--left", options.left, "Left span, 0 to 15 (default 5)");
-  command.add_option("--right", options.right, "Right span, 0 to 15 (default 5)");
+  addCountOption(command, "--left", options.left, "Left span, 0 to 15 (default 5)");
+  addCountOption(command, "--right", options.right, "Right span, 0 to 15 (default 5)");
   command.add_flag("--case", options.caseSensitive, "Case-sensitive search and sort");
   command.add_option("--filter", options.filter,
                      "Check only the folder entries whose names this expression matches");
@@ -38,6 +93,11 @@ void validateCommonOptions(const CommonOptions& options) {
     if (sep.empty()) {
       throw UsageError("--sep needs a non-empty text");
     }
+  }
+  // A set that makes no valid class would split no token: refused before
+  // anything is read.
+  if (const Status status = checkSeparatorClass(options.separatorClass()); !status.isOk()) {
+    throw UsageError(status.message());
   }
   if (options.left < 0 || options.left > 15 || options.right < 0 || options.right > 15) {
     throw UsageError("--left and --right take a number from 0 to 15");
@@ -80,8 +140,12 @@ void rejectWithRaw(const CLI::App& command, const CommonOptions& options,
 
 std::vector<std::string> resolveCorpus(const CommonOptions& options) {
   std::vector<std::string> files;
-  // validateCommonOptions has compiled the filter already.
-  resolveCorpusPaths(options.paths, options.filter, files);
+  // validateCommonOptions has compiled the filter already; what is left is a
+  // limit the filter reached on a name.
+  const Status status = resolveCorpusPaths(options.paths, options.filter, files);
+  if (!status.isOk()) {
+    throw CommandFailure(status.message());
+  }
   return files;
 }
 
@@ -97,6 +161,17 @@ std::vector<std::string> splitList(const std::string& text) {
     start = comma + 1;
   }
   return items;
+}
+
+int checkStandardOutput(int exitCode) {
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  if ((!flushed || std::ferror(stdout) != 0) && exitCode == kExitOk) {
+    reportError(std::string("cannot write the standard output") +
+                (flushed ? "" : std::string(": ") + std::strerror(error)));
+    return kExitFailure;
+  }
+  return exitCode;
 }
 
 void reportError(const std::string& message) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "velmora/code_page.h"
@@ -24,6 +25,12 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A failure that ends the command with exit 1 (main reports its message).
+class CommandFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 struct CommonOptions {
   bool raw = false;                     // Default: tagged data
   std::vector<std::string> separators;  // Default: one entry, "_"
@@ -36,6 +43,16 @@ struct CommonOptions {
 
   std::string separatorClass() const;
 };
+
+// Adds an option that takes a whole number written in decimal digits only
+// ("", "0x2", "-1", "+3", " 5" are usage errors, reported as CLI11's own).
+CLI::Option* addCountOption(CLI::App& command, const std::string& name, int& target,
+                            const std::string& description);
+
+// A decimal number: an optional sign, digits, an optional "." and digits
+// ("3", "-0.5", ".5"); nan, inf, hex and exponents are refused. Throws
+// UsageError naming option.
+long double parseDecimalNumber(std::string_view option, const std::string& text);
 
 // Adds the options common to every command (not the positionals).
 void addCommonOptions(CLI::App& command, CommonOptions& options);
@@ -56,11 +73,17 @@ void rejectWithRaw(const CLI::App& command, const CommonOptions& options,
 // Every PATH as the list of files to search: a file stands for itself, a
 // folder for its entries as the corpus selection lists them, checked by the
 // filter. A folder that cannot be listed is reported like an unreadable file:
-// its path is kept, and the search fails on it in its turn.
+// its path is kept, and the search fails on it in its turn. A filter that
+// reaches a match limit on a name throws CommandFailure.
 std::vector<std::string> resolveCorpus(const CommonOptions& options);
 
 // Splits "A,B,C" at commas.
 std::vector<std::string> splitList(const std::string& text);
+
+// The exit code of a command once its standard output is flushed: a command
+// that succeeded fails with kExitFailure (and says so) when its output could
+// not be written, e.g. to a full disk or /dev/full.
+int checkStandardOutput(int exitCode);
 
 // Reports a failure on standard error: "velmora-cli: MESSAGE".
 void reportError(const std::string& message);

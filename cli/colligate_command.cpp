@@ -39,21 +39,6 @@ bool isOneOf(const std::string& text, const Choices& choices) {
   return false;
 }
 
-long double parseMinValue(const std::string& text) {
-  const std::string value = trim(text);
-  std::size_t used = 0;
-  long double number = 0;
-  try {
-    number = std::stold(value, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (value.empty() || used != value.size()) {
-    throw UsageError("--min needs a number after the filter, not '" + text + "'");
-  }
-  return number;
-}
-
 ColligateSettings settingsOf(const CLI::App& command, ColligateOptions& options) {
   validateCommonOptions(options.common);
   rejectWithRaw(command, options.common, {"--node-mode", "--coll-mode"});
@@ -89,7 +74,7 @@ ColligateSettings settingsOf(const CLI::App& command, ColligateOptions& options)
           "\"Min Log-Likelihood\") and a number");
     }
     settings.minFilter = options.min[0];
-    settings.minValue = parseMinValue(options.min[1]);
+    settings.minValue = parseDecimalNumber("--min", trim(options.min[1]));
   }
   settings.checkedFiles = resolveCorpus(options.common);
   settings.separatorClass = options.common.separatorClass();
@@ -142,12 +127,13 @@ CommandRunner registerColligateCommand(CLI::App& app) {
                       "Default, Literal or POS (default Literal; Default with --raw)");
   command->add_option("--coll-mode", options->collMode,
                       "WORD, POS or BOTH (default WORD; BOTH with --raw)");
-  command->add_option("--span-left", options->spanLeft,
-                      "Left collocation span, at most --left (default --left)");
-  command->add_option("--span-right", options->spanRight,
-                      "Right collocation span, at most --right (default --right)");
+  addCountOption(*command, "--span-left", options->spanLeft,
+                 "Left collocation span, at most --left (default --left)");
+  addCountOption(*command, "--span-right", options->spanRight,
+                 "Right collocation span, at most --right (default --right)");
   command->add_option("--min", options->min, "FILTER VALUE, e.g. \"Min MI\" 3 (default none)")
-      ->expected(2);
+      ->expected(2)
+      ->allow_extra_args(false);  // exactly two values, even when positionals follow
   command->add_option("EXPR", options->expression, "The node expression")->required();
   command->add_option("PATH", options->common.paths, "Corpus files or folders")->required();
   return [command, options]() { return runColligate(*command, *options); };

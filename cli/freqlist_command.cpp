@@ -125,15 +125,16 @@ int runFreqlist(FreqlistOptions& options) {
     reportError(status.message());
     return kExitFailure;
   }
+  // The corpus too, so that a filter that fails creates nothing.
+  for (std::string& path : resolveCorpus(options.common)) {
+    settings.files.push_back({std::move(path), true});
+  }
   std::error_code error;
   std::filesystem::create_directories(options.out, error);
   if (error || !std::filesystem::is_directory(options.out)) {
     reportError("Cannot create folder \"" + options.out + "\". " +
                 (error ? error.message() : std::string("It is not a folder.")));
     return kExitFailure;
-  }
-  for (std::string& path : resolveCorpus(options.common)) {
-    settings.files.push_back({std::move(path), true});
   }
 
   FreqlistProgress progress;
@@ -162,7 +163,7 @@ CommandRunner registerFreqlistCommand(CLI::App& app) {
                       "Order of every list: A-Z or Freq. (default Freq.)");
   command->add_option("--group-order", options->groupOrder,
                       "Order inside the groups of the cross lists (default Freq.)");
-  command->add_option("--min-freq", options->minFreq, "Lowest count written (default 1)");
+  addCountOption(*command, "--min-freq", options->minFreq, "Lowest count written (default 1)");
   command->add_option("--stoplist", options->stoplist,
                       "Stop-list file (default: the default stop expression)");
   command->add_flag("--no-stoplist", options->noStoplist, "Do not apply the stop list");

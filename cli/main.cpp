@@ -1,4 +1,5 @@
 // velmora-cli: the window's commands without a window, on the same engine.
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -7,15 +8,19 @@
 
 #include "cli_common.h"
 #include "commands.h"
+#include "velmora/version.h"
 
 using namespace velmora::cli;
 
 int main(int argc, char** argv) {
+  // A write past a file-size limit then fails with EFBIG and is reported,
+  // instead of the signal killing the program mid-write.
+  std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{
       "Velmora concordancer: keyword-in-context concordances, pattern counts, "
       "collocates and frequency lists of corpus files.",
       "velmora-cli"};
-  app.set_version_flag("--version", std::string("velmora-cli ") + VELMORA_VERSION);
+  app.set_version_flag("--version", std::string("velmora-cli ") + velmora::kVersion);
   app.require_subcommand(1, 1);
 
   std::vector<std::pair<CLI::App*, CommandRunner>> commands;
@@ -42,7 +47,7 @@ int main(int argc, char** argv) {
   for (auto& [command, run] : commands) {
     if (command->parsed()) {
       try {
-        return run();
+        return checkStandardOutput(run());
       } catch (const UsageError& e) {
         std::cerr << "velmora-cli: " << e.what() << " (see velmora-cli --help)" << std::endl;
         return kExitUsage;

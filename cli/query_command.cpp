@@ -130,7 +130,7 @@ CommandRunner registerQueryCommand(CLI::App& app) {
   command->add_option("--sort", options->sort, "FILE, LEFT-R, CENTER-L, CENTER-R or RIGHT-L");
   command->add_option("--format", options->format, "hits, plain or rtf (default plain)");
   command->add_flag("--no-file-names", options->noFileNames, "Leave file names out");
-  command->add_option("--font-size", options->fontSize, "9 to 18 (default 11)");
+  addCountOption(*command, "--font-size", options->fontSize, "9 to 18 (default 11)");
   command->add_option("EXPR", options->expression, "The search expression")->required();
   command->add_option("PATH", options->common.paths, "Corpus files or folders")->required();
   return [options, command]() {

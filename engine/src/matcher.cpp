@@ -232,12 +232,6 @@ Status Matcher::search(std::string_view subject, std::size_t start, bool& found)
                                                 : pcre2ErrorText(rc));
 }
 
-bool Matcher::search(std::string_view subject, std::size_t start) {
-  bool found = false;
-  search(subject, start, found);
-  return found;
-}
-
 std::string_view Matcher::group(int n) const {
   if (!m_impl->groupSet(n)) {
     return {};
@@ -321,16 +315,44 @@ Status Matcher::split(std::string_view subject, std::vector<std::string>& pieces
   return status;
 }
 
-bool matchesFilter(std::string_view expression, std::string_view text, std::string* error) {
-  Matcher matcher;
-  Status status = matcher.compile(expression, {.caseInsensitive = true});
-  if (!status.isOk()) {
-    if (error != nullptr) {
-      *error = status.message();
-    }
-    return false;
+// With automatic callouts PCRE2 marks every item of the compiled pattern with
+// its place in the pattern text; one class is one item that spans the whole
+// text, followed by the callout at the end.
+Status checkCharacterClass(std::string_view pattern, CodePage codePage) {
+  uint32_t flags = PCRE2_AUTO_CALLOUT | PCRE2_DOTALL;
+  flags |= codePage == CodePage::Utf8 ? PCRE2_UTF | PCRE2_MATCH_INVALID_UTF : PCRE2_NEVER_UTF;
+  pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+  pcre2_set_character_tables(context, characterTables());
+  int errorCode = 0;
+  PCRE2_SIZE errorOffset = 0;
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                   flags, &errorCode, &errorOffset, context);
+  pcre2_compile_context_free(context);
+  if (code == nullptr) {
+    return Status::invalidPattern(pcre2ErrorText(errorCode) + " at offset " +
+                                  std::to_string(errorOffset));
   }
-  return matcher.search(text, 0);
+  struct Items {
+    std::size_t count = 0;
+    std::size_t firstLength = 0;
+  } items;
+  pcre2_callout_enumerate(
+      code,
+      [](pcre2_callout_enumerate_block* block, void* data) {
+        auto* seen = static_cast<Items*>(data);
+        if (seen->count++ == 0) {
+          seen->firstLength = block->pattern_position == 0 ? block->next_item_length : 0;
+        }
+        return 0;
+      },
+      &items);
+  pcre2_code_free(code);
+  const bool oneClass = pattern.size() > 2 && pattern.front() == '[' && items.count == 2 &&
+                        items.firstLength == pattern.size();
+  if (!oneClass) {
+    return Status::invalidPattern("the class ends before the last \"]\"");
+  }
+  return Status::ok();
 }
 
 }  // namespace velmora

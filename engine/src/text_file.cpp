@@ -110,18 +110,47 @@ Status openError(const std::string& path, int error) {
   return Status::ioError("Cannot open file \"" + path + "\". " + systemReason(error));
 }
 
+Status notRegularError(const std::string& path) {
+  return Status::ioError("Cannot open file \"" + path + "\". It is not a regular file");
+}
+
+// A folder gives the system's own reason; a named pipe, a device or a socket
+// is refused as not a regular file, since reading one may block for ever.
+Status checkRegular(const std::string& path, const struct stat& info) {
+  if (S_ISDIR(info.st_mode)) {
+    return openError(path, EISDIR);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return notRegularError(path);
+  }
+  return Status::ok();
+}
+
 }  // namespace
 
 Status readFile(const std::string& path, std::string& content) {
   content.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    return openError(path, errno);
+  }
+  if (Status status = checkRegular(path, info); !status.isOk()) {
+    return status;
+  }
+  // O_NONBLOCK: should the entry have become a named pipe since the stat,
+  // the open returns at once and the fstat below refuses it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     return openError(path, errno);
   }
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
     ::close(fd);
-    return openError(path, EISDIR);
+    return openError(path, error);
+  }
+  if (Status status = checkRegular(path, info); !status.isOk()) {
+    ::close(fd);
+    return status;
   }
   if (info.st_size > 0) {
     content.reserve(static_cast<std::size_t>(info.st_size));

@@ -33,6 +33,18 @@ std::string separatorClassOf(bool raw, const std::vector<std::string>& separator
   return BuildSeparatorClass(entries);
 }
 
+Status checkSeparatorClass(std::string_view sepClass) {
+  if (sepClass.empty()) {
+    return Status::ok();
+  }
+  const Status status = checkCharacterClass(sepClass);
+  if (!status.isOk()) {
+    return Status::invalidArgument("The separators do not make a valid character class \"" +
+                                   std::string(sepClass) + "\": " + status.message());
+  }
+  return Status::ok();
+}
+
 void SplitContext(std::string_view text, TMyArray& slots, int count) {
   std::string work(text);
   if (work.find("#_#") != std::string::npos) {

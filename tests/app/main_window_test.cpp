@@ -77,6 +77,8 @@ class MainWindowTest : public QObject {
   void rawDisablesSeparatorsAndResetsThePages();
   void taggedAgainLeavesOnlyTheFirstSeparatorChecked();
   void addingSeparators();
+  void separatorThatBreaksTheClassIsNotAdded_data();
+  void separatorThatBreaksTheClassIsNotAdded();
   void checkingASeparatorRebuildsTheClass();
   void encodingSelectsTheCodePage();
   void spanLimitsRefillTheColligateSpans();
@@ -398,6 +400,42 @@ void MainWindowTest::addingSeparators() {
   QCOMPARE(edit->text(), QString());
   QCOMPARE(f.window().state().SeparatorClass, std::string("[_|]"));
   QCOMPARE(f.prompts().messages().size(), 1);
+}
+
+void MainWindowTest::separatorThatBreaksTheClassIsNotAdded_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<bool>("uncheckFirst");
+  QTest::addColumn<QString>("refusedClass");
+  QTest::newRow("backslash") << "\\" << false << "[_\\]";
+  QTest::newRow("caret alone") << "^" << true << "[^]";
+  QTest::newRow("range out of order") << "z-a" << false << "[_z-a]";
+}
+
+void MainWindowTest::separatorThatBreaksTheClassIsNotAdded() {
+  QFETCH(QString, typed);
+  QFETCH(bool, uncheckFirst);
+  QFETCH(QString, refusedClass);
+  WindowFixture f;
+  f.show();
+  f.window().pages()->setCurrentIndex(0);
+  auto* edit = f.find<QLineEdit>("edtSplitterStr");
+  auto* separators = f.find<QListWidget>("cblSplitterList");
+  if (uncheckFirst) {
+    separators->setFocus();
+    separators->setCurrentRow(0);
+    QTest::keyClick(separators, Qt::Key_Space);
+  }
+  const std::string classBefore = f.window().state().SeparatorClass;
+  edit->setFocus();
+  QTest::keyClicks(edit, typed);
+  QTest::mouseClick(f.find<QPushButton>("btnAddSplitter"), Qt::LeftButton);
+
+  QCOMPARE(separators->count(), 2);
+  QCOMPARE(f.window().state().SeparatorClass, classBefore);
+  QCOMPARE(edit->text(), typed);
+  const QStringList errors = f.prompts().textsOf("error");
+  QCOMPARE(errors.size(), 1);
+  QVERIFY2(errors[0].contains(refusedClass), qPrintable(errors[0]));
 }
 
 void MainWindowTest::checkingASeparatorRebuildsTheClass() {

@@ -66,6 +66,45 @@ TEST_F(CorpusTest, InvalidFilterAndMissingFolder) {
   EXPECT_NE(std::string::npos, status.message().find("none"));
 }
 
+TEST(CorpusFilter, MatchesCaseInsensitiveAnywhereInTheName) {
+  struct Case {
+    const char* filter;
+    const char* name;
+    bool checked;
+  };
+  const Case cases[] = {
+      {"txt", "a.TXT", true},  {"txt", "mytxt.doc", true}, {"^a", "A.txt", true},
+      {"^a", "ba.txt", false}, {"\\.txt$", "x.Txt", true}, {".txt", "atxt.doc", true},
+  };
+  for (const auto& c : cases) {
+    std::vector<CorpusFile> files = {{c.name, !c.checked}};
+    ASSERT_TRUE(applyCorpusFilter(c.filter, files).isOk()) << c.filter;
+    EXPECT_EQ(c.checked, files[0].checked) << c.filter << " on " << c.name;
+  }
+}
+
+// A name on which the filter reaches the match limit is an error naming the
+// file, never a silent "no match" that would drop the file from the corpus.
+TEST(CorpusFilter, MatchLimitIsAnErrorNamingTheFile) {
+  const std::string runaway = "(a|a)*b";
+  // The run of "a" before a "." backtracks without end; the "b" after it lets
+  // the search start at all.
+  const std::string name = std::string(40, 'a') + ".b.txt";
+  std::vector<CorpusFile> files = {{"b.txt", false}, {name, true}};
+  const Status status = applyCorpusFilter(runaway, files);
+  EXPECT_EQ(Status::Code::kResourceLimit, status.code());
+  EXPECT_NE(std::string::npos, status.message().find(name)) << status.message();
+  EXPECT_FALSE(files[0].checked);  // unchanged
+  EXPECT_TRUE(files[1].checked);
+
+  testing::TempDir dir;
+  dir.write(name, "x\n");
+  std::vector<CorpusFile> listed;
+  EXPECT_EQ(Status::Code::kResourceLimit, listCorpusFolder(dir.path(), runaway, listed).code());
+  std::vector<std::string> paths;
+  EXPECT_EQ(Status::Code::kResourceLimit, resolveCorpusPaths({dir.path()}, runaway, paths).code());
+}
+
 TEST(CorpusFilter, RechecksWithoutAddingOrRemoving) {
   std::vector<CorpusFile> files = {{"a.TXT", true}, {"b.doc", false}, {"mytxt.rtf", true}};
   ASSERT_TRUE(applyCorpusFilter("  doc ", files).isOk());

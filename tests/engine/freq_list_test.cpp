@@ -73,9 +73,28 @@ TEST(FrequencyOf, ReadsTheCountField) {
       {"x \t 7 ", 7},
       {"no tab", 0},
       {"x \t", 0},
+      {"x \t-3", -3},
+      {"x \t+3", 3},
+      {"x \t3a", 0},
+      {"x \t-", 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.count, FrequencyOf(c.line)) << c.line;
+    long long count = -1;
+    EXPECT_TRUE(FrequencyOf(c.line, count).isOk()) << c.line;
+    EXPECT_EQ(c.count, count) << c.line;
+  }
+}
+
+TEST(FrequencyOf, CountOutOfRangeIsAnErrorNotAWrap) {
+  long long count = -1;
+  ASSERT_TRUE(FrequencyOf("word\t9223372036854775807", count).isOk());
+  EXPECT_EQ(9223372036854775807LL, count);
+  for (const char* line :
+       {"word\t99999999999999999999", "word\t-9223372036854775809", "word\t+9223372036854775808"}) {
+    const Status status = FrequencyOf(line, count);
+    EXPECT_EQ(Status::Code::kInvalidArgument, status.code()) << line;
+    EXPECT_NE(std::string::npos, status.message().find("out of range")) << status.message();
+    EXPECT_EQ(0, count) << line;
   }
 }
 

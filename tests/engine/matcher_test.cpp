@@ -13,55 +13,63 @@ Matcher compiled(std::string_view pattern, bool caseInsensitive = false,
   return m;
 }
 
+// True on a match; a resource limit fails the test.
+bool finds(Matcher& m, std::string_view subject, std::size_t start = 0) {
+  bool found = false;
+  const Status status = m.search(subject, start, found);
+  EXPECT_TRUE(status.isOk()) << status.message();
+  return found;
+}
+
 TEST(Matcher, CaseOption) {
   Matcher sensitive = compiled("the_at");
-  EXPECT_FALSE(sensitive.search("THE_AT"));
+  EXPECT_FALSE(finds(sensitive, "THE_AT"));
   Matcher insensitive = compiled("the_at", true);
-  EXPECT_TRUE(insensitive.search("THE_AT"));
+  EXPECT_TRUE(finds(insensitive, "THE_AT"));
   EXPECT_EQ("THE_AT", insensitive.group(0));
 }
 
 TEST(Matcher, DotMatchesEveryCharacterAndQuantifiersAreGreedy) {
   Matcher m = compiled("a.*b");
-  ASSERT_TRUE(m.search("xa\nb\rbx"));
+  ASSERT_TRUE(finds(m, "xa\nb\rbx"));
   EXPECT_EQ("a\nb\rb", m.group(0));
   Matcher lazy = compiled("a.*?b");
-  ASSERT_TRUE(lazy.search("xa\nb\rbx"));
+  ASSERT_TRUE(finds(lazy, "xa\nb\rbx"));
   EXPECT_EQ("a\nb", lazy.group(0));
 }
 
 TEST(Matcher, GroupsPositionsAndSearchFromAnOffset) {
   Matcher m = compiled("(\\w+)_(\\w+)");
-  ASSERT_TRUE(m.search("  the_AT cat_NN1", 3));
+  ASSERT_TRUE(finds(m, "  the_AT cat_NN1", 3));
   EXPECT_EQ("he_AT", m.group(0));
   EXPECT_EQ(3u, m.groupPosition(0));
   EXPECT_EQ("he", m.group(1));
   EXPECT_EQ(6u, m.groupPosition(2));
   EXPECT_EQ(2u, m.groupLength(2));
   EXPECT_EQ(2, m.groupCount());
-  EXPECT_FALSE(m.search("the_AT", 7));  // past the end: no match, no fault
-  EXPECT_FALSE(m.search("the_AT", 100));
+  EXPECT_FALSE(finds(m, "the_AT", 7));  // past the end: no match, no fault
+  EXPECT_FALSE(finds(m, "the_AT", 100));
 }
 
 TEST(Matcher, UnsetGroupsReadEmptyAndLastGroupIsTheHighestThatTookPart) {
   Matcher m = compiled("(a)|(b)(c)?|(d)");
-  ASSERT_TRUE(m.search("a"));
+  ASSERT_TRUE(finds(m, "a"));
   EXPECT_EQ(1, m.lastGroup());
   EXPECT_EQ("", m.group(2));
   EXPECT_EQ(Matcher::npos, m.groupPosition(2));
   EXPECT_EQ(0u, m.groupLength(4));
   EXPECT_EQ("", m.group(15));  // beyond the pattern's groups
   EXPECT_EQ("", m.group(-1));
-  ASSERT_TRUE(m.search("b"));
+  ASSERT_TRUE(finds(m, "b"));
   EXPECT_EQ(2, m.lastGroup());
   EXPECT_EQ("", m.group(1));
-  ASSERT_TRUE(m.search("bc"));
+  ASSERT_TRUE(finds(m, "bc"));
   EXPECT_EQ(3, m.lastGroup());
-  ASSERT_TRUE(m.search("d"));
+  ASSERT_TRUE(finds(m, "d"));
   EXPECT_EQ(4, m.lastGroup());
   EXPECT_EQ("", m.group(3));
   Matcher none = compiled("x");
-  ASSERT_TRUE(none.search("x"));
+  ASSERT_TRUE(finds(none, "x"));
   EXPECT_EQ(0, none.lastGroup());
 }
 
@@ -76,7 +84,7 @@ TEST(Matcher, FourteenGroupsCompileFifteenDoNot) {
   Status status = m.compile(fourteen + "(a)", {});
   EXPECT_EQ(Status::Code::kInvalidPattern, status.code());
   EXPECT_FALSE(m.isCompiled());
-  EXPECT_FALSE(m.search("aaaaaaaaaaaaaaa"));
+  EXPECT_FALSE(finds(m, "aaaaaaaaaaaaaaa"));
   // Non-capturing groups do not count.
   EXPECT_TRUE(m.compile(fourteen + "(?:a)(?=a)", {}).isOk());
 }
@@ -87,57 +95,57 @@ TEST(Matcher, InvalidPatternGivesItsMessage) {
   EXPECT_EQ(Status::Code::kInvalidPattern, status.code());
   EXPECT_FALSE(status.message().empty());
   EXPECT_FALSE(m.isCompiled());
-  EXPECT_FALSE(m.search("ab"));
+  EXPECT_FALSE(finds(m, "ab"));
 }
 
 TEST(Matcher, AsciiClassesAndWhiteSpace) {
   Matcher space = compiled("^\\s+$");
-  EXPECT_TRUE(space.search(" \t\n\r\f"));
-  EXPECT_FALSE(space.search("\v"));  // the vertical tab is no white space
+  EXPECT_TRUE(finds(space, " \t\n\r\f"));
+  EXPECT_FALSE(finds(space, "\v"));  // the vertical tab is no white space
   Matcher nonSpace = compiled("^\\S$");
-  EXPECT_TRUE(nonSpace.search("\v"));
+  EXPECT_TRUE(finds(nonSpace, "\v"));
   Matcher inClass = compiled("^[\\s]$");
-  EXPECT_FALSE(inClass.search("\v"));
-  EXPECT_TRUE(inClass.search("\f"));
+  EXPECT_FALSE(finds(inClass, "\v"));
+  EXPECT_TRUE(finds(inClass, "\f"));
   // \w is 0-9, a-z, A-Z and "_": no other letters, also in UTF-8.
   Matcher word = compiled("^\\w+$");
-  EXPECT_TRUE(word.search("aZ09_"));
-  EXPECT_FALSE(word.search("caf\xc3\xa9"));
+  EXPECT_TRUE(finds(word, "aZ09_"));
+  EXPECT_FALSE(finds(word, "caf\xc3\xa9"));
   Matcher boundary = compiled("\\bmake\\b");
-  EXPECT_FALSE(boundary.search("make_VV0"));
-  EXPECT_TRUE(boundary.search("make.VV0"));
+  EXPECT_FALSE(finds(boundary, "make_VV0"));
+  EXPECT_TRUE(finds(boundary, "make.VV0"));
   // In GBK the case-insensitive mode folds the ASCII letters only, byte by byte.
   Matcher gbk = compiled(
       "\xb0"
       "a",
       true, CodePage::Gbk);
-  EXPECT_TRUE(
-      gbk.search("\xb0"
-                 "A"));
-  EXPECT_FALSE(
-      gbk.search("\x90"
-                 "a"));
+  EXPECT_TRUE(finds(gbk,
+                    "\xb0"
+                    "A"));
+  EXPECT_FALSE(finds(gbk,
+                     "\x90"
+                     "a"));
 }
 
 TEST(Matcher, Utf8CharactersAndInvalidBytes) {
   // A character is one code point in UTF-8; invalid bytes never match and never fail.
   Matcher dot = compiled("^a.b$");
-  EXPECT_TRUE(
-      dot.search("a\xe4\xb8\xad"
-                 "b"));
-  EXPECT_FALSE(
-      dot.search("a\xff"
-                 "b"));
+  EXPECT_TRUE(finds(dot,
+                    "a\xe4\xb8\xad"
+                    "b"));
+  EXPECT_FALSE(finds(dot,
+                     "a\xff"
+                     "b"));
   Matcher m = compiled("\\S+");
-  ASSERT_TRUE(
-      m.search("\xff\xfe"
-               "abc"));
+  ASSERT_TRUE(finds(m,
+                    "\xff\xfe"
+                    "abc"));
   EXPECT_EQ("abc", m.group(0));
   // In GBK the pattern runs on bytes, and (*UTF) cannot switch that.
   Matcher bytes = compiled("^a..b$", false, CodePage::Gbk);
-  EXPECT_TRUE(
-      bytes.search("a\xd6\xd0"
-                   "b"));
+  EXPECT_TRUE(finds(bytes,
+                    "a\xd6\xd0"
+                    "b"));
   Matcher refused;
   EXPECT_FALSE(refused.compile("(*UTF)a", {.codePage = CodePage::Gbk}).isOk());
 }
@@ -159,19 +167,19 @@ TEST(Matcher, Utf8TokensMatchWhetherOrNotTheLineHoldsInvalidBytes) {
   };
   for (const Case& c : cases) {
     Matcher m = compiled(c.pattern);
-    ASSERT_TRUE(m.search(c.subject, 0)) << c.pattern << " in " << c.subject;
+    ASSERT_TRUE(finds(m, c.subject, 0)) << c.pattern << " in " << c.subject;
     EXPECT_EQ(c.expected, m.group(0));
   }
   // A search from inside a character starts at the next one.
   Matcher m = compiled("\\S+");
-  ASSERT_TRUE(m.search("\xe4\xb8\xad\xe6\x96\x87 ab", 1));
+  ASSERT_TRUE(finds(m, "\xe4\xb8\xad\xe6\x96\x87 ab", 1));
   EXPECT_EQ("\xe6\x96\x87", m.group(0));
 }
 
 TEST(Matcher, NulBytesAreOrdinary) {
   Matcher m = compiled("b\\x00c");
   const std::string subject("ab\0cd", 5);
-  ASSERT_TRUE(m.search(subject));
+  ASSERT_TRUE(finds(m, subject));
   EXPECT_EQ(std::string("b\0c", 3), m.group(0));
 }
 
@@ -239,18 +247,6 @@ TEST(Matcher, RunawayExpressionEndsWithAResourceLimit) {
     std::vector<std::string> pieces;
     EXPECT_EQ(Status::Code::kResourceLimit, m.split(line, pieces).code());
   }
-}
-
-TEST(Matcher, MatchesFilter) {
-  EXPECT_TRUE(matchesFilter("txt", "a.TXT"));
-  EXPECT_TRUE(matchesFilter("txt", "mytxt.doc"));
-  EXPECT_TRUE(matchesFilter("^a", "A.txt"));
-  EXPECT_FALSE(matchesFilter("^a", "ba.txt"));
-  EXPECT_TRUE(matchesFilter("\\.txt$", "x.Txt"));
-  EXPECT_TRUE(matchesFilter(".txt", "atxt.doc"));
-  std::string error;
-  EXPECT_FALSE(matchesFilter("[", "a[", &error));
-  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

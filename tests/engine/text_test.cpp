@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <iterator>
 #include <random>
 
@@ -134,6 +140,29 @@ TEST(TextFiles, ReadErrorNamesTheFile) {
   status = readTextLines(dir.path(), CodePage::Utf8, lines);
   EXPECT_EQ(Status::Code::kIoError, status.code());
   EXPECT_NE(std::string::npos, status.message().find("Is a directory"));
+}
+
+// Reading a named pipe that no one writes would block in open() for ever: the
+// read runs on a thread, and should it hang a writer opens and closes the
+// pipe to release it, so the test fails instead of hanging.
+TEST(TextFiles, NamedPipeIsRefusedWithoutBlocking) {
+  testing::TempDir dir;
+  const std::string pipe = dir.path() + "/x.txt";
+  ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+  auto read = std::async(std::launch::async, [&] {
+    TextLines lines;
+    return readTextLines(pipe, CodePage::Utf8, lines);
+  });
+  if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    ::close(fd);
+    read.wait();
+    FAIL() << "reading a named pipe blocked";
+  }
+  const Status status = read.get();
+  EXPECT_EQ(Status::Code::kIoError, status.code());
+  EXPECT_NE(std::string::npos, status.message().find("x.txt\". It is not a regular file"))
+      << status.message();
 }
 
 TEST(TextFiles, WriteReplacesWholeAndLeavesNoTemporaryFile) {

@@ -24,6 +24,34 @@ TEST(BuildSeparatorClass, CheckedEntriesInListOrder) {
   }
 }
 
+TEST(CheckSeparatorClass, OneValidClassOrAnError) {
+  struct Case {
+    std::vector<std::string> separators;
+    bool valid;
+  };
+  const Case cases[] = {
+      {{"_"}, true},         {{"_", "/"}, true},
+      {{"]"}, true},          // first in the class: a literal "]"
+      {{"_", "^"}, true},     // "^" after the first: a literal
+      {{"\\]"}, true},        // an escaped "]"
+      {{"[:punct:]"}, true},  // a POSIX class inside the class
+      {{"\\"}, false},        // "[\]": the "]" is escaped, the class never ends
+      {{"^"}, false},         // "[^]": a negation with no end
+      {{"z-a"}, false},       // a range out of order
+      {{"a]b"}, false},       // "[a]b]": a class and more
+      {{"a]?"}, false},      {{"a]|"}, false},
+  };
+  for (const auto& c : cases) {
+    const std::string sepClass = separatorClassOf(false, c.separators);
+    const Status status = checkSeparatorClass(sepClass);
+    EXPECT_EQ(c.valid, status.isOk()) << sepClass << ": " << status.message();
+    if (!c.valid) {
+      EXPECT_NE(std::string::npos, status.message().find(sepClass)) << status.message();
+    }
+  }
+  EXPECT_TRUE(checkSeparatorClass("").isOk());  // raw data
+}
+
 struct ProjectCase {
   std::string text;
   std::string sepClass;

@@ -72,7 +72,8 @@ void collectClusters(std::string_view line, int n, TStringList& output) {
   matcher.compile("(\\s(\\S+)){" + std::to_string(n) + "}", {});
   const std::string text = " " + std::string(line) + " ";
   std::size_t pos = 0;
-  while (matcher.search(text, pos)) {
+  bool found = false;
+  while (matcher.search(text, pos, found).isOk() && found) {
     output.add(" " + trim(matcher.group(0)) + " ");
     pos = matcher.groupPosition(0) + charLength(activeCodePage(), text, matcher.groupPosition(0));
   }

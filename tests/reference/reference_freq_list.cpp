@@ -40,7 +40,12 @@ bool writeList(const std::string& baseName, const std::string& stop, const TStri
     if (frequencyOf(line) < settings.minFrequency) {
       continue;
     }
-    if (useStop && matcher.search(line, 0)) {
+    bool stopped = false;
+    if (useStop && !matcher.search(line, 0, stopped).isOk()) {
+      error = "the stop list reached a limit";
+      return false;
+    }
+    if (stopped) {
       continue;
     }
     if (!settings.sepClass.empty() && line.find('_') != std::string::npos) {

@@ -47,7 +47,6 @@ class Matcher {
   // subject is checked for well-formed text when searched from 0; later
   // searches of the same unchanged subject reuse that check.
   Status search(std::string_view subject, std::size_t start, bool& found);
-  bool search(std::string_view subject, std::size_t start = 0);  // limits report as no match
 
   // Groups of the last match; a group that took no part reads as empty text
   // at position npos with length 0.
@@ -76,9 +75,9 @@ class Matcher {
   std::unique_ptr<Impl> m_impl;
 };
 
-// True when expression, compiled case-insensitively, is found anywhere in
-// text. An expression that does not compile gives false and sets error.
-bool matchesFilter(std::string_view expression, std::string_view text,
-                   std::string* error = nullptr);
+// Ok when pattern is one character class and nothing more: "[_/]" is, while
+// "[\\]", "[^]" and "[z-a]" do not compile and "[a]b]" is a class and more.
+// Otherwise kInvalidPattern with the reason.
+Status checkCharacterClass(std::string_view pattern, CodePage codePage = activeCodePage());
 
 }  // namespace velmora

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "velmora/status.h"
+
 namespace velmora {
 
 // Pad tokens stand in for missing context at the ends of a line.
@@ -63,6 +65,11 @@ std::string BuildSeparatorClass(const std::vector<SeparatorEntry>& separatorList
 // The class of the given separator texts, all checked, or of "_" alone when
 // none is given; empty for raw data.
 std::string separatorClassOf(bool raw, const std::vector<std::string>& separators);
+
+// Ok when the separator class is empty (raw data) or one valid character
+// class in the active code page; otherwise an error naming the class. Every
+// front end checks its separators with this before anything is read.
+Status checkSeparatorClass(std::string_view sepClass);
 
 // Spreads Text over Slots: Count -1 in reading order (node, right context),
 // otherwise a left context of Count tokens, farthest token in slot Count-1.

@@ -11,13 +11,32 @@
 #include "velmora/text.h"
 
 namespace velmora {
+namespace {
+
+// The folder filter: compiled case-insensitive, found anywhere in a name.
+Status compileFilter(const std::string& trimmedFilter, Matcher& matcher) {
+  return matcher.compile(trimmedFilter, {.caseInsensitive = true});
+}
+
+// A name that makes the filter reach a limit is an error naming the file, as
+// in searching: dropping it silently would pass a wrong corpus off as right.
+Status filterMatches(Matcher& matcher, const std::string& name, bool& found) {
+  Status status = matcher.search(name, 0, found);
+  if (!status.isOk()) {
+    return Status::resourceLimit("The filter stopped at the file name \"" + name +
+                                 "\": " + status.message());
+  }
+  return Status::ok();
+}
+
+}  // namespace
 
 Status listCorpusFolder(const std::string& folder, const std::string& filter,
                         std::vector<CorpusFile>& files, const YieldFn& yield) {
   const std::string trimmedFilter = trim(filter);
   Matcher matcher;
   if (!trimmedFilter.empty()) {
-    Status status = matcher.compile(trimmedFilter, {.caseInsensitive = true});
+    Status status = compileFilter(trimmedFilter, matcher);
     if (!status.isOk()) {
       return status;
     }
@@ -35,8 +54,16 @@ Status listCorpusFolder(const std::string& folder, const std::string& filter,
     if (name == "." || name == ".." || name.find('.') == std::string::npos) {
       continue;
     }
-    if (!trimmedFilter.empty() && !matcher.search(name, 0)) {
-      continue;
+    if (!trimmedFilter.empty()) {
+      bool found = false;
+      Status status = filterMatches(matcher, name, found);
+      if (!status.isOk()) {
+        ::closedir(dir);
+        return status;
+      }
+      if (!found) {
+        continue;
+      }
     }
     names.push_back(name);
   }
@@ -54,12 +81,22 @@ Status applyCorpusFilter(const std::string& filter, std::vector<CorpusFile>& fil
     return Status::ok();
   }
   Matcher matcher;
-  Status status = matcher.compile(trim(filter), {.caseInsensitive = true});
+  Status status = compileFilter(trim(filter), matcher);
   if (!status.isOk()) {
     return status;
   }
-  for (auto& file : files) {
-    file.checked = matcher.search(file.name, 0);
+  std::vector<bool> checks;
+  checks.reserve(files.size());
+  for (const auto& file : files) {
+    bool found = false;
+    status = filterMatches(matcher, file.name, found);
+    if (!status.isOk()) {
+      return status;  // the checks stay as they were
+    }
+    checks.push_back(found);
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    files[i].checked = checks[i];
   }
   return Status::ok();
 }

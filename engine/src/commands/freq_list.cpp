@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -46,7 +47,11 @@ class ListWriter {
   }
 
   Status add(std::string_view line) {
-    if (FrequencyOf(line) < m_options.minFrequency) {
+    long long count = 0;
+    if (Status status = FrequencyOf(line, count); !status.isOk()) {
+      return status;
+    }
+    if (count < m_options.minFrequency) {
       return Status::ok();
     }
     if (m_stop) {
@@ -488,27 +493,30 @@ Status checkStopExpression(bool useStopList, std::string_view expression) {
   return compileStopExpression(expression, matcher);
 }
 
-long long FrequencyOf(std::string_view line) {
+Status FrequencyOf(std::string_view line, long long& count) {
+  count = 0;
   const std::size_t tab = line.find('\t');
   if (tab != std::string_view::npos) {
     line.remove_prefix(tab + 1);
   }
   line = trimView(line.substr(0, line.find('\t')));
-  if (line.empty()) {
-    return 0;
+  std::string_view digits = line;
+  if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
+    digits.remove_prefix(1);
   }
-  std::size_t i = line[0] == '-' || line[0] == '+' ? 1 : 0;
-  if (i == line.size()) {
-    return 0;
+  if (digits.empty() ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return Status::ok();  // no number: 0
   }
-  long long value = 0;
-  for (; i < line.size(); ++i) {
-    if (line[i] < '0' || line[i] > '9') {
-      return 0;
-    }
-    value = value * 10 + (line[i] - '0');
+  // The sign stays for from_chars, which takes "-" but not "+".
+  const std::string_view number = line[0] == '+' ? digits : line;
+  const auto read = std::from_chars(number.data(), number.data() + number.size(), count);
+  if (read.ec != std::errc()) {
+    count = 0;
+    return Status::invalidArgument("The count \"" + std::string(line) +
+                                   "\" of a list line is out of range");
   }
-  return line[0] == '-' ? -value : value;
+  return Status::ok();
 }
 
 Status WriteFrequencyList(const std::string& baseName, std::string_view stopExpression,

@@ -19,12 +19,14 @@ struct CorpusFile {
 // out; sub-folders with a dot in their name are listed like files), in byte
 // order of their names, all checked. With a non-blank filter only the names
 // it matches (case-insensitive, anywhere) are listed. A folder that cannot be
-// read gives an error; an invalid filter gives kInvalidPattern and no list.
+// read gives an error; an invalid filter gives kInvalidPattern and no list; a
+// name that makes the filter reach a match limit gives kResourceLimit naming it.
 Status listCorpusFolder(const std::string& folder, const std::string& filter,
                         std::vector<CorpusFile>& files, const YieldFn& yield = {});
 
 // Checks exactly the files whose names the trimmed filter matches; nothing is
-// added or removed. An invalid filter changes nothing and gives its error.
+// added or removed. An invalid filter, or one that reaches a match limit on a
+// name, changes nothing and gives its error.
 Status applyCorpusFilter(const std::string& filter, std::vector<CorpusFile>& files);
 
 int CountCheckedFiles(const std::vector<CorpusFile>& files);

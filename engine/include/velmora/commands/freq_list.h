@@ -77,8 +77,9 @@ bool stopListApplies(bool useStopList, std::string_view expression);
 Status checkStopExpression(bool useStopList, std::string_view expression);
 
 // The count of a counted line: the text after the first TAB up to the next
-// TAB, trimmed, as a whole number; a text that is no number reads as 0.
-long long FrequencyOf(std::string_view line);
+// TAB, trimmed, as a whole number; a text that is no number reads as 0. A
+// number outside the range of long long is an error (count 0), not a wrap.
+Status FrequencyOf(std::string_view line, long long& count);
 
 struct WriteListOptions {
   int minFrequency = 1;     // lines counted less are skipped; Default: 1
