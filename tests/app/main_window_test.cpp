@@ -529,6 +529,9 @@ void MainWindowTest::timersMoveTheGauges() {
   QVERIFY(!w.timer2()->isActive());
   QVERIFY(w.timer3()->isActive());
   QVERIFY(!w.timer4()->isActive());
+  // Timer3Timer yields, and the running Timer3 would fire inside that yield
+  // on a loaded machine: the ticks below are the test's own.
+  w.timer3()->stop();
 
   auto* countGauge = f.find<QProgressBar>("ggCurLineN");
   countGauge->setRange(0, 1000);
