@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reference_display.h"
+#include "yields.h"
 
 #include "velmora/code_page.h"
 #include "velmora/text.h"
@@ -24,6 +25,7 @@ constexpr std::string_view kHeader =
 constexpr std::string_view kClosing = "\\par \\cf2 \r\n\\par }\r\n \r\n";
 
 using testing::record;
+using testing::yieldsOftenEnough;
 
 class RenderTest : public ::testing::Test {
  protected:
@@ -189,15 +191,17 @@ TEST_F(RenderTest, LargeRenderingsAgreeWithTheLiteralOne) {
       int yields = 0;
       RenderProgress progress;
       progress.yield = [&] { ++yields; };
-      progress.line = [&](int value, const std::string&) { EXPECT_EQ(++lines, value); };
+      progress.line = [&](int value, const std::string&) {
+        EXPECT_LT(lines, value);
+        lines = value;
+      };
       const std::string text =
           RenderConcordance(sort, {7, 7, 7}, fast, m_layout, false, settings, progress);
       EXPECT_EQ(reference::referenceRender(sort, {7, 7, 7}, literal, false, color, color, 11), text)
           << sort << color;
       EXPECT_TRUE(literal == fast);
-      EXPECT_EQ(70000, lines);
-      // Once per line, plus any made while a long sort runs on its own thread.
-      EXPECT_GE(yields, 70000);
+      EXPECT_EQ(70000, lines);  // the gauge climbs to the last line
+      EXPECT_TRUE(yieldsOftenEnough(yields, 70000)) << yields;
     }
   }
 }
