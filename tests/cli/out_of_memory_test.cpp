@@ -17,9 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Far below what the corpus needs, far above what the program needs to
-// start (KiB of address space).
-constexpr int kLimitKiB = 120000;
+// Far below what the corpus needs with any number of workers, far above what
+// the program needs to start (KiB of address space).
+constexpr int kLimitKiB = 60000;
 
 // About 400,000 tagged tokens over many word forms, so that the hits, the
 // clusters and their lists outgrow the limit.
