@@ -2,6 +2,7 @@
 #include <csignal>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,12 @@ int main(int argc, char** argv) {
       } catch (const UsageError& e) {
         std::cerr << "velmora-cli: " << e.what() << " (see velmora-cli --help)" << std::endl;
         return kExitUsage;
+      } catch (const std::bad_alloc&) {
+        // The command's memory is freed by the unwinding; the message is
+        // written without building a string all the same.
+        std::cerr << "velmora-cli: out of memory while running " << command->get_name()
+                  << "; nothing more was written" << std::endl;
+        return kExitFailure;
       } catch (const std::exception& e) {
         // Out of memory and the like: one line and a failure, never an abort.
         reportError(e.what());

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "folded_text.h"
@@ -25,38 +24,17 @@ constexpr auto rankCompare = [](uint64_t a, uint64_t b) {
   return ra < rb ? -1 : (ra > rb ? 1 : 0);
 };
 
-// The list quicksort, with the two ranges left after a partition sorted side
-// by side. They are disjoint and each is sorted by the same procedure, so
-// the result is the single-threaded one, ties included.
-void parallelQuickSort(std::vector<uint64_t>& items, long lo, long hi, int depth) {
-  if (depth <= 0 || hi - lo < static_cast<long>(kParallelMinimum)) {
-    listQuickSort(items, lo, hi, rankCompare);
-    return;
-  }
-  long i;
-  long j;
-  listQuickSortPartition(items, lo, hi, rankCompare, i, j);
-  std::thread left;
-  if (lo < j) {
-    left = std::thread([&items, lo, j, depth] { parallelQuickSort(items, lo, j, depth - 1); });
-  }
-  if (i < hi) {
-    parallelQuickSort(items, i, hi, depth - 1);
-  }
-  if (left.joinable()) {
-    left.join();
-  }
-}
-
 // Runs the list quicksort on (rank << 32 | index) and returns the indexes.
 SortOrder sortPacked(std::vector<uint64_t>& packed, std::vector<uint32_t>* sortedRanks = nullptr) {
   if (packed.size() > 1) {
-    const unsigned workers = workerCount(packed.size());
-    int depth = 0;
-    while ((1u << depth) < workers) {
-      ++depth;
-    }
-    parallelQuickSort(packed, 0, static_cast<long>(packed.size()) - 1, depth + 1);
+    // The list quicksort, the two ranges left after a partition sorted side
+    // by side: the result is the single-threaded one, ties included.
+    sortRangesInParallel(
+        0, static_cast<long>(packed.size()) - 1, parallelSortDepth(packed.size()),
+        [&](long lo, long hi, long& i, long& j) {
+          listQuickSortPartition(packed, lo, hi, rankCompare, i, j);
+        },
+        [&](long lo, long hi) { listQuickSort(packed, lo, hi, rankCompare); });
   }
   SortOrder order(packed.size());
   if (sortedRanks != nullptr) {
@@ -253,34 +231,24 @@ class DistinctKeys {
   std::vector<uint32_t> m_base;
 };
 
-// Sorts items[begin, end) by less in place: split at the middle element by
-// selection, the halves sorted side by side.
-template <typename T, typename Less>
-void parallelSortRange(std::vector<T>& items, std::size_t begin, std::size_t end, Less& less,
-                       int depth) {
-  if (depth <= 0 || end - begin < kParallelMinimum) {
-    std::sort(items.begin() + static_cast<long>(begin), items.begin() + static_cast<long>(end),
-              less);
-    return;
-  }
-  const std::size_t middle = begin + (end - begin) / 2;
-  std::nth_element(items.begin() + static_cast<long>(begin),
-                   items.begin() + static_cast<long>(middle),
-                   items.begin() + static_cast<long>(end), less);
-  std::thread left(
-      [&, begin, middle, depth] { parallelSortRange(items, begin, middle, less, depth - 1); });
-  parallelSortRange(items, middle, end, less, depth - 1);
-  left.join();
-}
-
+// Sorts items by less in place: each range split at its middle element by
+// selection, the halves sorted side by side. Used where no two items are
+// equal, or where equal items need no fixed order.
 template <typename T, typename Less>
 void parallelSort(std::vector<T>& items, Less less) {
-  const unsigned workers = workerCount(items.size());
-  int depth = 0;
-  while ((1u << depth) < workers) {
-    ++depth;
+  if (items.size() < 2) {
+    return;
   }
-  parallelSortRange(items, 0, items.size(), less, depth);
+  const auto at = [&](long k) { return items.begin() + k; };
+  sortRangesInParallel(
+      0, static_cast<long>(items.size()) - 1, parallelSortDepth(items.size()),
+      [&](long lo, long hi, long& i, long& j) {
+        const long middle = lo + (hi + 1 - lo) / 2;
+        std::nth_element(at(lo), at(middle), at(hi + 1), less);
+        j = middle - 1;
+        i = middle;
+      },
+      [&](long lo, long hi) { std::sort(at(lo), at(hi + 1), less); });
 }
 
 // Turns ids into ranks: the distinct keys sorted by less, neighbours that

@@ -5,7 +5,6 @@
 #include <deque>
 #include <iterator>
 #include <numeric>
-#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -434,33 +433,24 @@ TArrResultStr groupEntries(std::vector<EntryArena>& arenas, bool caseSensitive,
   }
   cuts.push_back(count);
 
-  // Piece 0 on the calling thread with the yield once per entry, then the
-  // yields of the other pieces' entries while they finish.
+  // Piece 0 on the calling thread with the yield once per entry; the calling
+  // thread then yields while the other pieces finish.
   std::vector<TArrResultStr> pieceGroups(cuts.size() - 1);
-  const auto readPiece = [&](std::size_t piece, const YieldFn& pieceYield) {
-    const std::size_t first = cuts[piece];
-    const std::string_view after = cuts[piece + 1] < count ? sortedEntry(cuts[piece + 1]) : "";
-    emitRuns(
-        cuts[piece + 1] - first, [&](std::size_t i) { return sortedEntry(first + i); }, after,
-        !caseSensitive,
-        [&](std::string_view key, std::size_t runLength, const std::string& payloads) {
-          pieceGroups[piece].push_back(groupRecordOf(key, runLength, payloads));
-        },
-        pieceYield);
-  };
-  std::vector<std::thread> threads;
-  for (std::size_t piece = 1; piece + 1 < cuts.size(); ++piece) {
-    threads.emplace_back([&, piece] { readPiece(piece, {}); });
-  }
-  readPiece(0, yield);
-  if (yield) {
-    for (std::size_t i = cuts[1]; i < count; ++i) {
-      yield();
-    }
-  }
-  for (auto& thread : threads) {
-    thread.join();
-  }
+  const YieldFn none;
+  parallelParts(
+      pieceGroups.size(), static_cast<unsigned>(pieceGroups.size()),
+      [&](unsigned piece, std::size_t, std::size_t) {
+        const std::size_t first = cuts[piece];
+        const std::string_view after = cuts[piece + 1] < count ? sortedEntry(cuts[piece + 1]) : "";
+        emitRuns(
+            cuts[piece + 1] - first, [&](std::size_t i) { return sortedEntry(first + i); }, after,
+            !caseSensitive,
+            [&](std::string_view key, std::size_t runLength, const std::string& payloads) {
+              pieceGroups[piece].push_back(groupRecordOf(key, runLength, payloads));
+            },
+            piece == 0 ? yield : none);
+      },
+      yield);
   std::size_t groupCount = 0;
   for (const auto& groups : pieceGroups) {
     groupCount += groups.size();

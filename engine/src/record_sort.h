@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "parallel.h"
 
 namespace velmora::detail {
 
@@ -70,51 +71,15 @@ void recordQuickSort(std::vector<Item>& items, long lo, long hi, const Compare& 
   }
 }
 
-// Ranges smaller than this are sorted on one thread.
-inline constexpr long kParallelSortMinimum = 1 << 15;
-
-// recordQuickSort with the two parts of the upper partitions sorted side by
-// side (up to 2^depth threads). The parts are disjoint and each is sorted
-// by the same procedure, so the result is the single-threaded one.
-template <typename Item, typename Compare>
-void parallelRecordQuickSort(std::vector<Item>& items, long lo, long hi, const Compare& compare,
-                             int depth) {
-  if (depth <= 0 || hi - lo < kParallelSortMinimum) {
-    recordQuickSort(items, lo, hi, compare);
-    return;
-  }
-  long i;
-  long j;
-  partitionOnce(items, lo, hi, compare, i, j);
-  std::thread left;
-  if (lo < j) {
-    left = std::thread([&items, lo, j, &compare, depth] {
-      parallelRecordQuickSort(items, lo, j, compare, depth - 1);
-    });
-  }
-  if (i < hi) {
-    parallelRecordQuickSort(items, i, hi, compare, depth - 1);
-  }
-  if (left.joinable()) {
-    left.join();
-  }
-}
-
-// The depth that gives about as many threads as the hardware runs, at most 8.
-inline int parallelSortDepth() {
-  const unsigned hardware = std::thread::hardware_concurrency();
-  int depth = 0;
-  while (depth < 3 && (2u << depth) <= hardware) {
-    ++depth;
-  }
-  return depth;
-}
-
+// recordQuickSort with the two parts of the upper partitions sorted side
+// by side (parallel.h); the result is the single-threaded one.
 template <typename Item, typename Compare>
 void sortRecordsInParallel(std::vector<Item>& items, const Compare& compare) {
   if (items.size() > 1) {
-    parallelRecordQuickSort(items, 0, static_cast<long>(items.size()) - 1, compare,
-                            parallelSortDepth());
+    sortRangesInParallel(
+        0, static_cast<long>(items.size()) - 1, parallelSortDepth(items.size()),
+        [&](long lo, long hi, long& i, long& j) { partitionOnce(items, lo, hi, compare, i, j); },
+        [&](long lo, long hi) { recordQuickSort(items, lo, hi, compare); });
   }
 }
 

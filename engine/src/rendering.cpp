@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "display_parts.h"
@@ -248,8 +247,8 @@ class LineRenderer {
 }  // namespace
 
 // The lines are independent once the records are sorted: parts of them are
-// built side by side and joined in order. The gauge and the yield still run
-// once per line, in line order, on the calling thread.
+// built side by side and joined in order. The gauge and the yield run on the
+// calling thread, in line order.
 std::string RenderConcordance(std::string_view SortName, const TColumnWidths& Widths,
                               TArrResultStr& Records, TLineLayout& Layout, bool CaseSensitive,
                               const RenderSettings& settings, Progress& progress) {
@@ -282,25 +281,27 @@ std::string RenderConcordance(std::string_view SortName, const TColumnWidths& Wi
     }
   };
 
+  // Part 0 on the calling thread with the yield and the gauge once per line;
+  // the calling thread then yields while the other parts finish, and the
+  // gauge shows the last line once they have.
   const unsigned partCount = detail::displayPartCount(Records.size());
   std::vector<std::string> parts(partCount);
-  std::vector<std::thread> threads;
   const auto bound = [&](unsigned part) {
     return static_cast<int>(static_cast<long long>(n) * part / partCount);
   };
-  for (unsigned part = 1; part < partCount; ++part) {
-    threads.emplace_back([&, part] {
-      LineRenderer renderer(Widths, settings, rightFlush, n);
-      renderer.render(Records, bound(part), bound(part + 1), parts[part], [](int) {});
-    });
-  }
-  LineRenderer renderer(Widths, settings, rightFlush, n);
-  renderer.render(Records, 0, bound(1), parts[0], before);
-  for (int k = bound(1); k < n; ++k) {
-    before(k);
-  }
-  for (auto& thread : threads) {
-    thread.join();
+  parallelParts(
+      partCount, partCount,
+      [&](unsigned part, std::size_t, std::size_t) {
+        LineRenderer renderer(Widths, settings, rightFlush, n);
+        if (part == 0) {
+          renderer.render(Records, 0, bound(1), parts[0], before);
+        } else {
+          renderer.render(Records, bound(part), bound(part + 1), parts[part], [](int) {});
+        }
+      },
+      progress.yieldFn());
+  if (bound(1) < n && steps) {
+    progress.step(n, outputtingLineText(n, 0));
   }
 
   std::size_t size = 3 * kCrLf.size() + kRtfHeader1.size() + kRtfHeader2.size() +
@@ -326,7 +327,7 @@ std::string RenderConcordance(std::string_view SortName, const TColumnWidths& Wi
   }
   progress.step(n, {});  // the gauge at its maximum, its text cleared
   if (n > 0) {
-    Layout = renderer.layoutOf(Records.back(), n - 1);
+    Layout = LineRenderer(Widths, settings, rightFlush, n).layoutOf(Records.back(), n - 1);
   }
   return out;
 }

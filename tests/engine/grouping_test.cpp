@@ -9,9 +9,12 @@
 #include <random>
 
 #include "reference_display.h"
+#include "yields.h"
 
 namespace velmora {
 namespace {
+
+using testing::yieldsOftenEnough;
 
 std::vector<std::string> groupPatterns(std::vector<std::string> entries, bool foldCase) {
   TStringList list;
@@ -201,7 +204,8 @@ TEST(ProjectAndGroupHits, SameAsProjectingThenGrouping) {
 }
 
 // Large enough that the entries are built, sorted and read on several
-// threads: still exactly the literal grouping, yielding twice per hit.
+// threads: still exactly the literal grouping, yielding often enough in both
+// steps.
 TEST(ProjectAndGroupHits, LargeInputsAgreeWithTheLiteralGrouping) {
   static const char* const kTexts[] = {"",      "a_AT", "A_AT b_NN1", "##_## ##_##",
                                        "b_NN1", "c_JJ", "C_JJ",       "d_NN1 e_VVD"};
@@ -222,7 +226,7 @@ TEST(ProjectAndGroupHits, LargeInputsAgreeWithTheLiteralGrouping) {
                         [&] { ++yields; });
     EXPECT_TRUE(literal == fused) << caseSensitive;
     EXPECT_EQ(literalWidths, fusedWidths);
-    EXPECT_EQ(140000, yields);
+    EXPECT_TRUE(yieldsOftenEnough(yields, 2 * 70000)) << yields;
   }
 }
 

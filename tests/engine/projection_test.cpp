@@ -10,11 +10,13 @@
 
 #include "reference_display.h"
 #include "velmora/code_page.h"
+#include "yields.h"
 
 namespace velmora {
 namespace {
 
 using testing::record;
+using testing::yieldsOftenEnough;
 
 class CodePageGuard : public ::testing::Test {
  protected:
@@ -327,7 +329,7 @@ TEST(RecordSorts, LargeInputsAgreeWithTheLiteralSort) {
   }
 }
 
-TEST_F(ProjectHitsTest, LargeSourcesProjectAlikeAndYieldOncePerRecord) {
+TEST_F(ProjectHitsTest, LargeSourcesProjectAlikeAndYieldOftenEnough) {
   static const char* const kTexts[] = {"the_AT cat_NN1", "##_## ##_## a_AT", "", "x/Y_Z w_",
                                        "\xC3\xA9_JJ b_NN1"};
   std::mt19937 rng(8);
@@ -343,7 +345,7 @@ TEST_F(ProjectHitsTest, LargeSourcesProjectAlikeAndYieldOncePerRecord) {
   TColumnWidths widths;
   int yields = 0;
   ProjectHits("POS", "WORD", "BOTH", hits, out, widths, "[_]", [&] { ++yields; });
-  EXPECT_EQ(70000, yields);
+  EXPECT_TRUE(yieldsOftenEnough(yields, 70000)) << yields;
   ASSERT_EQ(hits.size(), out.size());
   for (std::size_t i = 0; i < hits.size(); ++i) {
     ASSERT_EQ(TDisplay::ProjectTokens(hits[i].Left, "[_]", "POS"), out[i].Left);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reference_display.h"
+#include "yields.h"
 
 #include "velmora/code_page.h"
 #include "velmora/text.h"
@@ -25,6 +26,7 @@ constexpr std::string_view kHeader =
 constexpr std::string_view kClosing = "\\par \\cf2 \r\n\\par }\r\n \r\n";
 
 using testing::record;
+using testing::yieldsOftenEnough;
 
 class RenderTest : public ::testing::Test {
  protected:
@@ -179,15 +181,22 @@ TEST_F(RenderTest, LargeRenderingsAgreeWithTheLiteralOne) {
       TArrResultStr fast = records;
       TArrResultStr literal = records;
       testing::RecordingProgress progress;
-      progress.recordSteps = false;
       const std::string text =
           RenderConcordance(sort, {7, 7, 7}, fast, m_layout, false, settings, progress);
       EXPECT_EQ(reference::referenceRender(sort, {7, 7, 7}, literal, false, color, color, 11), text)
           << sort << color;
       EXPECT_TRUE(literal == fast);
-      EXPECT_EQ(70001, progress.stepCount);  // a step per line and the last at the maximum
-      // Once per line, plus any made while a long sort runs on its own thread.
-      EXPECT_GE(progress.yieldCount, 70000);
+      // The gauge never goes back, and ends at the last line.
+      int lines = 0;
+      for (const std::string& event : progress.events) {
+        if (event.rfind("step ", 0) == 0) {
+          const int value = std::stoi(event.substr(5));
+          EXPECT_LE(lines, value);  // the last line, then the maximum with its text cleared
+          lines = value;
+        }
+      }
+      EXPECT_EQ(70000, lines);
+      EXPECT_TRUE(yieldsOftenEnough(progress.yieldCount, 70000)) << progress.yieldCount;
     }
   }
 }

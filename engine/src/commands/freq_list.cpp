@@ -314,7 +314,7 @@ class ListRun {
     std::vector<Status> statuses(checked.size());
     std::atomic<std::size_t> next{0};
     const unsigned workers =
-        std::min<unsigned>(workerCount(kParallelMinimum), static_cast<unsigned>(checked.size()));
+        std::min<unsigned>(workerBudget(), static_cast<unsigned>(checked.size()));
     parallelParts(workers, workers, [&](unsigned, std::size_t, std::size_t) {
       FileCollector collector(m_settings, n, nullptr);
       for (std::size_t k = next++; k < checked.size(); k = next++) {

@@ -1,0 +1,203 @@
+#include "parallel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "record_sort.h"
+
+namespace velmora {
+namespace {
+
+using Yield = std::function<void()>;
+
+struct PartFailed : std::runtime_error {
+  explicit PartFailed(unsigned part) : std::runtime_error("part failed"), part(part) {}
+  unsigned part;
+};
+
+// A part that throws (std::bad_alloc under a memory limit) leaves every
+// other part to finish, and the first failing part's exception reaches the
+// caller; before, the threads were left joinable and the process aborted.
+TEST(ParallelParts, JoinsEveryPartAndRethrowsTheFirstFailure) {
+  struct Case {
+    std::vector<unsigned> failing;
+    unsigned expected;
+  };
+  const Case cases[] = {{{0}, 0}, {{3}, 3}, {{2, 5}, 2}, {{0, 1, 2, 3, 4, 5, 6, 7}, 0}};
+  for (const Case& c : cases) {
+    std::atomic<int> done{0};
+    try {
+      parallelParts(800, 8, [&](unsigned part, std::size_t, std::size_t) {
+        for (const unsigned failing : c.failing) {
+          if (part == failing) {
+            throw PartFailed(part);
+          }
+        }
+        ++done;
+      });
+      ADD_FAILURE() << "no exception";
+    } catch (const PartFailed& e) {
+      EXPECT_EQ(c.expected, e.part);
+    }
+    EXPECT_EQ(static_cast<int>(8 - c.failing.size()), done.load());
+  }
+}
+
+TEST(ParallelParts, CoversTheRangeInConsecutiveParts) {
+  std::vector<int> seen(1001, 0);
+  parallelParts(seen.size(), 7, [&](unsigned, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      ++seen[i];
+    }
+  });
+  EXPECT_EQ(std::vector<int>(seen.size(), 1), seen);
+}
+
+// The caller's yield runs while the other parts finish, and an exception of
+// the yield itself leaves only once they have.
+TEST(ParallelParts, YieldsWhileTheOthersFinishAndJoinsWhenTheYieldThrows) {
+  std::atomic<bool> release{false};
+  int yields = 0;
+  const auto work = [&](unsigned part, std::size_t, std::size_t) {
+    while (part != 0 && !release) {
+      std::this_thread::yield();
+    }
+  };
+  parallelParts(4, 4, work, Yield([&] {
+                  if (++yields == 3) {
+                    release = true;
+                  }
+                }));
+  EXPECT_GE(yields, 3);
+
+  release = false;
+  std::atomic<int> finished{0};
+  EXPECT_THROW(parallelParts(
+                   4, 4,
+                   [&](unsigned part, std::size_t begin, std::size_t end) {
+                     work(part, begin, end);
+                     ++finished;
+                   },
+                   Yield([&] {
+                     release = true;
+                     throw PartFailed(99);
+                   })),
+               PartFailed);
+  EXPECT_EQ(4, finished.load());
+}
+
+TEST(ForkJoin, RethrowsTheLeftFailureFirstAfterBoth) {
+  std::atomic<int> done{0};
+  try {
+    forkJoin([&] { ++done, throw PartFailed(0); }, [&] { ++done, throw PartFailed(1); });
+    ADD_FAILURE() << "no exception";
+  } catch (const PartFailed& e) {
+    EXPECT_EQ(0u, e.part);
+  }
+  EXPECT_EQ(2, done.load());
+}
+
+TEST(RunWhileYielding, CarriesTheTaskFailureToTheCaller) {
+  EXPECT_THROW(runWhileYielding(kParallelMinimum, Yield([] {}), [] { throw PartFailed(0); }),
+               PartFailed);
+  int yields = 0;
+  std::atomic<bool> release{false};
+  EXPECT_THROW(runWhileYielding(kParallelMinimum, Yield([&] {
+                                  ++yields;
+                                  release = true;
+                                  throw PartFailed(1);
+                                }),
+                                [&] {
+                                  while (!release) {
+                                    std::this_thread::yield();
+                                  }
+                                }),
+               PartFailed);
+  EXPECT_EQ(1, yields);
+}
+
+// Items with many ties, ordered by the key alone: every depth gives the
+// order of the single-threaded quicksort, the positions of equal keys
+// included.
+TEST(SortRangesInParallel, EveryDepthGivesTheSingleThreadedOrder) {
+  struct Item {
+    int key;
+    int position;
+  };
+  std::mt19937 rng(3);
+  std::vector<Item> items(300000);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    items[i] = {static_cast<int>(rng() % 1000), static_cast<int>(i)};
+  }
+  const auto compare = [](const Item& a, const Item& b) { return a.key - b.key; };
+  std::vector<Item> single = items;
+  detail::recordQuickSort(single, 0, static_cast<long>(single.size()) - 1, compare);
+  for (const int depth : {1, 2, 3, 6}) {
+    std::vector<Item> sorted = items;
+    sortRangesInParallel(
+        0, static_cast<long>(sorted.size()) - 1, depth,
+        [&](long lo, long hi, long& i, long& j) {
+          detail::partitionOnce(sorted, lo, hi, compare, i, j);
+        },
+        [&](long lo, long hi) { detail::recordQuickSort(sorted, lo, hi, compare); });
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+      ASSERT_EQ(single[k].position, sorted[k].position) << "depth " << depth << " at " << k;
+    }
+  }
+}
+
+TEST(SortRangesInParallel, AFailingComparisonReachesTheCaller) {
+  std::vector<int> items(200000);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    items[i] = static_cast<int>((i * 7919) % items.size());
+  }
+  std::atomic<long> comparisons{0};
+  const auto compare = [&](int a, int b) {
+    if (++comparisons == 1000000) {
+      throw std::bad_alloc();
+    }
+    return a - b;
+  };
+  EXPECT_THROW(sortRangesInParallel(
+                   0, static_cast<long>(items.size()) - 1, 4,
+                   [&](long lo, long hi, long& i, long& j) {
+                     detail::partitionOnce(items, lo, hi, compare, i, j);
+                   },
+                   [&](long lo, long hi) { detail::recordQuickSort(items, lo, hi, compare); }),
+               std::bad_alloc);
+}
+
+TEST(WorkerBudget, TakesADecimalCountOrTheCores) {
+  struct Case {
+    const char* setting;
+    unsigned cores;
+    unsigned expected;
+  };
+  const Case cases[] = {
+      {nullptr, 12, 12},
+      {nullptr, 0, 1},
+      {"", 6, 6},
+      {"3", 6, 3},
+      {"1", 6, 1},
+      {"0", 6, 6},
+      {"-2", 6, 6},
+      {"4x", 6, 6},
+      {" 4", 6, 6},
+      {"0x4", 6, 6},
+      {"1000", 6, kMaxWorkers},
+      {"99999999999999999999", 6, kMaxWorkers},
+      {nullptr, 500, kMaxWorkers},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, detail::workerBudgetFrom(c.setting, c.cores))
+        << (c.setting != nullptr ? c.setting : "(unset)") << " " << c.cores;
+  }
+}
+
+}  // namespace
+}  // namespace velmora
