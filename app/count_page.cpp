@@ -79,19 +79,8 @@ CountPage::CountPage(WindowContext& context, QWidget* parent)
                             {"Freq.", "LEFT-R", "CENTER-L", "CENTER-R", "RIGHT-L"}, "Freq.");
   crbxReSortN = named(new QCheckBox(tr("Change Mode"), plDisplayN), "crbxReSortN");
   crbxReSortN->setVisible(false);
-  auto* displayRow = new QHBoxLayout(plDisplayN);
-  displayRow->setContentsMargins(0, 0, 0, 0);
-  displayRow->addWidget(crbxCaseSenN);
-  displayRow->addWidget(crbxByLitN);
-  displayRow->addWidget(crbxByPOSN);
-  displayRow->addWidget(rowSeparator(plDisplayN));
-  addLabelled(displayRow, tr("Left:"), cbxLN1);
-  addLabelled(displayRow, tr("Center:"), cbxCN1);
-  addLabelled(displayRow, tr("Right:"), cbxRN1);
-  displayRow->addWidget(rowSeparator(plDisplayN));
-  addLabelled(displayRow, tr("Sort by:"), cbxSortTypeN1);
-  displayRow->addWidget(crbxReSortN);
-  displayRow->addStretch(1);
+  layOutDisplayRow(plDisplayN, {crbxCaseSenN, crbxByLitN, crbxByPOSN, cbxLN1, cbxCN1, cbxRN1,
+                                cbxSortTypeN1, crbxReSortN});
 
   lblInfoN1 = named(new ClickLabel(this), "lblInfoN1", tr("Count hit summary"));
   lblInfoN1->setElided(true);

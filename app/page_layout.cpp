@@ -27,4 +27,20 @@ QWidget* rowSeparator(QWidget* parent) {
   return line;
 }
 
+void layOutDisplayRow(QWidget* panel, const DisplayRowControls& controls) {
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(controls.caseBox);
+  row->addWidget(controls.literalBox);
+  row->addWidget(controls.posBox);
+  row->addWidget(rowSeparator(panel));
+  addLabelled(row, QObject::tr("Left:"), controls.leftMode);
+  addLabelled(row, QObject::tr("Center:"), controls.centerMode);
+  addLabelled(row, QObject::tr("Right:"), controls.rightMode);
+  row->addWidget(rowSeparator(panel));
+  addLabelled(row, QObject::tr("Sort by:"), controls.sortOrder);
+  row->addWidget(controls.changeMode);
+  row->addStretch(1);
+}
+
 }  // namespace velmora

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFont>
 #include <QLabel>
 #include <QString>
@@ -28,5 +30,21 @@ void setUpResultTable(QTableView* view, const QFont& windowFont);
 
 // A thin vertical line between groups of a row.
 QWidget* rowSeparator(QWidget* parent);
+
+// The controls of a command's display row, left to right.
+struct DisplayRowControls {
+  QCheckBox* caseBox;
+  QCheckBox* literalBox;
+  QCheckBox* posBox;
+  QComboBox* leftMode;
+  QComboBox* centerMode;
+  QComboBox* rightMode;
+  QComboBox* sortOrder;
+  QCheckBox* changeMode;
+};
+
+// Lays out the row the Query and Count pages share on panel: the case and
+// shortcut boxes, the three modes, the sort order and "Change Mode".
+void layOutDisplayRow(QWidget* panel, const DisplayRowControls& controls);
 
 }  // namespace velmora

@@ -47,19 +47,8 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
   cbxSortType = fixedList(plDisplay, "cbxSortType", tr("Sort order"), sortItems(), "RIGHT-L");
   crbxReSort = named(new QCheckBox(tr("Change  Mode"), plDisplay), "crbxReSort");
   crbxReSort->setVisible(false);
-  auto* displayRow = new QHBoxLayout(plDisplay);
-  displayRow->setContentsMargins(0, 0, 0, 0);
-  displayRow->addWidget(crbxCaseSen);
-  displayRow->addWidget(crbxByLit);
-  displayRow->addWidget(crbxByPOS);
-  displayRow->addWidget(rowSeparator(plDisplay));
-  addLabelled(displayRow, tr("Left:"), cbxL);
-  addLabelled(displayRow, tr("Center:"), cbxC);
-  addLabelled(displayRow, tr("Right:"), cbxR);
-  displayRow->addWidget(rowSeparator(plDisplay));
-  addLabelled(displayRow, tr("Sort by:"), cbxSortType);
-  displayRow->addWidget(crbxReSort);
-  displayRow->addStretch(1);
+  layOutDisplayRow(plDisplay,
+                   {crbxCaseSen, crbxByLit, crbxByPOS, cbxL, cbxC, cbxR, cbxSortType, crbxReSort});
 
   lblInfo = named(new ClickLabel(this), "lblInfo", tr("Query hit summary"));
   lblInfo->setElided(true);
