@@ -61,7 +61,7 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
   displayRow->addWidget(crbxReSort);
   displayRow->addStretch(1);
 
-  lblInfo = named(new ClickLabel(this), "lblInfo", tr("Query hit summary"));
+  lblInfo = namedByText(new ClickLabel(this), "lblInfo");
   lblInfo->setElided(true);
   lblInfo->setVisible(false);
   // Three lines: the hits, the marks and the first matched text; a click
