@@ -9,6 +9,23 @@ namespace velmora {
 
 ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {}
 
+QSize ClickLabel::sizeHint() const {
+  if (m_lineLimit <= 0) {
+    return QLabel::sizeHint();
+  }
+  // A set text updates the geometry, so the height follows each change.
+  const int lines = text().isEmpty() ? 0 : static_cast<int>(text().count(QChar('\n'))) + 1;
+  const int shown = std::min(lines, m_lineLimit);
+  return {QLabel::sizeHint().width(), shown == 0 ? 0 : shown * fontMetrics().height() + 2};
+}
+
+QSize ClickLabel::minimumSizeHint() const {
+  if (m_lineLimit <= 0) {
+    return QLabel::minimumSizeHint();
+  }
+  return {QLabel::minimumSizeHint().width(), sizeHint().height()};
+}
+
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
     emit clicked();

@@ -20,6 +20,15 @@ class ClickLabel : public QLabel {
     m_elided = elided;
     update();
   }
+  // The label's height follows its text, lines of it up to maxLines: an
+  // empty label takes no room. 0 (the default): the height is the layout's.
+  void setLineLimit(int maxLines) {
+    m_lineLimit = maxLines;
+    updateGeometry();
+  }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  signals:
   void clicked();
@@ -34,6 +43,7 @@ class ClickLabel : public QLabel {
 
  private:
   bool m_elided = false;
+  int m_lineLimit = 0;
   QColor m_hoverColor;
   QPalette m_restingPalette;
 };

@@ -80,7 +80,7 @@ ColligatePage::ColligatePage(WindowContext& context, QWidget* parent)
   settings->addLayout(nodeRow);
   settings->addLayout(spanRow);
 
-  lbColInfo = named(new QLabel(this), "lbColInfo", tr("Colligate summary"));
+  lbColInfo = namedByText(new QLabel(this), "lbColInfo");
   lbColInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lbColInfo->setFont(arialPixels(15));
   lbColInfo->setVisible(false);

@@ -31,6 +31,7 @@ ColorBox::ColorBox(QWidget* parent) : QComboBox(parent) {
                 Qt::AccessibleTextRole);
   }
   setItemText(kCustomColorIndex, tr("Custom..."));
+  connect(this, &QComboBox::currentIndexChanged, this, &ColorBox::nameCurrentColor);
   setCurrentIndex(kStartColorIndex);
   connect(this, &QComboBox::activated, this, [this](int index) {
     if (index == kCustomColorIndex && m_chooser) {
@@ -53,6 +54,15 @@ void ColorBox::setCustomColor(const QColor& color) {
 void ColorBox::updateCustomSwatch() {
   setItemIcon(kCustomColorIndex, swatch(m_custom));
   setItemData(kCustomColorIndex, m_custom);
+  nameCurrentColor();
+}
+
+void ColorBox::nameCurrentColor() {
+  if (currentIndex() == kCustomColorIndex) {
+    setAccessibleName(tr("Custom colour %1").arg(m_custom.name()));
+  } else {
+    setAccessibleName(itemData(currentIndex(), Qt::AccessibleTextRole).toString());
+  }
 }
 
 void ColorBox::NextColor() {

@@ -27,6 +27,9 @@ class ColorBox : public QComboBox {
 
  private:
   void updateCustomSwatch();
+  // The swatches have no text: the box's accessible name is the current
+  // colour's name, so that a screen reader says which colour marks next.
+  void nameCurrentColor();
 
   QColor m_custom = Qt::black;
   std::function<std::optional<QColor>(const QColor&)> m_chooser;

@@ -15,7 +15,7 @@ CorpusPanel::CorpusPanel(WindowContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
   named(this, "plCorpus", tr("Corpus files"));
   m_btnChoseDir = named(new QPushButton(tr("Choose Text(s)"), this), "btnChoseDir");
-  m_lblDir = named(new ClickLabel(this), "lblDir", tr("Corpus folder"));
+  m_lblDir = namedByText(new ClickLabel(this), "lblDir");
   m_lblDir->setToolTip(tr("Double click will open this directory!"));
   m_lblDir->setCursor(Qt::PointingHandCursor);
   m_lblDir->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -31,7 +31,7 @@ CorpusPanel::CorpusPanel(WindowContext& context, QWidget* parent)
   m_edtFilterStr->setPlaceholderText(tr("Regular expression, e.g. \\.txt$"));
   m_btnFilter = named(new QPushButton(tr("Filter"), this), "btnFilter");
   m_btnFilter->setEnabled(false);
-  m_lblFileInfo = named(new QLabel(this), "lblFileInfo", tr("Corpus file count"));
+  m_lblFileInfo = namedByText(new QLabel(this), "lblFileInfo");
 
   auto* top = new QHBoxLayout;
   top->addWidget(m_btnChoseDir);

@@ -4,6 +4,7 @@
 #include <QColor>
 
 #include "qt_text.h"
+#include "velmora/code_page.h"
 
 namespace velmora {
 
@@ -79,6 +80,24 @@ CountRowCells CountListModel::rowCells(int row) const {
   }
   return CountRowTexts((*m_groups)[static_cast<std::size_t>(row)], static_cast<std::size_t>(row),
                        m_widths, m_sortType ? m_sortType() : std::string());
+}
+
+int CountListModel::cellCharacters(int column) const {
+  if (rowCount() == 0) {
+    return 0;
+  }
+  const CountRowCells cells = rowCells(0);
+  const CodePage cp = activeCodePage();
+  switch (column) {
+    case kLeft:
+      return displayWidth(cp, cells.left);
+    case kCenter:
+      return displayWidth(cp, cells.center);
+    case kRight:
+      return displayWidth(cp, cells.right);
+    default:
+      return 0;
+  }
 }
 
 const std::array<QString, CountListModel::kColumnCount>& CountListModel::cachedRow(int row) const {

@@ -43,6 +43,11 @@ class CountListModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
 
+  // The display width (in characters) of every cell of a context column:
+  // the cells of a column are padded to one width, so the first row's tells.
+  // 0 without rows.
+  int cellCharacters(int column) const;
+
   // Captions and design widths of the five columns.
   static QString caption(int column);
   static int designWidth(int column);

@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -82,7 +83,7 @@ CountPage::CountPage(WindowContext& context, QWidget* parent)
   layOutDisplayRow(plDisplayN, {crbxCaseSenN, crbxByLitN, crbxByPOSN, cbxLN1, cbxCN1, cbxRN1,
                                 cbxSortTypeN1, crbxReSortN});
 
-  lblInfoN1 = named(new ClickLabel(this), "lblInfoN1", tr("Count hit summary"));
+  lblInfoN1 = namedByText(new ClickLabel(this), "lblInfoN1");
   lblInfoN1->setElided(true);
   lblInfoN1->setEnabled(false);
 
@@ -375,14 +376,30 @@ void CountPage::setWindowEnabled(bool enabled) {
 }
 
 void CountPage::ShowCountList(QTableView* ListView) {
-  const int w = QFontMetrics(ListView->font()).horizontalAdvance(QChar('W')) + 4;
+  const QFontMetrics metrics(ListView->font());
+  const int w = metrics.horizontalAdvance(QChar('W')) + 4;
   m_rows->showGroups(&CountGroups, CountWidths);
   // The widths are the columns' own from now on: a stretched last column
   // would float the right contexts in the middle of the view, or cut them.
   ListView->horizontalHeader()->setStretchLastSection(false);
-  ListView->setColumnWidth(CountListModel::kLeft, std::max(w * CountWidths.LeftWidth, 160));
-  ListView->setColumnWidth(CountListModel::kCenter, std::max(w * CountWidths.CenterWidth, 124));
-  ListView->setColumnWidth(CountListModel::kRight, std::max(w * CountWidths.RightWidth, 160));
+  // w per character of the longest text leaves the context cells short of
+  // their padding (a left cell is its longest text and six more
+  // characters), so every row of a column ended in "..." once the texts
+  // passed a dozen characters: a column is also never narrower than its
+  // cells, a "W" per character plus the cell's margins.
+  const int margins =
+      2 * (ListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView) + 1) + 1;
+  auto fitting = [&](int column, int longest, int least) {
+    const int cells =
+        metrics.horizontalAdvance(QString(m_rows->cellCharacters(column), QChar('W')));
+    return std::max({w * longest, least, cells + margins});
+  };
+  ListView->setColumnWidth(CountListModel::kLeft,
+                           fitting(CountListModel::kLeft, CountWidths.LeftWidth, 160));
+  ListView->setColumnWidth(CountListModel::kCenter,
+                           fitting(CountListModel::kCenter, CountWidths.CenterWidth, 124));
+  ListView->setColumnWidth(CountListModel::kRight,
+                           fitting(CountListModel::kRight, CountWidths.RightWidth, 160));
 }
 
 DisplayChoice CountPage::detailChoice() const {

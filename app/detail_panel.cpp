@@ -18,13 +18,22 @@ DetailPanel::DetailPanel(const Names& names, QWidget* parent) : QWidget(parent) 
   m_display = named(new QPushButton(tr("Display"), this), names.display);
   m_insert = named(new QCheckBox(tr("Insert"), this), names.insert);
   m_highlight = new HighlightBar(names.highlight, this);
-  m_summary = named(new ClickLabel(this), names.summary, pane + tr(": mark summary"));
+  m_summary = namedByText(new ClickLabel(this), names.summary);
   m_summary->setElided(true);
-  // Three lines of a highlight's summary at most; a click shows the rest.
-  m_summary->setFixedHeight(3 * m_summary->fontMetrics().height() + 2);
+  // Three lines of a highlight's summary at most (a click shows the rest),
+  // and no empty band above the pane while there is none.
+  m_summary->setLineLimit(3);
+  m_summary->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   m_pane = named(new RichTextPane(this), names.pane, pane);
   m_status = named(new QLineEdit(this), names.status, pane + tr(": status line"));
   m_status->setReadOnly(true);
+  // The timing line of the command is news even while the panel waits for
+  // its first drill-down: it is drawn as in an enabled panel.
+  QPalette statusColors = m_status->palette();
+  for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Base, QPalette::Window}) {
+    statusColors.setColor(QPalette::Disabled, role, statusColors.color(QPalette::Active, role));
+  }
+  m_status->setPalette(statusColors);
   m_showPos = named(new QCheckBox(tr("Show POS"), this), names.showPos);
   m_showPos->setChecked(true);
 

@@ -28,7 +28,7 @@ HighlightBar::HighlightBar(const Names& names, QWidget* parent) : QWidget(parent
       fixedList(this, names.scope, names.paneName + tr(": search scope"), scopes, scopes.first());
   m_scope->setToolTip(tr("Choose search scope"));
 
-  m_color = named(new ColorBox(this), names.color, names.paneName + tr(": mark colour"));
+  m_color = named(new ColorBox(this), names.color);  // named by its current colour
   m_color->setToolTip(tr("Choose color for result"));
 
   m_showSelection = named(new QCheckBox(tr("Show Selection"), this), names.showSelection);

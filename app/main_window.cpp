@@ -33,7 +33,7 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
   // Settings page comes first, and Timer1 exists before any page.
   Timer1 = named(new QTimer(this), "Timer1");
   m_context.progressTimer = Timer1;
-  m_pages = named(new QTabWidget(this), "pcMain", tr("Pages"));
+  m_pages = named(new PageTabs(this), "pcMain", tr("Pages"));
   tsSettings = named(new SettingsPage(m_context, m_pages), "tsSettings", tr("Settings"));
   m_context.settings = tsSettings;
   tsQuery = named(new QueryPage(m_context, m_pages), "tsQuery", tr("Query"));
@@ -47,7 +47,8 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
   m_pages->addTab(tsColligate, tr("Colligate"));
   m_pages->addTab(tsNGram, tr("N-Gram"));
   m_pages->addTab(tsAbout, tr("About"));
-  // Nothing in the window shows these two tabs again.
+  // Both start hidden, and a hidden tab is out of reach of the keyboard and
+  // of the accessibility actions.
   m_pages->setTabVisible(m_pages->indexOf(tsColligate), false);
   m_pages->setTabVisible(m_pages->indexOf(tsNGram), false);
   setCommandPagesEnabled(false);

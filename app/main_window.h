@@ -12,6 +12,7 @@
 #include "about_page.h"
 #include "colligate_page.h"
 #include "count_page.h"
+#include "page_tabs.h"
 #include "query_page.h"
 #include "settings_page.h"
 #include "shared_state.h"
@@ -66,7 +67,7 @@ class MainWindow : public QMainWindow {
 
   SharedState m_state;
   WindowContext m_context;
-  QTabWidget* m_pages;
+  PageTabs* m_pages;
   SettingsPage* tsSettings;
   QueryPage* tsQuery;
   CountPage* tsCount;

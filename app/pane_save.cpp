@@ -37,8 +37,11 @@ class WindowDisabled {
 bool saveThroughDialog(WindowContext& context, const QStringList& filters,
                        const SaveWriter& write) {
   WindowDisabled disabled(context.window);
-  const Prompts::SaveChoice choice =
-      context.prompts.chooseSaveFile(context.window, QObject::tr("Save file"), filters);
+  // The dialog opens where the last save went, in the home folder at first.
+  const QString startFolder =
+      context.lastSaveFolder.isEmpty() ? QDir::homePath() : context.lastSaveFolder;
+  const Prompts::SaveChoice choice = context.prompts.chooseSaveFile(
+      context.window, QObject::tr("Save file"), startFolder, filters);
   if (choice.path.isEmpty()) {
     return false;
   }
@@ -54,6 +57,7 @@ bool saveThroughDialog(WindowContext& context, const QStringList& filters,
     reportError(context, status);
     return false;
   }
+  context.lastSaveFolder = file.absolutePath();
   context.prompts.openUrl(QUrl::fromLocalFile(file.absolutePath()));
   return true;
 }

@@ -34,9 +34,9 @@ class Prompts {
   // Empty when cancelled.
   virtual QString chooseFolder(QWidget* parent, const QString& title,
                                const QString& startFolder) = 0;
-  // filters in Qt's form, e.g. "Plain Text Format (*.txt)".
+  // Opens in startFolder; filters in Qt's form, e.g. "Plain Text Format (*.txt)".
   virtual SaveChoice chooseSaveFile(QWidget* parent, const QString& title,
-                                    const QStringList& filters) = 0;
+                                    const QString& startFolder, const QStringList& filters) = 0;
   // Empty when cancelled.
   virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
   // The shell's default action for a folder, a file, a web or a mailto

@@ -41,9 +41,10 @@ QString QtPrompts::chooseFolder(QWidget* parent, const QString& title, const QSt
 }
 
 Prompts::SaveChoice QtPrompts::chooseSaveFile(QWidget* parent, const QString& title,
+                                              const QString& startFolder,
                                               const QStringList& filters) {
   // The overwrite question is the caller's, with the program's own text.
-  QFileDialog dialog(parent, title);
+  QFileDialog dialog(parent, title, startFolder);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setNameFilters(filters);

@@ -14,7 +14,7 @@ class QtPrompts : public Prompts {
   QString inputText(QWidget* parent, const QString& caption, const QString& prompt,
                     const QString& defaultText) override;
   QString chooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
-  SaveChoice chooseSaveFile(QWidget* parent, const QString& title,
+  SaveChoice chooseSaveFile(QWidget* parent, const QString& title, const QString& startFolder,
                             const QStringList& filters) override;
   std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
   void openUrl(const QUrl& url) override;

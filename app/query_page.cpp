@@ -50,7 +50,7 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
   layOutDisplayRow(plDisplay,
                    {crbxCaseSen, crbxByLit, crbxByPOS, cbxL, cbxC, cbxR, cbxSortType, crbxReSort});
 
-  lblInfo = named(new ClickLabel(this), "lblInfo", tr("Query hit summary"));
+  lblInfo = namedByText(new ClickLabel(this), "lblInfo");
   lblInfo->setElided(true);
   lblInfo->setVisible(false);
   // Three lines: the hits, the marks and the first matched text; a click

@@ -37,6 +37,7 @@ struct WindowContext {
   QString programFolder;      // the four settings files and "Frequency Lists" live here
   YieldFn yield;              // lets the window repaint during long loops
   QWidget* window = nullptr;  // parent of every dialog
+  QString lastSaveFolder;     // where the last save went; empty before the first one
   // Set by the window before it builds the pages that read them, so a page
   // never finds them null: the settings every command reads (corpus, spans,
   // style) and Timer1, which copies ProgressLine into the search gauges

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QLabel>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -21,6 +22,17 @@ W* named(W* object, const char* name, const QString& accessibleName = {}) {
     }
   }
   return object;
+}
+
+// A label whose text changes (a folder, a count, a summary): no fixed
+// accessible name, so that Qt reads its current text as its name and
+// announces each change; the text is shown as plain text, never as markup
+// (a summary can hold "<title_NN1"). The description keeps the name.
+template <typename L>
+L* namedByText(L* label, const char* name) {
+  named(label, name);
+  label->setTextFormat(Qt::PlainText);
+  return label;
 }
 
 // The display modes and sort names as the selectors list them.

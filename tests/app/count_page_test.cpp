@@ -2,6 +2,7 @@
 // engine's own run, Change Mode, the drill-down with and without "Insert",
 // the save, and the row texts read when a row is built.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -223,13 +225,27 @@ void CountPageTest::countEndToEnd() {
   QCOMPARE(f.find<QComboBox>("cbxInputStrN")->count(), 1);
 
   // Columns: "Left ", " Center " and " Right" from the widths, never below
-  // their minimums; the first two keep their design widths.
-  const int w = QFontMetrics(f.list()->font()).horizontalAdvance(QChar('W')) + 4;
+  // their minimums nor narrower than their padded cells (here the left
+  // cells need more than the 160 that the widths give); the first two keep
+  // their design widths.
+  const QFontMetrics metrics(f.list()->font());
+  const int w = metrics.horizontalAdvance(QChar('W')) + 4;
   QCOMPARE(f.list()->columnWidth(0), 66);
   QCOMPARE(f.list()->columnWidth(1), 66);
-  QCOMPARE(f.list()->columnWidth(2), std::max(w * expected.widths.LeftWidth, 160));
-  QCOMPARE(f.list()->columnWidth(3), std::max(w * expected.widths.CenterWidth, 124));
-  QCOMPARE(f.list()->columnWidth(4), std::max(w * expected.widths.RightWidth, 160));
+  const int margins =
+      2 * (f.list()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, f.list()) + 1) + 1;
+  const struct {
+    int column;
+    int longest;
+    int least;
+  } contexts[] = {{2, expected.widths.LeftWidth, 160},
+                  {3, expected.widths.CenterWidth, 124},
+                  {4, expected.widths.RightWidth, 160}};
+  for (const auto& c : contexts) {
+    const int cells = metrics.horizontalAdvance(f.cell(0, c.column)) + margins;
+    QCOMPARE(f.list()->columnWidth(c.column), std::max({w * c.longest, c.least, cells}));
+  }
+  QVERIFY(metrics.horizontalAdvance(f.cell(0, 2)) + margins > 160);
   QCOMPARE(f.list()->font().family(), QString("Courier New"));
   QCOMPARE(f.list()->font().pixelSize(), 15);
   QVERIFY(f.list()->showGrid());
@@ -529,7 +545,9 @@ void CountPageTest::detailPaneHighlightAndLabels() {
   marked.setPosition(line.position() + static_cast<int>(line.text().indexOf("cat")) + 1);
   QVERIFY(marked.charFormat().fontUnderline());
 
-  // A click on either label shows its whole caption.
+  // A click on either label shows its whole caption (once the summary has
+  // taken its room above the pane).
+  QApplication::processEvents();
   QTest::mouseClick(f.find<QLabel>("lblInfoN1"), Qt::LeftButton);
   QCOMPARE(f.prompts().textsOf("information").back(), f.hitLabel());
   QTest::mouseClick(f.find<QLabel>("lblInfoN2"), Qt::LeftButton);

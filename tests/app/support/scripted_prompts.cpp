@@ -25,6 +25,7 @@ QStringList ScriptedPrompts::messages() const {
 void ScriptedPrompts::forget() {
   shown.clear();
   folderStarts.clear();
+  saveStarts.clear();
   opened.clear();
   saveFilters.clear();
   unexpected = 0;
@@ -74,8 +75,10 @@ QString ScriptedPrompts::chooseFolder(QWidget*, const QString& title, const QStr
 }
 
 Prompts::SaveChoice ScriptedPrompts::chooseSaveFile(QWidget*, const QString& title,
+                                                    const QString& startFolder,
                                                     const QStringList& filters) {
   shown.push_back({"save", title});
+  saveStarts.push_back(startFolder);
   saveFilters.push_back(filters);
   if (saveAnswers.empty()) {
     ++unexpected;

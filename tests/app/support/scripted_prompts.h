@@ -32,6 +32,7 @@ class ScriptedPrompts : public Prompts {
   // What happened.
   std::vector<Shown> shown;
   QStringList folderStarts;  // the folder each chooser started in
+  QStringList saveStarts;    // the folder each save dialog started in
   QList<QUrl> opened;
   QList<QStringList> saveFilters;  // the file types each save dialog offered
   int unexpected = 0;
@@ -46,7 +47,7 @@ class ScriptedPrompts : public Prompts {
   QString inputText(QWidget* parent, const QString& caption, const QString& prompt,
                     const QString& defaultText) override;
   QString chooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
-  SaveChoice chooseSaveFile(QWidget* parent, const QString& title,
+  SaveChoice chooseSaveFile(QWidget* parent, const QString& title, const QString& startFolder,
                             const QStringList& filters) override;
   std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
   void openUrl(const QUrl& url) override;
