@@ -52,7 +52,13 @@ Status readQueryHistory(const std::string& path, std::vector<std::string>& histo
 }
 
 Status writeQueryHistory(const std::string& path, const std::vector<std::string>& history) {
-  return writeFileAtomically(path, joinCrLf(history));
+  // Reading skips one byte-order mark at the start of the file, so a first
+  // entry that starts with U+FEFF goes behind a mark of its own.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  const bool keepMark = activeCodePage() == CodePage::Utf8 && !history.empty() &&
+                        history.front().starts_with(kByteOrderMark);
+  return writeFileAtomically(path,
+                             (keepMark ? std::string(kByteOrderMark) : "") + joinCrLf(history));
 }
 
 Status ensureStopList(const std::string& path, bool* created) {

@@ -37,8 +37,9 @@ bool addToHistory(std::vector<std::string>& history, std::string_view expression
 // missing file is no error: the history is then empty.
 Status readQueryHistory(const std::string& path, std::vector<std::string>& history);
 
-// Replaces the file by the entries, each followed by CR LF. A failed write
-// leaves the old file as it was.
+// Replaces the file by the entries, each followed by CR LF (in UTF-8 after
+// a byte-order mark when the first entry starts with one, so that it reads
+// back whole). A failed write leaves the old file as it was.
 Status writeQueryHistory(const std::string& path, const std::vector<std::string>& history);
 
 // Writes the default stop list when the file does not exist; an existing
