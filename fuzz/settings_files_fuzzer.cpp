@@ -20,11 +20,13 @@ using namespace velmora;
 
 namespace {
 
-// One folder per fuzzing process, removed at exit. The name outlives every
-// static destructor, since the exit handler runs after them.
+// One folder per fuzzing process, removed at exit; in memory where the
+// system offers it, since every write syncs. The name outlives every static
+// destructor, since the exit handler runs after them.
 const std::string& scratchFolder() {
   static const std::string* folder = [] {
-    auto* name = new std::string("/tmp/velmora-fuzz-XXXXXX");
+    const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    auto* name = new std::string(std::string(base) + "/velmora-fuzz-XXXXXX");
     FUZZ_CHECK(::mkdtemp(name->data()) != nullptr);
     std::atexit([] {
       for (std::string_view file : {kQueryHistoryFileName, kStopListFileName, kTagSetFileName}) {

@@ -491,6 +491,9 @@ void MainWindowTest::timersMoveTheGauges() {
   QVERIFY(!w.timer2()->isActive());
   QVERIFY(w.timer3()->isActive());
   QVERIFY(!w.timer4()->isActive());
+  // Timer3Timer yields to the event loop; on a slow run (a sanitizer build)
+  // the running timer would fire inside it and move the gauge twice.
+  w.timer3()->stop();
 
   auto* countGauge = f.find<QProgressBar>("ggCurLineN");
   countGauge->setRange(0, 1000);
