@@ -220,7 +220,8 @@ Status Matcher::search(std::string_view subject, std::size_t start, bool& found)
   if (rc >= 0) {
     // In a subject with invalid bytes PCRE2 moves an anchored start past
     // them to the next valid character; anchored means here or nowhere.
-    if (m.anchored && pcre2_get_ovector_pointer(m.matchData)[0] != characterStart) {
+    // Where the match began, that is: \K moves only the reported start.
+    if (m.anchored && pcre2_get_startchar(m.matchData) != characterStart) {
       return Status::ok();
     }
     m.matchResult = rc > 0 ? rc : 1;  // 0 (ovector too small) cannot happen here

@@ -184,6 +184,11 @@ TEST(Matcher, AnchoredMatchBeginsAtTheStartEvenBeforeInvalidBytes) {
   };
   Matcher m;
   ASSERT_TRUE(m.compile("\\S+", {.anchored = true}).isOk());
+  // \K moves the reported start, not where the match began.
+  Matcher reset;
+  ASSERT_TRUE(reset.compile("a\\Kb", {.anchored = true}).isOk());
+  ASSERT_TRUE(reset.search("ab", 0));
+  EXPECT_EQ("b", reset.group(0));
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.subject) + " from " + std::to_string(c.start));
     bool found = false;
