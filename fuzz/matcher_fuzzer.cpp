@@ -16,11 +16,13 @@ using namespace velmora;
 namespace {
 
 // Every group of the last match lies inside the subject and reads as its bytes.
+// resetsStart: the pattern may hold \K, which reports a later start than
+// where the match began.
 void checkGroups(const Matcher& matcher, std::string_view subject, std::size_t start, bool anchored,
-                 CodePage codePage) {
+                 bool resetsStart, CodePage codePage) {
   FUZZ_CHECK(matcher.lastGroup() >= 0 && matcher.lastGroup() <= matcher.groupCount());
   FUZZ_CHECK(matcher.groupPosition(0) != Matcher::npos);
-  if (anchored) {
+  if (anchored && !resetsStart) {
     // A start inside a UTF-8 character moves on to the next character.
     for (std::size_t pos = start; pos < matcher.groupPosition(0); ++pos) {
       FUZZ_CHECK(codePage == CodePage::Utf8 &&
@@ -64,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(matcher.isCompiled());
   FUZZ_CHECK(matcher.groupCount() <= Matcher::kMaxGroups);
+  const bool resetsStart = pattern.find("\\K") != std::string_view::npos;
 
   // Every start a caller may give, from the first byte to one past the last,
   // in steps that also land inside multi-byte characters.
@@ -77,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (found) {
       FUZZ_CHECK(matcher.groupPosition(0) >= start);
-      checkGroups(matcher, subject, start, options.anchored, options.codePage);
+      checkGroups(matcher, subject, start, options.anchored, resetsStart, options.codePage);
     }
   }
 
