@@ -78,6 +78,7 @@ struct Matcher::Impl {
   pcre2_match_context* matchContext = nullptr;
   pcre2_jit_stack* jitStack = nullptr;
   CodePage codePage = CodePage::Utf8;
+  bool anchored = false;
   int groups = 0;
   int matchResult = 0;  // pcre2_match's result of the last search
   std::string_view subject;
@@ -123,6 +124,7 @@ Status Matcher::compile(std::string_view pattern, const Options& options) {
   m.errorText.clear();
   m.errorOffset = npos;
   m.codePage = options.codePage;
+  m.anchored = options.anchored;
   uint32_t flags = PCRE2_DOTALL;
   if (options.caseInsensitive) {
     flags |= PCRE2_CASELESS;
@@ -194,18 +196,20 @@ Status Matcher::search(std::string_view subject, std::size_t start, bool& found)
   }
   const pcre2_code* code = m.code;
   uint32_t matchOptions = 0;
+  // A start inside a UTF-8 character moves on to the next one.
+  std::size_t characterStart = start;
   if (m.codePage == CodePage::Utf8) {
+    while (characterStart < subject.size() &&
+           (static_cast<unsigned char>(subject[characterStart]) & 0xC0) == 0x80) {
+      ++characterStart;
+    }
     if (start == 0 || subject.data() != m.checkedData || subject.size() != m.checkedSize) {
       m.checkedData = subject.data();
       m.checkedSize = subject.size();
       m.checkedValid = isValidUtf8(subject);
     }
     if (m.checkedValid) {
-      // A start inside a character moves on to the next one.
-      while (start < subject.size() &&
-             (static_cast<unsigned char>(subject[start]) & 0xC0) == 0x80) {
-        ++start;
-      }
+      start = characterStart;
       matchOptions = PCRE2_NO_UTF_CHECK;
     } else if (m.invalidUtfCode != nullptr) {
       code = m.invalidUtfCode;
@@ -213,13 +217,14 @@ Status Matcher::search(std::string_view subject, std::size_t start, bool& found)
   }
   const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
                              start, matchOptions, m.matchData, m.matchContext);
-  if (rc > 0) {
-    m.matchResult = rc;
-    found = true;
-    return Status::ok();
-  }
-  if (rc == 0) {  // ovector too small cannot happen with match data from the pattern
-    m.matchResult = 1;
+  if (rc >= 0) {
+    // In a subject with invalid bytes PCRE2 moves an anchored start past
+    // them to the next valid character; anchored means here or nowhere.
+    // Where the match began, that is: \K moves only the reported start.
+    if (m.anchored && pcre2_get_startchar(m.matchData) != characterStart) {
+      return Status::ok();
+    }
+    m.matchResult = rc > 0 ? rc : 1;  // 0 (ovector too small) cannot happen here
     found = true;
     return Status::ok();
   }

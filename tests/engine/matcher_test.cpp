@@ -176,6 +176,40 @@ TEST(Matcher, Utf8TokensMatchWhetherOrNotTheLineHoldsInvalidBytes) {
   EXPECT_EQ("\xe6\x96\x87", m.group(0));
 }
 
+// An anchored match begins where the search starts (or, from inside a
+// UTF-8 character, at the next one); PCRE2 alone lets a subject's invalid
+// bytes move the start on. Found by the matcher fuzzer.
+TEST(Matcher, AnchoredMatchBeginsAtTheStartEvenBeforeInvalidBytes) {
+  struct Case {
+    const char* subject;
+    std::size_t start;
+    bool found;
+    std::size_t position;
+  };
+  const Case cases[] = {
+      {"ab cd", 0, true, 0},    {"ab cd", 2, false, 0},    {"\377ab", 0, false, 0},
+      {"a \377b", 2, false, 0}, {"\303\251b", 1, true, 2}, {"\303\251b\377", 1, true, 2},
+  };
+  Matcher m;
+  ASSERT_TRUE(m.compile("\\S+", {.anchored = true}).isOk());
+  // \K moves the reported start, not where the match began.
+  Matcher reset;
+  ASSERT_TRUE(reset.compile("a\\Kb", {.anchored = true}).isOk());
+  bool resetFound = false;
+  ASSERT_TRUE(reset.search("ab", 0, resetFound).isOk());
+  ASSERT_TRUE(resetFound);
+  EXPECT_EQ("b", reset.group(0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.subject) + " from " + std::to_string(c.start));
+    bool found = false;
+    ASSERT_TRUE(m.search(c.subject, c.start, found).isOk());
+    EXPECT_EQ(c.found, found);
+    if (found) {
+      EXPECT_EQ(c.position, m.groupPosition(0));
+    }
+  }
+}
+
 TEST(Matcher, NulBytesAreOrdinary) {
   Matcher m = compiled("b\\x00c");
   const std::string subject("ab\0cd", 5);

@@ -97,6 +97,18 @@ TEST_F(QueryTest, ZeroSpansGiveEmptyContexts) {
   EXPECT_EQ(Hits({{"the_AT", "ca", ""}}), hits());
 }
 
+// \K moves the reported start of a match, not where it began: the hit is
+// found all the same. Found by the search fuzzer (the second case is its
+// input, in GBK).
+TEST_F(QueryTest, ResetMatchStartKeepsTheHit) {
+  ASSERT_TRUE(search(kLine, "\\Kcat_NN1", 1, 1).isOk());
+  EXPECT_EQ(Hits({{"the_AT", "cat_NN1", "sat_VVD"}}), hits());
+  m_engine.Clear();
+  setActiveCodePage(CodePage::Gbk);
+  ASSERT_TRUE(search("e", "\\K", 0, 0, "[_]", true).isOk());
+  EXPECT_EQ(Hits({{"", "", ""}, {"", "", ""}}), hits());
+}
+
 TEST_F(QueryTest, ExpressionThatDoesNotCompile) {
   EXPECT_EQ(Status::Code::kInvalidPattern, search(kLine, "cat_(NN1", 1, 1).code());
   EXPECT_TRUE(hits().empty());

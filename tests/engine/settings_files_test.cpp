@@ -176,6 +176,22 @@ TEST(SettingsFiles, AMissingHistoryIsCreatedAtClose) {
   EXPECT_EQ(file.state, SettingsFileState::kPresent);
 }
 
+// Only the mark at the start of the file is skipped, so a first entry that
+// itself starts with U+FEFF must be written behind a mark of its own to
+// read back unchanged. Found by the settings-file fuzzer.
+TEST(SettingsFiles, FirstEntryStartingWithAByteOrderMarkSurvivesWriteAndRead) {
+  TempDir dir;
+  const std::string path = dir.write("query_history.ini", "\xEF\xBB\xBF\xEF\xBB\xBFx\r\ny\r\n");
+  std::vector<std::string> history;
+  ASSERT_TRUE(readQueryHistory(path, history).isOk());
+  EXPECT_EQ(history, (std::vector<std::string>{"\xEF\xBB\xBFx", "y"}));
+  ASSERT_TRUE(writeQueryHistory(path, history).isOk());
+  EXPECT_EQ(dir.read(kQueryHistoryFileName), "\xEF\xBB\xBF\xEF\xBB\xBFx\r\ny\r\n");
+  std::vector<std::string> reread;
+  ASSERT_TRUE(readQueryHistory(path, reread).isOk());
+  EXPECT_EQ(reread, history);
+}
+
 TEST(SettingsFiles, FailedHistoryWriteKeepsTheOldFile) {
   TempDir dir;
   dir.write("query_history.ini", "old\r\n");

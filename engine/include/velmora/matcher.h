@@ -22,7 +22,9 @@ class Matcher {
   struct Options {
     bool caseInsensitive = false;          // Default: matching is case-sensitive
     CodePage codePage = activeCodePage();  // Default: the program's code page
-    bool anchored = false;  // Default: off; on, a match must begin at the search's start
+    // Default: off; on, a match must begin at the search's start (from inside
+    // a UTF-8 character: at the next character), whatever bytes follow.
+    bool anchored = false;
   };
 
   Matcher();
