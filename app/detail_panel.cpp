@@ -22,7 +22,7 @@ DetailPanel::DetailPanel(const Names& names, QWidget* parent) : QWidget(parent) 
   m_summary->setElided(true);
   // Three lines of a highlight's summary at most; a click shows the rest.
   m_summary->setFixedHeight(3 * m_summary->fontMetrics().height() + 2);
-  m_pane = named(new RichTextPane(this), names.pane, pane);
+  m_pane = named(new ResultPane(this), names.pane, pane);
   m_status = named(new QLineEdit(this), names.status, pane + tr(": status line"));
   m_status->setReadOnly(true);
   m_showPos = named(new QCheckBox(tr("Show POS"), this), names.showPos);
