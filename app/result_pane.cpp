@@ -91,9 +91,10 @@ void ResultPane::resetFormat(int pointSize) {
   viewport()->update();
 }
 
-void ResultPane::replaceLines(std::shared_ptr<const DisplayLines> lines) {
+void ResultPane::replaceLines(std::shared_ptr<const DisplayLines> lines, bool endsWithLineEnd) {
   const bool hadSelection = hasSelection();
   m_lines = lines ? std::move(lines) : std::make_shared<DisplayLines>();
+  m_endsWithLineEnd = endsWithLineEnd && m_lines->lineCount() > 0;
   m_marks.clear();
   m_anchor = m_caret = Position();
   m_widestSeen = 0;
@@ -108,11 +109,16 @@ void ResultPane::replaceLines(std::shared_ptr<const DisplayLines> lines) {
 }
 
 void ResultPane::setLines(std::shared_ptr<const DisplayLines> lines) {
-  replaceLines(std::move(lines));
+  // A rendered document ends with a line end.
+  replaceLines(std::move(lines), true);
 }
 
 void ResultPane::clear() {
-  replaceLines(nullptr);
+  replaceLines(nullptr, false);
+}
+
+int ResultPane::caretLines() const {
+  return lineCount() + (m_endsWithLineEnd ? 1 : 0);
 }
 
 void ResultPane::loadText(std::string_view text) {
@@ -126,15 +132,17 @@ void ResultPane::loadText(std::string_view text) {
       }
       texts.push_back(toBytes(line));
     }
-    if (!texts.empty() && texts.back().empty()) {
-      texts.pop_back();  // an empty last paragraph is no line of its own
+    while (!texts.empty() && texts.back().empty()) {
+      texts.pop_back();  // the closing empty paragraphs are no lines of their own
     }
   } else {
     for (const std::string_view line : splitLines(text)) {
       texts.emplace_back(line);
     }
   }
-  replaceLines(std::make_shared<DisplayLines>(DisplayLines::fromTexts(std::move(texts), m_pointSize)));
+  const bool endsWithLineEnd = !text.empty() && (text.back() == '\n' || text.back() == '\r');
+  replaceLines(std::make_shared<DisplayLines>(DisplayLines::fromTexts(std::move(texts), m_pointSize)),
+               endsWithLineEnd || hasRtfHeader(text));
 }
 
 QString ResultPane::madeText(int line) const {
@@ -270,7 +278,7 @@ void ResultPane::updateScrollBars() {
   const int visible = visibleLineCount();
   verticalScrollBar()->setPageStep(visible);
   verticalScrollBar()->setSingleStep(1);
-  verticalScrollBar()->setRange(0, std::max(0, lineCount() - visible));
+  verticalScrollBar()->setRange(0, std::max(0, caretLines() - visible));
   const int width = viewport()->width();
   horizontalScrollBar()->setPageStep(std::max(1, width));
   horizontalScrollBar()->setSingleStep(QFontMetrics(m_font).averageCharWidth() * 2);
@@ -287,7 +295,7 @@ void ResultPane::paintEvent(QPaintEvent*) {
   const int height = lineHeight();
   const QFontMetrics metrics(m_font);
   const int first = verticalScrollBar()->value();
-  const int last = std::min(lineCount(), first + visibleLineCount() + 1);
+  const int last = std::min(caretLines(), first + visibleLineCount() + 1);
   const int dx = kMargin - horizontalScrollBar()->value();
   const Position selStart = std::min(m_anchor, m_caret);
   const Position selEnd = std::max(m_anchor, m_caret);
@@ -358,11 +366,11 @@ int ResultPane::lineLength(int line) const {
 }
 
 ResultPane::Position ResultPane::positionAt(const QPoint& point) const {
-  if (lineCount() == 0) {
+  if (caretLines() == 0) {
     return {};
   }
   const int line = std::clamp(verticalScrollBar()->value() + (point.y() - kMargin) / lineHeight(), 0,
-                              lineCount() - 1);
+                              caretLines() - 1);
   const QString text = madeText(line);
   const std::vector<double> edges = characterEdges(text);
   const double x = point.x() - kMargin + horizontalScrollBar()->value();
@@ -430,11 +438,11 @@ void ResultPane::setSelection(Position anchor, Position caret) {
 }
 
 void ResultPane::selectAll() {
-  if (lineCount() == 0) {
+  if (caretLines() == 0) {
     return;
   }
   m_anchor = {};
-  moveCaret({lineCount() - 1, lineLength(lineCount() - 1)}, true);
+  moveCaret({caretLines() - 1, lineLength(caretLines() - 1)}, true);
 }
 
 int ResultPane::caretLine() const {
@@ -444,7 +452,7 @@ int ResultPane::caretLine() const {
 QString ResultPane::selectedText() const {
   const Position start = std::min(m_anchor, m_caret);
   const Position end = std::max(m_anchor, m_caret);
-  if (start == end || lineCount() == 0) {
+  if (start == end || caretLines() == 0) {
     return {};
   }
   QString out;
@@ -573,7 +581,7 @@ void ResultPane::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ResultPane::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || lineCount() == 0) {
+  if (event->button() != Qt::LeftButton || caretLines() == 0) {
     return;
   }
   // The word under the mouse.
@@ -606,7 +614,7 @@ void ResultPane::keyPressEvent(QKeyEvent* event) {
     selectAll();
     return;
   }
-  const int count = lineCount();
+  const int count = caretLines();
   if (count == 0) {
     QAbstractScrollArea::keyPressEvent(event);
     return;

@@ -134,7 +134,10 @@ class ResultPane : public QAbstractScrollArea {
   struct ShownLine;
   ShownLine shownLine(int line) const;
   QString madeText(int line) const;
-  void replaceLines(std::shared_ptr<const DisplayLines> lines);
+  void replaceLines(std::shared_ptr<const DisplayLines> lines, bool endsWithLineEnd);
+  // The lines the caret can stand on: after a last line end, the empty
+  // line that follows it too.
+  int caretLines() const;
   void updateScrollBars();
   int lineHeight() const;
   int visibleLineCount() const;
@@ -154,6 +157,7 @@ class ResultPane : public QAbstractScrollArea {
   Position m_anchor;
   Position m_caret;
   bool m_dragging = false;
+  bool m_endsWithLineEnd = false;
   int m_widestSeen = 0;  // the widest line drawn, in pixels: the horizontal range
   QString m_hintText;
   bool m_hintShown = true;

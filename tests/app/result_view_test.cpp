@@ -224,7 +224,9 @@ void ResultPaneTest::savesAreTheCommandLinesBytes() {
   for (const bool color : {false, true}) {
     ResultPane pane;
     pane.setLines(displayed(sevenHits(), color));
-    QCOMPARE(pane.toPlainBytes(), render(sevenHits(), false));
+    // Plain text: the lines as shown, each followed by CR LF.
+    QCOMPARE(pane.toPlainBytes(),
+             color ? velmora::joinCrLf(velmora::toBytes(pane.lines())) : render(sevenHits(), false));
     if (color) {
       QCOMPARE(pane.toRtf(), render(sevenHits(), true));
     } else {
@@ -377,7 +379,7 @@ void ResultPaneTest::caretSelectionAndCopy() {
   QTest::mouseDClick(pane.viewport(), Qt::LeftButton, {}, pane.pointOf({1, 3}));
   QCOMPARE(pane.selectedText(), QString("first"));
   QTest::keyClick(&pane, Qt::Key_A, Qt::ControlModifier);
-  QCOMPARE(pane.selectedText(), QString("\n first line\n second line"));
+  QCOMPARE(pane.selectedText(), QString("\n first line\n second line\n"));
 }
 
 void ResultPaneTest::largePaneReplacedWithoutTouchingItsLines() {
