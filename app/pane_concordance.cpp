@@ -50,8 +50,8 @@ void showConcordanceView(PaneConcordance& concordance, ConcordanceView&& view,
   if (view.rows.empty()) {
     concordance.lines = std::make_shared<DisplayLines>();
   } else {
-    concordance.lines = std::make_shared<const DisplayLines>(
-        std::move(view.rows), view.widths, render, sortName == kSortCenterR);
+    concordance.lines = std::make_shared<const DisplayLines>(std::move(view.rows), view.widths,
+                                                             render, sortName == kSortCenterR);
   }
   pane.setLines(concordance.lines);
 }

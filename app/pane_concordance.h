@@ -60,8 +60,7 @@ RenderSettings paneRenderSettingsOf(const WindowContext& context);
 // pane as the document of render (sorted by sortName); no records empty the
 // pane. Nothing of the pane's old lines is touched.
 void showConcordanceView(PaneConcordance& concordance, ConcordanceView&& view,
-                         const RenderSettings& render, std::string_view sortName,
-                         ResultPane& pane);
+                         const RenderSettings& render, std::string_view sortName, ResultPane& pane);
 
 // Projects concordance.sourceHits afresh with the choice, renders them sorted
 // and shows them in pane; lines, widths, layout and inColor describe what

@@ -82,8 +82,8 @@ void PaneHighlight::btnHighlightClick() {
   std::vector<MarkSpan> spans;
   spans.reserve(result.marks.size());
   for (const HighlightMark& mark : result.marks) {
-    spans.push_back({mark.line, static_cast<uint32_t>(mark.start),
-                     static_cast<uint32_t>(mark.length)});
+    spans.push_back(
+        {mark.line, static_cast<uint32_t>(mark.start), static_cast<uint32_t>(mark.length)});
   }
   result.marks = {};
   if (pane->sharedLines() == shown) {

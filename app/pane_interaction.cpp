@@ -23,9 +23,9 @@ PaneInteraction::PaneInteraction(WindowContext& context, ResultPane* pane, QLine
 }
 
 void PaneInteraction::showCaretLine() {
-  m_statusLine->setText(fromBytes(describeCaretLine(m_concordance->sourceHits, m_concordance->rows(),
-                                                    m_pane->caretLine(), m_showPos->isChecked(),
-                                                    m_context.state.SeparatorClass)));
+  m_statusLine->setText(fromBytes(
+      describeCaretLine(m_concordance->sourceHits, m_concordance->rows(), m_pane->caretLine(),
+                        m_showPos->isChecked(), m_context.state.SeparatorClass)));
 }
 
 void PaneInteraction::showTagHint() {

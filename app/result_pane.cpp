@@ -141,8 +141,9 @@ void ResultPane::loadText(std::string_view text) {
     }
   }
   const bool endsWithLineEnd = !text.empty() && (text.back() == '\n' || text.back() == '\r');
-  replaceLines(std::make_shared<DisplayLines>(DisplayLines::fromTexts(std::move(texts), m_pointSize)),
-               endsWithLineEnd || hasRtfHeader(text));
+  replaceLines(
+      std::make_shared<DisplayLines>(DisplayLines::fromTexts(std::move(texts), m_pointSize)),
+      endsWithLineEnd || hasRtfHeader(text));
 }
 
 QString ResultPane::madeText(int line) const {
@@ -206,7 +207,8 @@ ResultPane::ShownLine ResultPane::shownLine(int line) const {
       if (layerOf.empty()) {
         layerOf.assign(bytes.size(), -1);
       }
-      const std::size_t end = std::min<std::size_t>(bytes.size(), std::size_t{it->start} + it->length);
+      const std::size_t end =
+          std::min<std::size_t>(bytes.size(), std::size_t{it->start} + it->length);
       for (std::size_t b = it->start; b < end; ++b) {
         layerOf[b] = static_cast<int>(layer);
       }
@@ -339,7 +341,8 @@ void ResultPane::paintEvent(QPaintEvent*) {
         }
         const bool selected = k >= from && k < to;
         int stop = k + 1;
-        while (stop < end && shown.text[stop] != QChar('\t') && (stop >= from && stop < to) == selected) {
+        while (stop < end && shown.text[stop] != QChar('\t') &&
+               (stop >= from && stop < to) == selected) {
           ++stop;
         }
         painter.setPen(selected ? highlighted : piece.color);
@@ -369,14 +372,15 @@ ResultPane::Position ResultPane::positionAt(const QPoint& point) const {
   if (caretLines() == 0) {
     return {};
   }
-  const int line = std::clamp(verticalScrollBar()->value() + (point.y() - kMargin) / lineHeight(), 0,
-                              caretLines() - 1);
+  const int line = std::clamp(verticalScrollBar()->value() + (point.y() - kMargin) / lineHeight(),
+                              0, caretLines() - 1);
   const QString text = madeText(line);
   const std::vector<double> edges = characterEdges(text);
   const double x = point.x() - kMargin + horizontalScrollBar()->value();
   int column = 0;
-  while (column < text.size() &&
-         x > (edges[static_cast<std::size_t>(column)] + edges[static_cast<std::size_t>(column) + 1]) / 2) {
+  while (column < text.size() && x > (edges[static_cast<std::size_t>(column)] +
+                                      edges[static_cast<std::size_t>(column) + 1]) /
+                                         2) {
     ++column;
   }
   return {line, column};
@@ -386,10 +390,12 @@ QPoint ResultPane::pointOf(Position position) {
   ensureVisible(position);
   const QString text = madeText(position.line);
   const std::vector<double> edges = characterEdges(text);
-  const auto column = static_cast<std::size_t>(std::clamp(position.column, 0, static_cast<int>(text.size())));
-  const double right = column < text.size() ? edges[column + 1] : edges[column] + 4;
+  const auto column =
+      static_cast<std::size_t>(std::clamp(position.column, 0, static_cast<int>(text.size())));
+  const double right = column < static_cast<std::size_t>(text.size()) ? edges[column + 1] : edges[column] + 4;
   const double x = kMargin - horizontalScrollBar()->value() + (edges[column] + right) / 2;
-  const int y = kMargin + (position.line - verticalScrollBar()->value()) * lineHeight() + lineHeight() / 2;
+  const int y =
+      kMargin + (position.line - verticalScrollBar()->value()) * lineHeight() + lineHeight() / 2;
   return {static_cast<int>(x), y};
 }
 
@@ -403,7 +409,8 @@ void ResultPane::ensureVisible(Position position) {
   }
   const QString text = madeText(position.line);
   const std::vector<double> edges = characterEdges(text);
-  const double x = edges[static_cast<std::size_t>(std::clamp(position.column, 0, static_cast<int>(text.size())))];
+  const double x = edges[static_cast<std::size_t>(
+      std::clamp(position.column, 0, static_cast<int>(text.size())))];
   m_widestSeen = std::max(m_widestSeen, static_cast<int>(std::ceil(edges.back())));
   updateScrollBars();
   QScrollBar* horizontal = horizontalScrollBar();

@@ -48,9 +48,9 @@ std::vector<int> markedBytes(const std::vector<MarkLayer>& marks, int32_t line, 
   std::vector<int> layerOf;
   for (std::size_t layer = 0; layer < marks.size(); ++layer) {
     const auto& spans = marks[layer].spans;
-    const auto first = std::lower_bound(
-        spans.begin(), spans.end(), line,
-        [](const MarkSpan& span, int32_t value) { return span.line < value; });
+    const auto first =
+        std::lower_bound(spans.begin(), spans.end(), line,
+                         [](const MarkSpan& span, int32_t value) { return span.line < value; });
     for (auto it = first; it != spans.end() && it->line == line; ++it) {
       if (layerOf.empty()) {
         layerOf.assign(size, -1);

@@ -111,8 +111,8 @@ class LineSearch {
 
   // Searches line i (from 0); false once the search has failed (result's
   // message and status say why).
-  bool searchLine(std::string_view line, std::size_t i, HighlightResult& result,
-                  TStringList& found, const YieldFn& yield) {
+  bool searchLine(std::string_view line, std::size_t i, HighlightResult& result, TStringList& found,
+                  const YieldFn& yield) {
     if (trimView(line).empty()) {
       return true;
     }
@@ -265,24 +265,33 @@ HighlightResult HighlightLines(std::string_view Expr, int32_t LineCount, const L
         }
       });
   // The parts in line order, up to the first that failed: its marks before
-  // the failure stay, as they would with one search from the top.
+  // the failure stay, as they would with one search from the top. Millions
+  // of marks take a while to join: the window paints meanwhile.
   HighlightResult result;
   TStringList found;
   bool failed = false;
-  for (Part& part : parts) {
-    result.marks.insert(result.marks.end(), part.result.marks.begin(), part.result.marks.end());
-    part.result.marks = {};
-    for (auto& text : part.found.entries) {
-      found.entries.push_back(std::move(text));
+  runWhileYielding(count, yield, [&] {
+    std::size_t markCount = 0;
+    for (const Part& part : parts) {
+      markCount += part.result.marks.size();
     }
-    part.found.entries = {};
-    if (part.failed) {
-      result.message = std::move(part.result.message);
-      result.status = std::move(part.result.status);
-      failed = true;
-      break;
+    result.marks.reserve(markCount);
+    found.entries.reserve(markCount);
+    for (Part& part : parts) {
+      result.marks.insert(result.marks.end(), part.result.marks.begin(), part.result.marks.end());
+      part.result.marks = {};
+      for (auto& text : part.found.entries) {
+        found.entries.push_back(std::move(text));
+      }
+      part.found.entries = {};
+      if (part.failed) {
+        result.message = std::move(part.result.message);
+        result.status = std::move(part.result.status);
+        failed = true;
+        break;
+      }
     }
-  }
+  });
   if (failed) {
     return result;
   }

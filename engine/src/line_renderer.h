@@ -143,8 +143,7 @@ class LineRenderer {
   // the coloured document reads as (the space after each "\b0" belongs to
   // the control word, so the left and right segments lose their first
   // space), with its runs when runs is given.
-  void shownLine(const TResultStr& record, int k, std::string& text,
-                 std::vector<LineRun>* runs) {
+  void shownLine(const TResultStr& record, int k, std::string& text, std::vector<LineRun>* runs) {
     makeParts(record, k);
     text.clear();
     if (runs != nullptr) {

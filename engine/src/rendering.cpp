@@ -16,7 +16,6 @@ using detail::appendRtfLineTo;
 using detail::kCrLf;
 using detail::LineRenderer;
 
-
 std::string outputtingLineText(int lineNo, int remaining) {
   return "Outputting Line " + decimal(lineNo) + "...   " + decimal(remaining) +
          " lines in queque... ";
@@ -65,7 +64,6 @@ void appendRtfText(std::string& out, std::string_view text, CodePage cp) {
     pos = end;
   }
 }
-
 
 // The lines are independent once the records are sorted: parts of them are
 // built side by side and joined in order. The gauge and the yield run on the

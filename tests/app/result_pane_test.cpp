@@ -145,8 +145,7 @@ class PaneDriver {
   void clickOn(int line, const QString& text, bool doubleClick = false) {
     const int at = pane()->lineText(line).indexOf(text);
     QVERIFY2(at >= 0, qPrintable(text + " not on line " + QString::number(line)));
-    const QPoint point =
-        pane()->pointOf({line, at + static_cast<int>(text.size()) / 2});
+    const QPoint point = pane()->pointOf({line, at + static_cast<int>(text.size()) / 2});
     if (doubleClick) {
       // The test's double click ends with the second press; a hand lifts
       // the button after it.

@@ -12,13 +12,13 @@
 #include <QTest>
 
 #include "offscreen_main.h"
+#include "qt_text.h"
 #include "result_pane.h"
 #include "rtf_codec.h"
 #include "velmora/code_page.h"
 #include "velmora/display_lines.h"
 #include "velmora/projection.h"
 #include "velmora/rendering.h"
-#include "qt_text.h"
 #include "velmora/text.h"
 #include "window_fixture.h"
 
@@ -61,8 +61,7 @@ std::shared_ptr<const velmora::DisplayLines> displayed(const velmora::TArrResult
   settings.fontSize = fontSize;
   settings.documentText = false;
   velmora::RenderConcordance("FILE", widths, records, layout, false, settings);
-  return std::make_shared<const velmora::DisplayLines>(std::move(records), widths, settings,
-                                                       false);
+  return std::make_shared<const velmora::DisplayLines>(std::move(records), widths, settings, false);
 }
 
 velmora::TArrResultStr sevenHits() {
@@ -225,8 +224,8 @@ void ResultPaneTest::savesAreTheCommandLinesBytes() {
     ResultPane pane;
     pane.setLines(displayed(sevenHits(), color));
     // Plain text: the lines as shown, each followed by CR LF.
-    QCOMPARE(pane.toPlainBytes(),
-             color ? velmora::joinCrLf(velmora::toBytes(pane.lines())) : render(sevenHits(), false));
+    QCOMPARE(pane.toPlainBytes(), color ? velmora::joinCrLf(velmora::toBytes(pane.lines()))
+                                        : render(sevenHits(), false));
     if (color) {
       QCOMPARE(pane.toRtf(), render(sevenHits(), true));
     } else {
