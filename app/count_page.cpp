@@ -161,7 +161,7 @@ CountPage::CountPage(WindowContext& context, QWidget* parent)
   connect(crbxReSortN, &QCheckBox::clicked, this, &CountPage::crbxReSortNClick);
   connect(plResult2->insertBox(), &QCheckBox::clicked, this, &CountPage::crbxInsertClick);
   connect(plResult2->displayButton(), &QPushButton::clicked, this, &CountPage::btnDisplayClick);
-  connect(plResult2->pane(), &QTextEdit::textChanged, this, &CountPage::rdtDetailChange);
+  connect(plResult2->pane(), &ResultPane::textChanged, this, &CountPage::rdtDetailChange);
 
   // Search-and-mark and the caret line's hit in the detail pane; the labels
   // show their whole caption on a click.
@@ -254,13 +254,7 @@ void CountPage::renderDetails(bool onlyWithHits) {
 }
 
 void CountPage::rdtDetailChange() {
-  // Every mark of a highlight changes the document too: look only as far as
-  // the first character that is not blank.
-  bool blank = true;
-  for (QTextBlock block = plResult2->pane()->document()->firstBlock(); blank && block.isValid();
-       block = block.next()) {
-    blank = isBlank(block.text());
-  }
+  const bool blank = plResult2->pane()->isBlank();
   plResult2->setEnabled(!blank);
 }
 
@@ -280,7 +274,7 @@ void CountPage::btnQueryNClick() {
   emit historyShared(cbxInputStrN->history());
 
   // An empty detail pane, status line, highlight box, labels and list.
-  RichTextPane* pane = plResult2->pane();
+  ResultPane* pane = plResult2->pane();
   const RenderSettings style = renderSettingsOf(m_context);
   pane->resetFormat(style.fontSize);
   pane->clear();

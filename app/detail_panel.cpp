@@ -24,7 +24,7 @@ DetailPanel::DetailPanel(const Names& names, QWidget* parent) : QWidget(parent) 
   // and no empty band above the pane while there is none.
   m_summary->setLineLimit(3);
   m_summary->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  m_pane = named(new RichTextPane(this), names.pane, pane);
+  m_pane = named(new ResultPane(this), names.pane, pane);
   m_status = named(new QLineEdit(this), names.status, pane + tr(": status line"));
   m_status->setReadOnly(true);
   // The timing line of the command is news even while the panel waits for

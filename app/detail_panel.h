@@ -12,7 +12,7 @@
 
 #include "click_label.h"
 #include "highlight_bar.h"
-#include "rich_text_pane.h"
+#include "result_pane.h"
 
 namespace velmora {
 
@@ -44,7 +44,7 @@ class DetailPanel : public QWidget {
   // only for tagged text.
   void applyDataType(bool raw);
 
-  RichTextPane* pane() const { return m_pane; }
+  ResultPane* pane() const { return m_pane; }
   ClickLabel* summaryLabel() const { return m_summary; }
   HighlightBar* highlightBar() const { return m_highlight; }
   QComboBox* leftModeBox() const { return m_left; }
@@ -65,7 +65,7 @@ class DetailPanel : public QWidget {
   QCheckBox* m_insert;
   HighlightBar* m_highlight;
   ClickLabel* m_summary;
-  RichTextPane* m_pane;
+  ResultPane* m_pane;
   QLineEdit* m_status;
   QCheckBox* m_showPos;
 };

@@ -165,7 +165,7 @@ void MainWindow::FormShow() {
 
   // The template: made from the empty pane when missing, then loaded into
   // the pane, which is emptied again.
-  RichTextPane* pane = tsQuery->resultPane();
+  ResultPane* pane = tsQuery->resultPane();
   pane->clear();
   std::string document;
   SettingsFileState templateState = SettingsFileState::kMissing;
@@ -236,7 +236,7 @@ void MainWindow::setCommandPagesEnabled(bool enabled) {
 }
 
 void MainWindow::showTagHint(bool enabled) {
-  RichTextPane* pane = tsQuery->resultPane();
+  ResultPane* pane = tsQuery->resultPane();
   pane->setHintText(QString());
   pane->setHintShown(enabled);
 }

@@ -11,7 +11,7 @@ namespace velmora {
 
 void PaneConcordance::clear() {
   sourceHits.clear();
-  rows.clear();
+  lines = std::make_shared<DisplayLines>();
   widths = TColumnWidths();
   layout = TLineLayout();
   inColor = false;
@@ -35,25 +35,33 @@ RenderSettings renderSettingsOf(const WindowContext& context) {
           .fontSize = context.settings->fontSize()};
 }
 
-void showConcordanceView(WindowContext& context, PaneConcordance& concordance,
-                         ConcordanceView&& view, bool inColor, RichTextPane& pane) {
-  concordance.rows = std::move(view.rows);
+RenderSettings paneRenderSettingsOf(const WindowContext& context) {
+  RenderSettings render = renderSettingsOf(context);
+  render.documentText = false;
+  return render;
+}
+
+void showConcordanceView(PaneConcordance& concordance, ConcordanceView&& view,
+                         const RenderSettings& render, std::string_view sortName,
+                         ResultPane& pane) {
   concordance.widths = view.widths;
   concordance.layout = view.layout;
-  concordance.inColor = inColor && !view.paneText.empty();
-  if (view.paneText.empty()) {
-    pane.clear();
+  concordance.inColor = render.displayInColor && !view.rows.empty();
+  if (view.rows.empty()) {
+    concordance.lines = std::make_shared<DisplayLines>();
   } else {
-    pane.loadText(view.paneText, context.yield);
+    concordance.lines = std::make_shared<const DisplayLines>(std::move(view.rows), view.widths,
+                                                             render, sortName == kSortCenterR);
   }
+  pane.setLines(concordance.lines);
 }
 
 void renderConcordanceInto(WindowContext& context, PaneConcordance& concordance,
-                           const DisplayChoice& choice, RichTextPane& pane, Gauge* gauge) {
+                           const DisplayChoice& choice, ResultPane& pane, Gauge* gauge) {
   const ConcordanceSettings settings{.modes = choice.modes,
                                      .sortName = choice.sortName,
                                      .caseSensitive = choice.caseSensitive,
-                                     .render = renderSettingsOf(context)};
+                                     .render = paneRenderSettingsOf(context)};
   GaugeProgress progress(gauge, context.yield);
   // The rendering yields: it works on its own copy of the hits, so that a
   // handler that changes the pane's hits meanwhile cannot pull them away
@@ -63,11 +71,11 @@ void renderConcordanceInto(WindowContext& context, PaneConcordance& concordance,
   view.layout = concordance.layout;
   RenderHits(hits, context.state.SeparatorClass, settings, view, progress);
   concordance.sourceHits = std::move(hits);
-  showConcordanceView(context, concordance, std::move(view), settings.render.displayInColor, pane);
+  showConcordanceView(concordance, std::move(view), settings.render, settings.sortName, pane);
 }
 
 void displayDetailHits(WindowContext& context, PaneConcordance& concordance,
-                       const DisplayChoice& choice, RichTextPane& pane, Gauge* gauge) {
+                       const DisplayChoice& choice, ResultPane& pane, Gauge* gauge) {
   if (concordance.sourceHits.empty()) {
     return;
   }

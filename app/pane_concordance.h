@@ -4,12 +4,15 @@
 // used by the Query command, the detail panes' "Display" and the drill-downs.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "gauge.h"
-#include "rich_text_pane.h"
+#include "result_pane.h"
 #include "shared_state.h"
 #include "velmora/commands/concordance_run.h"
+#include "velmora/display_lines.h"
 #include "velmora/projection.h"
 #include "velmora/rendering.h"
 #include "velmora/tokens.h"
@@ -23,11 +26,14 @@ namespace velmora {
 // shared engine never makes the pane describe hits it does not show.
 struct PaneConcordance {
   TArrResultStr sourceHits;  // what rows were projected from (HitIndex points here)
-  TArrResultStr rows;        // display records; row k is pane line k + 1
+  // The lines the pane shows, shared with it: their display records, row k
+  // on pane line k + 1.
+  std::shared_ptr<const DisplayLines> lines = std::make_shared<DisplayLines>();
   TColumnWidths widths;
   TLineLayout layout;    // segments of the last rendered line (the highlight's scopes)
   bool inColor = false;  // the pane holds the coloured document
 
+  const TArrResultStr& rows() const { return lines->records(); }
   void clear();
 };
 
@@ -46,23 +52,27 @@ DisplayChoice displayChoiceOf(const QComboBox* left, const QComboBox* center,
 // page shows them.
 RenderSettings renderSettingsOf(const WindowContext& context);
 
-// Takes a rendered view into the concordance and loads its text into pane in
-// one piece (an empty text empties the pane); inColor says the text is the
-// coloured document.
-void showConcordanceView(WindowContext& context, PaneConcordance& concordance,
-                         ConcordanceView&& view, bool inColor, RichTextPane& pane);
+// The rendering settings of the window: the Settings page's, with no
+// document written (the pane draws its lines from the records).
+RenderSettings paneRenderSettingsOf(const WindowContext& context);
+
+// Takes a rendered view's records into the concordance and shows them in
+// pane as the document of render (sorted by sortName); no records empty the
+// pane. Nothing of the pane's old lines is touched.
+void showConcordanceView(PaneConcordance& concordance, ConcordanceView&& view,
+                         const RenderSettings& render, std::string_view sortName, ResultPane& pane);
 
 // Projects concordance.sourceHits afresh with the choice, renders them sorted
-// and loads the result into pane in one piece; rows, widths, layout and
-// inColor describe what the pane then shows. The gauge (may be null) takes
+// and shows them in pane; lines, widths, layout and inColor describe what
+// the pane then shows. The gauge (may be null) takes
 // the "Outputting Line ..." texts; the loop yields once per record. No hits:
 // the pane is emptied and rows cleared.
 void renderConcordanceInto(WindowContext& context, PaneConcordance& concordance,
-                           const DisplayChoice& choice, RichTextPane& pane, Gauge* gauge);
+                           const DisplayChoice& choice, ResultPane& pane, Gauge* gauge);
 
 // The "Display" button of a detail pane: re-renders the pane's own hits with
 // its current choice; nothing happens when it has no hits.
 void displayDetailHits(WindowContext& context, PaneConcordance& concordance,
-                       const DisplayChoice& choice, RichTextPane& pane, Gauge* gauge);
+                       const DisplayChoice& choice, ResultPane& pane, Gauge* gauge);
 
 }  // namespace velmora

@@ -21,7 +21,7 @@ PaneHighlight::PaneHighlight(WindowContext& context, const Parts& parts,
   connect(m_parts.bar->highlightButton(), &QPushButton::clicked, this,
           &PaneHighlight::btnHighlightClick);
   onEnterKey(m_parts.bar->expressionBox(), [this] { expressionEntered(); });
-  connect(m_parts.pane, &QTextEdit::selectionChanged, this, &PaneHighlight::paneSelectionChanged);
+  connect(m_parts.pane, &ResultPane::selectionChanged, this, &PaneHighlight::paneSelectionChanged);
   m_parts.pane->installEventFilter(this);
   m_parts.bar->colorBox()->setCustomChooser([&context](const QColor& initial) {
     return context.prompts.chooseColor(context.window, initial);
@@ -71,22 +71,23 @@ void PaneHighlight::btnHighlightClick() {
   const std::string expr = toBytes(expression);
   const HighlightScope scope = highlightScope(toBytes(m_parts.bar->scopeList()->currentText()),
                                               m_concordance->layout, m_concordance->inColor);
-  std::vector<std::string> lines;
-  const QStringList paneLines = m_parts.pane->lines();
-  lines.reserve(static_cast<std::size_t>(paneLines.size()));
-  for (const QString& line : paneLines) {
-    lines.push_back(toBytes(line));
-  }
+  // The engine searches the pane's lines as the pane makes them, in
+  // parallel for a large pane; the marks become one layer of spans.
+  ResultPane* pane = m_parts.pane;
+  const std::shared_ptr<const DisplayLines> shown = pane->sharedLines();
   const bool ignoreCase = !m_parts.caseBox->isChecked();
-  HighlightResult result = TDisplay::HighlightMatches(
-      expr, lines, ignoreCase, m_context.state.ProgressLine, scope, m_context.yield);
-
-  const QColor color = m_parts.bar->colorBox()->currentColor();
+  HighlightResult result =
+      TDisplay::HighlightLines(expr, shown->lineCount(), pane->lineTexts(), ignoreCase,
+                               m_context.state.ProgressLine, scope, m_context.yield);
+  std::vector<MarkSpan> spans;
+  spans.reserve(result.marks.size());
   for (const HighlightMark& mark : result.marks) {
-    m_parts.pane->markBytes(mark.line, mark.start, mark.length, color);
-    if (m_context.yield) {
-      m_context.yield();
-    }
+    spans.push_back(
+        {mark.line, static_cast<uint32_t>(mark.start), static_cast<uint32_t>(mark.length)});
+  }
+  result.marks = {};
+  if (pane->sharedLines() == shown) {
+    pane->addMarks(m_parts.bar->colorBox()->currentColor(), std::move(spans));
   }
   if (m_guard.searched) {
     m_guard.searched();

@@ -12,7 +12,7 @@
 
 #include "highlight_bar.h"
 #include "pane_concordance.h"
-#include "rich_text_pane.h"
+#include "result_pane.h"
 #include "shared_state.h"
 
 namespace velmora {
@@ -23,7 +23,7 @@ class PaneHighlight : public QObject {
  public:
   struct Parts {
     HighlightBar* bar = nullptr;
-    RichTextPane* pane = nullptr;
+    ResultPane* pane = nullptr;
     QLabel* summary = nullptr;     // the summary label
     QCheckBox* caseBox = nullptr;  // the page's "Case": unchecked, marks ignore case
   };

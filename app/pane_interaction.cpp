@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-PaneInteraction::PaneInteraction(WindowContext& context, RichTextPane* pane, QLineEdit* statusLine,
+PaneInteraction::PaneInteraction(WindowContext& context, ResultPane* pane, QLineEdit* statusLine,
                                  QCheckBox* showPos, const PaneConcordance* concordance,
                                  QObject* parent)
     : QObject(parent),
@@ -15,17 +15,17 @@ PaneInteraction::PaneInteraction(WindowContext& context, RichTextPane* pane, QLi
       m_statusLine(statusLine),
       m_showPos(showPos),
       m_concordance(concordance) {
-  connect(pane, &RichTextPane::mousePressed, this, &PaneInteraction::showCaretLine);
-  connect(pane, &RichTextPane::keyReleased, this, &PaneInteraction::showCaretLine);
-  connect(pane, &RichTextPane::mouseReleased, this, &PaneInteraction::showTagHint);
-  connect(pane, &QTextEdit::selectionChanged, this, &PaneInteraction::clearHint);
-  connect(pane, &RichTextPane::focusLost, this, &PaneInteraction::clearHint);
+  connect(pane, &ResultPane::mousePressed, this, &PaneInteraction::showCaretLine);
+  connect(pane, &ResultPane::keyReleased, this, &PaneInteraction::showCaretLine);
+  connect(pane, &ResultPane::mouseReleased, this, &PaneInteraction::showTagHint);
+  connect(pane, &ResultPane::selectionChanged, this, &PaneInteraction::clearHint);
+  connect(pane, &ResultPane::focusLost, this, &PaneInteraction::clearHint);
 }
 
 void PaneInteraction::showCaretLine() {
-  m_statusLine->setText(fromBytes(describeCaretLine(m_concordance->sourceHits, m_concordance->rows,
-                                                    m_pane->caretLine(), m_showPos->isChecked(),
-                                                    m_context.state.SeparatorClass)));
+  m_statusLine->setText(fromBytes(
+      describeCaretLine(m_concordance->sourceHits, m_concordance->rows(), m_pane->caretLine(),
+                        m_showPos->isChecked(), m_context.state.SeparatorClass)));
 }
 
 void PaneInteraction::showTagHint() {

@@ -11,7 +11,7 @@
 
 #include "click_label.h"
 #include "pane_concordance.h"
-#include "rich_text_pane.h"
+#include "result_pane.h"
 #include "shared_state.h"
 
 namespace velmora {
@@ -21,7 +21,7 @@ class PaneInteraction : public QObject {
 
  public:
   // concordance describes what the pane shows; it must outlive this object.
-  PaneInteraction(WindowContext& context, RichTextPane* pane, QLineEdit* statusLine,
+  PaneInteraction(WindowContext& context, ResultPane* pane, QLineEdit* statusLine,
                   QCheckBox* showPos, const PaneConcordance* concordance,
                   QObject* parent = nullptr);
 
@@ -32,7 +32,7 @@ class PaneInteraction : public QObject {
 
  private:
   WindowContext& m_context;
-  RichTextPane* m_pane;
+  ResultPane* m_pane;
   QLineEdit* m_statusLine;
   QCheckBox* m_showPos;
   const PaneConcordance* m_concordance;

@@ -62,7 +62,7 @@ bool saveThroughDialog(WindowContext& context, const QStringList& filters,
   return true;
 }
 
-bool savePane(WindowContext& context, const RichTextPane& pane) {
+bool savePane(WindowContext& context, const ResultPane& pane) {
   const QStringList filters = {QString::fromLatin1(kPlainTextFilter),
                                QString::fromLatin1(kRichTextFilter)};
   return saveThroughDialog(context, filters, [&pane](const QString& path, int filterIndex) {

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "rich_text_pane.h"
+#include "result_pane.h"
 #include "shared_state.h"
 #include "velmora/status.h"
 
@@ -31,6 +31,6 @@ bool saveThroughDialog(WindowContext& context, const QStringList& filters, const
 // The result pane's Save: plain text (every line followed by CR LF) for the
 // first file type, the rich-text document for the second; the file type
 // chosen decides, whatever the extension typed.
-bool savePane(WindowContext& context, const RichTextPane& pane);
+bool savePane(WindowContext& context, const ResultPane& pane);
 
 }  // namespace velmora

@@ -64,7 +64,7 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
   infoRow->addWidget(lblInfo, 1);
   infoRow->addWidget(plQSearch, 2);
 
-  rdtResult = named(new RichTextPane(this), "rdtResult", tr("Query results"));
+  rdtResult = named(new ResultPane(this), "rdtResult", tr("Query results"));
   plGauge = named(new QWidget(this), "plGauge", tr("Query progress"));
   ggCurLine = named(new Gauge(plGauge), "ggCurLine", tr("Query progress"));
   auto* gaugeLayout = new QHBoxLayout(plGauge);
@@ -113,7 +113,7 @@ void QueryPage::btnQueryClick() {
   // The query time counts from the click.
   QElapsedTimer clock;
   clock.start();
-  const RenderSettings render = renderSettingsOf(m_context);
+  const RenderSettings render = paneRenderSettingsOf(m_context);
   // The pane takes the chosen font size; the highlight box, the hit label
   // and the status line are emptied.
   rdtResult->resetFormat(render.fontSize);
@@ -131,8 +131,10 @@ void QueryPage::btnQueryClick() {
   setSettingsEnabled(false);
   plDisplay->setEnabled(false);
   emit commandRunning(true);
+  // The old lines go untouched: a small query after a large one costs what
+  // it costs on an empty pane.
   rdtResult->clear();
-  m_concordance.rows.clear();
+  m_concordance.lines = std::make_shared<DisplayLines>();
   ggCurLine->setProgressText(QString());
   plGauge->setVisible(true);
   startProgressTimer(true);
@@ -186,7 +188,7 @@ void QueryPage::btnQueryClick() {
       m_concordance.sourceHits = engine.Hits;
       const bool any = run.hitCount > 0;
       if (any) {
-        showConcordanceView(m_context, m_concordance, std::move(run.view), render.displayInColor,
+        showConcordanceView(m_concordance, std::move(run.view), render, choice.sortName,
                             *rdtResult);
       } else {
         m_concordance.clear();

@@ -19,7 +19,7 @@
 #include "pane_concordance.h"
 #include "pane_highlight.h"
 #include "pane_interaction.h"
-#include "rich_text_pane.h"
+#include "result_pane.h"
 #include "shared_state.h"
 
 namespace velmora {
@@ -39,7 +39,7 @@ class QueryPage : public QWidget {
   // Empties the summary label, as the window does when it is first shown.
   void resetForShow();
 
-  RichTextPane* resultPane() const { return rdtResult; }
+  ResultPane* resultPane() const { return rdtResult; }
   Gauge* gauge() const { return ggCurLine; }
 
   // What the pane shows: QueryHits (the display records, in displayed
@@ -99,7 +99,7 @@ class QueryPage : public QWidget {
   HighlightBar* plQSearch;  // search-and-mark in the pane
   QWidget* plGauge;         // holds the gauge over the top of the pane
   Gauge* ggCurLine;         // the command's progress
-  RichTextPane* rdtResult;  // the concordance
+  ResultPane* rdtResult;  // the concordance
   QLineEdit* edtInfo;       // the status line
   QCheckBox* crbxPOS;       // "Show POS": the caret line's hit shown by its tags
 };

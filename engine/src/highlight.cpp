@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "display_parts.h"
+#include "parallel.h"
 #include "velmora/code_page.h"
 #include "velmora/matcher.h"
 #include "velmora/text.h"
@@ -93,87 +95,210 @@ HighlightScope highlightScope(std::string_view scopeText, const TLineLayout& lay
 
 namespace TDisplay {
 
-HighlightResult HighlightMatches(std::string_view Expr, const std::vector<std::string>& Lines,
-                                 bool IgnoreCase, int& Progress, const HighlightScope& Scope,
-                                 const YieldFn& yield) {
-  HighlightResult result;
-  if (trimView(Expr).empty()) {
-    result.message = std::string(kBlankInputMessage);
-    result.status = Status::invalidArgument(result.message);
-    return result;
-  }
-  const CodePage cp = activeCodePage();
-  const std::string pattern = "\\b" + std::string(Expr) + "\\b";
-  Matcher matcher;
-  bool compiled = false;
-  TStringList found;
-  const auto fail = [&](Status status) {
-    result.message = std::string(kHighlightErrorMessage) + std::string(Expr);
-    result.status = std::move(status);
-  };
+namespace {
 
-  const long long scopeEnd = static_cast<long long>(Scope.start) + Scope.length;
-  for (std::size_t i = 0; i < Lines.size(); ++i) {
-    Progress = static_cast<int>(i + 1);
-    const std::string_view line = Lines[i];
+// The search of one highlight over a range of lines: the pattern compiled
+// at the first line it is applied to, the marks and the matched texts.
+class LineSearch {
+ public:
+  LineSearch(std::string_view expr, bool ignoreCase, const HighlightScope& scope)
+      : m_expr(expr),
+        m_pattern("\\b" + std::string(expr) + "\\b"),
+        m_ignoreCase(ignoreCase),
+        m_cp(activeCodePage()),
+        m_scopeStart(scope.start),
+        m_scopeEnd(static_cast<long long>(scope.start) + scope.length) {}
+
+  // Searches line i (from 0); false once the search has failed (result's
+  // message and status say why).
+  bool searchLine(std::string_view line, std::size_t i, HighlightResult& result, TStringList& found,
+                  const YieldFn& yield) {
     if (trimView(line).empty()) {
-      continue;
+      return true;
     }
     if (yield) {
       yield();
     }
-    if (!compiled) {
-      Status status = matcher.compile(pattern, {IgnoreCase, cp});
+    if (!m_compiled) {
+      Status status = m_matcher.compile(m_pattern, {m_ignoreCase, m_cp});
       if (!status.isOk()) {
-        fail(std::move(status));
-        return result;
+        fail(result, std::move(status));
+        return false;
       }
-      compiled = true;
+      m_compiled = true;
     }
-    ColumnCounter columns(line, cp);
+    ColumnCounter columns(line, m_cp);
     std::size_t start = 0;
     while (start <= line.size()) {
       bool match = false;
-      Status status = matcher.search(line, start, match);
+      Status status = m_matcher.search(line, start, match);
       if (!status.isOk()) {
         // A limit is no "no match": say which one stopped the search, and where.
-        fail(Status::resourceLimit("Highlight stopped at line " +
-                                   decimal(static_cast<long long>(i + 1)) + ": " +
-                                   status.message()));
+        fail(result, Status::resourceLimit("Highlight stopped at line " +
+                                           decimal(static_cast<long long>(i + 1)) + ": " +
+                                           status.message()));
         result.message += std::string(kCrLf) + result.status.message();
-        return result;
+        return false;
       }
       if (!match) {
         break;
       }
-      const std::size_t pos = matcher.groupPosition(0);
-      const std::size_t length = matcher.groupLength(0);
+      const std::size_t pos = m_matcher.groupPosition(0);
+      const std::size_t length = m_matcher.groupLength(0);
       if (length == 0) {
         // Nothing to mark; go on one character so the search cannot stand still.
         if (pos >= line.size()) {
           break;
         }
-        start = pos + charLength(cp, line, pos);
+        start = pos + charLength(m_cp, line, pos);
         continue;
       }
       const int32_t column = columns.columnOf(pos);
-      if (column >= Scope.start && column < scopeEnd) {
+      if (column >= m_scopeStart && column < m_scopeEnd) {
         const std::string_view text = line.substr(pos, length);
         result.marks.push_back(
-            {static_cast<int32_t>(i), pos, length, column, displayWidth(cp, text)});
+            {static_cast<int32_t>(i), pos, length, column, displayWidth(m_cp, text)});
         found.add(std::string(text));
       }
       start = pos + length;
     }
+    return true;
   }
 
-  if (!found.empty()) {
-    const std::size_t count = found.size();
-    std::string text;
-    SummarizeMatches(found, false, text);
-    result.summary = decimal(static_cast<long long>(count)) + "   " + std::string(kCrLf) +
-                     std::string(kSummaryIndent) + trim(text);
+ private:
+  void fail(HighlightResult& result, Status status) const {
+    result.message = std::string(kHighlightErrorMessage) + std::string(m_expr);
+    result.status = std::move(status);
   }
+
+  std::string_view m_expr;
+  std::string m_pattern;
+  bool m_ignoreCase;
+  CodePage m_cp;
+  int32_t m_scopeStart;
+  long long m_scopeEnd;
+  Matcher m_matcher;
+  bool m_compiled = false;
+};
+
+HighlightResult blankExpression() {
+  HighlightResult result;
+  result.message = std::string(kBlankInputMessage);
+  result.status = Status::invalidArgument(result.message);
+  return result;
+}
+
+void summarize(HighlightResult& result, TStringList& found, const YieldFn& yield) {
+  if (found.empty()) {
+    return;
+  }
+  const std::size_t count = found.size();
+  std::string text;
+  runWhileYielding(count, yield, [&] { SummarizeMatches(found, false, text); });
+  result.summary = decimal(static_cast<long long>(count)) + "   " + std::string(kCrLf) +
+                   std::string(kSummaryIndent) + trim(text);
+}
+
+// Lines searched per part in one go: a part makes this many line texts at a
+// time, so a large pane is never held as texts whole.
+constexpr std::size_t kLinesPerBatch = 4096;
+
+}  // namespace
+
+HighlightResult HighlightMatches(std::string_view Expr, const std::vector<std::string>& Lines,
+                                 bool IgnoreCase, int& Progress, const HighlightScope& Scope,
+                                 const YieldFn& yield) {
+  if (trimView(Expr).empty()) {
+    return blankExpression();
+  }
+  HighlightResult result;
+  TStringList found;
+  LineSearch search(Expr, IgnoreCase, Scope);
+  for (std::size_t i = 0; i < Lines.size(); ++i) {
+    Progress = static_cast<int>(i + 1);
+    if (!search.searchLine(Lines[i], i, result, found, yield)) {
+      return result;
+    }
+  }
+  summarize(result, found, yield);
+  return result;
+}
+
+HighlightResult HighlightLines(std::string_view Expr, int32_t LineCount, const LineTextFn& Line,
+                               bool IgnoreCase, int& Progress, const HighlightScope& Scope,
+                               const YieldFn& yield) {
+  if (trimView(Expr).empty()) {
+    return blankExpression();
+  }
+  const auto count = static_cast<std::size_t>(std::max(LineCount, 0));
+  const unsigned partCount = detail::displayPartCount(count);
+  struct Part {
+    HighlightResult result;
+    TStringList found;
+    bool failed = false;
+  };
+  std::vector<Part> parts(partCount);
+  detail::runInParts(
+      count, partCount, yield,
+      [&](unsigned p, std::size_t begin, std::size_t end, const YieldFn& partYield) {
+        Part& part = parts[p];
+        LineSearch search(Expr, IgnoreCase, Scope);
+        std::vector<std::string> batch;
+        for (std::size_t first = begin; first < end && !part.failed; first += kLinesPerBatch) {
+          const std::size_t last = std::min(end, first + kLinesPerBatch);
+          batch.resize(last - first);
+          for (std::size_t i = first; i < last; ++i) {
+            Line(static_cast<int32_t>(i), batch[i - first]);
+          }
+          for (std::size_t i = first; i < last; ++i) {
+            if (partCount == 1) {
+              Progress = static_cast<int>(i + 1);
+            }
+            if (!search.searchLine(batch[i - first], i, part.result, part.found, partYield)) {
+              part.failed = true;
+              if (partCount > 1) {
+                Progress = static_cast<int>(i + 1);
+              }
+              break;
+            }
+          }
+        }
+      });
+  // The parts in line order, up to the first that failed: its marks before
+  // the failure stay, as they would with one search from the top. Millions
+  // of marks take a while to join: the window paints meanwhile.
+  HighlightResult result;
+  TStringList found;
+  bool failed = false;
+  runWhileYielding(count, yield, [&] {
+    std::size_t markCount = 0;
+    for (const Part& part : parts) {
+      markCount += part.result.marks.size();
+    }
+    result.marks.reserve(markCount);
+    found.entries.reserve(markCount);
+    for (Part& part : parts) {
+      result.marks.insert(result.marks.end(), part.result.marks.begin(), part.result.marks.end());
+      part.result.marks = {};
+      for (auto& text : part.found.entries) {
+        found.entries.push_back(std::move(text));
+      }
+      part.found.entries = {};
+      if (part.failed) {
+        result.message = std::move(part.result.message);
+        result.status = std::move(part.result.status);
+        failed = true;
+        break;
+      }
+    }
+  });
+  if (failed) {
+    return result;
+  }
+  if (partCount > 1) {
+    Progress = static_cast<int>(count);
+  }
+  summarize(result, found, yield);
   return result;
 }
 

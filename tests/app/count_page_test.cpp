@@ -24,7 +24,7 @@
 #include "count_list_model.h"
 #include "offscreen_main.h"
 #include "qt_text.h"
-#include "rich_text_pane.h"
+#include "result_pane.h"
 #include "velmora/commands/concordance_run.h"
 #include "velmora/commands/count_run.h"
 #include "velmora/count_rows.h"
@@ -97,7 +97,7 @@ class CountPageFixture : public WindowFixture {
   velmora::CountPage& page() { return *window().countPage(); }
   QTableView* list() { return find<QTableView>("lsvCountResult"); }
   velmora::CountListModel* model() { return page().listModel(); }
-  velmora::RichTextPane* detail() { return find<velmora::RichTextPane>("rdtDetail"); }
+  velmora::ResultPane* detail() { return find<velmora::ResultPane>("rdtDetail"); }
   QString status() { return find<QLineEdit>("edtInfoN")->text(); }
   QString hitLabel() { return find<QLabel>("lblInfoN1")->text(); }
 
@@ -399,7 +399,7 @@ void CountPageTest::drillDownReplacesOrInserts() {
   QCOMPARE(f.page().CountDetails.sourceHits, first);
   const auto view = detailView(first);
   QCOMPARE(f.detail()->lines(), paneLines(view.paneText));
-  QCOMPARE(f.page().CountDetails.rows, view.rows);
+  QCOMPARE(f.page().CountDetails.rows(), view.rows);
   QCOMPARE(f.page().CountDetails.layout, view.layout);
   QCOMPARE(f.status(), QString::number(first.size()) + " hit(s).");
   QVERIFY(f.find<QWidget>("plResult2")->isEnabled());
@@ -436,8 +436,7 @@ void CountPageTest::drillDownReplacesOrInserts() {
 
   // The caret line's hit in the tags goes to the status line.
   f.detail()->setFocus();
-  QTextCursor caret(f.detail()->document()->findBlockByNumber(1));
-  f.detail()->setTextCursor(caret);
+  f.detail()->setSelection({1, 0}, {1, 0});
   QTest::keyClick(f.detail(), Qt::Key_Right);
   QVERIFY2(f.status().startsWith("1.\t"), qPrintable(f.status()));
   QVERIFY(f.status().contains("NN1"));
@@ -540,10 +539,10 @@ void CountPageTest::detailPaneHighlightAndLabels() {
                               "   \r\nMark hit(s): " + QString::number(shown) + "   \r\n"),
            qPrintable(summary));
   QVERIFY(f.window().isEnabled());
-  const QTextBlock line = f.detail()->document()->findBlockByNumber(1);
-  QTextCursor marked(line);
-  marked.setPosition(line.position() + static_cast<int>(line.text().indexOf("cat")) + 1);
-  QVERIFY(marked.charFormat().fontUnderline());
+  const auto marks = f.detail()->shownMarks();
+  QVERIFY(!marks.empty());
+  QCOMPARE(marks.front().line, 1);
+  QCOMPARE(marks.front().position, f.detail()->lineText(1).indexOf("cat"));
 
   // A click on either label shows its whole caption (once the summary has
   // taken its room above the pane).

@@ -20,7 +20,7 @@
 #include "check_combo_box.h"
 #include "color_box.h"
 #include "offscreen_main.h"
-#include "rich_text_pane.h"
+#include "result_pane.h"
 #include "velmora/code_page.h"
 #include "window_fixture.h"
 
@@ -194,9 +194,7 @@ void MainWindowTest::commandPagesStartWithTheirDefaults() {
   for (const char* name : {"crbxReSort", "plGauge", "lblInfo", "plQSearch"}) {
     QVERIFY2(f.find<QWidget>(name)->isHidden(), name);
   }
-  auto* pane = f.find<velmora::RichTextPane>("rdtResult");
-  QVERIFY(pane->isReadOnly());
-  QCOMPARE(pane->lineWrapMode(), QTextEdit::NoWrap);
+  auto* pane = f.find<velmora::ResultPane>("rdtResult");
   QCOMPARE(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   QCOMPARE(pane->font().family(), QString("Courier New"));
@@ -506,7 +504,7 @@ void MainWindowTest::tagHintBoxSwitchesTheQueryPaneHint() {
   WindowFixture f;
   f.show();
   f.window().pages()->setCurrentIndex(0);
-  auto* pane = f.find<velmora::RichTextPane>("rdtResult");
+  auto* pane = f.find<velmora::ResultPane>("rdtResult");
   auto* box = f.find<QCheckBox>("crbxShowTagHint");
   pane->setHintText("NN1 :@singular noun");
   clickBox(box);

@@ -79,7 +79,7 @@ void QueryPageTest::queryEndToEnd() {
   const std::string expected = engineRendering(w.checkedPaths(), "cat_NN1", choice);
   QCOMPARE(w.pane()->toPlainBytes(), expected);
   const int hits = 3;  // the <title> line is skipped
-  QCOMPARE(static_cast<int>(w.page()->concordance().rows.size()), hits);
+  QCOMPARE(static_cast<int>(w.page()->concordance().rows().size()), hits);
   QCOMPARE(w.label("lblInfo")->text(), QString("    Hit(s): 3"));
   QVERIFY(w.label("lblInfo")->isVisible());
   const QString status = w.edit("edtInfo")->text();
@@ -113,7 +113,7 @@ void QueryPageTest::colouredPaneCountsItsConcordanceLines() {
   settings.displayInColor = true;
   const std::string rendered = engineRendering(w.checkedPaths(), "cat_NN1", {}, settings);
   QVERIFY(rendered.starts_with("{\\rtf1"));
-  velmora::RichTextPane reference;
+  velmora::ResultPane reference;
   reference.loadText(rendered);
   QCOMPARE(w.pane()->toPlainBytes(), reference.toPlainBytes());
   QVERIFY(w.page()->concordance().inColor);
@@ -255,7 +255,7 @@ void QueryPageTest::shortcutFormsAndWordBoundary() {
   w.query(expression);
 
   QStringList shown;
-  for (const auto& row : w.page()->concordance().rows) {
+  for (const auto& row : w.page()->concordance().rows()) {
     shown.push_back(QString::fromStdString(row.Center));
   }
   shown.sort();
@@ -463,7 +463,7 @@ void QueryPageTest::unreadableFileStopsTheCommand() {
   QCOMPARE(errors.size(), 1);
   QVERIFY2(errors.first().contains("beta.txt"), qPrintable(errors.first()));
   QCOMPARE(w.pane()->lineCount(), 0);
-  QVERIFY(w.page()->concordance().rows.empty());
+  QVERIFY(w.page()->concordance().rows().empty());
   QVERIFY(w.label("lblInfo")->text().isEmpty());
   QVERIFY(w.edit("edtInfo")->text().isEmpty());
   QVERIFY(!w.check("crbxReSort")->isVisible());

@@ -19,7 +19,7 @@
 #include "velmora/pane_info.h"
 
 using velmora::PaneConcordance;
-using velmora::RichTextPane;
+using velmora::ResultPane;
 using velmora::testing::QueryWindow;
 
 namespace {
@@ -112,7 +112,7 @@ class PaneDriver {
     return m_w.window().colligatePage()->ColligateDetails;
   }
 
-  RichTextPane* pane() const { return m_w.find<RichTextPane>(m_names.pane); }
+  ResultPane* pane() const { return m_w.find<ResultPane>(m_names.pane); }
   const PaneNames& names() const { return m_names; }
 
   void highlight(const QString& expression, const QString& scope = "ALL") {
@@ -134,15 +134,8 @@ class PaneDriver {
   };
   std::vector<Mark> marks() const {
     std::vector<Mark> out;
-    for (QTextBlock block = pane()->document()->firstBlock(); block.isValid();
-         block = block.next()) {
-      for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (fragment.charFormat().fontUnderline()) {
-          out.push_back({block.blockNumber(), fragment.position() - block.position(),
-                         fragment.text(), fragment.charFormat().foreground().color()});
-        }
-      }
+    for (const auto& mark : pane()->shownMarks()) {
+      out.push_back({mark.line, mark.position, mark.text, mark.color});
     }
     return out;
   }
@@ -150,12 +143,9 @@ class PaneDriver {
   // Puts the caret at the middle of the first occurrence of text on a line
   // and clicks there (select: double click, which selects the word).
   void clickOn(int line, const QString& text, bool doubleClick = false) {
-    const QTextBlock block = pane()->document()->findBlockByNumber(line);
-    const int at = block.text().indexOf(text);
+    const int at = pane()->lineText(line).indexOf(text);
     QVERIFY2(at >= 0, qPrintable(text + " not on line " + QString::number(line)));
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + at + text.size() / 2);
-    const QPoint point = pane()->cursorRect(cursor).center();
+    const QPoint point = pane()->pointOf({line, at + static_cast<int>(text.size()) / 2});
     if (doubleClick) {
       // The test's double click ends with the second press; a hand lifts
       // the button after it.
@@ -167,21 +157,16 @@ class PaneDriver {
   }
 
   void select(int line, const QString& text) {
-    const QTextBlock block = pane()->document()->findBlockByNumber(line);
-    const int at = block.text().indexOf(text);
+    const int at = pane()->lineText(line).indexOf(text);
     QVERIFY(at >= 0);
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + at);
-    cursor.setPosition(block.position() + at + text.size(), QTextCursor::KeepAnchor);
-    pane()->setTextCursor(cursor);
+    pane()->setSelection({line, at}, {line, at + static_cast<int>(text.size())});
   }
 
   // The first pane line that holds text.
   int lineWith(const QString& text) const {
-    for (QTextBlock block = pane()->document()->firstBlock(); block.isValid();
-         block = block.next()) {
-      if (block.text().contains(text)) {
-        return block.blockNumber();
+    for (int line = 0; line < pane()->lineCount(); ++line) {
+      if (pane()->lineText(line).contains(text)) {
+        return line;
       }
     }
     return -1;
@@ -248,7 +233,7 @@ void ResultPaneTest::displayRendersThePanesOwnHits() {
   velmora::RenderHits(d.concordance().sourceHits, "[_]",
                       {.modes = {"POS", "WORD", "WORD"}, .sortName = "LEFT-R"}, view);
   QCOMPARE(d.pane()->toPlainBytes(), view.paneText);
-  QCOMPARE(d.concordance().rows.size(), std::size_t{4});
+  QCOMPARE(d.concordance().rows().size(), std::size_t{4});
   QCOMPARE(d.concordance().layout, view.layout);
 
   // No hits: "Display" leaves the pane as it is.
@@ -432,9 +417,9 @@ void ResultPaneTest::caretLineInTheStatusLine() {
   QVERIFY(w.check(d.names().showPos)->isChecked());
 
   // The third concordance line, in tags although the pane shows words.
-  d.clickOn(3, shown.rows[2].Center.c_str());
+  d.clickOn(3, shown.rows()[2].Center.c_str());
   const std::string expected =
-      velmora::DescribeHitLine(shown.sourceHits, shown.rows, 2, "POS", "[_]");
+      velmora::DescribeHitLine(shown.sourceHits, shown.rows(), 2, "POS", "[_]");
   QCOMPARE(d.status(), QString::fromStdString(expected));
   QVERIFY2(d.status().startsWith("3.\t") && d.status().contains("     NN1    ") &&
                d.status().endsWith("\t"),
@@ -492,7 +477,7 @@ void ResultPaneTest::tagHints() {
   } else {
     QTest::mouseClick(w.button(which == "count" ? "btnDisplay" : "btnDisplayCol"), Qt::LeftButton);
   }
-  RichTextPane* pane = d.pane();
+  ResultPane* pane = d.pane();
   const int line = d.lineWith(" NN1 ");
   QVERIFY(line > 0);
 

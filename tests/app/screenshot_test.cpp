@@ -11,12 +11,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
 
 #include "count_page.h"
 #include "offscreen_main.h"
-#include "rich_text_pane.h"
+#include "result_pane.h"
 #include "velmora/projection.h"
 #include "velmora/rendering.h"
 #include "window_fixture.h"
@@ -182,9 +180,9 @@ void ScreenshotTest::queryPageWithAConcordance() {
   };
   highlight("AT1", "RIGHT");
   highlight("XX", "LEFT");
-  velmora::RichTextPane* pane = f.window().queryPage()->resultPane();
-  QTextCursor cursor(pane->document()->findBlockByNumber(3));
-  pane->setTextCursor(cursor);
+  velmora::ResultPane* pane = f.window().queryPage()->resultPane();
+  pane->setFocus();
+  pane->setSelection({3, 0}, {3, 0});
   QTest::keyClick(pane, Qt::Key_Right);
   save(&f.window(), "query_color_highlight");
 }

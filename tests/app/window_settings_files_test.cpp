@@ -12,7 +12,7 @@
 #include "offscreen_main.h"
 #include "owner_permissions.h"
 #include "query_window.h"
-#include "rich_text_pane.h"
+#include "result_pane.h"
 #include "velmora/code_page.h"
 #include "velmora/commands/settings_files.h"
 #include "window_fixture.h"
@@ -67,7 +67,7 @@ void WindowSettingsFilesTest::firstRunCreatesStopListAndTemplate() {
   QVERIFY(!QFileInfo::exists(f.programFile("Tagset.ini")));
   QCOMPARE(f.find<QComboBox>("cbxInputStr")->count(), 0);
   QCOMPARE(f.window().state().TagSetList->size(), std::size_t{0});
-  QCOMPARE(f.find<velmora::RichTextPane>("rdtResult")->lineCount(), 0);
+  QCOMPARE(f.find<velmora::ResultPane>("rdtResult")->lineCount(), 0);
   QVERIFY(f.prompts().messages().isEmpty());
 
   f.close();
@@ -181,7 +181,7 @@ void WindowSettingsFilesTest::existingFilesAreNotRewritten() {
   f.show();
   QCOMPARE(readFileBytes(folder + "/stoplist.ini"), QByteArray("\\bthe\\b\n"));
   QCOMPARE(readFileBytes(folder + "/template.ini"), QByteArray(kTemplate));
-  QCOMPARE(f.find<velmora::RichTextPane>("rdtResult")->lineCount(), 0);  // loaded, then emptied
+  QCOMPARE(f.find<velmora::ResultPane>("rdtResult")->lineCount(), 0);  // loaded, then emptied
 }
 
 void WindowSettingsFilesTest::tagSetIsLookedUpIgnoringCase() {
@@ -291,7 +291,7 @@ void WindowSettingsFilesTest::malformedTemplateLeavesAnEmptyPane() {
   writeFile(temp.path() + "/template.ini", "{\\rtf1{{{{\\'zz\\u99999999\\bin999999 {\\*\\x");
   WindowFixture f(temp.path());
   f.show();
-  QCOMPARE(f.find<velmora::RichTextPane>("rdtResult")->lineCount(), 0);
+  QCOMPARE(f.find<velmora::ResultPane>("rdtResult")->lineCount(), 0);
   QVERIFY(f.prompts().messages().isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,20 @@ namespace TDisplay {
 HighlightResult HighlightMatches(std::string_view Expr, const std::vector<std::string>& Lines,
                                  bool IgnoreCase, int& Progress, const HighlightScope& Scope,
                                  const YieldFn& yield = {});
+
+// Makes the text of pane line (from 0); called from several threads at once.
+using LineTextFn = std::function<void(int32_t line, std::string& text)>;
+
+// HighlightMatches over the LineCount lines that Line makes: the same marks,
+// summary and messages. Below kParallelMinimum lines it runs exactly as
+// HighlightMatches (a yield per line, Progress per line); a larger pane is
+// searched in parts side by side, a few thousand line texts at a time, with
+// yield called on the calling thread meanwhile, and Progress is set when
+// the search ends. A failure in one part keeps the marks of the lines
+// before it and drops the rest, as one search from the top would.
+HighlightResult HighlightLines(std::string_view Expr, int32_t LineCount, const LineTextFn& Line,
+                               bool IgnoreCase, int& Progress, const HighlightScope& Scope,
+                               const YieldFn& yield = {});
 
 // The distinct texts of Matches with their counts, "text(count)   " per
 // line, each line followed by CR LF and five spaces; ordered by the count's

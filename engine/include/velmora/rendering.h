@@ -31,6 +31,9 @@ struct RenderSettings {
   bool showFileNames = true;    // Default: on ("Show File Names")
   bool displayInColor = false;  // Default: off ("Display In Color")
   int fontSize = 11;            // Default: 11 (the slider, 9 to 18)
+  // Default: on. Off: the records are sorted and the layout set, but no
+  // document is written (the window draws its lines from the records).
+  bool documentText = true;
 };
 
 // "Outputting Line 3...   9 lines in queque... "

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "query_page.h"
-#include "rich_text_pane.h"
+#include "result_pane.h"
 #include "window_fixture.h"
 
 namespace velmora::testing {
@@ -50,7 +50,7 @@ class QueryWindow {
   ScriptedPrompts& prompts() { return m_fixture.prompts(); }
   WindowFixture& fixture() { return m_fixture; }
   QueryPage* page() { return m_fixture.window().queryPage(); }
-  RichTextPane* pane() { return page()->resultPane(); }
+  ResultPane* pane() { return page()->resultPane(); }
 
   template <typename T>
   T* find(const char* name) const {

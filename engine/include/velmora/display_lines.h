@@ -1,0 +1,88 @@
+// The lines of a result pane made one at a time from the display records,
+// so a window draws, copies and searches only the lines it needs and never
+// holds the document of millions of lines. The same routines write the
+// pane's saved plain text and rich text, the rich text with the marks of
+// its highlights.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "velmora/progress.h"
+#include "velmora/projection.h"
+#include "velmora/rendering.h"
+#include "velmora/tokens.h"
+
+namespace velmora {
+
+// A piece of a shown line in one style: bytes [start, start + length) of the
+// line, in entry color (1..5) of the coloured document's colour table (3 is
+// black), bold or not.
+struct LineRun {
+  std::size_t start = 0;
+  std::size_t length = 0;
+  uint8_t color = 3;
+  bool bold = false;
+
+  bool operator==(const LineRun&) const = default;
+};
+
+// One highlight's marks: underlined spans of one colour (0xRRGGBB), bytes of
+// the shown lines, ordered by line and start.
+struct MarkSpan {
+  int32_t line = 0;
+  uint32_t start = 0;
+  uint32_t length = 0;
+
+  bool operator==(const MarkSpan&) const = default;
+};
+struct MarkLayer {
+  uint32_t rgb = 0;
+  std::vector<MarkSpan> spans;
+};
+
+class DisplayLines {
+ public:
+  DisplayLines() = default;  // an empty pane: no lines
+
+  // A rendered concordance: records in displayed order, shown as the
+  // document of settings (plain, or coloured with displayInColor); the
+  // pane's line 0 is empty and line k + 1 shows record k.
+  DisplayLines(TArrResultStr records, const TColumnWidths& widths, const RenderSettings& settings,
+               bool rightFlush);
+
+  // Lines of plain text as given, in black (a text loaded as it is).
+  static DisplayLines fromTexts(std::vector<std::string> texts, int fontSize);
+
+  int32_t lineCount() const;
+  bool inColor() const { return m_settings.displayInColor && !m_records.empty(); }
+  bool hasRecords() const { return !m_records.empty(); }
+  int fontSize() const { return m_settings.fontSize; }
+  const TArrResultStr& records() const { return m_records; }
+  TArrResultStr takeRecords() { return std::move(m_records); }
+
+  // The text of line (bytes of the active code page) and, when runs is
+  // given, its styled runs. Safe to call from several threads at once.
+  void line(int32_t index, std::string& text, std::vector<LineRun>* runs = nullptr) const;
+
+  // Every line followed by CR LF. Large panes are written in parallel,
+  // with yield called on the calling thread meanwhile.
+  std::string plainText(const YieldFn& yield = {}) const;
+  // The rich-text document of the lines. A coloured concordance without
+  // marks is exactly the coloured document RenderConcordance writes; any
+  // other lines are written with the same header and closing, in black.
+  // The marks (later layers over earlier ones) are underlined in their
+  // colours, added to the colour table after its five entries.
+  std::string richText(const std::vector<MarkLayer>& marks = {}, const YieldFn& yield = {}) const;
+
+ private:
+  TArrResultStr m_records;
+  std::vector<std::string> m_texts;
+  TColumnWidths m_widths;
+  RenderSettings m_settings;
+  bool m_rightFlush = false;
+};
+
+}  // namespace velmora

@@ -1,0 +1,183 @@
+#include "velmora/display_lines.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "display_parts.h"
+#include "line_renderer.h"
+#include "velmora/code_page.h"
+#include "velmora/text.h"
+
+namespace velmora {
+namespace {
+
+constexpr uint8_t kBlack = 3;
+
+// Lines [begin, end) of a pane written by write(index, out), in parts side
+// by side for a large pane and joined in order.
+template <typename Write>
+std::string joinLines(int32_t count, const YieldFn& yield, const Write& write) {
+  const auto n = static_cast<std::size_t>(std::max(count, 0));
+  const unsigned partCount = detail::displayPartCount(n);
+  std::vector<std::string> parts(partCount);
+  detail::runInParts(n, partCount, yield,
+                     [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn& y) {
+                       for (std::size_t i = begin; i < end; ++i) {
+                         if (y) {
+                           y();
+                         }
+                         write(static_cast<int32_t>(i), parts[part]);
+                       }
+                     });
+  std::size_t size = 0;
+  for (const auto& part : parts) {
+    size += part.size();
+  }
+  std::string out;
+  out.reserve(size);
+  for (auto& part : parts) {
+    out += part;
+    part = std::string();
+  }
+  return out;
+}
+
+// The marks of line over its text: for each byte the layer that marks it
+// last, or -1.
+std::vector<int> markedBytes(const std::vector<MarkLayer>& marks, int32_t line, std::size_t size) {
+  std::vector<int> layerOf;
+  for (std::size_t layer = 0; layer < marks.size(); ++layer) {
+    const auto& spans = marks[layer].spans;
+    const auto first =
+        std::lower_bound(spans.begin(), spans.end(), line,
+                         [](const MarkSpan& span, int32_t value) { return span.line < value; });
+    for (auto it = first; it != spans.end() && it->line == line; ++it) {
+      if (layerOf.empty()) {
+        layerOf.assign(size, -1);
+      }
+      const std::size_t end = std::min<std::size_t>(size, std::size_t{it->start} + it->length);
+      for (std::size_t b = it->start; b < end; ++b) {
+        layerOf[b] = static_cast<int>(layer);
+      }
+    }
+  }
+  return layerOf;
+}
+
+// A line as runs with explicit styles: every piece states its colour, weight
+// and underline, so nothing of it is taken as a control word's delimiter.
+void appendStyledLine(std::string& out, const std::string& text, const std::vector<LineRun>& runs,
+                      const std::vector<int>& layerOf, CodePage cp) {
+  for (const LineRun& run : runs) {
+    std::size_t pos = run.start;
+    const std::size_t end = run.start + run.length;
+    while (pos < end) {
+      const int layer = layerOf.empty() ? -1 : layerOf[pos];
+      std::size_t next = pos + 1;
+      while (next < end && (layerOf.empty() ? -1 : layerOf[next]) == layer) {
+        ++next;
+      }
+      const bool marked = layer >= 0;
+      out += "\\cf";
+      out += decimal(marked ? detail::kFixedColorCount + 1 + layer : run.color);
+      out += run.bold && !marked ? "\\b" : "\\b0";
+      out += marked ? "\\ul " : "\\ulnone ";
+      appendRtfText(out, std::string_view(text).substr(pos, next - pos), cp);
+      pos = next;
+    }
+  }
+}
+
+}  // namespace
+
+DisplayLines::DisplayLines(TArrResultStr records, const TColumnWidths& widths,
+                           const RenderSettings& settings, bool rightFlush)
+    : m_records(std::move(records)),
+      m_widths(widths),
+      m_settings(settings),
+      m_rightFlush(rightFlush) {}
+
+DisplayLines DisplayLines::fromTexts(std::vector<std::string> texts, int fontSize) {
+  DisplayLines lines;
+  lines.m_texts = std::move(texts);
+  lines.m_settings.fontSize = fontSize;
+  lines.m_settings.displayInColor = false;
+  return lines;
+}
+
+int32_t DisplayLines::lineCount() const {
+  if (!m_records.empty()) {
+    return static_cast<int32_t>(m_records.size()) + 1;
+  }
+  return static_cast<int32_t>(m_texts.size());
+}
+
+void DisplayLines::line(int32_t index, std::string& text, std::vector<LineRun>* runs) const {
+  text.clear();
+  if (runs != nullptr) {
+    runs->clear();
+  }
+  if (index < 0 || index >= lineCount()) {
+    return;
+  }
+  if (m_records.empty()) {
+    text = m_texts[static_cast<std::size_t>(index)];
+    if (runs != nullptr && !text.empty()) {
+      runs->push_back({0, text.size(), kBlack, false});
+    }
+    return;
+  }
+  if (index == 0) {
+    return;  // the empty first line
+  }
+  detail::LineRenderer renderer(m_widths, m_settings, m_rightFlush,
+                                static_cast<int>(m_records.size()));
+  renderer.shownLine(m_records[static_cast<std::size_t>(index - 1)], index - 1, text, runs);
+}
+
+std::string DisplayLines::plainText(const YieldFn& yield) const {
+  return joinLines(lineCount(), yield, [this](int32_t index, std::string& out) {
+    std::string text;
+    line(index, text);
+    out += text;
+    out += detail::kCrLf;
+  });
+}
+
+std::string DisplayLines::richText(const std::vector<MarkLayer>& marks,
+                                   const YieldFn& yield) const {
+  std::vector<uint32_t> colors;
+  colors.reserve(marks.size());
+  for (const MarkLayer& layer : marks) {
+    colors.push_back(layer.rgb);
+  }
+  std::string out;
+  detail::appendRtfHeader(out, m_settings.fontSize, colors);
+  const CodePage cp = activeCodePage();
+  const bool coloured = inColor();
+  out += joinLines(lineCount(), yield, [&](int32_t index, std::string& part) {
+    if (index == 0 && !m_records.empty()) {
+      return;  // the header's paragraph is the empty first line
+    }
+    std::string text;
+    std::vector<LineRun> runs;
+    line(index, text, &runs);
+    const std::vector<int> layerOf = markedBytes(marks, index, text.size());
+    if (coloured && layerOf.empty()) {
+      // The renderer's own form, byte for byte the coloured document.
+      detail::LineRenderer renderer(m_widths, m_settings, m_rightFlush,
+                                    static_cast<int>(m_records.size()));
+      renderer.line(m_records[static_cast<std::size_t>(index - 1)], index - 1, part);
+      return;
+    }
+    if (index > 0) {
+      part += "\\par ";
+    }
+    appendStyledLine(part, text, runs, layerOf, cp);
+    part += detail::kCrLf;
+  });
+  detail::appendRtfClosing(out);
+  return out;
+}
+
+}  // namespace velmora

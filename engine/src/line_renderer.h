@@ -1,0 +1,268 @@
+// The lines of a concordance built from display records: the one place that
+// pads the segments, numbers the lines and writes them as plain text, as the
+// coloured rich-text document, or as the texts and styled runs a window
+// draws. The renderer of whole documents and the pane's lines both use it,
+// so a saved file and the pane never differ.
+#pragma once
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/code_page.h"
+#include "velmora/display_lines.h"
+#include "velmora/rendering.h"
+#include "velmora/text.h"
+
+namespace velmora::detail {
+
+inline constexpr std::string_view kRtfHeader1 =
+    "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl{\\f0\\fnil\\fcharset0 "
+    "Courier New;}}";
+// The colour table without its closing brace: the marks' colours follow.
+inline constexpr std::string_view kRtfColorTable =
+    "{\\colortbl ;\\red0\\green0\\blue255;\\red255\\green1\\blue186;\\red0\\green0\\blue0;"
+    "\\red0\\green128\\blue255;\\red128\\green128\\blue255;";
+inline constexpr std::string_view kRtfHeader3 =
+    "{\\*\\generator Msftedit 5.41.15.1515;}\\viewkind4\\uc1\\pard\\cf1\\lang2052\\b\\f0\\fs";
+inline constexpr std::string_view kRtfClosing = "\\par \\cf2 \r\n\\par }\r\n ";
+inline constexpr std::string_view kCrLf = "\r\n";
+inline constexpr int kFixedColorCount = 5;  // entries 1..5 of the colour table
+
+// The three header lines, each followed by CR LF; extraColors (0xRRGGBB)
+// become entries 6, 7, ... of the colour table.
+inline void appendRtfHeader(std::string& out, int fontSize,
+                            const std::vector<uint32_t>& extraColors = {}) {
+  out.append(kRtfHeader1).append(kCrLf);
+  out.append(kRtfColorTable);
+  for (const uint32_t rgb : extraColors) {
+    out += "\\red" + decimal((rgb >> 16) & 0xFF) + "\\green" + decimal((rgb >> 8) & 0xFF) +
+           "\\blue" + decimal(rgb & 0xFF) + ";";
+  }
+  out.append("}").append(kCrLf);
+  out.append(kRtfHeader3).append(decimal(2 * fontSize)).append(kCrLf);
+}
+
+inline void appendRtfClosing(std::string& out) {
+  out.append(kRtfClosing).append(kCrLf);
+}
+
+inline void appendSpaces(std::string& out, int n) {
+  if (n > 0) {
+    out.append(static_cast<std::size_t>(n), ' ');
+  }
+}
+
+// The colour of line lineNo (from 0): lines 0-4 colour 2, 5-9 colour 4...
+inline char lineColorDigit(int lineNo) {
+  return lineNo % 10 > 4 ? '4' : '2';
+}
+
+inline void appendRtfLineTo(std::string& out, std::string_view numberPart,
+                            std::string_view leftPart, std::string_view centerPart,
+                            std::string_view rightPart, std::string_view filePart, int lineNo,
+                            CodePage cp) {
+  const char c = lineColorDigit(lineNo);
+  out += "\\par \\cf";
+  out += c;
+  out += "\\b ";
+  appendRtfText(out, numberPart, cp);
+  out += "\\cf";
+  out += c;
+  out += "\\b0";
+  appendRtfText(out, leftPart, cp);
+  out += "\\cf3\\b ";
+  appendRtfText(out, centerPart, cp);
+  out += "\\cf";
+  out += c;
+  out += "\\b0";
+  appendRtfText(out, rightPart, cp);
+  out += "\\cf";
+  out += c;
+  out += ' ';
+  appendRtfText(out, filePart, cp);
+}
+
+inline bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+}
+
+// The segments of one line, padded on the display widths of the unescaped
+// texts.
+struct LineParts {
+  std::string number;  // " " + padded number + ".\t"
+  std::string left;    // the left segment
+  std::string center;  // the centre segment
+  std::string right;   // the right segment
+};
+
+// Builds the lines of records of one rendering; one renderer per thread.
+class LineRenderer {
+ public:
+  LineRenderer(const TColumnWidths& widths, const RenderSettings& settings, bool rightFlush,
+               int count)
+      : m_widths(widths),
+        m_settings(settings),
+        m_rightFlush(rightFlush),
+        m_cp(activeCodePage()),
+        m_digits(decimal(count).size()) {}
+
+  // Appends the lines, each followed by CR LF; before line k, before(k) runs.
+  template <typename Before>
+  void render(const TArrResultStr& records, int begin, int end, std::string& out,
+              const Before& before) {
+    for (int k = begin; k < end; ++k) {
+      before(k);
+      line(records[static_cast<std::size_t>(k)], k, out);
+    }
+  }
+
+  // Line k of record as the document of the settings writes it, with CR LF.
+  void line(const TResultStr& record, int k, std::string& out) {
+    makeParts(record, k);
+    LineParts& parts = m_parts;
+    if (m_settings.displayInColor) {
+      parts.left += "\t ";
+      parts.center += "\t ";
+      parts.right += "\t ";
+      m_fileName += ' ';
+      appendRtfLineTo(out, parts.number, parts.left, parts.center, parts.right, m_fileName, k,
+                      m_cp);
+      m_fileName.pop_back();
+    } else {
+      appendPlain(out);
+    }
+    out.append(kCrLf);
+  }
+
+  // Line k of record as a pane shows it: the plain line, or the text that
+  // the coloured document reads as (the space after each "\b0" belongs to
+  // the control word, so the left and right segments lose their first
+  // space), with its runs when runs is given.
+  void shownLine(const TResultStr& record, int k, std::string& text, std::vector<LineRun>* runs) {
+    makeParts(record, k);
+    text.clear();
+    if (runs != nullptr) {
+      runs->clear();
+    }
+    if (!m_settings.displayInColor) {
+      appendPlain(text);
+      if (runs != nullptr) {
+        runs->push_back({0, text.size(), kBlackColor, false});
+      }
+      return;
+    }
+    const auto color = static_cast<uint8_t>(lineColorDigit(k) - '0');
+    const auto run = [&](std::string_view piece, uint8_t pieceColor, bool bold) {
+      const std::size_t start = text.size();
+      text += piece;
+      if (runs != nullptr && text.size() > start) {
+        runs->push_back({start, text.size() - start, pieceColor, bold});
+      }
+    };
+    const LineParts& parts = m_parts;
+    run(parts.number, color, true);
+    run(std::string_view(parts.left).substr(1), color, false);
+    run("\t ", color, false);
+    run(parts.center, kBlackColor, true);
+    run("\t ", kBlackColor, true);
+    run(std::string_view(parts.right).substr(1), color, false);
+    run("\t ", color, false);
+    run(m_fileName, color, false);
+    run(" ", color, false);
+  }
+
+  // The plain lengths of line k of record.
+  TLineLayout layoutOf(const TResultStr& record, int k) {
+    makeParts(record, k);
+    const int wl = displayWidth(m_cp, record.Left);
+    const int wc = displayWidth(m_cp, record.Center);
+    const int wr = displayWidth(m_cp, record.Right);
+    TLineLayout layout;
+    layout.NumberLen = static_cast<int32_t>(m_parts.number.size());
+    layout.LeftLen = std::max(m_widths.LeftWidth - wl + 3, 0) + wl + 2 + 2;
+    layout.CenterLen = std::max(m_widths.CenterWidth - wc + 1, 0) + wc;
+    layout.RightLen = 2 + wr + std::max(m_widths.RightWidth - wr + 3, 0) + 1;
+    layout.FileLen = m_settings.showFileNames ? displayWidth(m_cp, m_fileName) + 1 : 0;
+    return layout;
+  }
+
+ private:
+  static constexpr uint8_t kBlackColor = 3;  // entry 3 of the colour table
+
+  void appendPlain(std::string& out) const {
+    out += m_parts.number;
+    out += m_parts.left;
+    out += "\t ";
+    out += m_parts.center;
+    out += "\t ";
+    out += m_parts.right;
+    out += '\t';
+    out += m_fileName;
+    out += ' ';
+  }
+
+  void makeParts(const TResultStr& record, int k) {
+    if (m_settings.showFileNames) {
+      if (!m_haveMasked || m_maskedFrom != record.FileName) {
+        m_maskedFrom = record.FileName;
+        m_fileName =
+            isAscii(m_maskedFrom) ? m_maskedFrom : TDisplay::MaskWideChars(m_maskedFrom, '_');
+        m_haveMasked = true;
+      }
+    } else {
+      m_fileName.clear();
+    }
+    const std::string& l = record.Left;
+    const std::string& c = record.Center;
+    const std::string& r = record.Right;
+    const int wl = displayWidth(m_cp, l);
+    const int wc = displayWidth(m_cp, c);
+    const int wr = displayWidth(m_cp, r);
+
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, k + 1);
+    const std::size_t numberSize = static_cast<std::size_t>(written.ptr - digits);
+    LineParts& parts = m_parts;
+    parts.number.assign(1, ' ');
+    appendSpaces(parts.number, static_cast<int>(m_digits) - static_cast<int>(numberSize));
+    parts.number.append(digits, numberSize);
+    parts.number += ".\t";
+
+    parts.left.clear();
+    appendSpaces(parts.left, m_widths.LeftWidth - wl + 3);
+    parts.left += ' ';
+    parts.left += l;
+    parts.left += ' ';
+
+    parts.center.clear();
+    if (m_rightFlush) {
+      appendSpaces(parts.center, m_widths.CenterWidth - wc + 1);
+      parts.center += c;
+    } else {
+      parts.center += c;
+      appendSpaces(parts.center, m_widths.CenterWidth - wc + 1);
+    }
+
+    parts.right.assign(1, ' ');
+    parts.right += r;
+    parts.right += ' ';
+    appendSpaces(parts.right, m_widths.RightWidth - wr + 3);
+  }
+
+  const TColumnWidths m_widths;
+  const RenderSettings m_settings;
+  const bool m_rightFlush;
+  const CodePage m_cp;
+  const std::size_t m_digits;
+  LineParts m_parts;
+  std::string m_fileName;
+  std::string m_maskedFrom;  // the file name that m_fileName masks
+  bool m_haveMasked = false;
+};
+
+}  // namespace velmora::detail
