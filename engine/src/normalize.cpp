@@ -1,11 +1,17 @@
 #include "velmora/normalize.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "velmora/code_page.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The 48 rules are applied in one walk over the line's characters. That gives
 // the ordered passes' result because of what the rules are:
@@ -219,114 +225,174 @@ bool startsWithAnyCase(std::string_view text, std::size_t pos, std::string_view 
   return true;
 }
 
-// The output of one walk. With shorten, spaces are held back and each run is
-// written shortened when the next other byte comes; without, they are written
-// as they come. The buffer is sized before the walk: no byte of the stage B
-// input gives more than three bytes.
+// The output of one walk into a buffer sized before it (no byte of the stage
+// B input gives more than three bytes). With shorten, spaces are held back
+// and each run is written shortened when the next other byte comes; without,
+// they are written as they come.
 template <bool shorten>
 class Writer {
  public:
   explicit Writer(char* out) : m_start(out), m_out(out) {}
 
-  void spaces(std::size_t n) {
-    if constexpr (shorten) {
-      m_spaces += n;
-    } else {
-      std::memset(m_out, ' ', n);
-      m_out += n;
+  void space() { ++m_spaces; }
+  void flush() {
+    if (m_spaces != 0) {
+      if (m_spaces == 1) {
+        *m_out++ = ' ';
+      } else {
+        const std::size_t n = shorten ? shortenedRun(m_spaces) : m_spaces;
+        std::memset(m_out, ' ', n);
+        m_out += n;
+      }
+      m_spaces = 0;
     }
   }
-  void bytes(const char* text, std::size_t n) {
-    flush();
-    std::memcpy(m_out, text, n);
-    m_out += n;
+  // REQUIRES: flush() before, when spaces may be held.
+  void put(char c) { *m_out++ = c; }
+  void put(std::string_view text) {
+    std::memcpy(m_out, text.data(), text.size());
+    m_out += text.size();
   }
-  void byte(char c) {
-    flush();
-    *m_out++ = c;
-  }
-  void spaced(const SpacedText& text) {
-    spaces(text.spacesBefore);
+  // A replacement: its spaces before and after join the runs around it; the
+  // spaces inside it stand alone.
+  void replacement(const SpacedText& text) {
+    m_spaces += text.spacesBefore;
     if (!text.core.empty()) {
-      bytes(text.core.data(), text.core.size());
+      flush();
+      put(text.core);
     }
-    spaces(text.spacesAfter);
+    m_spaces += text.spacesAfter;
   }
-  // A replacement given as text (spaces before and after, letters between).
-  void text(std::string_view replacement) {
-    std::size_t first = 0;
-    while (first < replacement.size() && replacement[first] == ' ') {
-      ++first;
+
+  // Where the last segment of copied bytes began, so that a match can take
+  // some of them back: the output and held spaces before its flush.
+  struct Mark {
+    char* out;
+    std::size_t spaces;
+  };
+  Mark mark() const { return {m_out, m_spaces}; }
+  // Takes back the last n of the segment's length bytes; back to mark when
+  // they are all, else also a single space left last, which is held again.
+  void takeBack(const Mark& mark, std::size_t n, std::size_t length) {
+    if (n == length) {
+      m_out = mark.out;
+      m_spaces = mark.spaces;
+      return;
     }
-    std::size_t last = replacement.size();
-    while (last > first && replacement[last - 1] == ' ') {
-      --last;
+    m_out -= n;
+    if (m_out[-1] == ' ') {
+      --m_out;
+      m_spaces = 1;
     }
-    spaces(first);
-    if (last > first) {
-      bytes(replacement.data() + first, last - first);
-    }
-    spaces(replacement.size() - last);
   }
+
   std::size_t finish() {
     flush();
     return static_cast<std::size_t>(m_out - m_start);
   }
 
  private:
-  void flush() {
-    if constexpr (shorten) {
-      if (m_spaces != 0) {
-        const std::size_t n = m_spaces == 1 ? 1 : shortenedRun(m_spaces);
-        std::memset(m_out, ' ', n);
-        m_out += n;
-        m_spaces = 0;
-      }
-    }
-  }
-
   char* m_start;
   char* m_out;
   std::size_t m_spaces = 0;
 };
 
-// The apostrophe at text[pos], after the plain ASCII bytes text[runStart,
-// pos): writes what the rules make of the run and the apostrophe with the
-// letters around it; returns the position after what it took.
+// The replacements of the apostrophe rules as the writer takes them.
+struct ApostropheReplacements {
+  SpacedText wont = splitSpaces(" will not ");
+  SpacedText nt = splitSpaces(" not ");
+  std::array<SpacedText, kAfterApostrophe.size()> after;
+  SpacedText oClock = splitSpaces("o'clock");
+  SpacedText alone = splitSpaces(" ' ");
+  ApostropheReplacements() {
+    for (std::size_t k = 0; k < after.size(); ++k) {
+      after[k] = splitSpaces(kAfterApostrophe[k].replacement);
+    }
+  }
+};
+
+// The apostrophe at text[pos], right after `run` bytes copied as they are
+// (since mark; plain ASCII bytes with single spaces between them): writes
+// what the rules make of it with the letters around it; returns the position
+// after what it took.
 template <bool shorten>
-std::size_t apostrophe(std::string_view text, std::size_t runStart, std::size_t pos,
-                       Writer<shorten>& out) {
-  const std::size_t run = pos - runStart;
+std::size_t apostrophe(std::string_view text, std::size_t pos, std::size_t run,
+                       const typename Writer<shorten>::Mark& mark, Writer<shorten>& out) {
+  static const ApostropheReplacements kReplacements;
   std::size_t before = 0;  // run bytes the match takes
-  std::string_view replacement;
+  const SpacedText* replacement = nullptr;
   std::size_t after = 1;  // bytes from the apostrophe on that it takes
-  if (startsWithAnyCase(text, pos + 1, "t") && run >= 1 && lower(text[pos - 1]) == 'n') {
-    before = run >= 3 && startsWithAnyCase(text, pos - 3, "wo") ? 3 : 1;
-    replacement = before == 3 ? " will not " : " not ";
+  if (run >= 1 && lower(text[pos - 1]) == 'n' && startsWithAnyCase(text, pos + 1, "t")) {
+    const bool wont = run >= 3 && startsWithAnyCase(text, pos - 3, "wo");
+    before = wont ? 3 : 1;
+    replacement = wont ? &kReplacements.wont : &kReplacements.nt;
     after = 2;
   } else {
-    for (const Contraction& c : kAfterApostrophe) {
-      if (startsWithAnyCase(text, pos + 1, c.after)) {
-        replacement = c.replacement;
-        after = 1 + c.after.size();
+    for (std::size_t k = 0; k < kAfterApostrophe.size(); ++k) {
+      if (startsWithAnyCase(text, pos + 1, kAfterApostrophe[k].after)) {
+        replacement = &kReplacements.after[k];
+        after = 1 + kAfterApostrophe[k].after.size();
         break;
       }
     }
-    if (replacement.empty()) {
+    if (replacement == nullptr) {
       if (run >= 1 && lower(text[pos - 1]) == 'o' && startsWithAnyCase(text, pos + 1, "clock")) {
         before = 1;
-        replacement = "o'clock";
+        replacement = &kReplacements.oClock;
         after = 6;
       } else {
-        replacement = " ' ";
+        replacement = &kReplacements.alone;
       }
     }
   }
-  if (run > before) {
-    out.bytes(text.data() + runStart, run - before);
+  if (before != 0) {
+    out.takeBack(mark, before, run);
   }
-  out.text(replacement);
+  out.replacement(*replacement);
   return pos + after;
+}
+
+// Copies from text[pos] (a plain byte, spaces flushed) the plain ASCII bytes
+// with single spaces between them, which no rule changes; returns where it
+// stopped. Blocks of 16 such bytes go at once where the machine allows.
+template <bool shorten>
+std::size_t copySegment(const char* data, std::size_t pos, std::size_t n, Writer<shorten>& out) {
+  for (;;) {
+#if defined(__SSE2__)
+    // In a block, a byte above "@" (letters and the like, no byte of a
+    // multi-byte character) or "#" is plain; every space in it must be
+    // followed by a plain byte. A space is then never after another one:
+    // the byte before the block is plain when the block starts with a space.
+    const __m128i above = _mm_set1_epi8(0x40);
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i space = _mm_set1_epi8(' ');
+    while (pos + 17 <= n) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+      const unsigned next = static_cast<unsigned char>(data[pos + 16]);
+      const unsigned plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                                 _mm_cmpgt_epi8(block, above), _mm_cmpeq_epi8(block, hash)))) |
+                             ((next > 0x40 && next < 0x80) || next == '#' ? 0x10000u : 0u);
+      const unsigned spaces =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, space)));
+      if (((plain | spaces) & 0xFFFF) != 0xFFFF || (spaces & ~(plain >> 1)) != 0) {
+        break;
+      }
+      out.put(std::string_view(data + pos, 16));
+      pos += 16;
+    }
+#endif
+    while (pos < n && kByteClasses[static_cast<unsigned char>(data[pos])] == kPlain) {
+      out.put(data[pos]);
+      ++pos;
+    }
+    if (pos + 1 < n && data[pos] == ' ' &&
+        kByteClasses[static_cast<unsigned char>(data[pos + 1])] == kPlain) {
+      out.put(' ');
+      ++pos;
+      continue;
+    }
+    return pos;
+  }
 }
 
 // Stage B over the text; with the rest of stage C (wide rules and spaces)
@@ -336,44 +402,43 @@ std::size_t spacePunctuation(std::string_view text, const CodePageRules& rules, 
   Writer<full> out(buffer);
   const std::size_t n = text.size();
   const char* data = text.data();
+  typename Writer<full>::Mark segmentMark{};
+  std::size_t segmentStart = 0;  // the last segment copied as it is
+  std::size_t segmentEnd = 0;
   std::size_t pos = 0;
   while (pos < n) {
-    const std::size_t runStart = pos;
-    while (pos < n && kByteClasses[static_cast<unsigned char>(data[pos])] == kPlain) {
-      ++pos;
-    }
-    if (pos == n) {
-      out.bytes(data + runStart, pos - runStart);
-      break;
-    }
     const char c = data[pos];
-    const ByteClass kind = kByteClasses[static_cast<unsigned char>(c)];
-    if (kind == kApostrophe) {
-      pos = apostrophe(text, runStart, pos, out);
-      continue;
-    }
-    if (pos > runStart) {
-      out.bytes(data + runStart, pos - runStart);
-    }
-    switch (kind) {
+    switch (kByteClasses[static_cast<unsigned char>(c)]) {
+      case kPlain:
+        segmentMark = out.mark();
+        out.flush();
+        segmentStart = pos;
+        pos = copySegment(data, pos, n, out);
+        segmentEnd = pos;
+        break;
       case kSpace:
       case kTab:
-        out.spaces(1);
+        out.space();
         ++pos;
         break;
       case kMark:
-        out.spaces(1);
-        out.byte(c);
-        out.spaces(1);
+        out.space();
+        out.flush();
+        out.put(c);
+        out.space();
         ++pos;
         break;
-      default: {  // kWide
+      case kApostrophe:
+        pos = apostrophe(text, pos, segmentEnd == pos ? pos - segmentStart : 0, segmentMark, out);
+        break;
+      case kWide: {
         const std::size_t length = charLength(rules.cp, text, pos);
         const int rule = full ? rules.stageC.find(data + pos, length) : -1;
         if (rule >= 0) {
-          out.spaced(rules.stageC.spaced(rule));
+          out.replacement(rules.stageC.spaced(rule));
         } else {
-          out.bytes(data + pos, length);
+          out.flush();
+          out.put(text.substr(pos, length));
         }
         pos += length;
         break;
@@ -429,15 +494,24 @@ bool hasNonAscii(std::string_view text) {
   return false;
 }
 
+// The walk writes into a buffer of this thread's, kept from line to line, and
+// the result is copied out once: no allocation or clearing per line, and text
+// may be a view of out.
 template <bool full>
 void normalize(std::string_view text, std::string& out) {
+  thread_local std::unique_ptr<char[]> buffer;
+  thread_local std::size_t capacity = 0;
   const CodePageRules& rules = rulesFor(activeCodePage());
   std::string mapped;
   if (full && hasNonAscii(text) && mapStageA(text, rules, mapped)) {
     text = mapped;
   }
-  out.resize(3 * text.size());
-  out.resize(spacePunctuation<full>(text, rules, out.data()));
+  const std::size_t needed = 3 * text.size();
+  if (needed > capacity) {
+    capacity = std::max(needed, 2 * capacity);
+    buffer = std::make_unique<char[]>(capacity);
+  }
+  out.assign(buffer.get(), spacePunctuation<full>(text, rules, buffer.get()));
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ bool PrepareSearchLine(std::string_view line, bool raw, int leftSpan, int rightS
     padded += pad;
   }
   if (raw) {
-    padded = TDisplay::NormalizeRaw(padded);
+    TDisplay::NormalizeRaw(padded, padded);
   }
   return true;
 }

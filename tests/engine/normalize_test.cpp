@@ -296,7 +296,8 @@ TEST_P(AgreesWithOrderedPasses, OnTheSharedCorpora) {
       std::ifstream in(entry.path(), std::ios::binary);
       std::stringstream content;
       content << in.rdbuf();
-      for (std::string_view line : splitLines(content.str())) {
+      const std::string text = content.str();
+      for (std::string_view line : splitLines(text)) {
         check(std::string(line));
         check(padded(line, 5));
       }

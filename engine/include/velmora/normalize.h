@@ -13,8 +13,8 @@ namespace velmora::TDisplay {
 // forms of their characters in that code page.
 std::string NormalizeRaw(std::string_view text);
 
-// The same into out, whose buffer is reused from line to line.
-// REQUIRES: text is no view into out.
+// The same into out, whose buffer is reused from line to line; text may be a
+// view of out.
 void NormalizeRaw(std::string_view text, std::string& out);
 
 // The ASCII rules alone (the middle stage of NormalizeRaw).
