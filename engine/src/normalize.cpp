@@ -516,6 +516,26 @@ void normalize(std::string_view text, std::string& out) {
 
 }  // namespace
 
+bool KeepsWords(std::string_view line) {
+  std::size_t pos = 0;
+#if defined(__SSE2__)
+  const __m128i apostrophe = _mm_set1_epi8('\'');
+  for (; pos + 16 <= line.size(); pos += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + pos));
+    if (_mm_movemask_epi8(_mm_or_si128(block, _mm_cmpeq_epi8(block, apostrophe))) != 0) {
+      return false;
+    }
+  }
+#endif
+  for (; pos < line.size(); ++pos) {
+    const auto b = static_cast<unsigned char>(line[pos]);
+    if (b >= 0x80 || b == '\'') {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string SpacePunctuation(std::string_view text) {
   std::string out;
   normalize<false>(text, out);

@@ -117,7 +117,8 @@ Status TQuery::Search(std::string_view expr, const SearchOptions& options, int& 
     if (yields) {
       report.yield();
     }
-    if (!PrepareSearchLine(Lines[i], raw, leftSpan, rightSpan, padded) ||
+    if ((raw && !prefilter.mayMatchRaw(Lines[i])) ||
+        !PrepareSearchLine(Lines[i], raw, leftSpan, rightSpan, padded) ||
         !prefilter.mayMatch(padded)) {
       continue;
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "reference_normalize.h"
@@ -115,6 +116,16 @@ TEST(NormalizeRaw, AsciiRulesNeverMatchInsideAGbkCharacter) {
   EXPECT_EQ("\x81 @ x", TDisplay::NormalizeRaw("\x81@x"));
 }
 
+TEST(NormalizeRaw, KeepsWordsOnlyInAsciiWithoutApostrophe) {
+  EXPECT_TRUE(TDisplay::KeepsWords(""));
+  EXPECT_TRUE(
+      TDisplay::KeepsWords("In the house of the LORD, (my God); and: \"so\"?!\t3.5 @ & #-"));
+  EXPECT_FALSE(TDisplay::KeepsWords("a line long enough for the eight-byte steps: won't"));
+  EXPECT_FALSE(TDisplay::KeepsWords("I'm"));
+  EXPECT_FALSE(TDisplay::KeepsWords("20\u2103 and a long tail of ASCII bytes after it"));
+  EXPECT_FALSE(TDisplay::KeepsWords("tail \xff"));
+}
+
 TEST(SpacePunctuation, AsciiRulesOnly) {
   EXPECT_EQ("a , b\u3002", TDisplay::SpacePunctuation("a,b\u3002"));
   EXPECT_EQ("x .  . y", TDisplay::SpacePunctuation("x..y"));
@@ -142,7 +153,39 @@ class AgreesWithOrderedPasses : public ::testing::TestWithParam<CodePage> {
                     << ::testing::PrintToString(expected) << "\n  one pass  "
                     << ::testing::PrintToString(TDisplay::NormalizeRaw(text));
     }
+    if (TDisplay::KeepsWords(text)) {
+      checkWordsKept(text, expected);
+    }
     ++m_checked;
+  }
+
+  // Every run of word bytes (ASCII letters, digits, "_") of the normalised
+  // text is a whole run of the text.
+  void checkWordsKept(const std::string& text, const std::string& normalised) {
+    const std::set<std::string> kept = wordRuns(text);
+    for (const std::string& run : wordRuns(normalised)) {
+      if (kept.count(run) == 0 && ++m_failures <= 5) {
+        ADD_FAILURE() << "KeepsWords, yet " << run << " is new in "
+                      << ::testing::PrintToString(normalised) << " from "
+                      << ::testing::PrintToString(text);
+      }
+    }
+  }
+  static std::set<std::string> wordRuns(std::string_view text) {
+    auto isWordByte = [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    };
+    std::set<std::string> runs;
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+      const std::size_t start = pos;
+      while (pos < text.size() && isWordByte(text[pos])) {
+        ++pos;
+      }
+      if (pos > start) {
+        runs.emplace(text.substr(start, pos - start));
+      }
+    }
+    return runs;
   }
 
   // A text padded as the search pads a raw line.
