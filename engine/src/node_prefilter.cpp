@@ -58,8 +58,8 @@ std::string_view wordOfExpression(std::string_view expr) {
 namespace {
 
 // True when the text holds word (lower-case letters and digits) in any case.
-// Candidates are where the word's first and last bytes stand once bit 5 is
-// set (which makes every letter lower case and keeps digits), sixteen places
+// Candidates are where the word's first, second and last bytes stand once
+// bit 5 is set (which makes every letter lower case and keeps digits), sixteen places
 // at a time where the machine allows; each is then compared in full.
 bool holdsWordAnyCase(std::string_view text, std::string_view word) {
   if (word.size() > text.size()) {
@@ -83,16 +83,20 @@ bool holdsWordAnyCase(std::string_view text, std::string_view word) {
   if (word.size() >= 2) {
     const __m128i bit5 = _mm_set1_epi8(0x20);
     const __m128i first = _mm_set1_epi8(word[0]);
-    const __m128i second = _mm_set1_epi8(word.back());
+    const __m128i second = _mm_set1_epi8(word[1]);
+    const __m128i lastByte = _mm_set1_epi8(word.back());
     const std::size_t lastOffset = word.size() - 1;
-    // Every lane a start, so both loads stay in the text.
+    // Every lane a start, so all loads stay in the text.
     for (; pos + 16 <= starts; pos += 16) {
       const char* at = text.data() + pos;
       const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), bit5);
       const __m128i b =
+          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), bit5);
+      const __m128i z =
           _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + lastOffset)), bit5);
-      auto candidates = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
+      auto candidates = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second)),
+                        _mm_cmpeq_epi8(z, lastByte))));
       while (candidates != 0) {
         if (matchesAt(pos + static_cast<std::size_t>(__builtin_ctz(candidates)))) {
           return true;
