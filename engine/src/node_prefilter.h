@@ -7,6 +7,7 @@
 // searched in full.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "velmora/matcher.h"
@@ -20,12 +21,26 @@ class NodePrefilter {
   // False only when the line certainly holds no hit.
   bool mayMatch(std::string_view padded);
 
+  // A test of a raw line before it is padded and normalised, false only when
+  // the padded, normalised line certainly holds no hit: the expression is a
+  // word (see wordOfExpression), normalising the line keeps its words as they
+  // are (TDisplay::KeepsWords), and the line does not hold the word.
+  bool mayMatchRaw(std::string_view line);
+
   bool active() const { return m_active; }
 
  private:
   Matcher m_matcher;
   bool m_active = false;
+  std::string m_word;  // of a word expression; lower case when any case matches
+  bool m_wordAnyCase = false;
 };
+
+// The word when expr is ASCII letters and digits, perhaps with \b before
+// and after (as the search wraps a raw word); else empty. Where such an
+// expression matches a normalised raw line that keeps its words, the line
+// holds the word.
+std::string_view wordOfExpression(std::string_view expr);
 
 // True when expr means the same standing alone as inside the search pattern.
 bool isPrefilterSafe(std::string_view expr);

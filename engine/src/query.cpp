@@ -53,7 +53,7 @@ bool PrepareSearchLine(std::string_view line, bool raw, int leftSpan, int rightS
     padded += pad;
   }
   if (raw) {
-    padded = TDisplay::NormalizeRaw(padded);
+    TDisplay::NormalizeRaw(padded, padded);
   }
   return true;
 }
@@ -117,7 +117,8 @@ Status TQuery::Search(std::string_view expr, const SearchOptions& options, int& 
     if (yields) {
       report.yield();
     }
-    if (!PrepareSearchLine(Lines[i], raw, leftSpan, rightSpan, padded) ||
+    if ((raw && !prefilter.mayMatchRaw(Lines[i])) ||
+        !PrepareSearchLine(Lines[i], raw, leftSpan, rightSpan, padded) ||
         !prefilter.mayMatch(padded)) {
       continue;
     }

@@ -220,6 +220,18 @@ const std::vector<std::string> kUtf8Expressions = {
     ",",
     "\"",
     "o'clock",
+    // words the normaliser makes or takes apart
+    "not",
+    "will",
+    "am",
+    "o",
+    "clock",
+    "C",
+    "t",
+    "\\bnot\\b",
+    "\\bC\\b",
+    "\\bclock",
+    "am\\b",
 };
 
 const std::vector<std::string> kGbkExpressions = {

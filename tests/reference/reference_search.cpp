@@ -1,7 +1,7 @@
 #include "reference_search.h"
 
+#include "reference_normalize.h"
 #include "velmora/matcher.h"
-#include "velmora/normalize.h"
 #include "velmora/text.h"
 
 namespace velmora::reference {
@@ -30,7 +30,7 @@ ReferenceResult referenceSearch(const std::vector<std::string>& lines, const std
     } else {
       text = " " + TDisplay::RepeatText("## ", 2 * leftSpan) + line + " " +
              TDisplay::RepeatText("## ", 2 * rightSpan);
-      text = TDisplay::NormalizeRaw(text);
+      text = referenceNormalizeRaw(text);
     }
     bool found = false;
     Status status = matcher.search(text, 0, found);
