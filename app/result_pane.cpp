@@ -33,18 +33,7 @@ QFont paneFont(int pointSize, bool bold) {
 
 // The colours of the coloured document's colour table, entries 1..5.
 QColor tableColor(uint8_t entry) {
-  switch (entry) {
-    case 1:
-      return {0, 0, 255};
-    case 2:
-      return {255, 1, 186};
-    case 4:
-      return {0, 128, 255};
-    case 5:
-      return {128, 128, 255};
-    default:
-      return {0, 0, 0};
-  }
+  return QColor::fromRgb(documentColorRgb(entry));
 }
 
 bool isWordCharacter(QChar ch) {
@@ -392,7 +381,8 @@ QPoint ResultPane::pointOf(Position position) {
   const std::vector<double> edges = characterEdges(text);
   const auto column =
       static_cast<std::size_t>(std::clamp(position.column, 0, static_cast<int>(text.size())));
-  const double right = column < static_cast<std::size_t>(text.size()) ? edges[column + 1] : edges[column] + 4;
+  const double right =
+      column < static_cast<std::size_t>(text.size()) ? edges[column + 1] : edges[column] + 4;
   const double x = kMargin - horizontalScrollBar()->value() + (edges[column] + right) / 2;
   const int y =
       kMargin + (position.line - verticalScrollBar()->value()) * lineHeight() + lineHeight() / 2;

@@ -9,6 +9,21 @@
 #include "velmora/text.h"
 
 namespace velmora {
+
+uint32_t documentColorRgb(uint8_t color) {
+  switch (color) {
+    case 1:
+      return 0x0000FF;
+    case 2:
+      return 0xFF01BA;
+    case 4:
+      return 0x0080FF;
+    case 5:
+      return 0x8080FF;
+    default:
+      return 0x000000;
+  }
+}
 namespace {
 
 constexpr uint8_t kBlack = 3;

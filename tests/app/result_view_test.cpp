@@ -76,18 +76,7 @@ velmora::TArrResultStr sevenHits() {
 
 // The colours of the coloured document's colour table.
 QColor tableColor(uint8_t entry) {
-  switch (entry) {
-    case 1:
-      return {0, 0, 255};
-    case 2:
-      return {255, 1, 186};
-    case 4:
-      return {0, 128, 255};
-    case 5:
-      return {128, 128, 255};
-    default:
-      return {0, 0, 0};
-  }
+  return QColor::fromRgb(velmora::documentColorRgb(entry));
 }
 
 // Per character of a line: colour, bold and underline.

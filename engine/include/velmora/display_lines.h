@@ -29,6 +29,10 @@ struct LineRun {
   bool operator==(const LineRun&) const = default;
 };
 
+// Entry color (1..5) of the coloured document's colour table as 0xRRGGBB;
+// any other entry is black.
+uint32_t documentColorRgb(uint8_t color);
+
 // One highlight's marks: underlined spans of one colour (0xRRGGBB), bytes of
 // the shown lines, ordered by line and start.
 struct MarkSpan {
