@@ -79,7 +79,7 @@ declare -A row_title=(
   [raw-house]='raw KJV x60: `house`'
   [gen-the]='generated 100M: `the_AT`'
   [gen-jj-nn1]='generated 100M: `\S+_JJ \S+_NN1`'
-  [gen-colligate]='generated 100M: colligate of a rare node (`zone`)'
+  [gen-colligate]='generated 100M: colligate of a rare node (`train`)'
 )
 selected=()
 for id in "${row_ids[@]}"; do
@@ -252,40 +252,39 @@ colligate_row() {
   add_row "$id" "(its own query, \`query --literal\`: $(secs query))" "$(vs query)"
 }
 row_kjv-colligate() { colligate_row kjv-colligate the "$kjv"; }
-row_gen-colligate() { colligate_row gen-colligate zone "$gen"; }
-# One awk | sort | uniq -c pipeline per list. The lists count the header lines'
-# tokens too ("<text", 'id="genesis">'), so the pipelines do.
-freq_pipeline() {
-  local type=$1 n=$2 strip
-  case $type in
-  WORD) strip='sub(/_.*/, "", w)' ;;
-  POS) strip='sub(/^[^_]*_/, "", w)' ;;
-  *) strip='' ;;
-  esac
-  run_timed "pipe-$type-$n" bash -c "awk -v n=$n '
-    { for (i = 1; i <= NF; i++) { w = \$i; $strip; a[i] = w }
-      for (i = 1; i + n - 1 <= NF; i++) { s = a[i]; for (k = 1; k < n; k++) s = s \" \" a[i + k]; print s } }' \"\$1\" |
-    sort | uniq -c" _ "$kjv"
+row_gen-colligate() { colligate_row gen-colligate train "$gen"; }
+# The nine lists' pipelines, one awk | sort | uniq -c each, run side by side as
+# velmora may use every core too; each writes $out/pipe-TYPE-N. The lists count
+# the header lines' tokens too ("<text", 'id="genesis">'), so the pipelines do.
+# Each sort gets 1 GiB and spills the rest to $out, to stay within the machine.
+freq_pipelines_script() {
+  local type n strip
+  echo 'set -o pipefail; pids=()'
+  for type in WORD POS BOTH; do
+    case $type in
+    WORD) strip='sub(/_.*/, "", w)' ;;
+    POS) strip='sub(/^[^_]*_/, "", w)' ;;
+    *) strip='' ;;
+    esac
+    for n in 1 2 3; do
+      echo "awk -v n=$n '{ for (i = 1; i <= NF; i++) { w = \$i; $strip; a[i] = w }
+        for (i = 1; i + n - 1 <= NF; i++) { s = a[i]; for (k = 1; k < n; k++) s = s \" \" a[i + k]; print s } }' \"\$1\" |
+        sort -S 1G -T \"\$2\" | uniq -c >\"\$2/pipe-$type-$n\" & pids+=(\$!)"
+    done
+  done
+  echo 'for p in "${pids[@]}"; do wait "$p" || exit 1; done'
 }
 row_kjv-freqlist() {
-  local lists=$out/lists
+  local lists=$out/lists script
+  script=$(freq_pipelines_script)
   round() {
     rm -rf "$lists"
     run_timed vel "$cli" freqlist "${cli_threads[@]}" --out "$lists" \
       --types 'WORD,POS,WORD and POS' --lengths 1,2,3 --no-stoplist "$kjv"
-    local type n
-    for type in WORD POS BOTH; do
-      for n in 1 2 3; do freq_pipeline "$type" "$n"; done
-    done
+    run_timed pipes bash -c "$script" _ "$kjv" "$out"
   }
   rounds round
-  local name pipe_total=0 differ=() n list=()
-  for name in "${!best_s[@]}"; do
-    if [[ $name == pipe-* ]]; then
-      pipe_total=$(awk -v a="$pipe_total" -v b="${best_s[$name]}" 'BEGIN { print a + b }')
-    fi
-  done
-  best_s[pipes]=$pipe_total
+  local differ=() n list=()
   # The POS lists must equal the pipelines' exactly (a tag has one letter case).
   for n in 1 2 3; do
     list=("$lists/POS[$n]("*)
@@ -302,7 +301,7 @@ row_kjv-freqlist() {
     failed=1
     check="**FAILED**: $written lists written; ${differ[*]}"
   fi
-  add_row kjv-freqlist "9 shell pipelines (\`awk \\| sort \\| uniq -c\`) $(secs pipes)" "$(vs pipes)"
+  add_row kjv-freqlist "9 shell pipelines side by side (\`awk \\| sort \\| uniq -c\`) $(secs pipes)" "$(vs pipes)"
 }
 row_raw-house() {
   round() {
