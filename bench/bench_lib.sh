@@ -101,3 +101,73 @@ machine_line() {
   cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -n 1)
   echo "velmora $1 benchmark: build $build_type, $(nproc) CPUs, ${cpu:-unknown CPU}"
 }
+
+# ensure_debian_packages PACKAGE...: installs the Debian PACKAGEs that are missing
+# (apt-get, through sudo when not root), for tools only a benchmark needs.
+ensure_debian_packages() {
+  local pkg missing=() sudo_cmd=()
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  if ((${#missing[@]} == 0)); then return 0; fi
+  if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+  echo "Installing for the benchmark: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends \
+    "${missing[@]}"
+}
+
+# ensure_repeated_corpus SOURCE COPIES FILE: writes FILE as the files of the folder
+# SOURCE (*.txt, in byte order of their names) concatenated COPIES times, unless
+# the MANIFEST beside FILE records the same source bytes (their SHA-256), copies
+# and size. The MANIFEST is written last, so an interrupted write is redone.
+ensure_repeated_corpus() {
+  local source=$1 copies=$2 file=$3 dir sources digest size start c
+  dir=$(dirname "$file")
+  sources=("$source"/*.txt)
+  digest=$(LC_ALL=C cat "${sources[@]}" | sha256sum | cut -d ' ' -f 1)
+  if [[ -f $file ]] && grep -qx "source-sha256 $digest" "$dir/MANIFEST" 2>/dev/null &&
+    grep -qx "copies $copies" "$dir/MANIFEST" 2>/dev/null &&
+    grep -qx "bytes $(stat -c %s "$file")" "$dir/MANIFEST" 2>/dev/null; then
+    return 0
+  fi
+  echo "Writing $file: $(basename "$source") x $copies ..."
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  start=$EPOCHREALTIME
+  for ((c = 0; c < copies; c++)); do cat "${sources[@]}"; done >"$file.part"
+  mv "$file.part" "$file"
+  size=$(stat -c %s "$file")
+  printf 'source %s\nsource-sha256 %s\ncopies %s\nbytes %s\n' \
+    "$(basename "$source")" "$digest" "$copies" "$size" >"$dir/MANIFEST"
+  printf 'Written in %.2f s (%s bytes)\n' "$(elapsed "$start")" "$size"
+}
+
+# Best-of-N timing with the runs of several commands interleaved: reset_best,
+# then for each round run_timed NAME CMD... for every command; best_s[NAME] is
+# the best wall time, best_rss[NAME] the peak resident set (MiB) of that best run
+# ("-" without /usr/bin/time). CMD's stdout goes to $out/NAME.
+declare -gA best_s=() best_rss=()
+reset_best() { best_s=() best_rss=(); }
+run_timed() {
+  local name=$1 start t status=0
+  shift
+  start=$EPOCHREALTIME
+  if ((have_time)); then
+    /usr/bin/time -f '%M' -o "$out/$name.rss" "$@" >"$out/$name" || status=$?
+  else
+    "$@" >"$out/$name" || status=$?
+  fi
+  t=$(elapsed "$start")
+  if ((status)); then
+    echo "  $name exited with status $status: $*" >&2
+    return "$status"
+  fi
+  if [[ -z ${best_s[$name]:-} ]] || awk -v t="$t" -v b="${best_s[$name]}" 'BEGIN { exit !(t < b) }'; then
+    best_s[$name]=$t
+    best_rss[$name]=-
+    if ((have_time)); then best_rss[$name]=$(($(tail -n 1 "$out/$name.rss") / 1024)); fi
+  fi
+}
