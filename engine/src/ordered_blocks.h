@@ -3,8 +3,9 @@
 // consumes each result in block order as soon as it and every block before
 // it are done. So what the consumer sees, and the order it sees it in, is
 // what one thread working block after block would give, whatever the
-// number of workers; and the results held at once are bounded by the
-// window of blocks in flight, not by the whole input.
+// number of workers; and the results held at once are bounded by twice the
+// window of blocks in flight (a consumed result is let go by the worker
+// that takes the block a window later), not by the whole input.
 #pragma once
 
 #include <chrono>
@@ -71,6 +72,11 @@ void produceInOrder(std::size_t blocks, unsigned workers, std::size_t window,
         }
         block = claimed++;
       }
+      if (block >= window) {
+        // The block a window back is consumed: its result is let go here,
+        // so that the consumer spends no time on freeing what workers made.
+        slots[block - window].result = Result();
+      }
       produceSlot(worker, block);
     }
   };
@@ -101,7 +107,6 @@ void produceInOrder(std::size_t blocks, unsigned workers, std::size_t window,
         std::rethrow_exception(slot.error);
       }
       const bool more = consume(block, slot.result);
-      slot.result = Result();  // its memory goes before the next block is taken
       std::lock_guard lock(mutex);
       consumed = block + 1;
       changed.notify_all();

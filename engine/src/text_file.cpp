@@ -14,6 +14,16 @@
 #include "velmora/text.h"
 
 namespace velmora {
+namespace {
+
+// From this size on a file is read and indexed in parts side by side, the
+// bytes into pages of its own: one thread copying from the page cache, and
+// faulting in the pages of a buffer that grows as it goes, takes several
+// times longer.
+constexpr std::size_t kLargeFile = std::size_t{16} << 20;
+constexpr std::size_t kReadPart = std::size_t{8} << 20;
+
+}  // namespace
 
 TextLines::LargeBuffer::~LargeBuffer() {
   if (data != nullptr) {
@@ -97,11 +107,62 @@ void TextLines::indexLines(CodePage cp) {
   }
   const char* data = m_bytes.data();
   const std::size_t n = m_bytes.size();
+  if (n - from >= kLargeFile && workerBudget() > 1) {
+    indexLinesInParts(data, from, n);
+    return;
+  }
   // Count first so that the offsets take exactly one allocation.
   std::size_t count = 0;
   forEachLineStart(data, from, n, [&](std::size_t) { ++count; });
   m_starts.reserve(count + 1);
   forEachLineStart(data, from, n, [&](std::size_t start) { m_starts.push_back(start); });
+  if (!m_starts.empty()) {
+    m_starts.push_back(n);
+  }
+}
+
+void TextLines::indexLinesInParts(const char* data, std::size_t from, std::size_t n) {
+  // Whether a line starts at p depends only on the bytes at p - 1 and p (a
+  // line end before it, and not the CR of a CR LF), so parts of the buffer
+  // are indexed apart and their starts joined in order.
+  const unsigned parts = std::min<unsigned>(workerBudget(), 8);
+  std::vector<std::vector<std::size_t>> starts(parts);
+  parallelParts(n - from, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    begin += from;
+    end += from;
+    std::vector<std::size_t>& out = starts[part];
+    if (begin == from && begin < end) {
+      out.push_back(from);
+    }
+    // The starts in (begin, end]: after each line end in [begin, end).
+    const std::size_t scanEnd = std::min(end, n - 1);
+    if (begin >= scanEnd) {
+      return;
+    }
+    if (std::memchr(data + begin, '\r', scanEnd - begin) == nullptr) {
+      const char* pos = data + begin;
+      const char* stop = data + scanEnd;
+      while (const void* lf = std::memchr(pos, '\n', static_cast<std::size_t>(stop - pos))) {
+        pos = static_cast<const char*>(lf) + 1;
+        out.push_back(static_cast<std::size_t>(pos - data));
+      }
+      return;
+    }
+    for (std::size_t p = begin; p < scanEnd; ++p) {
+      const char c = data[p];
+      if (c == '\n' || (c == '\r' && data[p + 1] != '\n')) {
+        out.push_back(p + 1);
+      }
+    }
+  });
+  std::size_t count = 1;
+  for (const auto& part : starts) {
+    count += part.size();
+  }
+  m_starts.reserve(count);
+  for (const auto& part : starts) {
+    m_starts.insert(m_starts.end(), part.begin(), part.end());
+  }
   if (!m_starts.empty()) {
     m_starts.push_back(n);
   }
@@ -221,11 +282,6 @@ int readRange(int fd, char* data, std::size_t begin, std::size_t end) {
   return 0;
 }
 
-// From this size on a file is read in parts side by side into pages of its
-// own: one thread copying from the page cache, and faulting in the pages of
-// a buffer that grows as it goes, takes several times longer.
-constexpr std::size_t kLargeFile = std::size_t{16} << 20;
-constexpr std::size_t kReadPart = std::size_t{8} << 20;
 
 }  // namespace
 

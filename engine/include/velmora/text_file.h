@@ -48,6 +48,7 @@ class TextLines {
   };
 
   void indexLines(CodePage cp);
+  void indexLinesInParts(const char* data, std::size_t from, std::size_t n);
 
   std::string m_buffer;
   std::unique_ptr<LargeBuffer> m_large;
