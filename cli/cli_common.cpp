@@ -11,10 +11,10 @@
 #include <iostream>
 
 #include "velmora/commands/corpus.h"
-#include "velmora/worker_budget.h"
 #include "velmora/matcher.h"
 #include "velmora/text.h"
 #include "velmora/tokens.h"
+#include "velmora/worker_budget.h"
 
 namespace velmora::cli {
 

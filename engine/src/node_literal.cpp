@@ -78,8 +78,8 @@ std::size_t escapeEnd(std::string_view expr, std::size_t i) {
       if (const std::size_t end = braced(j); end != std::string_view::npos) {
         return end;
       }
-      for (int k = 0; k < 2 && j < expr.size() && std::isxdigit(static_cast<unsigned char>(expr[j]));
-           ++k) {
+      for (int k = 0;
+           k < 2 && j < expr.size() && std::isxdigit(static_cast<unsigned char>(expr[j])); ++k) {
         ++j;
       }
       return j;
@@ -227,9 +227,9 @@ LiteralScanner::LiteralScanner(std::string_view literal, bool caseInsensitive) {
   }
   // Bytes, not characters: the run is matched byte for byte, whatever the
   // code page, so the scan never checks or decodes the text.
-  m_active = m_matcher
-                 .compile(pattern, {.caseInsensitive = caseInsensitive, .codePage = CodePage::Gbk})
-                 .isOk();
+  m_active =
+      m_matcher.compile(pattern, {.caseInsensitive = caseInsensitive, .codePage = CodePage::Gbk})
+          .isOk();
 }
 
 std::size_t LiteralScanner::find(std::string_view text, std::size_t from) {

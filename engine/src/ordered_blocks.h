@@ -66,7 +66,8 @@ void produceInOrder(std::size_t blocks, unsigned workers, std::size_t window,
       std::size_t block = 0;
       {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return stop || claimed >= blocks || claimed < consumed + window; });
+        changed.wait(lock,
+                     [&] { return stop || claimed >= blocks || claimed < consumed + window; });
         if (stop || claimed >= blocks) {
           return;
         }

@@ -1,6 +1,7 @@
 #include "velmora/query.h"
 
 #include <algorithm>
+#include <new>
 
 #include "compiled_search.h"
 #include "node_literal.h"
@@ -117,8 +118,7 @@ struct FileSearch {
 
 Status limitReached(const FileSearch& file, std::size_t line, const Status& status) {
   return Status::resourceLimit("Search stopped in file \"" + file.fileName + "\", line " +
-                               decimal(static_cast<long long>(line + 1)) + ": " +
-                               status.message());
+                               decimal(static_cast<long long>(line + 1)) + ": " + status.message());
 }
 
 // Searches line i, giving each hit to onHit in the order found.
@@ -140,7 +140,8 @@ Status searchLine(CompiledSearch& compiled, const FileSearch& file, std::size_t 
   std::size_t start = 0;
   for (;;) {
     bool found = false;
-    Status status = byStarts ? hitStarts.search(start, found) : matcher.search(padded, start, found);
+    Status status =
+        byStarts ? hitStarts.search(start, found) : matcher.search(padded, start, found);
     if (!status.isOk()) {
       return limitReached(file, i, status);
     }
@@ -238,7 +239,11 @@ Status searchBlocks(const FileSearch& file, bool scans, unsigned workers,
   std::vector<std::string> padded(workers + 1);
   const auto produce = [&](unsigned worker, std::size_t block, BlockHits& out) {
     CompiledSearch& compiled = *searches[worker];
-    compiled.prepare(expr, options.caseSensitive, options.leftSpan, options.rightSpan);
+    if (!compiled.prepare(expr, options.caseSensitive, options.leftSpan, options.rightSpan)
+             .isOk()) {
+      // The pattern compiled on the calling thread: here only memory can lack.
+      throw std::bad_alloc();
+    }
     const std::size_t begin = block * kBlockLines;
     out.end = std::min(lineCount, begin + kBlockLines);
     const auto collect = [&](TResultStr&& hit) {
@@ -248,8 +253,8 @@ Status searchBlocks(const FileSearch& file, bool scans, unsigned workers,
       out.hits.push_back(std::move(hit));
     };
     if (scans) {
-      out.status = searchScannedLines(compiled, file, begin, out.end, padded[worker], nullptr,
-                                      collect);
+      out.status =
+          searchScannedLines(compiled, file, begin, out.end, padded[worker], nullptr, collect);
       return;
     }
     for (std::size_t i = begin; i < out.end; ++i) {
@@ -291,8 +296,8 @@ Status searchBlocks(const FileSearch& file, bool scans, unsigned workers,
 
 Status TQuery::Search(std::string_view expr, const SearchOptions& options, int& progress,
                       Progress& report) {
-  const Status& compiled = m_compiled->prepare(expr, options.caseSensitive, options.leftSpan,
-                                               options.rightSpan);
+  const Status& compiled =
+      m_compiled->prepare(expr, options.caseSensitive, options.leftSpan, options.rightSpan);
   if (!compiled.isOk()) {
     return compiled;
   }

@@ -282,7 +282,6 @@ int readRange(int fd, char* data, std::size_t begin, std::size_t end) {
   return 0;
 }
 
-
 }  // namespace
 
 Status readFile(const std::string& path, std::string& content) {

@@ -19,7 +19,7 @@ TEST(NodeLiteralTest, RunOnlyWhereEveryMatchHoldsIt) {
   const Case cases[] = {
       {"mercy_NN", true, "mercy_NN"},
       {"\\S+_JJ \\S+_NNS", false, "_NNS"},
-      {"\\S+_JJ \\S+_NNS", true, "_JJ"},      // S folds to LONG S in UTF-8
+      {"\\S+_JJ \\S+_NNS", true, "_JJ"},     // S folds to LONG S in UTF-8
       {"make_VV0", true, "e_VV0"},           // and k to KELVIN SIGN
       {"\\bmercy_NN\\b", true, "mercy_NN"},  // \b and \x41 are escapes, not runs
       {"\\x41BC_NN", true, "BC_NN"},

@@ -334,8 +334,8 @@ class ParallelSearchTest : public ::testing::Test {
           const reference::ReferenceResult expected = reference::referenceSearch(
               lines, fileName, sepClass, expr, caseSensitive, left, right, true);
           for (const unsigned workers : {1u, 2u, 7u}) {
-            SCOPED_TRACE(fileName + " expr " + expr + " L=" + std::to_string(left) + " R=" +
-                         std::to_string(right) + " workers " + std::to_string(workers));
+            SCOPED_TRACE(fileName + " expr " + expr + " L=" + std::to_string(left) +
+                         " R=" + std::to_string(right) + " workers " + std::to_string(workers));
             setWorkerBudget(workers);
             TQuery engine;
             int lineCount = 0;
@@ -388,9 +388,15 @@ TEST_F(ParallelSearchTest, BigGeneratedFilesEqualReference) {
     }
     content += crowded + "\n";
     const std::string path = dir.write(std::string(corpus.name) + "-big.txt", content);
-    std::vector<std::string> expressions = {
-        "cat_NN1", "CAT_nn1", "\\S+_JJ \\S+_NN1", "\\S+", "dog_NN1|cat_NN1",
-        "(?<=the_AT )\\S+", "(\\S+) \\1", "cat", "##_##"};
+    std::vector<std::string> expressions = {"cat_NN1",
+                                            "CAT_nn1",
+                                            "\\S+_JJ \\S+_NN1",
+                                            "\\S+",
+                                            "dog_NN1|cat_NN1",
+                                            "(?<=the_AT )\\S+",
+                                            "(\\S+) \\1",
+                                            "cat",
+                                            "##_##"};
     const auto& own = corpus.cp == CodePage::Gbk ? kGbkExpressions : kUtf8Expressions;
     expressions.insert(expressions.end(), own.begin(), own.begin() + 2);
     SCOPED_TRACE(corpus.name);
@@ -437,14 +443,15 @@ TEST_F(ParallelSearchTest, SharedCorporaEqualReference) {
     return dir.write(name, content);
   };
   if (!kjv.empty()) {
-    const std::vector<std::string> books(kjv.begin(), kjv.begin() + std::min<std::size_t>(5, kjv.size()));
+    const std::vector<std::string> books(kjv.begin(),
+                                         kjv.begin() + std::min<std::size_t>(5, kjv.size()));
     expectReferenceHits({joined(books, "kjv.txt", 1)}, "[_]",
                         {"mercy_NN", "the_DT", "\\S+_JJ \\S+_NNS", "Lord_NNP"}, {{5, 5}, {0, 0}});
   }
   if (!gbk.empty()) {
     setActiveCodePage(CodePage::Gbk);
-    expectReferenceHits({joined(gbk, "gbk.txt", 60)}, "",
-                        {"\\S+", "\xb5\xc4\\S*", "snow"}, {{5, 5}, {1, 0}});
+    expectReferenceHits({joined(gbk, "gbk.txt", 60)}, "", {"\\S+", "\xb5\xc4\\S*", "snow"},
+                        {{5, 5}, {1, 0}});
   }
 }
 
