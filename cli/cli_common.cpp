@@ -14,6 +14,7 @@
 #include "velmora/matcher.h"
 #include "velmora/text.h"
 #include "velmora/tokens.h"
+#include "velmora/worker_budget.h"
 
 namespace velmora::cli {
 
@@ -81,6 +82,8 @@ void addCommonOptions(CLI::App& command, CommonOptions& options) {
   command.add_flag("--case", options.caseSensitive, "Case-sensitive search and sort");
   command.add_option("--filter", options.filter,
                      "Check only the folder entries whose names this expression matches");
+  addCountOption(command, "--threads", options.threads,
+                 "Threads to work with, from 1 (default: the machine's cores)");
 }
 
 void validateCommonOptions(const CommonOptions& options) {
@@ -111,6 +114,12 @@ void validateCommonOptions(const CommonOptions& options) {
   }
   if (options.paths.empty()) {
     throw UsageError("a PATH is required");
+  }
+  if (options.threads >= 0) {
+    if (options.threads < 1) {
+      throw UsageError("--threads takes a number from 1");
+    }
+    setWorkerBudget(static_cast<unsigned>(options.threads));
   }
 }
 

@@ -39,6 +39,7 @@ struct CommonOptions {
   int right = 5;
   bool caseSensitive = false;
   std::string filter;
+  int threads = -1;  // Default: -1, not given: the machine's cores
   std::vector<std::string> paths;
 
   std::string separatorClass() const;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "cli_common.h"
 #include "commands.h"
@@ -26,11 +27,11 @@ struct QueryOptions {
   int fontSize = 11;
 };
 
-// One line of the hits format. The file name is escaped (TAB, LF and
-// backslash as \t, \n, \\), so that a name holding them cannot break the
-// record; the contexts hold no such byte, as white space separates tokens.
-void appendHitRecord(std::string& out, const TResultStr& hit) {
-  for (const char c : hit.FileName) {
+// A file name in the hits format: TAB, LF and backslash as \t, \n, \\, so
+// that a name holding them cannot break the record.
+std::string escapedFileName(std::string_view name) {
+  std::string out;
+  for (const char c : name) {
     switch (c) {
       case '\t':
         out += "\\t";
@@ -45,14 +46,44 @@ void appendHitRecord(std::string& out, const TResultStr& hit) {
         out += c;
     }
   }
-  out += '\t';
-  out += hit.Left;
-  out += '\t';
-  out += hit.Center;
-  out += '\t';
-  out += hit.Right;
-  out += '\n';
+  return out;
 }
+
+// The hits format's records, gathered into large writes. The contexts hold
+// no TAB or LF, as white space separates tokens.
+class HitWriter {
+ public:
+  void add(const TResultStr& hit) {
+    if (hit.FileName != m_name) {
+      m_name = hit.FileName;
+      m_escaped = escapedFileName(m_name);
+    }
+    m_out += m_escaped;
+    m_out += '\t';
+    m_out += hit.Left;
+    m_out += '\t';
+    m_out += hit.Center;
+    m_out += '\t';
+    m_out += hit.Right;
+    m_out += '\n';
+    ++m_count;
+    if (m_out.size() >= kFlushSize) {
+      flush();
+    }
+  }
+  void flush() {
+    std::fwrite(m_out.data(), 1, m_out.size(), stdout);
+    m_out.clear();
+  }
+  std::size_t count() const { return m_count; }
+
+ private:
+  static constexpr std::size_t kFlushSize = std::size_t{1} << 16;
+  std::string m_name;
+  std::string m_escaped;
+  std::string m_out;
+  std::size_t m_count = 0;
+};
 
 int runQuery(QueryOptions& options) {
   validateCommonOptions(options.common);
@@ -77,17 +108,11 @@ int runQuery(QueryOptions& options) {
                      .fontSize = options.fontSize};
   settings.keepHits = false;  // one run: nothing shows the hits again
   const bool streamed = options.format == "hits";
-  std::size_t printed = 0;
-  std::string record;
+  HitWriter hits;
   if (streamed) {
     // Each hit is written as it is found: memory stays that of one file's
     // lines, however many hits the corpus holds.
-    settings.hitSink = [&](TResultStr&& hit) {
-      record.clear();
-      appendHitRecord(record, hit);
-      std::fwrite(record.data(), 1, record.size(), stdout);
-      ++printed;
-    };
+    settings.hitSink = [&](TResultStr&& hit) { hits.add(hit); };
   }
   const std::vector<std::string> files = resolveCorpus(options.common);
 
@@ -95,6 +120,7 @@ int runQuery(QueryOptions& options) {
   TerminalProgress progress;
   const QueryRunResult result = RunQuery(engine, files, options.expression,
                                          options.common.separatorClass(), settings, progress);
+  hits.flush();
   progress.finish();
   bool written = true;
   if (!streamed && result.search.status.isOk()) {
@@ -108,7 +134,7 @@ int runQuery(QueryOptions& options) {
     // is partial.
     reportError(
         result.search.status.message() +
-        (printed > 0 ? "; the hits found before it were printed, the output is partial" : ""));
+        (hits.count() > 0 ? "; the hits found before it were printed, the output is partial" : ""));
     return kExitFailure;
   }
   if (!written || std::ferror(stdout) != 0) {

@@ -1,7 +1,8 @@
 // The search pattern of one expression, compiled once and kept for every
 // file of a command: the full matcher, the node prefilter and the hit-start
-// search. Compiling them costs more than searching a small file, so a corpus
-// of many small files would otherwise spend most of its time in the compiler.
+// search (and the scan for the run every node holds). Compiling them costs more than searching a
+// small file, so a corpus of many small files would otherwise spend most of its time in the
+// compiler.
 #pragma once
 
 #include <optional>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "hit_start_search.h"
+#include "node_literal.h"
 #include "node_prefilter.h"
 #include "velmora/code_page.h"
 #include "velmora/matcher.h"
@@ -27,6 +29,8 @@ class CompiledSearch {
   Matcher& matcher() { return m_matcher; }
   NodePrefilter& prefilter() { return *m_prefilter; }
   HitStartSearch& hitStarts() { return *m_hitStarts; }
+  // The scan for the run every node holds; inactive when it has none.
+  LiteralScanner& literal() { return *m_literal; }
 
  private:
   struct Key {
@@ -44,6 +48,7 @@ class CompiledSearch {
   Matcher m_matcher;
   std::optional<NodePrefilter> m_prefilter;
   std::optional<HitStartSearch> m_hitStarts;
+  std::optional<LiteralScanner> m_literal;
 };
 
 }  // namespace velmora

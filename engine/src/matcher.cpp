@@ -136,6 +136,9 @@ Status Matcher::compile(std::string_view pattern, const Options& options) {
   // switch modes.
   flags |= options.codePage == CodePage::Utf8 ? PCRE2_UTF : PCRE2_NEVER_UTF;
   pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+  if (context == nullptr) {
+    throw std::bad_alloc();
+  }
   pcre2_set_character_tables(context, characterTables());
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
@@ -158,6 +161,10 @@ Status Matcher::compile(std::string_view pattern, const Options& options) {
   pcre2_jit_compile(m.code, PCRE2_JIT_COMPLETE);  // falls back to the interpreter
   if (options.codePage == CodePage::Utf8) {
     pcre2_compile_context* again = pcre2_compile_context_create(nullptr);
+    if (again == nullptr) {
+      m.reset();
+      throw std::bad_alloc();
+    }
     pcre2_set_character_tables(again, characterTables());
     m.invalidUtfCode =
         pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
@@ -166,6 +173,11 @@ Status Matcher::compile(std::string_view pattern, const Options& options) {
   }
   m.matchData = pcre2_match_data_create_from_pattern(m.code, nullptr);
   m.matchContext = pcre2_match_context_create(nullptr);
+  if (m.matchData == nullptr || m.matchContext == nullptr) {
+    // A matcher without them would crash at its first search.
+    m.reset();
+    throw std::bad_alloc();
+  }
   pcre2_set_match_limit(m.matchContext, kMatchLimit);
   pcre2_set_depth_limit(m.matchContext, kDepthLimit);
   pcre2_set_heap_limit(m.matchContext, kHeapLimitKiB);
@@ -327,6 +339,9 @@ Status checkCharacterClass(std::string_view pattern, CodePage codePage) {
   uint32_t flags = PCRE2_AUTO_CALLOUT | PCRE2_DOTALL;
   flags |= codePage == CodePage::Utf8 ? PCRE2_UTF | PCRE2_MATCH_INVALID_UTF : PCRE2_NEVER_UTF;
   pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+  if (context == nullptr) {
+    throw std::bad_alloc();
+  }
   pcre2_set_character_tables(context, characterTables());
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;

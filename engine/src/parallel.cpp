@@ -1,6 +1,7 @@
 #include "parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace velmora {
@@ -24,12 +25,24 @@ unsigned workerBudgetFrom(const char* setting, unsigned cores) {
 
 }  // namespace detail
 
+namespace {
+std::atomic<unsigned> setBudget{0};  // 0: none set
+}  // namespace
+
 // The one place the engine reads VELMORA_THREADS; a value that is not a
 // number from 1 leaves the default.
 unsigned workerBudget() {
+  if (const unsigned set = setBudget.load(std::memory_order_relaxed); set != 0) {
+    return set;
+  }
   static const unsigned budget =
       detail::workerBudgetFrom(std::getenv("VELMORA_THREADS"), std::thread::hardware_concurrency());
   return budget;
+}
+
+void setWorkerBudget(unsigned workers) {
+  setBudget.store(workers == 0 ? 0 : std::clamp(workers, 1u, kMaxWorkers),
+                  std::memory_order_relaxed);
 }
 
 }  // namespace velmora

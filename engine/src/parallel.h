@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "velmora/worker_budget.h"
+
 namespace velmora {
 
 // Below this many items (records, entries, lines) the work runs on the
@@ -29,10 +31,7 @@ inline constexpr std::size_t kParallelMinimum = 1 << 16;
 // The most workers any step uses, whatever VELMORA_THREADS says.
 inline constexpr unsigned kMaxWorkers = 64;
 
-// The workers the machine is given: VELMORA_THREADS when it is a decimal
-// number from 1 (clamped to kMaxWorkers), else the machine's cores. Read
-// once per process (parallel.cpp).
-unsigned workerBudget();
+// workerBudget() and setWorkerBudget() are in velmora/worker_budget.h.
 
 namespace detail {
 // The budget for a VELMORA_THREADS value (null when unset) and a count of

@@ -1,8 +1,12 @@
 #include "velmora/query.h"
 
 #include <algorithm>
+#include <new>
 
 #include "compiled_search.h"
+#include "node_literal.h"
+#include "ordered_blocks.h"
+#include "parallel.h"
 #include "velmora/matcher.h"
 #include "velmora/normalize.h"
 #include "velmora/text.h"
@@ -86,6 +90,7 @@ const Status& CompiledSearch::prepare(std::string_view expr, bool caseSensitive,
   m_key = std::move(key);
   m_prefilter.reset();
   m_hitStarts.reset();
+  m_literal.reset();
   const std::string pattern = BuildSearchPattern(expr, leftSpan, rightSpan);
   m_status = m_matcher.compile(pattern, {.caseInsensitive = !caseSensitive});
   if (!m_status.isOk()) {
@@ -94,84 +99,257 @@ const Status& CompiledSearch::prepare(std::string_view expr, bool caseSensitive,
   }
   m_prefilter.emplace(expr, !caseSensitive);
   m_hitStarts.emplace(expr, pattern, !caseSensitive, leftSpan);
+  m_literal.emplace(requiredNodeLiteral(expr, !caseSensitive, activeCodePage()), !caseSensitive);
   return m_status;
 }
 
+namespace {
+
+// What every thread searching one file reads and none changes.
+struct FileSearch {
+  const TextLines& lines;
+  const std::string& fileName;
+  bool raw = false;
+  bool utf8 = true;
+  int leftSpan = 0;
+  int rightSpan = 0;
+  bool buildMatrix = false;
+};
+
+Status limitReached(const FileSearch& file, std::size_t line, const Status& status) {
+  return Status::resourceLimit("Search stopped in file \"" + file.fileName + "\", line " +
+                               decimal(static_cast<long long>(line + 1)) + ": " + status.message());
+}
+
+// Searches line i, giving each hit to onHit in the order found.
+template <typename OnHit>
+Status searchLine(CompiledSearch& compiled, const FileSearch& file, std::size_t i,
+                  std::string& padded, OnHit&& onHit) {
+  if ((file.raw && !compiled.prefilter().mayMatchRaw(file.lines[i])) ||
+      !PrepareSearchLine(file.lines[i], file.raw, file.leftSpan, file.rightSpan, padded) ||
+      !compiled.prefilter().mayMatch(padded)) {
+    return Status::ok();
+  }
+  Matcher& matcher = compiled.matcher();
+  HitStartSearch& hitStarts = compiled.hitStarts();
+  // Where it may, the search tries only the positions where a hit can start.
+  const bool byStarts = hitStarts.active() && (!file.utf8 || isValidUtf8(padded));
+  if (byStarts) {
+    hitStarts.reset(padded);
+  }
+  const Matcher& source = byStarts ? hitStarts.matcher() : matcher;
+  std::size_t start = 0;
+  for (;;) {
+    bool found = false;
+    Status status =
+        byStarts ? hitStarts.search(start, found) : matcher.search(padded, start, found);
+    if (!status.isOk()) {
+      return limitReached(file, i, status);
+    }
+    if (!found) {
+      return Status::ok();
+    }
+    TResultStr hit;
+    if (file.leftSpan > 0) {
+      hit.Left = trim(source.group(1));
+    }
+    hit.Center = trim(source.group(3));
+    if (file.rightSpan > 0) {
+      hit.Right = trim(source.group(source.lastGroup() - 1));
+    }
+    hit.FileName = file.fileName;
+    // The next search starts one character after the whole match's start
+    // (group 1 starts there, unless the expression escaped the wrapper).
+    const std::size_t group1 = source.groupPosition(1);
+    start = (group1 != Matcher::npos ? group1 : source.groupPosition(0)) + 1;
+    onHit(std::move(hit));
+  }
+}
+
+// Searches the lines in [begin, end) that hold the node's required run, found
+// by one scan over their bytes; the lines without it hold no hit.
+template <typename OnHit>
+Status searchScannedLines(CompiledSearch& compiled, const FileSearch& file, std::size_t begin,
+                          std::size_t end, std::string& padded, int* progress, OnHit&& onHit) {
+  LiteralScanner& scanner = compiled.literal();
+  const std::size_t stop = file.lines.offset(end);
+  // The scan never looks past the last line's end.
+  const std::string_view region = file.lines.bytes().substr(0, stop);
+  std::size_t pos = file.lines.offset(begin);
+  while (pos < stop) {
+    const std::size_t at = scanner.find(region, pos);
+    if (at == std::string_view::npos) {
+      break;
+    }
+    const std::size_t i = file.lines.lineAt(at);
+    if (progress != nullptr) {
+      *progress = static_cast<int>(i + 1);
+    }
+    if (Status status = searchLine(compiled, file, i, padded, onHit); !status.isOk()) {
+      return status;
+    }
+    pos = file.lines.offset(i + 1);
+  }
+  return Status::ok();
+}
+
+TWordArray matrixSlots(const TResultStr& hit, int leftSpan) {
+  TWordArray slots;
+  SplitContext(hit.Left, slots.LeftWords, leftSpan);
+  SplitContext(hit.Center, slots.CenterWords, -1);
+  SplitContext(hit.Right, slots.RightWords, -1);
+  slots.LeftText = hit.Left;
+  slots.CenterText = hit.Center;
+  slots.RightText = hit.Right;
+  return slots;
+}
+
+// Lines per block of a file searched side by side, and the blocks in flight
+// per worker: enough to keep every worker busy while the calling thread
+// takes the blocks in order, few enough that a frequent node's hits held at
+// once stay a small part of the result.
+constexpr std::size_t kBlockLines = 2048;
+constexpr std::size_t kBlocksPerWorker = 4;
+
+// The hits of one block of lines, and the limit that stopped it, if any.
+struct BlockHits {
+  TArrResultStr hits;
+  TWordMatrix matrix;
+  Status status;
+  std::size_t end = 0;  // one past the block's last line
+};
+
+// The search of a file in blocks of lines side by side: each worker
+// searches its blocks with its own compiled pattern, and the calling thread
+// keeps the hits block by block in order, yielding meanwhile, so that hits,
+// their order and the first limit reached are the single thread's.
+Status searchBlocks(const FileSearch& file, bool scans, unsigned workers,
+                    std::vector<std::unique_ptr<CompiledSearch>>& searches,
+                    const SearchOptions& options, std::string_view expr, int& progress,
+                    Progress& report, TArrResultStr& hits, TWordMatrix& matrix) {
+  const std::size_t lineCount = file.lines.size();
+  const std::size_t blocks = (lineCount + kBlockLines - 1) / kBlockLines;
+  // One compiled pattern and one line buffer per worker and one for the
+  // calling thread; a worker compiles its own on its first block.
+  searches.resize(workers + 1);
+  for (auto& search : searches) {
+    if (!search) {
+      search = std::make_unique<CompiledSearch>();
+    }
+  }
+  std::vector<std::string> padded(workers + 1);
+  const auto produce = [&](unsigned worker, std::size_t block, BlockHits& out) {
+    CompiledSearch& compiled = *searches[worker];
+    if (!compiled.prepare(expr, options.caseSensitive, options.leftSpan, options.rightSpan)
+             .isOk()) {
+      // The pattern compiled on the calling thread: here only memory can lack.
+      throw std::bad_alloc();
+    }
+    const std::size_t begin = block * kBlockLines;
+    out.end = std::min(lineCount, begin + kBlockLines);
+    const auto collect = [&](TResultStr&& hit) {
+      if (!options.hitSink && options.buildMatrix) {
+        out.matrix.push_back(matrixSlots(hit, options.leftSpan));
+      }
+      out.hits.push_back(std::move(hit));
+    };
+    if (scans) {
+      out.status =
+          searchScannedLines(compiled, file, begin, out.end, padded[worker], nullptr, collect);
+      return;
+    }
+    for (std::size_t i = begin; i < out.end; ++i) {
+      out.status = searchLine(compiled, file, i, padded[worker], collect);
+      if (!out.status.isOk()) {
+        return;
+      }
+    }
+  };
+  Status stopped;
+  const bool yields = report.yields();
+  const auto consume = [&](std::size_t, BlockHits& done) {
+    if (!options.hitSink && !options.buildMatrix) {
+      hits.reserve(hits.size() + done.hits.size());
+    }
+    for (std::size_t h = 0; h < done.hits.size(); ++h) {
+      if (options.hitSink) {
+        options.hitSink(std::move(done.hits[h]));
+        continue;
+      }
+      if (options.buildMatrix) {
+        matrix.push_back(std::move(done.matrix[h]));
+      }
+      hits.push_back(std::move(done.hits[h]));
+    }
+    progress = static_cast<int>(done.end);
+    if (yields) {
+      report.yield();
+    }
+    stopped = done.status;
+    return stopped.isOk();
+  };
+  const YieldFn yield = report.yieldFn();
+  produceInOrder<BlockHits>(blocks, workers, kBlocksPerWorker * workers, produce, consume, yield);
+  return stopped;
+}
+
+}  // namespace
+
 Status TQuery::Search(std::string_view expr, const SearchOptions& options, int& progress,
                       Progress& report) {
-  const int leftSpan = options.leftSpan;
-  const int rightSpan = options.rightSpan;
-  const Status& compiled = m_compiled->prepare(expr, options.caseSensitive, leftSpan, rightSpan);
+  const Status& compiled =
+      m_compiled->prepare(expr, options.caseSensitive, options.leftSpan, options.rightSpan);
   if (!compiled.isOk()) {
     return compiled;
   }
-  Matcher& matcher = m_compiled->matcher();
-  NodePrefilter& prefilter = m_compiled->prefilter();
-  HitStartSearch& hitStarts = m_compiled->hitStarts();
-  const bool yields = report.yields();
-  const bool utf8 = activeCodePage() == CodePage::Utf8;
-  const bool raw = trimView(Separator).empty();
+  const FileSearch file{.lines = Lines,
+                        .fileName = CurrentFile,
+                        .raw = trimView(Separator).empty(),
+                        .utf8 = activeCodePage() == CodePage::Utf8,
+                        .leftSpan = options.leftSpan,
+                        .rightSpan = options.rightSpan,
+                        .buildMatrix = options.buildMatrix};
+  // Raw lines are normalised before they are searched: only the prepared
+  // line tells whether it holds the run.
+  const bool scans = !file.raw && m_compiled->literal().active();
+  const std::size_t lineCount = Lines.size();
+  const auto keep = [&](TResultStr&& hit) {
+    if (options.hitSink) {
+      options.hitSink(std::move(hit));
+      return;
+    }
+    if (options.buildMatrix) {
+      WordMatrix.push_back(matrixSlots(hit, options.leftSpan));
+    }
+    Hits.push_back(std::move(hit));
+  };
+  const unsigned workers = workerBudget();
+  if (workers > 1 && lineCount >= 2 * kBlockLines) {
+    return searchBlocks(file, scans, workers, m_workerSearches, options, expr, progress, report,
+                        Hits, WordMatrix);
+  }
   std::string padded;
-  for (std::size_t i = 0; i < Lines.size(); ++i) {
+  if (scans && !report.yields()) {
+    Status status = searchScannedLines(*m_compiled, file, 0, lineCount, padded, &progress, keep);
+    if (status.isOk() && lineCount > 0) {
+      progress = static_cast<int>(lineCount);
+    }
+    return status;
+  }
+  const bool yields = report.yields();
+  const auto yieldAndKeep = [&](TResultStr&& hit) {
+    if (yields) {
+      report.yield();
+    }
+    keep(std::move(hit));
+  };
+  for (std::size_t i = 0; i < lineCount; ++i) {
     progress = static_cast<int>(i + 1);
     if (yields) {
       report.yield();
     }
-    if ((raw && !prefilter.mayMatchRaw(Lines[i])) ||
-        !PrepareSearchLine(Lines[i], raw, leftSpan, rightSpan, padded) ||
-        !prefilter.mayMatch(padded)) {
-      continue;
-    }
-    // Where it may, the search tries only the positions where a hit can start.
-    const bool byStarts = hitStarts.active() && (!utf8 || isValidUtf8(padded));
-    if (byStarts) {
-      hitStarts.reset(padded);
-    }
-    const Matcher& source = byStarts ? hitStarts.matcher() : matcher;
-    std::size_t start = 0;
-    for (;;) {
-      bool found = false;
-      Status status =
-          byStarts ? hitStarts.search(start, found) : matcher.search(padded, start, found);
-      if (!status.isOk()) {
-        return Status::resourceLimit("Search stopped in file \"" + CurrentFile + "\", line " +
-                                     decimal(static_cast<long long>(i + 1)) + ": " +
-                                     status.message());
-      }
-      if (!found) {
-        break;
-      }
-      if (yields) {
-        report.yield();
-      }
-      TResultStr hit;
-      if (leftSpan > 0) {
-        hit.Left = trim(source.group(1));
-      }
-      hit.Center = trim(source.group(3));
-      if (rightSpan > 0) {
-        hit.Right = trim(source.group(source.lastGroup() - 1));
-      }
-      hit.FileName = CurrentFile;
-      // The next search starts one character after the whole match's start
-      // (group 1 starts there, unless the expression escaped the wrapper).
-      const std::size_t group1 = source.groupPosition(1);
-      start = (group1 != Matcher::npos ? group1 : source.groupPosition(0)) + 1;
-      if (options.hitSink) {
-        options.hitSink(std::move(hit));
-        continue;
-      }
-      if (options.buildMatrix) {
-        TWordArray slots;
-        SplitContext(hit.Left, slots.LeftWords, leftSpan);
-        SplitContext(hit.Center, slots.CenterWords, -1);
-        SplitContext(hit.Right, slots.RightWords, -1);
-        slots.LeftText = hit.Left;
-        slots.CenterText = hit.Center;
-        slots.RightText = hit.Right;
-        WordMatrix.push_back(std::move(slots));
-      }
-      Hits.push_back(std::move(hit));
+    if (Status status = searchLine(*m_compiled, file, i, padded, yieldAndKeep); !status.isOk()) {
+      return status;
     }
   }
   return Status::ok();

@@ -1,18 +1,39 @@
 #include "velmora/text_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "parallel.h"
 #include "velmora/text.h"
 
 namespace velmora {
+namespace {
+
+// From this size on a file is read and indexed in parts side by side, the
+// bytes into pages of its own: one thread copying from the page cache, and
+// faulting in the pages of a buffer that grows as it goes, takes several
+// times longer.
+constexpr std::size_t kLargeFile = std::size_t{16} << 20;
+constexpr std::size_t kReadPart = std::size_t{8} << 20;
+
+}  // namespace
+
+TextLines::LargeBuffer::~LargeBuffer() {
+  if (data != nullptr) {
+    ::munmap(data, size);
+  }
+}
 
 void TextLines::clear() {
+  m_bytes = {};
+  m_large.reset();
   m_buffer.clear();
   m_buffer.shrink_to_fit();
   m_starts.clear();
@@ -24,13 +45,13 @@ std::string_view TextLines::operator[](std::size_t i) const {
   std::size_t end = m_starts[i + 1];
   // A line holds no CR or LF, so the bytes before the next start that are
   // CR or LF are this line's end: LF, CR or CR LF.
-  if (end > start && m_buffer[end - 1] == '\n') {
+  if (end > start && m_bytes[end - 1] == '\n') {
     --end;
   }
-  if (end > start && m_buffer[end - 1] == '\r') {
+  if (end > start && m_bytes[end - 1] == '\r') {
     --end;
   }
-  return std::string_view(m_buffer).substr(start, end - start);
+  return m_bytes.substr(start, end - start);
 }
 
 namespace {
@@ -75,12 +96,21 @@ void forEachLineStart(const char* data, std::size_t from, std::size_t n, F&& lin
 void TextLines::assign(std::string content, CodePage cp) {
   clear();
   m_buffer = std::move(content);
+  m_bytes = m_buffer;
+  indexLines(cp);
+}
+
+void TextLines::indexLines(CodePage cp) {
   std::size_t from = 0;
-  if (cp == CodePage::Utf8 && m_buffer.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+  if (cp == CodePage::Utf8 && m_bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     from = 3;
   }
-  const char* data = m_buffer.data();
-  const std::size_t n = m_buffer.size();
+  const char* data = m_bytes.data();
+  const std::size_t n = m_bytes.size();
+  if (n - from >= kLargeFile && workerBudget() > 1) {
+    indexLinesInParts(data, from, n);
+    return;
+  }
   // Count first so that the offsets take exactly one allocation.
   std::size_t count = 0;
   forEachLineStart(data, from, n, [&](std::size_t) { ++count; });
@@ -89,6 +119,58 @@ void TextLines::assign(std::string content, CodePage cp) {
   if (!m_starts.empty()) {
     m_starts.push_back(n);
   }
+}
+
+void TextLines::indexLinesInParts(const char* data, std::size_t from, std::size_t n) {
+  // Whether a line starts at p depends only on the bytes at p - 1 and p (a
+  // line end before it, and not the CR of a CR LF), so parts of the buffer
+  // are indexed apart and their starts joined in order.
+  const unsigned parts = std::min<unsigned>(workerBudget(), 8);
+  std::vector<std::vector<std::size_t>> starts(parts);
+  parallelParts(n - from, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    begin += from;
+    end += from;
+    std::vector<std::size_t>& out = starts[part];
+    if (begin == from && begin < end) {
+      out.push_back(from);
+    }
+    // The starts in (begin, end]: after each line end in [begin, end).
+    const std::size_t scanEnd = std::min(end, n - 1);
+    if (begin >= scanEnd) {
+      return;
+    }
+    if (std::memchr(data + begin, '\r', scanEnd - begin) == nullptr) {
+      const char* pos = data + begin;
+      const char* stop = data + scanEnd;
+      while (const void* lf = std::memchr(pos, '\n', static_cast<std::size_t>(stop - pos))) {
+        pos = static_cast<const char*>(lf) + 1;
+        out.push_back(static_cast<std::size_t>(pos - data));
+      }
+      return;
+    }
+    for (std::size_t p = begin; p < scanEnd; ++p) {
+      const char c = data[p];
+      if (c == '\n' || (c == '\r' && data[p + 1] != '\n')) {
+        out.push_back(p + 1);
+      }
+    }
+  });
+  std::size_t count = 1;
+  for (const auto& part : starts) {
+    count += part.size();
+  }
+  m_starts.reserve(count);
+  for (const auto& part : starts) {
+    m_starts.insert(m_starts.end(), part.begin(), part.end());
+  }
+  if (!m_starts.empty()) {
+    m_starts.push_back(n);
+  }
+}
+
+std::size_t TextLines::lineAt(std::size_t pos) const {
+  const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), pos);
+  return static_cast<std::size_t>(after - m_starts.begin()) - 1;
 }
 
 std::vector<std::string> TextLines::toStrings() const {
@@ -128,9 +210,15 @@ Status checkRegular(const std::string& path, const struct stat& info) {
 
 }  // namespace
 
-Status readFile(const std::string& path, std::string& content) {
-  content.clear();
-  struct stat info {};
+namespace {
+
+Status readError(const std::string& path, int error) {
+  return Status::ioError("Cannot read file \"" + path + "\". " + systemReason(error));
+}
+
+// Opens path for reading when it is a regular file; info is its state then.
+Status openRegular(const std::string& path, int& fd, struct stat& info) {
+  fd = -1;
   if (::stat(path.c_str(), &info) != 0) {
     return openError(path, errno);
   }
@@ -139,22 +227,25 @@ Status readFile(const std::string& path, std::string& content) {
   }
   // O_NONBLOCK: should the entry have become a named pipe since the stat,
   // the open returns at once and the fstat below refuses it.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (opened < 0) {
     return openError(path, errno);
   }
-  if (::fstat(fd, &info) != 0) {
+  if (::fstat(opened, &info) != 0) {
     const int error = errno;
-    ::close(fd);
+    ::close(opened);
     return openError(path, error);
   }
   if (Status status = checkRegular(path, info); !status.isOk()) {
-    ::close(fd);
+    ::close(opened);
     return status;
   }
-  if (info.st_size > 0) {
-    content.reserve(static_cast<std::size_t>(info.st_size));
-  }
+  fd = opened;
+  return Status::ok();
+}
+
+// Reads what is left of fd to its end.
+Status readToEnd(const std::string& path, int fd, std::string& content) {
   char buffer[1 << 16];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -162,29 +253,115 @@ Status readFile(const std::string& path, std::string& content) {
       if (errno == EINTR) {
         continue;
       }
-      const int error = errno;
-      ::close(fd);
       content.clear();
-      return Status::ioError("Cannot read file \"" + path + "\". " + systemReason(error));
+      return readError(path, errno);
     }
     if (got == 0) {
-      break;
+      return Status::ok();
     }
     content.append(buffer, static_cast<std::size_t>(got));
   }
+}
+
+// Fills data[begin, end) from fd at the same offsets. Returns 0, an errno,
+// or -1 when the file ended early.
+int readRange(int fd, char* data, std::size_t begin, std::size_t end) {
+  while (begin < end) {
+    const ssize_t got = ::pread(fd, data + begin, end - begin, static_cast<off_t>(begin));
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno;
+    }
+    if (got == 0) {
+      return -1;
+    }
+    begin += static_cast<std::size_t>(got);
+  }
+  return 0;
+}
+
+}  // namespace
+
+Status readFile(const std::string& path, std::string& content) {
+  content.clear();
+  int fd = -1;
+  struct stat info {};
+  if (Status status = openRegular(path, fd, info); !status.isOk()) {
+    return status;
+  }
+  if (info.st_size > 0) {
+    content.reserve(static_cast<std::size_t>(info.st_size));
+  }
+  Status status = readToEnd(path, fd, content);
   ::close(fd);
-  return Status::ok();
+  return status;
+}
+
+Status TextLines::read(const std::string& path, CodePage cp) {
+  clear();  // the old file's buffer goes before the new one is read
+  int fd = -1;
+  struct stat info {};
+  if (Status status = openRegular(path, fd, info); !status.isOk()) {
+    return status;
+  }
+  const auto size = static_cast<std::size_t>(info.st_size);
+  if (size >= kLargeFile && workerBudget() > 1) {
+    void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages != MAP_FAILED) {
+      auto large = std::make_unique<LargeBuffer>();
+      large->data = static_cast<char*>(pages);
+      large->size = size;
+      ::madvise(pages, size, MADV_HUGEPAGE);
+      const std::size_t parts = (size + kReadPart - 1) / kReadPart;
+      std::vector<int> outcome(parts, 0);
+      parallelParts(parts, std::min<unsigned>(workerBudget(), 8),
+                    [&](unsigned, std::size_t begin, std::size_t end) {
+                      for (std::size_t part = begin; part < end; ++part) {
+                        outcome[part] = readRange(fd, large->data, part * kReadPart,
+                                                  std::min(size, (part + 1) * kReadPart));
+                      }
+                    });
+      char more = 0;
+      const bool grew = ::pread(fd, &more, 1, static_cast<off_t>(size)) > 0;
+      const int failed = [&] {
+        for (const int error : outcome) {
+          if (error != 0) {
+            return error;
+          }
+        }
+        return 0;
+      }();
+      if (failed > 0) {
+        ::close(fd);
+        return readError(path, failed);
+      }
+      if (failed == 0 && !grew) {
+        ::close(fd);
+        m_large = std::move(large);
+        m_bytes = std::string_view(m_large->data, size);
+        indexLines(cp);
+        return Status::ok();
+      }
+      // The file changed size while it was read: read it as it is now, in one go.
+      ::lseek(fd, 0, SEEK_SET);
+    }
+  }
+  std::string content;
+  if (size > 0) {
+    content.reserve(size);
+  }
+  Status status = readToEnd(path, fd, content);
+  ::close(fd);
+  if (status.isOk()) {
+    assign(std::move(content), cp);
+  }
+  return status;
 }
 
 Status readTextLines(const std::string& path, CodePage cp, TextLines& lines) {
-  lines.clear();  // the old file's buffer goes before the new one is read
-  std::string content;
-  Status status = readFile(path, content);
-  if (!status.isOk()) {
-    return status;
-  }
-  lines.assign(std::move(content), cp);
-  return Status::ok();
+  return lines.read(path, cp);
 }
 
 Status writeFileAtomically(const std::string& path, std::string_view content) {

@@ -181,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"RightSpanNegative", {"query", "--format", "hits", "--right", "-1", "cat", "@"}},
         UsageCase{"SpanNotANumber", {"query", "--format", "hits", "--left", "five", "cat", "@"}},
         UsageCase{"UnknownOption", {"query", "--format", "hits", "--bogus", "cat", "@"}},
+        UsageCase{"ZeroThreads", {"query", "--format", "hits", "--threads", "0", "cat", "@"}},
+        UsageCase{"SignedThreads", {"count", "--threads", "+2", "cat", "@"}},
         UsageCase{"UnknownCommand", {"search", "cat", "@"}}, UsageCase{"NoCommand", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -231,6 +233,34 @@ TEST(QueryHits, HitsStreamAsTheyAreFound) {
   EXPECT_EQ(1, lineCount(result.err)) << result.err;
   EXPECT_NE(std::string::npos, result.err.find("line 3")) << result.err;
   EXPECT_NE(std::string::npos, result.err.find("hits found before it were printed")) << result.err;
+}
+
+// With blocks of a large file searched side by side, the output and the
+// error are the single thread's: the hits before the first line where the
+// search stops, and that line, however the blocks finish.
+TEST(QueryHits, EveryThreadCountGivesTheSingleThreadsOutputAndFirstLimit) {
+  testing::TempDir dir;
+  std::string content;
+  for (int line = 1; line <= 12000; ++line) {
+    content += line == 6001 || line == 9001 ? std::string(100000, 'a') + "c b_X\n"
+                                            : "aab x" + std::to_string(line) + "_X\n";
+  }
+  const std::string path = dir.write("big.txt", content);
+  const std::vector<std::string> args = {"--left", "0", "--right", "1", "(a+)+b", path};
+  std::vector<std::string> one = args;
+  one.insert(one.begin(), {"--threads", "1"});
+  const testing::ProcessResult single = query(one);
+  EXPECT_EQ(1, single.exitCode) << single.err;
+  EXPECT_EQ(6000, lineCount(single.out));
+  EXPECT_NE(std::string::npos, single.err.find("line 6001")) << single.err;
+  for (const char* threads : {"2", "9"}) {
+    std::vector<std::string> many = args;
+    many.insert(many.begin(), {"--threads", threads});
+    const testing::ProcessResult result = query(many);
+    EXPECT_EQ(single.exitCode, result.exitCode) << threads;
+    EXPECT_EQ(single.out, result.out) << threads;
+    EXPECT_EQ(single.err, result.err) << threads;
+  }
 }
 
 // A TAB, line feed or backslash in a file name would break the record's

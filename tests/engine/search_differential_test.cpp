@@ -2,6 +2,8 @@
 // corpora, a grid of expressions and every span from 0 to 15.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include "reference_search.h"
@@ -9,6 +11,8 @@
 #include "velmora/code_page.h"
 #include "velmora/query.h"
 #include "velmora/text.h"
+#include "velmora/text_file.h"
+#include "velmora/worker_budget.h"
 
 namespace velmora {
 namespace {
@@ -314,6 +318,154 @@ TEST_P(SearchDifferentialTest, ProductionEqualsReference) {
 INSTANTIATE_TEST_SUITE_P(Corpora, SearchDifferentialTest,
                          ::testing::Values(taggedUtf8(), rawUtf8(), taggedGbk(), rawGbk()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The search of one file by blocks of lines side by side, with 1, 2 and many
+// workers, against the reference: hits, slots and their order byte for byte.
+class ParallelSearchTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    setWorkerBudget(0);
+    setActiveCodePage(CodePage::Utf8);
+  }
+
+  // Searches every file with each budget and compares with the reference.
+  static void expectReferenceHits(const std::vector<std::string>& paths,
+                                  const std::string& sepClass,
+                                  const std::vector<std::string>& expressions,
+                                  const std::vector<std::pair<int, int>>& spans) {
+    std::size_t total = 0;
+    for (const std::string& path : paths) {
+      TextLines read;
+      ASSERT_TRUE(read.read(path, activeCodePage()).isOk());
+      const std::vector<std::string> lines = read.toStrings();
+      const std::string fileName = baseName(path);
+      for (std::size_t e = 0; e < expressions.size(); ++e) {
+        const std::string& expr = expressions[e];
+        const bool caseSensitive = e % 3 == 1;
+        for (const auto& [left, right] : spans) {
+          const reference::ReferenceResult expected = reference::referenceSearch(
+              lines, fileName, sepClass, expr, caseSensitive, left, right, true);
+          for (const unsigned workers : {1u, 2u, 7u}) {
+            SCOPED_TRACE(fileName + " expr " + expr + " L=" + std::to_string(left) +
+                         " R=" + std::to_string(right) + " workers " + std::to_string(workers));
+            setWorkerBudget(workers);
+            TQuery engine;
+            int lineCount = 0;
+            ASSERT_TRUE(engine.Load(path, sepClass, lineCount).isOk());
+            int progress = 0;
+            const Status status = engine.Search(expr,
+                                                {.caseSensitive = caseSensitive,
+                                                 .leftSpan = left,
+                                                 .rightSpan = right,
+                                                 .buildMatrix = true},
+                                                progress);
+            EXPECT_EQ(expected.status.code(), status.code());
+            ASSERT_EQ(expected.hits.size(), engine.Hits.size());
+            for (std::size_t h = 0; h < expected.hits.size(); ++h) {
+              ASSERT_EQ(expected.hits[h], engine.Hits[h]) << "hit " << h;
+            }
+            ASSERT_EQ(expected.matrix.size(), engine.WordMatrix.size());
+            for (std::size_t h = 0; h < expected.matrix.size(); ++h) {
+              ASSERT_EQ(expected.matrix[h], engine.WordMatrix[h]) << "matrix " << h;
+            }
+            // The sink sees the same hits in the same order.
+            std::vector<TResultStr> sunk;
+            SearchOptions sinkOptions{
+                .caseSensitive = caseSensitive, .leftSpan = left, .rightSpan = right};
+            sinkOptions.hitSink = [&](TResultStr&& hit) { sunk.push_back(std::move(hit)); };
+            engine.Clear();
+            EXPECT_EQ(status.code(), engine.Search(expr, sinkOptions, progress).code());
+            ASSERT_EQ(expected.hits, sunk);
+            total += sunk.size();
+          }
+        }
+      }
+    }
+    EXPECT_GT(total, 0u);
+  }
+};
+
+// One file of many blocks: rare, frequent and multi-token nodes, runs that
+// every node holds (found by the scan of the file's bytes) and lines with
+// many hits, in UTF-8 and GBK.
+TEST_F(ParallelSearchTest, BigGeneratedFilesEqualReference) {
+  testing::TempDir dir;
+  for (const Corpus& corpus : {taggedUtf8(), taggedGbk(), rawUtf8()}) {
+    setActiveCodePage(corpus.cp);
+    std::string content = generateContent(corpus, 7, 4600);
+    // A line with many hits of every node.
+    std::string crowded;
+    for (int k = 0; k < 400; ++k) {
+      crowded += corpus.words[static_cast<std::size_t>(k) % corpus.words.size()] + " ";
+    }
+    content += crowded + "\n";
+    const std::string path = dir.write(std::string(corpus.name) + "-big.txt", content);
+    std::vector<std::string> expressions = {"cat_NN1",
+                                            "CAT_nn1",
+                                            "\\S+_JJ \\S+_NN1",
+                                            "\\S+",
+                                            "dog_NN1|cat_NN1",
+                                            "(?<=the_AT )\\S+",
+                                            "(\\S+) \\1",
+                                            "cat",
+                                            "##_##"};
+    const auto& own = corpus.cp == CodePage::Gbk ? kGbkExpressions : kUtf8Expressions;
+    expressions.insert(expressions.end(), own.begin(), own.begin() + 2);
+    SCOPED_TRACE(corpus.name);
+    expectReferenceHits({path}, corpus.sepClass, expressions, {{5, 5}, {2, 0}});
+  }
+}
+
+// The shared corpora, when they are beside the source tree (or named by
+// VELMORA_CORPORA): real text through the same comparison.
+TEST_F(ParallelSearchTest, SharedCorporaEqualReference) {
+  std::filesystem::path root;
+  if (const char* dir = std::getenv("VELMORA_CORPORA"); dir != nullptr && *dir != '\0') {
+    root = dir;
+  } else {
+    root = std::filesystem::path(__FILE__).parent_path() / "../../../shared/corpora";
+  }
+  const auto filesOf = [&](const char* name) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(root / name, error)) {
+      if (entry.is_regular_file()) {
+        files.push_back(entry.path().string());
+      }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const std::vector<std::string> kjv = filesOf("kjv-tagged");
+  const std::vector<std::string> gbk = filesOf("gbk");
+  if (kjv.empty() && gbk.empty()) {
+    GTEST_SKIP() << "no shared corpora at " << root;
+  }
+  // The files joined into one, so that it runs to many blocks.
+  testing::TempDir dir;
+  const auto joined = [&](const std::vector<std::string>& files, const char* name, int times) {
+    std::string content;
+    for (int t = 0; t < times; ++t) {
+      for (const std::string& file : files) {
+        std::string text;
+        EXPECT_TRUE(readFile(file, text).isOk());
+        content += text;
+      }
+    }
+    return dir.write(name, content);
+  };
+  if (!kjv.empty()) {
+    const std::vector<std::string> books(kjv.begin(),
+                                         kjv.begin() + std::min<std::size_t>(5, kjv.size()));
+    expectReferenceHits({joined(books, "kjv.txt", 1)}, "[_]",
+                        {"mercy_NN", "the_DT", "\\S+_JJ \\S+_NNS", "Lord_NNP"}, {{5, 5}, {0, 0}});
+  }
+  if (!gbk.empty()) {
+    setActiveCodePage(CodePage::Gbk);
+    expectReferenceHits({joined(gbk, "gbk.txt", 60)}, "", {"\\S+", "\xb5\xc4\\S*", "snow"},
+                        {{5, 5}, {1, 0}});
+  }
+}
 
 }  // namespace
 }  // namespace velmora

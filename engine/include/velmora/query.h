@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "velmora/progress.h"
 #include "velmora/status.h"
@@ -67,6 +68,9 @@ class TQuery {
 
  private:
   std::unique_ptr<CompiledSearch> m_compiled;
+  // One per worker of a file searched in blocks side by side, kept like
+  // m_compiled from file to file.
+  std::vector<std::unique_ptr<CompiledSearch>> m_workerSearches;
 };
 
 // The wrapper takes five of the matcher's groups; the rest are Expr's own.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +25,34 @@ class TextLines {
   // Takes content as the file's bytes: CR LF, LF and CR end lines, and in the
   // UTF-8 code page a leading byte-order mark is skipped.
   void assign(std::string content, CodePage cp);
+  // Reads the file at path into a fresh buffer, several parts at once when
+  // it is large. The error names the file, as readFile's does.
+  Status read(const std::string& path, CodePage cp);
   std::vector<std::string> toStrings() const;
+  // The bytes as read and where line i starts in them (line ends included;
+  // offset(size()) is the end), for scans over many lines at once.
+  std::string_view bytes() const { return m_bytes; }
+  std::size_t offset(std::size_t i) const { return m_starts[i]; }
+  // The line that holds byte pos. REQUIRES: offset(0) <= pos < offset(size()).
+  std::size_t lineAt(std::size_t pos) const;
 
  private:
+  // Pages mapped for a large file, given back to the system on clear.
+  struct LargeBuffer {
+    char* data = nullptr;
+    std::size_t size = 0;
+    LargeBuffer() = default;
+    LargeBuffer(const LargeBuffer&) = delete;
+    LargeBuffer& operator=(const LargeBuffer&) = delete;
+    ~LargeBuffer();
+  };
+
+  void indexLines(CodePage cp);
+  void indexLinesInParts(const char* data, std::size_t from, std::size_t n);
+
   std::string m_buffer;
+  std::unique_ptr<LargeBuffer> m_large;
+  std::string_view m_bytes;  // the file's bytes: in m_buffer or in m_large
   // The start of every line, then the end of the buffer; a line runs up to
   // the next start less its line end.
   std::vector<std::size_t> m_starts;

@@ -1,0 +1,17 @@
+// How many threads the engine's steps may use, for a front end to set (a
+// thread-count option) and for the engine's parallel steps to read.
+#pragma once
+
+namespace velmora {
+
+// The workers the machine is given: the last setWorkerBudget, else
+// VELMORA_THREADS when it is a decimal number from 1 (clamped to the most
+// any step uses, 64), else the machine's cores. The variable is read once
+// per process.
+unsigned workerBudget();
+
+// Sets the budget for the rest of the process, clamped to 1 to 64 (0: back
+// to the default); call it before any work starts.
+void setWorkerBudget(unsigned workers);
+
+}  // namespace velmora

@@ -1,0 +1,243 @@
+#include "node_literal.h"
+
+#include <cstdio>
+
+#include "node_prefilter.h"
+#include "velmora/tokens.h"
+
+namespace velmora {
+namespace {
+
+bool isMeta(char c) {
+  switch (c) {
+    case '\\':
+    case '^':
+    case '$':
+    case '.':
+    case '|':
+    case '?':
+    case '*':
+    case '+':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isQuantifier(char c) {
+  return c == '?' || c == '*' || c == '+' || c == '{';
+}
+
+// The end of the class that starts at expr[i] == '[' (one past its "]"),
+// or npos when it does not close.
+std::size_t classEnd(std::string_view expr, std::size_t i) {
+  ++i;
+  if (i < expr.size() && expr[i] == '^') {
+    ++i;
+  }
+  if (i < expr.size() && expr[i] == ']') {
+    ++i;  // a leading "]" is a member
+  }
+  while (i < expr.size()) {
+    if (expr[i] == '\\') {
+      i += 2;
+    } else if (expr.substr(i, 2) == "[:") {
+      const std::size_t close = expr.find(":]", i + 2);
+      i = close == std::string_view::npos ? i + 1 : close + 2;
+    } else if (expr[i] == ']') {
+      return i + 1;
+    } else {
+      ++i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// One past the escape that starts at expr[i] == '\\'.
+std::size_t escapeEnd(std::string_view expr, std::size_t i) {
+  std::size_t j = i + 1;
+  if (j >= expr.size()) {
+    return expr.size();
+  }
+  const char kind = expr[j++];
+  const auto braced = [&](std::size_t from) {
+    if (from < expr.size() && expr[from] == '{') {
+      const std::size_t close = expr.find('}', from);
+      return close == std::string_view::npos ? expr.size() : close + 1;
+    }
+    return std::string_view::npos;
+  };
+  switch (kind) {
+    case 'x': {
+      if (const std::size_t end = braced(j); end != std::string_view::npos) {
+        return end;
+      }
+      for (int k = 0;
+           k < 2 && j < expr.size() && std::isxdigit(static_cast<unsigned char>(expr[j])); ++k) {
+        ++j;
+      }
+      return j;
+    }
+    case 'o':
+    case 'p':
+    case 'P':
+    case 'N':
+      if (const std::size_t end = braced(j); end != std::string_view::npos) {
+        return end;
+      }
+      return kind == 'p' || kind == 'P' ? std::min(j + 1, expr.size()) : j;
+    case 'c':
+      return std::min(j + 1, expr.size());
+    default:
+      if (kind >= '0' && kind <= '7') {
+        for (int k = 0; k < 2 && j < expr.size() && expr[j] >= '0' && expr[j] <= '7'; ++k) {
+          ++j;
+        }
+      }
+      return j;
+  }
+}
+
+// A character that stands for itself alone in every match.
+bool isPlain(char c, bool foldsUnicode) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte <= 32 || byte == 127 || isMeta(c)) {
+    return false;
+  }
+  if (foldsUnicode) {
+    if (byte >= 0x80) {
+      return false;
+    }
+    const char lower = static_cast<char>(c | 0x20);
+    if (lower == 'k' || lower == 's') {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string requiredNodeLiteral(std::string_view expr, bool caseInsensitive, CodePage cp) {
+  if (!isPrefilterSafe(expr)) {
+    return {};
+  }
+  // Option settings such as (?x) change what plain characters mean.
+  for (std::size_t p = expr.find("(?"); p != std::string_view::npos; p = expr.find("(?", p + 1)) {
+    const char kind = p + 2 < expr.size() ? expr[p + 2] : '\0';
+    if (kind != ':' && kind != '=' && kind != '!' && kind != '<' && kind != '>' && kind != '#' &&
+        kind != '\'') {
+      return {};
+    }
+    if (kind == '<' && p + 3 < expr.size() && expr[p + 3] != '=' && expr[p + 3] != '!' &&
+        !std::isalpha(static_cast<unsigned char>(expr[p + 3])) && expr[p + 3] != '_') {
+      return {};
+    }
+  }
+  const bool foldsUnicode = caseInsensitive && cp == CodePage::Utf8;
+  std::string best;
+  std::string run;
+  const auto endRun = [&] {
+    if (run.size() > best.size()) {
+      best = run;
+    }
+    run.clear();
+  };
+  int depth = 0;
+  std::size_t i = 0;
+  while (i < expr.size()) {
+    const char c = expr[i];
+    if (c == '\\') {
+      endRun();
+      i = escapeEnd(expr, i);
+    } else if (c == '[') {
+      endRun();
+      i = classEnd(expr, i);
+      if (i == std::string_view::npos) {
+        return {};
+      }
+    } else if (c == '(') {
+      endRun();
+      ++depth;
+      ++i;
+    } else if (c == ')') {
+      endRun();
+      if (--depth < 0) {
+        return {};  // the expression closes the wrapper's group
+      }
+      ++i;
+    } else if (c == '|') {
+      if (depth == 0) {
+        return {};  // a top-level alternative may hold none of the run
+      }
+      ++i;
+    } else if (depth > 0) {
+      ++i;
+    } else if (isQuantifier(c)) {
+      // The character before a quantifier may be absent or repeated.
+      if (!run.empty()) {
+        run.pop_back();
+      }
+      endRun();
+      if (c == '{') {
+        const std::size_t close = expr.find('}', i);
+        i = close == std::string_view::npos ? expr.size() : close + 1;
+      } else {
+        ++i;
+      }
+    } else if (isPlain(c, foldsUnicode)) {
+      run += c;
+      ++i;
+    } else {
+      endRun();
+      ++i;
+    }
+  }
+  if (depth != 0) {
+    return {};
+  }
+  endRun();
+  if (kTaggedPad.find(best) != std::string_view::npos ||
+      kRawPad.find(best) != std::string_view::npos) {
+    return {};  // the empty run, or one that a pad token could hold
+  }
+  return best;
+}
+
+LiteralScanner::LiteralScanner(std::string_view literal, bool caseInsensitive) {
+  if (literal.empty()) {
+    return;
+  }
+  std::string pattern;
+  for (const char c : literal) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) && byte < 0x80) {
+      pattern += c;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      pattern += escaped;
+    }
+  }
+  // Bytes, not characters: the run is matched byte for byte, whatever the
+  // code page, so the scan never checks or decodes the text.
+  m_active =
+      m_matcher.compile(pattern, {.caseInsensitive = caseInsensitive, .codePage = CodePage::Gbk})
+          .isOk();
+}
+
+std::size_t LiteralScanner::find(std::string_view text, std::size_t from) {
+  bool found = false;
+  if (!m_matcher.search(text, from, found).isOk()) {
+    return from;
+  }
+  return found ? m_matcher.groupPosition(0) : std::string_view::npos;
+}
+
+}  // namespace velmora
