@@ -1,31 +1,30 @@
 #include "colligate_page.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "error_report.h"
+#include "finally.h"
+#include "gauge_progress.h"
 #include "page_layout.h"
 #include "pane_highlight.h"
 #include "pane_interaction.h"
+#include "pane_save.h"
+#include "qt_text.h"
+#include "settings_page.h"
+#include "velmora/collocate_table.h"
+#include "velmora/grouping.h"
+#include "velmora/text.h"
 #include "widget_names.h"
 
 namespace velmora {
 
 namespace {
-
-struct Column {
-  const char* caption;
-  int width;  // 0: the view's default
-  Qt::Alignment alignment;
-};
-
-const Column kCollocateColumns[] = {
-    {"NO", 0, Qt::AlignLeft},         {"Collocate", 150, Qt::AlignLeft},
-    {"f(c)", 57, Qt::AlignHCenter},   {"f(n,c)", 66, Qt::AlignHCenter},
-    {"MI", 66, Qt::AlignRight},       {"MI3", 69, Qt::AlignRight},
-    {"Z-Score", 75, Qt::AlignRight},  {"T-Score", 74, Qt::AlignRight},
-    {"Log-log", 110, Qt::AlignRight}, {"Log-likelihood", 120, Qt::AlignRight},
-};
 
 QFont arialPixels(int pixels) {
   QFont font(QStringLiteral("Arial"));
@@ -34,10 +33,14 @@ QFont arialPixels(int pixels) {
   return font;
 }
 
+const char* const kNameUsed = "This name has been used!";
+
 }  // namespace
 
 ColligatePage::ColligatePage(WindowContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context) {
+    : QWidget(parent),
+      m_context(context),
+      m_command(*context.state.CollocateStats, *context.state.NodeEngine) {
   plColligate = named(new QWidget(this), "plColligate", tr("Colligate settings"));
   cbxNode = named(new ExpressionBox(plColligate), "cbxNode", tr("Node expression"));
   cbxNodeMode = fixedList(plColligate, "cbxNodeMode", tr("Node form"),
@@ -90,22 +93,31 @@ ColligatePage::ColligatePage(WindowContext& context, QWidget* parent)
   ggColPro->setVisible(false);
 
   lsvColligate = named(new QTableView(this), "lsvColligate", tr("Collocates"));
-  m_emptyRows = new QStandardItemModel(0, std::size(kCollocateColumns), this);
-  for (int i = 0; i < static_cast<int>(std::size(kCollocateColumns)); ++i) {
-    m_emptyRows->setHeaderData(i, Qt::Horizontal,
-                               QString::fromLatin1(kCollocateColumns[i].caption));
-    m_emptyRows->setHeaderData(
-        i, Qt::Horizontal, QVariant::fromValue(kCollocateColumns[i].alignment | Qt::AlignVCenter),
-        Qt::TextAlignmentRole);
-  }
-  lsvColligate->setModel(m_emptyRows);
-  for (int i = 0; i < static_cast<int>(std::size(kCollocateColumns)); ++i) {
-    if (kCollocateColumns[i].width > 0) {
-      lsvColligate->setColumnWidth(i, kCollocateColumns[i].width);
+  m_rows = new CollocateTableModel(this);
+  lsvColligate->setModel(m_rows);
+  for (int i = 0; i < static_cast<int>(kCollocateColumns); ++i) {
+    if (CollocateTableModel::designWidth(i) > 0) {
+      lsvColligate->setColumnWidth(i, CollocateTableModel::designWidth(i));
     }
   }
-  lsvColligate->setFont(arialPixels(15));
+  const QFont tableFont = arialPixels(15);
+  lsvColligate->setFont(tableFont);
+  m_rows->setTableFont(tableFont);
+  // Rows of one fixed height, so that a hundred thousand of them cost
+  // nothing until they are shown.
+  lsvColligate->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  lsvColligate->verticalHeader()->setDefaultSectionSize(QFontMetrics(tableFont).height() + 4);
+  lsvColligate->setWordWrap(false);
   setUpResultTable(lsvColligate, font());
+  lsvColligate->horizontalHeader()->setSectionsClickable(true);
+  lsvColligate->setContextMenuPolicy(Qt::NoContextMenu);  // attached by a run that left rows
+
+  popMenuCol = named(new QMenu(this), "popMenuCol", tr("Collocate table actions"));
+  itmDelete = named(popMenuCol->addAction(tr("Delete the selected line(s)")), "itmDelete");
+  popMenuCol->addSeparator();
+  itmMerge = named(popMenuCol->addAction(tr("Merge the selected lines")), "itmMerge");
+  popMenuCol->addSeparator();
+  itmRename = named(popMenuCol->addAction(tr("Rename collocate")), "itmRename");
 
   plColDetails =
       new DetailPanel({"plColDetails",
@@ -151,9 +163,34 @@ ColligatePage::ColligatePage(WindowContext& context, QWidget* parent)
                       plColDetails->showPosBox(), &ColligateDetails, this);
   connect(plColDetails->displayButton(), &QPushButton::clicked, this,
           &ColligatePage::btnDisplayColClick);
+  connect(plColDetails->insertBox(), &QCheckBox::clicked, this, &ColligatePage::crbxInsertColClick);
+
+  connect(btnCol, &QPushButton::clicked, this, &ColligatePage::btnColClick);
+  cbxNode->onEnter([this] { cbxNodeKeyPress(); });
+  connect(cbxNode, &QComboBox::editTextChanged, this, &ColligatePage::cbxNodeChange);
+  connect(cbxLeftSpan, &QComboBox::currentIndexChanged, this, &ColligatePage::cbxLeftSpanChange);
+  connect(cbxRightSpan, &QComboBox::currentIndexChanged, this, &ColligatePage::cbxRightSpanChange);
+  connect(cbxMinValue, &QComboBox::currentIndexChanged, this, &ColligatePage::cbxMinValueChange);
+  connect(lsvColligate->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          &ColligatePage::lsvColligateColumnClick);
+  connect(lsvColligate, &QAbstractItemView::doubleClicked, this,
+          &ColligatePage::lsvColligateDblClick);
+  connect(lsvColligate, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    popMenuColPopup();
+    popMenuCol->popup(lsvColligate->viewport()->mapToGlobal(at));
+  });
+  connect(itmDelete, &QAction::triggered, this, &ColligatePage::itmDeleteClick);
+  connect(itmMerge, &QAction::triggered, this, &ColligatePage::itmMergeClick);
+  connect(itmRename, &QAction::triggered, this, &ColligatePage::itmRenameClick);
+  connect(btnSaveCol, &QPushButton::clicked, this, &ColligatePage::btnSaveColClick);
 }
 
 void ColligatePage::btnDisplayColClick() {
+  if (m_running) {
+    return;
+  }
+  m_running = true;
+  Finally done([this] { m_running = false; });
   displayDetailHits(
       m_context, ColligateDetails,
       displayChoiceOf(plColDetails->leftModeBox(), plColDetails->centerModeBox(),
@@ -180,6 +217,33 @@ void ColligatePage::rebuildSpanLists(int leftLimit, int rightLimit) {
   }
 }
 
+void ColligatePage::enableColligateButton() {
+  btnCol->setEnabled(!isBlank(cbxNode->currentText()) &&
+                     cbxLeftSpan->currentIndex() + cbxRightSpan->currentIndex() != 0);
+}
+
+void ColligatePage::cbxNodeChange() {
+  enableColligateButton();
+}
+
+void ColligatePage::cbxLeftSpanChange() {
+  enableColligateButton();
+}
+
+void ColligatePage::cbxRightSpanChange() {
+  enableColligateButton();
+}
+
+void ColligatePage::cbxNodeKeyPress() {
+  if (btnCol->isEnabled()) {
+    btnColClick();
+  }
+}
+
+void ColligatePage::cbxMinValueChange() {
+  edtMinValue->setEnabled(cbxMinValue->currentText() != QString::fromLatin1(kMinFilterNone.data()));
+}
+
 void ColligatePage::resetForShow() {
   ColSortColumn = 0;
   ColSortClicks = 0;
@@ -191,6 +255,291 @@ void ColligatePage::applyDataType(bool raw) {
   selectText(cbxCollMode, raw ? "BOTH" : "WORD");
   cbxCollMode->setEnabled(!raw);
   plColDetails->applyDataType(raw);
+}
+
+void ColligatePage::setWindowEnabled(bool enabled) {
+  if (m_context.window != nullptr) {
+    m_context.window->setEnabled(enabled);
+  }
+}
+
+void ColligatePage::startGauge() {
+  if (m_gaugeTimer != nullptr) {
+    m_gaugeTimer->start();
+  }
+  ggColPro->show();
+}
+
+void ColligatePage::stopGauge() {
+  if (m_gaugeTimer != nullptr) {
+    m_gaugeTimer->stop();
+  }
+  ggColPro->hide();
+}
+
+void ColligatePage::attachPopupMenu(bool attached) {
+  lsvColligate->setContextMenuPolicy(attached ? Qt::CustomContextMenu : Qt::NoContextMenu);
+}
+
+ColligateSettings ColligatePage::readSettings() const {
+  ColligateSettings settings;
+  const CorpusPanel* corpus = m_context.settings->corpus();
+  settings.corpusFolder = toPathBytes(corpus->folder());
+  for (const CorpusFile& file : corpus->files()) {
+    if (file.checked) {
+      settings.checkedFiles.push_back(file.name);
+    }
+  }
+  settings.separatorClass = m_context.state.SeparatorClass;
+  settings.rawText = m_context.settings->isRaw();
+  settings.caseSensitive = crbxColCase->isChecked();
+  settings.nodeMode = toBytes(cbxNodeMode->currentText());
+  settings.node = cbxNode->expression();
+  settings.collMode = toBytes(cbxCollMode->currentText());
+  settings.leftSpan = std::max(0, cbxLeftSpan->currentIndex());
+  settings.rightSpan = std::max(0, cbxRightSpan->currentIndex());
+  settings.leftRangeNum = m_context.settings->leftSpan();
+  settings.rightRangeNum = m_context.settings->rightSpan();
+  settings.minFilter = toBytes(cbxMinValue->currentText());
+  settings.minValue = edtMinValue->value();
+  return settings;
+}
+
+void ColligatePage::showInfoLabel() {
+  lbColInfo->setText(fromBytes(collocateInfoText(m_tableCounts, m_rows->rows().size())));
+}
+
+void ColligatePage::btnColClick() {
+  if (m_running) {
+    return;
+  }
+  QElapsedTimer clock;
+  clock.start();
+  m_context.yield();
+  m_running = true;
+  setWindowEnabled(false);
+  startGauge();
+  // The window comes back however the run ends.
+  Finally cleanup([this] {
+    stopGauge();
+    setWindowEnabled(true);
+    m_running = false;
+  });
+
+  m_rows->clear();
+  lbColInfo->clear();
+  lbColInfo->hide();
+  plColDetails->statusLine()->clear();
+
+  // The history, shared with the Query and Count boxes.
+  cbxNode->addExpressionToHistory();
+  emit historyShared(cbxNode->history());
+
+  const ColligateSettings settings = readSettings();
+  // The details pane starts anew; the hits it showed stay for "Insert".
+  ResultPane* pane = plColDetails->pane();
+  pane->resetFormat(renderSettingsOf(m_context).fontSize);
+  pane->clear();
+
+  // The gauge is Timer4's; the run only yields, so that the window paints.
+  GaugeProgress progress(nullptr, m_context.yield);
+  m_lastRun = m_command.run(settings, progress);
+  stopGauge();
+  switch (m_lastRun.end) {
+    case ColligateEnd::kFailed:
+      reportError(m_context, m_lastRun.status);
+      return;
+    case ColligateEnd::kNoTokens:
+    case ColligateEnd::kNoHits:
+      return;  // quietly: the table stays empty, Save and the menu as they were
+    case ColligateEnd::kTable:
+      break;
+  }
+
+  const TStatCounts& counts = m_context.state.CollocateStats->Counts;
+  m_tableCounts = {.N = counts.N, .Fn = counts.Fn, .Span = counts.Span};
+  m_rows->setRows(std::move(m_lastRun.rows));
+  m_lastRun.rows.clear();
+  LastColligateParams = m_lastRun.params;
+  showInfoLabel();
+  lbColInfo->show();
+  const bool haveRows = m_rows->rowCount() > 0;
+  btnSaveCol->setEnabled(haveRows);
+  attachPopupMenu(haveRows);
+  plColDetails->statusLine()->setText(fromBytes(elapsedText(clock.elapsed())));
+}
+
+void ColligatePage::lsvColligateColumnClick(int column) {
+  if (m_running) {
+    return;
+  }
+  ++ColSortClicks;
+  ColSortColumn = column;
+  // Rows move: a selection by position would point at other collocates.
+  lsvColligate->clearSelection();
+  m_rows->sortRows(ColSortColumn, ColSortClicks);
+}
+
+std::vector<int> ColligatePage::selectedRows() const {
+  std::vector<int> rows;
+  for (const QItemSelectionRange& range : lsvColligate->selectionModel()->selection()) {
+    for (int row = range.top(); row <= range.bottom(); ++row) {
+      rows.push_back(row);
+    }
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+int ColligatePage::selectedCount() const {
+  return static_cast<int>(selectedRows().size());
+}
+
+void ColligatePage::popMenuColPopup() {
+  const int selected = selectedCount();
+  itmDelete->setEnabled(selected >= 1);
+  itmMerge->setEnabled(selected >= 2);
+  itmRename->setEnabled(selected == 1);
+}
+
+void ColligatePage::itmDeleteClick() {
+  const std::vector<int> rows = selectedRows();
+  if (m_running || rows.empty()) {
+    return;
+  }
+  if (!m_context.prompts.askYesNo(
+          m_context.window,
+          QString::number(rows.size()) + tr(" line(s) will be deleted, are you sure?"))) {
+    return;
+  }
+  setWindowEnabled(false);
+  Finally enable([this] { setWindowEnabled(true); });
+  lsvColligate->clearSelection();
+  m_rows->deleteRows(rows);
+  showInfoLabel();
+  plColDetails->statusLine()->clear();
+}
+
+void ColligatePage::itmMergeClick() {
+  const std::vector<int> rows = selectedRows();
+  if (m_running || rows.size() < 2) {
+    return;
+  }
+  const QString answer = m_context.prompts.inputText(
+      m_context.window, QString::number(rows.size()) + tr(" lines selected:"),
+      tr("Please input a new name for the new lines  "), QString());
+  const std::string newName = toBytes(trimmedText(answer));
+  if (newName.empty()) {
+    return;
+  }
+  plColligate->setEnabled(false);
+  lsvColligate->setEnabled(false);
+  Finally enable([this] {
+    plColligate->setEnabled(true);
+    lsvColligate->setEnabled(true);
+  });
+
+  TStat& stats = *m_context.state.CollocateStats;
+  TStatCounts merged = {.N = stats.Counts.N, .Fn = stats.Counts.Fn, .Span = stats.Counts.Span};
+  std::vector<std::string> names;
+  bool newNameIsMember = false;
+  const CollocateRows& table = m_rows->rows();
+  for (const int row : rows) {
+    const CollocateRow& cells = table[static_cast<std::size_t>(row)];
+    merged.Fc += static_cast<int32_t>(std::strtol(cells.cells[2].c_str(), nullptr, 10));
+    merged.Fnc += static_cast<int32_t>(std::strtol(cells.cells[3].c_str(), nullptr, 10));
+    names.push_back(trim(cells.cells[1]));
+    newNameIsMember = newNameIsMember || asciiUpper(names.back()) == asciiUpper(newName);
+  }
+  const std::string& mode = LastColligateParams.CollMode;
+  if (!newNameIsMember && stats.CollocateIndexOf(mode, newName) != -1) {
+    m_context.prompts.information(m_context.window, tr(kNameUsed));
+    return;
+  }
+  stats.MergeCollocates(newName, names, LastColligateParams);
+  if (m_rows->updateMergedRow(rows.front(), newName, merged)) {
+    lsvColligate->clearSelection();
+    m_rows->deleteRows(std::vector<int>(rows.begin() + 1, rows.end()));
+  }
+  showInfoLabel();
+  plColDetails->statusLine()->clear();
+}
+
+void ColligatePage::itmRenameClick() {
+  const std::vector<int> rows = selectedRows();
+  if (m_running || rows.size() != 1) {
+    return;
+  }
+  const int row = rows.front();
+  const std::string oldName = trim(m_rows->rows()[static_cast<std::size_t>(row)].cells[1]);
+  const QString answer = m_context.prompts.inputText(
+      m_context.window, tr("Rename Collocate"), tr("Please input a new name for the Collocate  "),
+      fromBytes(oldName));
+  const std::string newName = toBytes(trimmedText(answer));
+  TStat& stats = *m_context.state.CollocateStats;
+  const std::string& mode = LastColligateParams.CollMode;
+  if (!newName.empty() && stats.CollocateIndexOf(mode, newName) == -1) {
+    m_rows->renameRow(row, newName);
+    stats.RenameCollocateEntry(mode, oldName, newName);
+  } else if (asciiUpper(newName) != asciiUpper(oldName)) {
+    m_context.prompts.information(m_context.window, tr(kNameUsed));
+  }
+}
+
+void ColligatePage::lsvColligateDblClick() {
+  if (m_running) {
+    return;
+  }
+  const std::vector<int> rows = selectedRows();
+  if (rows.empty()) {
+    return;
+  }
+  plColDetails->pane()->resetFormat(renderSettingsOf(m_context).fontSize);
+  const std::string name = trim(m_rows->rows()[static_cast<std::size_t>(rows.front())].cells[1]);
+  ShowCollocateHits(m_context.state.CollocateStats->HitsOf(name, LastColligateParams));
+  plColDetails->statusLine()->setText(QString::number(ColligateDetails.sourceHits.size()) +
+                                      QStringLiteral(" hit(s)."));
+  plColDetails->setEnabled(true);
+}
+
+void ColligatePage::ShowCollocateHits(const std::string& HitList) {
+  m_running = true;
+  Finally done([this] { m_running = false; });
+  if (!plColDetails->insertBox()->isChecked()) {
+    ColligateDetails.sourceHits.clear();
+  }
+  // The numbers refer to the node engine's hits of the run that made the
+  // table; a number outside them is passed over.
+  const TArrResultStr& hits = m_context.state.NodeEngine->Hits;
+  for (const std::size_t n : hitNumbers(HitList)) {
+    if (n < hits.size()) {
+      ColligateDetails.sourceHits.push_back(hits[n]);
+    }
+  }
+  renderConcordanceInto(
+      m_context, ColligateDetails,
+      displayChoiceOf(plColDetails->leftModeBox(), plColDetails->centerModeBox(),
+                      plColDetails->rightModeBox(), plColDetails->sortBox(), crbxColCase),
+      *plColDetails->pane(), ggColPro);
+}
+
+void ColligatePage::crbxInsertColClick() {
+  // This pane's own hits go: the next drill-down starts the collection.
+  if (!m_running) {
+    ColligateDetails.sourceHits.clear();
+  }
+}
+
+void ColligatePage::btnSaveColClick() {
+  if (m_running) {
+    return;
+  }
+  // The table exactly as it shows now: its order, numbering and edits.
+  saveThroughDialog(m_context, {QStringLiteral("Excel 97-2003 Format (*.xls)")},
+                    [this](const QString& path, int) {
+                      return WriteCollocateTable(toPathBytes(path), m_rows->rows(), m_tableCounts);
+                    });
 }
 
 }  // namespace velmora

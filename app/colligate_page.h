@@ -1,25 +1,31 @@
-// The Colligate page (its tab is hidden): node expression, node and
-// collocate modes, spans, the minimum-value filter, the collocate table and
-// the detail pane of a collocate's hits.
+// The Colligate page (its tab hidden until the user opts in on the Settings
+// page): node expression, node and collocate modes, spans, the minimum-value
+// filter, the collocate table with its sort, edits and Save, and the detail
+// pane of a collocate's hits. The engine's ColligateCommand computes; the
+// page reads its controls, shows the rows and keeps the window's state.
 #pragma once
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QStringList>
 #include <QTableView>
+#include <QTimer>
 #include <QWidget>
 #include <string>
 #include <vector>
 
+#include "collocate_table_model.h"
 #include "detail_panel.h"
 #include "expression_box.h"
 #include "gauge.h"
 #include "pane_concordance.h"
 #include "shared_state.h"
+#include "velmora/commands/colligate_run.h"
 #include "velmora/param_info.h"
 
 namespace velmora {
@@ -46,7 +52,15 @@ class ColligatePage : public QWidget {
   // The settings of the last run that reached the table; empty until then.
   TParamInfo LastColligateParams;
 
+  // Timer4: the window's 10 ms timer that advances the gauge while a run works.
+  void setGaugeTimer(QTimer* timer) { m_gaugeTimer = timer; }
+
   Gauge* gauge() const { return ggColPro; }
+  QTableView* table() const { return lsvColligate; }
+  CollocateTableModel* tableModel() const { return m_rows; }
+  QMenu* popupMenu() const { return popMenuCol; }
+  // The last run's command result: which held stages it made anew.
+  const ColligateRunResult& lastRun() const { return m_lastRun; }
   DetailPanel* details() const { return plColDetails; }
 
   // The details pane: ColligateDetailHits (copies of the node hits shown,
@@ -54,11 +68,46 @@ class ColligatePage : public QWidget {
   // widths and the layout of a line.
   PaneConcordance ColligateDetails;
 
+ signals:
+  // The node box's list after a run added to it; the Query and Count boxes
+  // take a copy.
+  void historyShared(const std::vector<std::string>& history);
+
  public slots:
+  void btnColClick();
+  void cbxNodeChange();
+  void cbxLeftSpanChange();
+  void cbxRightSpanChange();
+  void cbxNodeKeyPress();  // Enter in the node box
+  void cbxMinValueChange();
+  void lsvColligateColumnClick(int column);
+  // Sets the items' enabled states from the number of selected rows.
+  void popMenuColPopup();
+  void itmDeleteClick();
+  void itmMergeClick();
+  void itmRenameClick();
+  void lsvColligateDblClick();
+  void btnSaveColClick();
+  void crbxInsertColClick();
   // Re-renders ColligateDetailHits with the details pane's modes and sort.
   void btnDisplayColClick();
 
+  // Adds (with "Insert") or puts the node hits numbered in HitList
+  // ("9,10,1,") into the details pane and renders it.
+  void ShowCollocateHits(const std::string& HitList);
+
  private:
+  ColligateSettings readSettings() const;
+  void enableColligateButton();
+  // The selected rows in table order.
+  std::vector<int> selectedRows() const;
+  int selectedCount() const;
+  void showInfoLabel();
+  void setWindowEnabled(bool enabled);
+  void attachPopupMenu(bool attached);
+  void startGauge();
+  void stopGauge();
+
   WindowContext& m_context;
   QWidget* plColligate;
   ExpressionBox* cbxNode;
@@ -74,8 +123,21 @@ class ColligatePage : public QWidget {
   QLabel* lbColInfo;
   Gauge* ggColPro;
   QTableView* lsvColligate;
-  QStandardItemModel* m_emptyRows;
+  CollocateTableModel* m_rows;
+  QMenu* popMenuCol;
+  QAction* itmDelete;
+  QAction* itmMerge;
+  QAction* itmRename;
   DetailPanel* plColDetails;
+  QTimer* m_gaugeTimer = nullptr;
+
+  // Keeps the held stages between runs.
+  ColligateCommand m_command;
+  ColligateRunResult m_lastRun;
+  // N, Span and f(n) of the run that made the table: the info label and the
+  // saved file show them after every edit.
+  TStatCounts m_tableCounts;
+  bool m_running = false;  // a run, an edit or a drill-down is under way
 };
 
 }  // namespace velmora

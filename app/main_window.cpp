@@ -8,6 +8,7 @@
 
 #include "error_report.h"
 #include "event_yield.h"
+#include "hidden_tools_file.h"
 #include "hint_timeouts.h"
 #include "logo.h"
 #include "qt_text.h"
@@ -66,12 +67,14 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
   connect(Timer2, &QTimer::timeout, this, &MainWindow::Timer2Timer);
   connect(Timer3, &QTimer::timeout, this, &MainWindow::Timer3Timer);
   connect(Timer4, &QTimer::timeout, this, &MainWindow::Timer4Timer);
+  tsColligate->setGaugeTimer(Timer4);
   Timer3->start();
 
   connect(tsSettings, &SettingsPage::dataTypeChosen, this, &MainWindow::ApplyDataType);
   connect(tsSettings, &SettingsPage::spanLimitsChanged, this, &MainWindow::RebuildSpanLists);
   connect(tsSettings, &SettingsPage::tagHintToggled, this, &MainWindow::showTagHint);
   connect(tsSettings, &SettingsPage::clearHistoryConfirmed, this, &MainWindow::clearQueryHistory);
+  connect(tsSettings, &SettingsPage::hiddenToolsClicked, this, &MainWindow::hiddenToolsClicked);
   connect(tsSettings->corpus(), &CorpusPanel::checkedCountChanged, this,
           [this](int checked) { setCommandPagesEnabled(checked >= 1); });
   RebuildSpanLists();
@@ -85,6 +88,11 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
           [this](const std::vector<std::string>& history) {
             tsQuery->setHistory(history);
             tsColligate->setHistory(history);
+          });
+  connect(tsColligate, &ColligatePage::historyShared, this,
+          [this](const std::vector<std::string>& history) {
+            tsQuery->setHistory(history);
+            tsCount->setHistory(history);
           });
   connect(tsQuery, &QueryPage::countDetailHitsEmptied, tsCount, &CountPage::emptyDetailHits);
   // The Count and Colligate pages wait while a query uses the shared engine.
@@ -184,6 +192,10 @@ void MainWindow::FormShow() {
   tsSettings->frequencyLists()->checkOnlyFirstLength();
   // No Colligate run has reached its table yet.
   tsColligate->LastColligateParams = TParamInfo();
+  // The tools that start hidden come back as the user last chose.
+  const bool toolsShown = readHiddenToolsShown(m_context.programFolder);
+  tsSettings->setHiddenToolsShown(toolsShown);
+  showHiddenTools(toolsShown);
 
   if (!failures.isEmpty()) {
     m_context.prompts.error(this, failures.join(QChar('\n')));
@@ -239,6 +251,16 @@ void MainWindow::showTagHint(bool enabled) {
   ResultPane* pane = tsQuery->resultPane();
   pane->setHintText(QString());
   pane->setHintShown(enabled);
+}
+
+void MainWindow::showHiddenTools(bool shown) {
+  m_pages->setTabVisible(m_pages->indexOf(tsColligate), shown);
+  tsSettings->showFrequencyListPanel(shown);
+}
+
+void MainWindow::hiddenToolsClicked(bool shown) {
+  showHiddenTools(shown);
+  reportError(m_context, writeHiddenToolsShown(m_context.programFolder, shown));
 }
 
 void MainWindow::Timer1Timer() {

@@ -64,6 +64,10 @@ class MainWindow : public QMainWindow {
   std::string settingsPath(std::string_view fileName) const;
   void clearQueryHistory();
   void showTagHint(bool enabled);
+  // The Colligate tab and the frequency-list panel shown or hidden.
+  void showHiddenTools(bool shown);
+  // The user's opt-in: applied and kept in its file.
+  void hiddenToolsClicked(bool shown);
 
   SharedState m_state;
   WindowContext m_context;

@@ -116,6 +116,15 @@ QWidget* SettingsPage::buildSettingsColumn() {
 
   btnClearHistory = named(new QPushButton(tr("Clear Query  History"), column), "btnClearHistory");
 
+  // Off by default: the two tools stay hidden until the user asks for them.
+  crbxShowHiddenTools = named(new QCheckBox(tr("Show More Tools"), column), "crbxShowHiddenTools");
+  crbxShowHiddenTools->setToolTip(
+      tr("Shows the Colligate page and the \"Create Cluster List(s)\" panel"));
+  auto* lastRow = new QHBoxLayout;
+  lastRow->addWidget(btnClearHistory);
+  lastRow->addStretch(1);
+  lastRow->addWidget(crbxShowHiddenTools);
+
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(gbDataType);
@@ -123,7 +132,7 @@ QWidget* SettingsPage::buildSettingsColumn() {
   layout->addWidget(gbSpan);
   layout->addWidget(gbSep);
   layout->addWidget(gbStyle);
-  layout->addWidget(btnClearHistory);
+  layout->addLayout(lastRow);
   layout->addStretch(1);
 
   // A radio button's handler runs only when it becomes checked.
@@ -154,6 +163,10 @@ QWidget* SettingsPage::buildSettingsColumn() {
   // Set by the program or clicked, the box's handler runs alike.
   connect(crbxShowTagHint, &QCheckBox::toggled, this, &SettingsPage::crbxShowTagHintClick);
   connect(btnClearHistory, &QPushButton::clicked, this, &SettingsPage::btnClearHistoryClick);
+  connect(crbxShowHiddenTools, &QCheckBox::clicked, this, [this](bool checked) {
+    showFrequencyListPanel(checked);
+    emit hiddenToolsClicked(checked);
+  });
   return column;
 }
 
@@ -180,6 +193,16 @@ void SettingsPage::applyDataType(bool raw) {
   } else {
     checkFirstSeparator();
   }
+}
+
+void SettingsPage::setHiddenToolsShown(bool shown) {
+  crbxShowHiddenTools->setChecked(shown);
+  showFrequencyListPanel(shown);
+}
+
+void SettingsPage::showFrequencyListPanel(bool shown) {
+  plListSetting->setVisible(shown);
+  plListSetting->setEnabled(shown);
 }
 
 void SettingsPage::fillSpanLimits() {

@@ -51,6 +51,15 @@ class SettingsPage : public QWidget {
   // tagged text; raw unchecks every separator, tagged checks the first.
   void applyDataType(bool raw);
 
+  // The opt-in to the tools that start hidden: the box checked or not, and
+  // the frequency-list panel shown (and usable) or hidden with it. The box's
+  // signal is not sent.
+  void setHiddenToolsShown(bool shown);
+  bool hiddenToolsShown() const { return crbxShowHiddenTools->isChecked(); }
+  // The frequency-list panel's show/hide hook: shown and enabled, or hidden
+  // and disabled as it starts.
+  void showFrequencyListPanel(bool shown);
+
   // Steps of the window's first showing.
   void fillSpanLimits();  // "0" to "15" in both limits, "5" selected
   void checkFirstSeparator();
@@ -60,7 +69,8 @@ class SettingsPage : public QWidget {
   void dataTypeChosen();  // a data-type radio button became checked
   void spanLimitsChanged();
   void tagHintToggled(bool enabled);
-  void clearHistoryConfirmed();  // "Yes" to clearing the history
+  void clearHistoryConfirmed();         // "Yes" to clearing the history
+  void hiddenToolsClicked(bool shown);  // the user checked or unchecked the opt-in
 
  public slots:
   void rdoRawClick();
@@ -101,6 +111,7 @@ class SettingsPage : public QWidget {
   QSlider* sldFontSize;
   QLabel* lblFontSize;
   QPushButton* btnClearHistory;
+  QCheckBox* crbxShowHiddenTools;  // the opt-in to the Colligate page and the frequency lists
 };
 
 }  // namespace velmora

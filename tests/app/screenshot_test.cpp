@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "colligate_page.h"
 #include "count_page.h"
 #include "offscreen_main.h"
 #include "result_pane.h"
@@ -128,13 +129,6 @@ void ScreenshotTest::everyVisiblePage() {
     tabs->setCurrentIndex(i);
     save(&f.window(), tabs->widget(i)->objectName().mid(2).toLower());
   }
-  // The hidden Colligate page too, for a look at its layout only.
-  const int colligate = tabs->indexOf(f.find<QWidget>("tsColligate"));
-  tabs->setTabVisible(colligate, true);
-  tabs->setCurrentIndex(colligate);
-  save(&f.window(), "colligate_hidden_tab");
-  tabs->setTabVisible(colligate, false);
-
   // The Count page with the patterns of a node and the lines of one of
   // them, a word of which is marked.
   QTemporaryDir countCorpus;
@@ -151,6 +145,23 @@ void ScreenshotTest::everyVisiblePage() {
   f.find<QComboBox>("cbxQSearchN")->setEditText("car");
   QTest::mouseClick(f.find<QPushButton>("btnHighlightN"), Qt::LeftButton);
   save(&f.window(), "count_groups_detail");
+
+  // The opt-in shows the Colligate page and the frequency-list panel: the
+  // Settings page with the panel, then the collocates of a node, sorted by
+  // MI, with the lines of one of them.
+  tabs->setCurrentIndex(0);
+  f.find<QCheckBox>("crbxShowHiddenTools")->click();
+  save(&f.window(), "settings_with_tools");
+  tabs->setCurrentWidget(f.find<QWidget>("tsColligate"));
+  f.find<QComboBox>("cbxLeftSpan")->setCurrentIndex(3);
+  f.find<QComboBox>("cbxRightSpan")->setCurrentIndex(3);
+  f.find<QComboBox>("cbxNode")->setEditText("make");
+  QTest::mouseClick(f.find<QPushButton>("btnCol"), Qt::LeftButton);
+  f.window().colligatePage()->lsvColligateColumnClick(4);
+  auto* table = f.find<QTableView>("lsvColligate");
+  table->selectRow(1);
+  f.window().colligatePage()->lsvColligateDblClick();
+  save(&f.window(), "colligate_table_detail");
 }
 
 // The Query page after a query, plain; then coloured, with two highlights

@@ -1,0 +1,64 @@
+// The collocate table as a virtual model over the engine's rows: the page
+// keeps the rows (cell texts as bytes), and a cell becomes a QString only
+// when the view paints it, so a table of hundreds of thousands of
+// collocates costs nothing until it is scrolled to. The colours of the
+// table come from the data roles.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QString>
+#include <array>
+#include <vector>
+
+#include "velmora/collocate_table.h"
+
+namespace velmora {
+
+class CollocateTableModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  explicit CollocateTableModel(QObject* parent = nullptr);
+
+  // The rows shown, in table order; the model owns them.
+  const CollocateRows& rows() const { return m_rows; }
+  void setRows(CollocateRows rows);
+  void clear() { setRows({}); }
+
+  // Sorts by the column sort's comparison and renumbers the rows.
+  void sortRows(int sortColumn, int sortClicks);
+  // Deletes the rows whose indexes are in rows (any order), then renumbers.
+  void deleteRows(std::vector<int> rows);
+  // Row index rewritten for a merged collocate; false when there is no such row.
+  bool updateMergedRow(int index, const std::string& name, const TStatCounts& counts);
+  // The collocate cell of row gets name followed by a blank.
+  void renameRow(int row, const std::string& name);
+
+  // The table's font; the bold cells take its bold form.
+  void setTableFont(const QFont& font);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+
+  // Column widths as laid out (0: the view's default) and alignments.
+  static int designWidth(int column);
+  static Qt::Alignment alignment(int column);
+
+ private:
+  // The view asks for a row cell by cell and role by role: a row's texts
+  // are made once per visit.
+  const std::array<QString, kCollocateColumns>& cachedRow(int row) const;
+  void rowsChanged();
+
+  CollocateRows m_rows;
+  QFont m_font;
+  QFont m_boldFont;
+  mutable int m_cachedRow = -1;
+  mutable std::array<QString, kCollocateColumns> m_cachedCells;
+};
+
+}  // namespace velmora
