@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "parallel.h"
+
 namespace velmora {
 
 TokenList::TokenList() {
@@ -19,7 +21,42 @@ std::string TokenList::entry(std::size_t i) const {
 }
 
 void TokenList::add(std::string_view token) {
-  const uint32_t id = intern(token);
+  push(intern(token));
+}
+
+void TokenList::appendParts(std::vector<TokenList>& parts) {
+  // The forms are numbered here in part order; the occurrences are then
+  // written side by side, each part into its own range.
+  std::vector<std::vector<uint32_t>> ids(parts.size());
+  std::vector<std::size_t> starts(parts.size() + 1, m_size);
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    ids[p].resize(parts[p].formCount());
+    for (uint32_t id = 0; id < ids[p].size(); ++id) {
+      ids[p][id] = intern(parts[p].form(id));
+    }
+    starts[p + 1] = starts[p] + parts[p].size();
+  }
+  const std::size_t total = starts.back();
+  while ((m_blocks.size() << kBlockBits) < total) {
+    m_blocks.push_back(std::make_unique<uint32_t[]>(std::size_t{1} << kBlockBits));
+  }
+  m_size = total;
+  parallelParts(parts.size(), static_cast<unsigned>(parts.size()),
+                [&](unsigned, std::size_t first, std::size_t last) {
+                  for (std::size_t p = first; p < last; ++p) {
+                    const TokenList& part = parts[p];
+                    for (std::size_t i = 0; i < part.size(); ++i) {
+                      const std::size_t at = starts[p] + i;
+                      m_blocks[at >> kBlockBits][at & kBlockMask] = ids[p][part.formOf(i)];
+                    }
+                  }
+                });
+  for (TokenList& part : parts) {
+    part.clear();
+  }
+}
+
+void TokenList::push(uint32_t id) {
   if ((m_size & kBlockMask) == 0) {
     m_blocks.push_back(std::make_unique<uint32_t[]>(std::size_t{1} << kBlockBits));
   }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "velmora/collocate_slots.h"
 #include "velmora/measures.h"
 #include "velmora/param_info.h"
 #include "velmora/progress.h"
@@ -87,6 +88,8 @@ class CollocateTable {
   const std::vector<std::string>& lines() const { return m_lines; }
 
   void add(std::string line);
+  // Replaces every line by lines, in their order.
+  void assign(std::vector<std::string> lines);
   // Position of the line named name, or -1.
   long indexOfName(std::string_view name) const;
   // The text after the name's TAB ("COUNT\tHITS"), or empty.
@@ -162,13 +165,20 @@ class TStat {
   void CollectCollocates(const TWordMatrix& wordMatrix, int leftSpan, int rightSpan,
                          bool ignoreCase, CollocateModes modes = {}, const YieldFn& yield = {});
   // The same from the hits themselves: each hit's slots are cut from its
-  // contexts exactly as the word matrix would hold them, one row at a time,
-  // so that no matrix is kept. leftWidth is the left context width of the
-  // search that found the hits. hitsRead (optional) runs once every hit has
-  // been read, before the grouping: the hits may be let go there.
+  // contexts exactly as the word matrix would hold them, so that no matrix
+  // is kept. leftWidth is the left context width of the search that found
+  // the hits. hitsRead (optional) runs once every hit has been read, before
+  // the grouping: the hits may be let go there.
   void CollectCollocatesOfHits(const TArrResultStr& hits, int leftWidth, int leftSpan,
                                int rightSpan, bool ignoreCase, CollocateModes modes = {},
                                const YieldFn& yield = {}, const YieldFn& hitsRead = {});
+  // The same from the hits' slots, cut before (spans beyond the held slots
+  // are cut to them). The tables are made from numbers on every worker where
+  // that gives the lines of the literal grouping, and by that grouping
+  // elsewhere.
+  void CollectCollocatesOfSlots(const CollocateSlots& slots, int leftSpan, int rightSpan,
+                                bool ignoreCase, CollocateModes modes = {},
+                                const YieldFn& yield = {});
 
   // Empties Results and makes one row per line of the collocate table of
   // params.CollMode, in table order, with f(c) from the matching frequency

@@ -27,6 +27,11 @@ class TokenList {
 
   void add(std::string_view token);
   void clear();
+  // Appends the tokens of every part after these, part by part, and empties
+  // the parts: the forms new here are numbered in the order they first occur,
+  // so a corpus cut into parts and read on several workers is the one read
+  // whole.
+  void appendParts(std::vector<TokenList>& parts);
 
   // The distinct forms, numbered from 0 in order of first occurrence.
   std::size_t formCount() const { return m_formStarts.size() - 1; }
@@ -45,6 +50,7 @@ class TokenList {
 
   uint32_t intern(std::string_view token);
   void growIndex();
+  void push(uint32_t id);
 
   std::string m_forms;                 // every distinct form, one after the other
   std::vector<uint64_t> m_formStarts;  // start of each form, then the end of m_forms

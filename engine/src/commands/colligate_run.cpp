@@ -1,5 +1,7 @@
 #include "velmora/commands/colligate_run.h"
 
+#include <algorithm>
+
 #include "velmora/commands/search_run.h"
 #include "velmora/text.h"
 
@@ -40,6 +42,7 @@ void ColligateCommand::forget() {
   m_corpus = {};
   m_frequencies = {};
   m_hits = {};
+  m_slots.clear();
 }
 
 ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Progress& progress) {
@@ -104,6 +107,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
       m_hits.nodeMode != params.NodeMode || m_hits.separatorClass != settings.separatorClass ||
       leftSpan > m_hits.leftWidth || rightSpan > m_hits.rightWidth) {
     m_hits = {};
+    m_slots.clear();
     SearchRunSettings search;
     search.sepClass = settings.separatorClass;
     search.search = {.caseSensitive = params.CaseSensitive,
@@ -135,18 +139,27 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
     return result;
   }
 
+  // The hits' slots, held with them: as many as the context widths give,
+  // or the spans where they ask for more.
+  const int leftHeld = std::clamp(std::max(m_hits.leftWidth, leftSpan), 0, kSlotCount);
+  const int rightHeld = std::clamp(std::max(m_hits.rightWidth, rightSpan), 0, kSlotCount);
+  if (m_slots.hitCount() != m_nodeEngine.Hits.size() || m_slots.leftHeld() < leftHeld ||
+      m_slots.rightHeld() < rightHeld || m_slots.hitCount() == 0) {
+    m_slots.build(m_nodeEngine.Hits, m_hits.leftWidth, leftHeld, rightHeld, yield);
+  }
+  if (!settings.keepHits) {
+    // Nothing reads the hits after their slots: they go before the grouping.
+    m_hits = {};
+    TArrResultStr().swap(m_nodeEngine.Hits);
+  }
+
   // The collocates, their scores and the rows: made anew in every run.
   m_stats.ClearCollocates();
-  YieldFn hitsRead;
+  m_stats.CollectCollocatesOfSlots(m_slots, leftSpan, rightSpan, !params.CaseSensitive,
+                                   CollocateModes::only(params.CollMode), yield);
   if (!settings.keepHits) {
-    hitsRead = [&] {
-      m_hits = {};
-      TArrResultStr().swap(m_nodeEngine.Hits);
-    };
+    m_slots.clear();
   }
-  m_stats.CollectCollocatesOfHits(m_nodeEngine.Hits, m_hits.leftWidth, leftSpan, rightSpan,
-                                  !params.CaseSensitive, CollocateModes::only(params.CollMode),
-                                  yield, hitsRead);
   m_stats.ComputeResults(params, yield);
   result.rows = ShowCollocates(m_stats.Results, params, yield);
   m_lastParams = params;

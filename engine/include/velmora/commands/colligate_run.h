@@ -1,12 +1,14 @@
 // The Colligate command without its window: read the page's settings, make
 // or reuse the three held stages (A the corpus tokens, B the frequency
-// tables, C the node hits), collect and score the collocates, and return the
-// rows the table shows with the summary label's text.
+// tables, C the node hits with their slots as numbers), collect and score
+// the collocates, and return the rows the table shows with the summary
+// label's text.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "velmora/collocate_slots.h"
 #include "velmora/collocate_table.h"
 #include "velmora/param_info.h"
 #include "velmora/query.h"
@@ -111,6 +113,8 @@ class ColligateCommand {
   HeldCorpus m_corpus;
   HeldFrequencies m_frequencies;
   HeldHits m_hits;
+  // The slots of the held hits; empty until a run reads them.
+  CollocateSlots m_slots;
   TParamInfo m_lastParams;
 };
 
