@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "parallel.h"
 #include "velmora/commands/search_run.h"
 #include "velmora/text.h"
 
@@ -147,16 +148,26 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
       m_slots.rightHeld() < rightHeld || m_slots.hitCount() == 0) {
     m_slots.build(m_nodeEngine.Hits, m_hits.leftWidth, leftHeld, rightHeld, yield);
   }
+  TArrResultStr released;
   if (!settings.keepHits) {
-    // Nothing reads the hits after their slots: they go before the grouping.
+    // Nothing reads the hits after their slots: another worker lets them go
+    // while the collocates are grouped.
     m_hits = {};
-    TArrResultStr().swap(m_nodeEngine.Hits);
+    released.swap(m_nodeEngine.Hits);
   }
 
   // The collocates, their scores and the rows: made anew in every run.
   m_stats.ClearCollocates();
-  m_stats.CollectCollocatesOfSlots(m_slots, leftSpan, rightSpan, !params.CaseSensitive,
-                                   CollocateModes::only(params.CollMode), yield);
+  const auto collect = [&] {
+    m_stats.CollectCollocatesOfSlots(m_slots, leftSpan, rightSpan, !params.CaseSensitive,
+                                     CollocateModes::only(params.CollMode), yield);
+  };
+  if (released.size() < kParallelMinimum) {
+    released = {};
+    collect();
+  } else {
+    forkJoin([&] { TArrResultStr().swap(released); }, collect);
+  }
   if (!settings.keepHits) {
     m_slots.clear();
   }

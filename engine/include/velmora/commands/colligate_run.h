@@ -33,8 +33,8 @@ struct ColligateSettings {
   int rightRangeNum = 5;                  //   widths of the node search
   std::string minFilter = "None";
   long double minValue = 0;  // Default: 0.0000
-  // Off: the node hits are let go once their collocates are read, so that a
-  // single run (the command line) does not hold them while grouping.
+  // Off: the node hits (and their slots) are let go once their slots are
+  // read, so that a single run (the command line) holds them no longer.
   bool keepHits = true;
 };
 
