@@ -205,14 +205,14 @@ Status TStat::LoadCorpusFile(const std::string& fileName, const YieldFn& yield) 
     return status;
   }
   const bool raw = !isTagged(Separator);
-  // Blocks of lines are cut into tokens side by side, each into its own
-  // list; the lists are then appended in line order.
+  // Blocks of lines are cut into tokens side by side, looked up in the
+  // forms read so far; the blocks are then appended in line order.
   const unsigned parts = workerCount(FileLines.size());
-  std::vector<TokenList> partTokens(parts);
+  std::vector<TokenListPart> partTokens(parts);
   parallelParts(
       FileLines.size(), parts,
       [&](unsigned part, std::size_t begin, std::size_t end) {
-        TokenList& tokens = parts == 1 ? Tokens : partTokens[part];
+        TokenListPart& tokens = partTokens[part];
         EntryList clusters;
         std::string normalised;
         for (std::size_t i = begin; i < end; ++i) {
@@ -231,7 +231,13 @@ Status TStat::LoadCorpusFile(const std::string& fileName, const YieldFn& yield) 
           TDisplay::CollectClusters(line, 1, clusters);
           for (std::size_t k = 0; k < clusters.size(); ++k) {
             const std::string_view entry = clusters[k];  // a blank, the token, a blank
-            tokens.add(entry.size() >= 2 ? entry.substr(1, entry.size() - 2) : trimView(entry));
+            const std::string_view token =
+                entry.size() >= 2 ? entry.substr(1, entry.size() - 2) : trimView(entry);
+            if (parts == 1) {
+              Tokens.add(token);
+            } else {
+              tokens.add(Tokens, token);
+            }
           }
         }
       },
