@@ -199,18 +199,41 @@ void TStat::ClearCollocates() {
 }
 
 Status TStat::LoadCorpusFile(const std::string& fileName, const YieldFn& yield) {
-  Status status = readTextLines(fileName, activeCodePage(), FileLines);
-  if (!status.isOk()) {
+  return LoadCorpusFiles({fileName}, yield);
+}
+
+Status TStat::LoadCorpusFiles(const std::vector<std::string>& fileNames, const YieldFn& yield) {
+  TextLines next;
+  Status status =
+      fileNames.empty() ? Status::ok() : readTextLines(fileNames[0], activeCodePage(), FileLines);
+  for (std::size_t k = 0; k < fileNames.size(); ++k) {
+    if (!status.isOk()) {
+      FileLines.clear();
+      return status;
+    }
+    if (k + 1 < fileNames.size()) {
+      // The next file is read while this one is cut into tokens.
+      Status nextStatus = Status::ok();
+      forkJoin([&] { nextStatus = readTextLines(fileNames[k + 1], activeCodePage(), next); },
+               [&] { appendTokensOf(FileLines, yield); });
+      status = nextStatus;
+    } else {
+      appendTokensOf(FileLines, yield);
+    }
     FileLines.clear();
-    return status;
+    std::swap(FileLines, next);
   }
+  return Status::ok();
+}
+
+void TStat::appendTokensOf(const TextLines& lines, const YieldFn& yield) {
   const bool raw = !isTagged(Separator);
   // Blocks of lines are cut into tokens side by side, looked up in the
   // forms read so far; the blocks are then appended in line order.
-  const unsigned parts = workerCount(FileLines.size());
+  const unsigned parts = workerCount(lines.size());
   std::vector<TokenListPart> partTokens(parts);
   parallelParts(
-      FileLines.size(), parts,
+      lines.size(), parts,
       [&](unsigned part, std::size_t begin, std::size_t end) {
         TokenListPart& tokens = partTokens[part];
         EntryList clusters;
@@ -219,7 +242,7 @@ Status TStat::LoadCorpusFile(const std::string& fileName, const YieldFn& yield) 
           if (part == 0 && yield) {
             yield();
           }
-          std::string_view line = trimView(FileLines[i]);
+          std::string_view line = trimView(lines[i]);
           if (!line.empty() && line.front() == '<') {
             continue;
           }
@@ -242,11 +265,9 @@ Status TStat::LoadCorpusFile(const std::string& fileName, const YieldFn& yield) 
         }
       },
       yield);
-  FileLines.clear();
   if (parts > 1) {
     Tokens.appendParts(partTokens);
   }
-  return Status::ok();
 }
 
 // Counting by form: every occurrence adds one to its form, and the forms of

@@ -153,6 +153,10 @@ class TStat {
   // skipped, raw lines normalised, tokens cut as clusters of one token. A
   // file that cannot be read gives its error; the tokens appended so far stay.
   Status LoadCorpusFile(const std::string& fileName, const YieldFn& yield = {});
+  // LoadCorpusFile for each file in order, the next file read while the
+  // present one is cut into tokens; stops at the first file that cannot be
+  // read.
+  Status LoadCorpusFiles(const std::vector<std::string>& fileNames, const YieldFn& yield = {});
 
   // Fills the frequency tables from Tokens and sets Counts.N. The caller
   // empties the three tables first.
@@ -204,6 +208,7 @@ class TStat {
   const FrequencyTable* frequencyTable(std::string_view mode) const;
 
  private:
+  void appendTokensOf(const TextLines& lines, const YieldFn& yield);
   template <typename SlotsOf>
   void collect(std::size_t rowCount, SlotsOf&& slotsOf, int leftSpan, int rightSpan,
                bool ignoreCase, CollocateModes modes, const YieldFn& yield,

@@ -74,13 +74,11 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
     m_frequencies = {};
     m_hits = {};
     m_stats.ClearAll();
-    for (const auto& path : paths) {
-      Status loaded = m_stats.LoadCorpusFile(path, yield);
-      if (!loaded.isOk()) {
-        result.end = ColligateEnd::kFailed;
-        result.status = loaded;
-        return result;
-      }
+    Status loaded = m_stats.LoadCorpusFiles(paths, yield);
+    if (!loaded.isOk()) {
+      result.end = ColligateEnd::kFailed;
+      result.status = loaded;
+      return result;
     }
     m_corpus = {.valid = true, .corpus = params.Corpus, .paths = paths, .raw = raw};
     result.corpusRead = true;
