@@ -226,7 +226,7 @@ Status TStat::LoadCorpusFiles(const std::vector<std::string>& fileNames, const Y
   return Status::ok();
 }
 
-void TStat::appendTokensOf(const TextLines& lines, const YieldFn& yield) {
+void TStat::appendTokensOf(TextLines& lines, const YieldFn& yield) {
   const bool raw = !isTagged(Separator);
   // Blocks of lines are cut into tokens side by side, looked up in the
   // forms read so far; the blocks are then appended in line order.
@@ -236,6 +236,16 @@ void TStat::appendTokensOf(const TextLines& lines, const YieldFn& yield) {
       lines.size(), parts,
       [&](unsigned part, std::size_t begin, std::size_t end) {
         TokenListPart& tokens = partTokens[part];
+        if (parts > 1) {
+          // A token takes at least two bytes with its blank: reserving that
+          // many keeps the numbers from moving, and pages never written are
+          // never taken.
+          std::size_t bytes = 0;
+          for (std::size_t i = begin; i < end; ++i) {
+            bytes += lines[i].size() + 1;
+          }
+          tokens.ids.reserve(bytes / 2 + 1);
+        }
         EntryList clusters;
         std::string normalised;
         for (std::size_t i = begin; i < end; ++i) {
@@ -265,6 +275,7 @@ void TStat::appendTokensOf(const TextLines& lines, const YieldFn& yield) {
         }
       },
       yield);
+  lines.clear();  // before the numbers are joined, which take as much again
   if (parts > 1) {
     Tokens.appendParts(partTokens);
   }

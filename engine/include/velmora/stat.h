@@ -208,7 +208,8 @@ class TStat {
   const FrequencyTable* frequencyTable(std::string_view mode) const;
 
  private:
-  void appendTokensOf(const TextLines& lines, const YieldFn& yield);
+  // Appends the tokens of lines, then empties them.
+  void appendTokensOf(TextLines& lines, const YieldFn& yield);
   template <typename SlotsOf>
   void collect(std::size_t rowCount, SlotsOf&& slotsOf, int leftSpan, int rightSpan,
                bool ignoreCase, CollocateModes modes, const YieldFn& yield,
