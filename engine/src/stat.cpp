@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "collocate_grouping.h"
+#include "parallel.h"
 #include "velmora/clusters.h"
 #include "velmora/collation.h"
 #include "velmora/entry_list.h"
@@ -108,6 +110,11 @@ void CollocateTable::add(std::string line) {
   }
 }
 
+void CollocateTable::assign(std::vector<std::string> lines) {
+  m_lines = std::move(lines);
+  rebuildIndex();
+}
+
 long CollocateTable::indexOfName(std::string_view name) const {
   const auto it = m_index.find(keyOf(name));
   return it == m_index.end() ? -1 : static_cast<long>(it->second);
@@ -192,35 +199,86 @@ void TStat::ClearCollocates() {
 }
 
 Status TStat::LoadCorpusFile(const std::string& fileName, const YieldFn& yield) {
-  Status status = readTextLines(fileName, activeCodePage(), FileLines);
-  if (!status.isOk()) {
+  return LoadCorpusFiles({fileName}, yield);
+}
+
+Status TStat::LoadCorpusFiles(const std::vector<std::string>& fileNames, const YieldFn& yield) {
+  TextLines next;
+  Status status =
+      fileNames.empty() ? Status::ok() : readTextLines(fileNames[0], activeCodePage(), FileLines);
+  for (std::size_t k = 0; k < fileNames.size(); ++k) {
+    if (!status.isOk()) {
+      FileLines.clear();
+      return status;
+    }
+    if (k + 1 < fileNames.size()) {
+      // The next file is read while this one is cut into tokens.
+      Status nextStatus = Status::ok();
+      forkJoin([&] { nextStatus = readTextLines(fileNames[k + 1], activeCodePage(), next); },
+               [&] { appendTokensOf(FileLines, yield); });
+      status = nextStatus;
+    } else {
+      appendTokensOf(FileLines, yield);
+    }
     FileLines.clear();
-    return status;
+    std::swap(FileLines, next);
   }
-  const bool raw = !isTagged(Separator);
-  EntryList clusters;
-  std::string normalised;
-  for (std::size_t i = 0; i < FileLines.size(); ++i) {
-    if (yield) {
-      yield();
-    }
-    std::string_view line = trimView(FileLines[i]);
-    if (!line.empty() && line.front() == '<') {
-      continue;
-    }
-    if (raw) {
-      normalised = TDisplay::NormalizeRaw(line);
-      line = normalised;
-    }
-    clusters.clear();
-    TDisplay::CollectClusters(line, 1, clusters);
-    for (std::size_t k = 0; k < clusters.size(); ++k) {
-      const std::string_view entry = clusters[k];  // a blank, the token, a blank
-      Tokens.add(entry.size() >= 2 ? entry.substr(1, entry.size() - 2) : trimView(entry));
-    }
-  }
-  FileLines.clear();
   return Status::ok();
+}
+
+void TStat::appendTokensOf(TextLines& lines, const YieldFn& yield) {
+  const bool raw = !isTagged(Separator);
+  // Blocks of lines are cut into tokens side by side, looked up in the
+  // forms read so far; the blocks are then appended in line order.
+  const unsigned parts = workerCount(lines.size());
+  std::vector<TokenListPart> partTokens(parts);
+  parallelParts(
+      lines.size(), parts,
+      [&](unsigned part, std::size_t begin, std::size_t end) {
+        TokenListPart& tokens = partTokens[part];
+        if (parts > 1) {
+          // A token takes at least two bytes with its blank: reserving that
+          // many keeps the numbers from moving, and pages never written are
+          // never taken.
+          std::size_t bytes = 0;
+          for (std::size_t i = begin; i < end; ++i) {
+            bytes += lines[i].size() + 1;
+          }
+          tokens.ids.reserve(bytes / 2 + 1);
+        }
+        EntryList clusters;
+        std::string normalised;
+        for (std::size_t i = begin; i < end; ++i) {
+          if (part == 0 && yield) {
+            yield();
+          }
+          std::string_view line = trimView(lines[i]);
+          if (!line.empty() && line.front() == '<') {
+            continue;
+          }
+          if (raw) {
+            normalised = TDisplay::NormalizeRaw(line);
+            line = normalised;
+          }
+          clusters.clear();
+          TDisplay::CollectClusters(line, 1, clusters);
+          for (std::size_t k = 0; k < clusters.size(); ++k) {
+            const std::string_view entry = clusters[k];  // a blank, the token, a blank
+            const std::string_view token =
+                entry.size() >= 2 ? entry.substr(1, entry.size() - 2) : trimView(entry);
+            if (parts == 1) {
+              Tokens.add(token);
+            } else {
+              tokens.add(Tokens, token);
+            }
+          }
+        }
+      },
+      yield);
+  lines.clear();  // before the numbers are joined, which take as much again
+  if (parts > 1) {
+    Tokens.appendParts(partTokens);
+  }
 }
 
 // Counting by form: every occurrence adds one to its form, and the forms of
@@ -228,13 +286,28 @@ Status TStat::LoadCorpusFile(const std::string& fileName, const YieldFn& yield) 
 // sorting the entries and counting their runs gives, without a copy of the
 // corpus's entries.
 void TStat::BuildFrequencies(bool ignoreCase, const YieldFn& yield) {
-  std::vector<int64_t> perForm(Tokens.formCount(), 0);
-  for (std::size_t i = 0; i < Tokens.size(); ++i) {
-    if (yield && (i & 0xFFF) == 0) {
-      yield();
+  const unsigned parts = workerCount(Tokens.size());
+  std::vector<std::vector<int64_t>> partCounts(parts);
+  parallelParts(
+      Tokens.size(), parts,
+      [&](unsigned part, std::size_t begin, std::size_t end) {
+        std::vector<int64_t>& counts = partCounts[part];
+        counts.assign(Tokens.formCount(), 0);
+        for (std::size_t i = begin; i < end; ++i) {
+          if (part == 0 && yield && (i & 0xFFF) == 0) {
+            yield();
+          }
+          ++counts[Tokens.formOf(i)];
+        }
+      },
+      yield);
+  std::vector<int64_t> perForm = std::move(partCounts[0]);
+  for (unsigned part = 1; part < parts; ++part) {
+    for (std::size_t id = 0; id < perForm.size(); ++id) {
+      perForm[id] += partCounts[part][id];
     }
-    ++perForm[Tokens.formOf(i)];
   }
+  partCounts = {};
   const bool tagged = isTagged(Separator);
   FreqBoth.setCaseSensitive(!ignoreCase);
   if (tagged) {
@@ -346,16 +419,61 @@ void TStat::CollectCollocates(const TWordMatrix& wordMatrix, int leftSpan, int r
 void TStat::CollectCollocatesOfHits(const TArrResultStr& hits, int leftWidth, int leftSpan,
                                     int rightSpan, bool ignoreCase, CollocateModes modes,
                                     const YieldFn& yield, const YieldFn& hitsRead) {
-  TMyArray left;
-  TMyArray right;
-  collect(
-      hits.size(),
-      [&](std::size_t h) {
-        SplitContext(hits[h].Left, left, leftWidth);
-        SplitContext(hits[h].Right, right, -1);
-        return std::pair<const TMyArray&, const TMyArray&>(left, right);
-      },
-      leftSpan, rightSpan, ignoreCase, modes, yield, hitsRead);
+  CollocateSlots slots;
+  slots.build(hits, leftWidth, leftSpan, rightSpan, yield);
+  if (hitsRead) {
+    hitsRead();
+  }
+  CollectCollocatesOfSlots(slots, leftSpan, rightSpan, ignoreCase, modes, yield);
+}
+
+void TStat::CollectCollocatesOfSlots(const CollocateSlots& slots, int leftSpan, int rightSpan,
+                                     bool ignoreCase, CollocateModes modes, const YieldFn& yield) {
+  const bool tagged = isTagged(Separator);
+  leftSpan = std::clamp(leftSpan, 0, slots.leftHeld());
+  rightSpan = std::clamp(rightSpan, 0, slots.rightHeld());
+  auto group = [&](CollocateTable& table, bool filled, const CollocateKeyOf& keyOf) {
+    table.setCaseSensitive(!ignoreCase);
+    if (!filled) {
+      return;
+    }
+    std::vector<std::string> lines;
+    if (groupSlotCollocates(slots, keyOf, leftSpan, rightSpan, ignoreCase, lines, yield)) {
+      table.assign(std::move(lines));
+      return;
+    }
+    // The literal grouping of the entries "KEY###HIT".
+    KeyedHitList entries;
+    for (std::size_t h = 0; h < slots.hitCount(); ++h) {
+      const auto take = [&](uint32_t token) {
+        if (token != CollocateSlots::kNoCollocate) {
+          entries.add(keyOf(slots.token(token)), static_cast<uint32_t>(h));
+        }
+      };
+      for (int k = 0; k < leftSpan; ++k) {
+        take(slots.left(h, k));
+      }
+      for (int k = 0; k < rightSpan; ++k) {
+        take(slots.right(h, k));
+      }
+    }
+    TStringList grouped;
+    GroupKeyedHits(entries, grouped, ignoreCase, yield);
+    entries = KeyedHitList();
+    for (auto& line : grouped.entries) {
+      table.add(std::move(line));
+    }
+    if (!table.empty()) {
+      table.sortLines(ignoreCase);
+    }
+  };
+  group(CollBoth, modes.both, [](std::string_view token) { return token; });
+  if (tagged) {
+    group(CollWord, modes.word, [](std::string_view token) { return wordPartOf(token); });
+    group(CollPos, modes.pos,
+          [](std::string_view token) { return tagPartOf(token).substr(0, kMaxTagPart); });
+  }
+  Counts.Fn = static_cast<int32_t>(slots.hitCount());
 }
 
 void TStat::ComputeResults(const TParamInfo& params, const YieldFn& yield) {

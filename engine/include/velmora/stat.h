@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "velmora/collocate_slots.h"
 #include "velmora/measures.h"
 #include "velmora/param_info.h"
 #include "velmora/progress.h"
@@ -87,6 +88,8 @@ class CollocateTable {
   const std::vector<std::string>& lines() const { return m_lines; }
 
   void add(std::string line);
+  // Replaces every line by lines, in their order.
+  void assign(std::vector<std::string> lines);
   // Position of the line named name, or -1.
   long indexOfName(std::string_view name) const;
   // The text after the name's TAB ("COUNT\tHITS"), or empty.
@@ -150,6 +153,10 @@ class TStat {
   // skipped, raw lines normalised, tokens cut as clusters of one token. A
   // file that cannot be read gives its error; the tokens appended so far stay.
   Status LoadCorpusFile(const std::string& fileName, const YieldFn& yield = {});
+  // LoadCorpusFile for each file in order, the next file read while the
+  // present one is cut into tokens; stops at the first file that cannot be
+  // read.
+  Status LoadCorpusFiles(const std::vector<std::string>& fileNames, const YieldFn& yield = {});
 
   // Fills the frequency tables from Tokens and sets Counts.N. The caller
   // empties the three tables first.
@@ -162,13 +169,20 @@ class TStat {
   void CollectCollocates(const TWordMatrix& wordMatrix, int leftSpan, int rightSpan,
                          bool ignoreCase, CollocateModes modes = {}, const YieldFn& yield = {});
   // The same from the hits themselves: each hit's slots are cut from its
-  // contexts exactly as the word matrix would hold them, one row at a time,
-  // so that no matrix is kept. leftWidth is the left context width of the
-  // search that found the hits. hitsRead (optional) runs once every hit has
-  // been read, before the grouping: the hits may be let go there.
+  // contexts exactly as the word matrix would hold them, so that no matrix
+  // is kept. leftWidth is the left context width of the search that found
+  // the hits. hitsRead (optional) runs once every hit has been read, before
+  // the grouping: the hits may be let go there.
   void CollectCollocatesOfHits(const TArrResultStr& hits, int leftWidth, int leftSpan,
                                int rightSpan, bool ignoreCase, CollocateModes modes = {},
                                const YieldFn& yield = {}, const YieldFn& hitsRead = {});
+  // The same from the hits' slots, cut before (spans beyond the held slots
+  // are cut to them). The tables are made from numbers on every worker where
+  // that gives the lines of the literal grouping, and by that grouping
+  // elsewhere.
+  void CollectCollocatesOfSlots(const CollocateSlots& slots, int leftSpan, int rightSpan,
+                                bool ignoreCase, CollocateModes modes = {},
+                                const YieldFn& yield = {});
 
   // Empties Results and makes one row per line of the collocate table of
   // params.CollMode, in table order, with f(c) from the matching frequency
@@ -194,6 +208,8 @@ class TStat {
   const FrequencyTable* frequencyTable(std::string_view mode) const;
 
  private:
+  // Appends the tokens of lines, then empties them.
+  void appendTokensOf(TextLines& lines, const YieldFn& yield);
   template <typename SlotsOf>
   void collect(std::size_t rowCount, SlotsOf&& slotsOf, int leftSpan, int rightSpan,
                bool ignoreCase, CollocateModes modes, const YieldFn& yield,

@@ -13,6 +13,20 @@
 
 namespace velmora {
 
+class TokenList;
+
+// The tokens of one block of a corpus, read beside other blocks while the
+// list they will join is only read: a form the list holds is its number
+// there, any other is kNewForm plus its number among the block's new forms.
+struct TokenListPart {
+  static constexpr uint32_t kNewForm = uint32_t{1} << 31;
+  std::vector<uint32_t> ids;
+  std::unique_ptr<TokenList> newForms;
+
+  TokenListPart();
+  void add(const TokenList& whole, std::string_view token);
+};
+
 class TokenList {
  public:
   TokenList();
@@ -27,6 +41,17 @@ class TokenList {
 
   void add(std::string_view token);
   void clear();
+  // Appends the tokens of every part (read against this list) after these,
+  // part by part, and empties the parts: the forms new here are numbered in
+  // the order they first occur, so a corpus cut into parts and read on
+  // several workers is the one read whole.
+  void appendParts(std::vector<TokenListPart>& parts);
+
+  static constexpr uint32_t kNoForm = UINT32_MAX;
+  // The number of token's form, or kNoForm. Safe beside other readers.
+  uint32_t find(std::string_view token) const;
+  // The number of token's form, added as the next one when new.
+  uint32_t addForm(std::string_view token) { return intern(token); }
 
   // The distinct forms, numbered from 0 in order of first occurrence.
   std::size_t formCount() const { return m_formStarts.size() - 1; }
@@ -45,6 +70,7 @@ class TokenList {
 
   uint32_t intern(std::string_view token);
   void growIndex();
+  void push(uint32_t id);
 
   std::string m_forms;                 // every distinct form, one after the other
   std::vector<uint64_t> m_formStarts;  // start of each form, then the end of m_forms

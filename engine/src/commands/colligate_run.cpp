@@ -1,5 +1,8 @@
 #include "velmora/commands/colligate_run.h"
 
+#include <algorithm>
+
+#include "parallel.h"
 #include "velmora/commands/search_run.h"
 #include "velmora/text.h"
 
@@ -40,6 +43,7 @@ void ColligateCommand::forget() {
   m_corpus = {};
   m_frequencies = {};
   m_hits = {};
+  m_slots.clear();
 }
 
 ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Progress& progress) {
@@ -70,13 +74,11 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
     m_frequencies = {};
     m_hits = {};
     m_stats.ClearAll();
-    for (const auto& path : paths) {
-      Status loaded = m_stats.LoadCorpusFile(path, yield);
-      if (!loaded.isOk()) {
-        result.end = ColligateEnd::kFailed;
-        result.status = loaded;
-        return result;
-      }
+    Status loaded = m_stats.LoadCorpusFiles(paths, yield);
+    if (!loaded.isOk()) {
+      result.end = ColligateEnd::kFailed;
+      result.status = loaded;
+      return result;
     }
     m_corpus = {.valid = true, .corpus = params.Corpus, .paths = paths, .raw = raw};
     result.corpusRead = true;
@@ -104,6 +106,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
       m_hits.nodeMode != params.NodeMode || m_hits.separatorClass != settings.separatorClass ||
       leftSpan > m_hits.leftWidth || rightSpan > m_hits.rightWidth) {
     m_hits = {};
+    m_slots.clear();
     SearchRunSettings search;
     search.sepClass = settings.separatorClass;
     search.search = {.caseSensitive = params.CaseSensitive,
@@ -135,18 +138,37 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
     return result;
   }
 
+  // The hits' slots, held with them: as many as the context widths give,
+  // or the spans where they ask for more.
+  const int leftHeld = std::clamp(std::max(m_hits.leftWidth, leftSpan), 0, kSlotCount);
+  const int rightHeld = std::clamp(std::max(m_hits.rightWidth, rightSpan), 0, kSlotCount);
+  if (m_slots.hitCount() != m_nodeEngine.Hits.size() || m_slots.leftHeld() < leftHeld ||
+      m_slots.rightHeld() < rightHeld || m_slots.hitCount() == 0) {
+    m_slots.build(m_nodeEngine.Hits, m_hits.leftWidth, leftHeld, rightHeld, yield);
+  }
+  TArrResultStr released;
+  if (!settings.keepHits) {
+    // Nothing reads the hits after their slots: another worker lets them go
+    // while the collocates are grouped.
+    m_hits = {};
+    released.swap(m_nodeEngine.Hits);
+  }
+
   // The collocates, their scores and the rows: made anew in every run.
   m_stats.ClearCollocates();
-  YieldFn hitsRead;
-  if (!settings.keepHits) {
-    hitsRead = [&] {
-      m_hits = {};
-      TArrResultStr().swap(m_nodeEngine.Hits);
-    };
+  const auto collect = [&] {
+    m_stats.CollectCollocatesOfSlots(m_slots, leftSpan, rightSpan, !params.CaseSensitive,
+                                     CollocateModes::only(params.CollMode), yield);
+  };
+  if (released.size() < kParallelMinimum) {
+    released = {};
+    collect();
+  } else {
+    forkJoin([&] { TArrResultStr().swap(released); }, collect);
   }
-  m_stats.CollectCollocatesOfHits(m_nodeEngine.Hits, m_hits.leftWidth, leftSpan, rightSpan,
-                                  !params.CaseSensitive, CollocateModes::only(params.CollMode),
-                                  yield, hitsRead);
+  if (!settings.keepHits) {
+    m_slots.clear();
+  }
   m_stats.ComputeResults(params, yield);
   result.rows = ShowCollocates(m_stats.Results, params, yield);
   m_lastParams = params;

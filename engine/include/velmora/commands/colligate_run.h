@@ -1,12 +1,14 @@
 // The Colligate command without its window: read the page's settings, make
 // or reuse the three held stages (A the corpus tokens, B the frequency
-// tables, C the node hits), collect and score the collocates, and return the
-// rows the table shows with the summary label's text.
+// tables, C the node hits with their slots as numbers), collect and score
+// the collocates, and return the rows the table shows with the summary
+// label's text.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "velmora/collocate_slots.h"
 #include "velmora/collocate_table.h"
 #include "velmora/param_info.h"
 #include "velmora/query.h"
@@ -31,8 +33,8 @@ struct ColligateSettings {
   int rightRangeNum = 5;                  //   widths of the node search
   std::string minFilter = "None";
   long double minValue = 0;  // Default: 0.0000
-  // Off: the node hits are let go once their collocates are read, so that a
-  // single run (the command line) does not hold them while grouping.
+  // Off: the node hits (and their slots) are let go once their slots are
+  // read, so that a single run (the command line) holds them no longer.
   bool keepHits = true;
 };
 
@@ -111,6 +113,8 @@ class ColligateCommand {
   HeldCorpus m_corpus;
   HeldFrequencies m_frequencies;
   HeldHits m_hits;
+  // The slots of the held hits; empty until a run reads them.
+  CollocateSlots m_slots;
   TParamInfo m_lastParams;
 };
 

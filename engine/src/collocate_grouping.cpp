@@ -1,0 +1,432 @@
+#include "collocate_grouping.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <numeric>
+#include <unordered_map>
+
+#include "parallel.h"
+#include "velmora/clusters.h"
+#include "velmora/collation.h"
+#include "velmora/string_list.h"
+#include "velmora/text.h"
+
+namespace velmora {
+namespace {
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+using TextIds = std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>>;
+
+uint32_t intern(TextIds& ids, std::vector<std::string>& texts, std::string_view text) {
+  auto it = ids.find(text);
+  if (it == ids.end()) {
+    it = ids.emplace(std::string(text), static_cast<uint32_t>(texts.size())).first;
+    texts.emplace_back(text);
+  }
+  return it->second;
+}
+
+int bitsFor(std::size_t values) {
+  int bits = 0;
+  while (bits < 64 && (std::size_t{1} << bits) < values) {
+    ++bits;
+  }
+  return bits;
+}
+
+// The classes of one table: the keys that the grouping's compare rule holds
+// equal (case variants, when case is ignored) form one class, whose entries
+// make one group line.
+struct KeyClasses {
+  std::vector<std::string> keys;
+  std::vector<uint32_t> classOfKey;
+  std::vector<uint32_t> variantOfKey;  // its number among its class's keys
+  std::vector<uint32_t> keyOfToken;
+  std::vector<uint32_t> classOfToken;
+  std::vector<uint32_t> representative;  // a key of each class
+  std::size_t mostVariants = 1;
+};
+
+// False when a key holds a byte up to the blank: trimming and the TAB of the
+// group lines would then take part in the order.
+bool classify(const CollocateSlots& slots, const CollocateKeyOf& keyOf, bool ignoreCase,
+              KeyClasses& out) {
+  TextIds keyIds;
+  std::vector<uint32_t>& keyOfToken = out.keyOfToken;
+  keyOfToken.resize(slots.tokenCount());
+  for (uint32_t t = 0; t < slots.tokenCount(); ++t) {
+    const std::string_view key = keyOf(slots.token(t));
+    for (const char c : key) {
+      if (static_cast<unsigned char>(c) <= 32) {
+        return false;
+      }
+    }
+    keyOfToken[t] = intern(keyIds, out.keys, key);
+  }
+  TextIds classIds;
+  std::vector<std::string> classTexts;
+  std::vector<uint32_t> variants;
+  out.classOfKey.resize(out.keys.size());
+  out.variantOfKey.resize(out.keys.size());
+  for (uint32_t k = 0; k < out.keys.size(); ++k) {
+    const uint32_t c = ignoreCase ? intern(classIds, classTexts, asciiLower(out.keys[k])) : k;
+    if (c >= out.representative.size()) {
+      out.representative.push_back(k);
+      variants.push_back(0);
+    }
+    out.classOfKey[k] = c;
+    out.variantOfKey[k] = variants[c]++;
+    out.mostVariants = std::max<std::size_t>(out.mostVariants, variants[c]);
+  }
+  out.classOfToken.resize(slots.tokenCount());
+  for (uint32_t t = 0; t < slots.tokenCount(); ++t) {
+    out.classOfToken[t] = out.classOfKey[keyOfToken[t]];
+  }
+  return true;
+}
+
+// The slots of one hit within the spans, as classes and keys.
+struct HitSlots {
+  std::array<uint32_t, 2 * kSlotCount> classes;
+  std::array<uint32_t, 2 * kSlotCount> tokens;
+  int size = 0;
+};
+
+class SpanReader {
+ public:
+  SpanReader(const CollocateSlots& slots, const KeyClasses& classes, int leftSpan, int rightSpan)
+      : m_slots(slots), m_classes(classes), m_left(leftSpan), m_right(rightSpan) {}
+
+  void read(std::size_t hit, HitSlots& out) const {
+    const uint32_t* row = m_slots.row(hit);
+    out.size = 0;
+    const auto take = [&](uint32_t token) {
+      if (token != CollocateSlots::kNoCollocate) {
+        out.classes[static_cast<std::size_t>(out.size)] = m_classes.classOfToken[token];
+        out.tokens[static_cast<std::size_t>(out.size)] = token;
+        ++out.size;
+      }
+    };
+    for (int k = 0; k < m_left; ++k) {
+      take(row[k]);
+    }
+    for (int k = 0; k < m_right; ++k) {
+      take(row[m_slots.leftHeld() + k]);
+    }
+  }
+
+ private:
+  const CollocateSlots& m_slots;
+  const KeyClasses& m_classes;
+  int m_left;
+  int m_right;
+};
+
+// Calls take(class) once for each distinct class among the hit's slots.
+template <typename Take>
+void forDistinct(const HitSlots& hit, Take&& take) {
+  for (int i = 0; i < hit.size; ++i) {
+    const uint32_t c = hit.classes[static_cast<std::size_t>(i)];
+    bool seen = false;
+    for (int k = 0; k < i && !seen; ++k) {
+      seen = hit.classes[static_cast<std::size_t>(k)] == c;
+    }
+    if (!seen) {
+      take(c);
+    }
+  }
+}
+
+// Splits [0, count) into parts ranges of about equal weight.
+std::vector<std::size_t> weightedBounds(const std::vector<std::size_t>& weights, unsigned parts) {
+  const std::size_t total = std::accumulate(weights.begin(), weights.end(), std::size_t{0});
+  std::vector<std::size_t> bounds{0};
+  std::size_t sum = 0;
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    sum += weights[i];
+    if (bounds.size() < parts && sum * parts >= total * bounds.size() && i + 1 < weights.size()) {
+      bounds.push_back(i + 1);
+    }
+  }
+  bounds.push_back(weights.size());
+  return bounds;
+}
+
+// The key of the last entry of each class's run, read from the entries
+// sorted with the list quicksort as GroupKeyedHits sorts them: each entry
+// one number, its class's rank, then its hit's rank, then (compared by
+// neither) which of its class's keys it is. False when those do not fit in
+// 63 bits.
+bool lastKeysBySort(const CollocateSlots& slots, const KeyClasses& classes,
+                    const SpanReader& reader, const std::vector<uint32_t>& byRank,
+                    const std::vector<uint64_t>& entryCount, std::vector<uint32_t>& keyOfClass) {
+  const std::size_t hitCount = slots.hitCount();
+  const int rankBits = bitsFor(byRank.size());
+  const int hitBits = bitsFor(hitCount);
+  const int variantBits = bitsFor(classes.mostVariants);
+  if (rankBits + hitBits + variantBits > 63) {
+    return false;
+  }
+  std::vector<uint64_t> rankOfClass(classes.representative.size(), 0);
+  for (std::size_t r = 0; r < byRank.size(); ++r) {
+    rankOfClass[byRank[r]] = r;
+  }
+  std::vector<uint64_t> hitRank(hitCount);
+  {
+    const std::vector<uint32_t> byDecimal = descendingDecimalOrder(hitCount);
+    for (std::size_t k = 0; k < hitCount; ++k) {
+      hitRank[byDecimal[k]] = hitCount - 1 - k;
+    }
+  }
+  // The entries in the order they are collected: hit by hit, left slots
+  // then right slots.
+  std::vector<std::size_t> entryStart(hitCount + 1, 0);
+  {
+    HitSlots hit;
+    for (std::size_t h = 0; h < hitCount; ++h) {
+      reader.read(h, hit);
+      entryStart[h + 1] = entryStart[h] + static_cast<std::size_t>(hit.size);
+    }
+  }
+  std::vector<uint64_t> entries(entryStart[hitCount]);
+  parallelFor(hitCount, [&](std::size_t begin, std::size_t end) {
+    HitSlots hit;
+    for (std::size_t h = begin; h < end; ++h) {
+      reader.read(h, hit);
+      for (int i = 0; i < hit.size; ++i) {
+        const uint32_t c = hit.classes[static_cast<std::size_t>(i)];
+        const uint32_t key = classes.keyOfToken[hit.tokens[static_cast<std::size_t>(i)]];
+        entries[entryStart[h] + static_cast<std::size_t>(i)] =
+            (rankOfClass[c] << (hitBits + variantBits)) | (hitRank[h] << variantBits) |
+            classes.variantOfKey[key];
+      }
+    }
+  });
+  entryStart = {};
+  hitRank = {};
+  auto compare = [variantBits](uint64_t a, uint64_t b) {
+    a >>= variantBits;
+    b >>= variantBits;
+    return a < b ? -1 : (a > b ? 1 : 0);
+  };
+  if (entries.size() > 1) {
+    sortRangesInParallel(
+        0, static_cast<long>(entries.size()) - 1, parallelSortDepth(entries.size()),
+        [&](long lo, long hi, long& i, long& j) {
+          listQuickSortPartition(entries, lo, hi, compare, i, j);
+        },
+        [&](long lo, long hi) { listQuickSort(entries, lo, hi, compare); });
+  }
+  // Keys of a class by their number among its keys.
+  std::vector<std::vector<uint32_t>> keysOfClass(classes.representative.size());
+  for (uint32_t k = 0; k < classes.keys.size(); ++k) {
+    keysOfClass[classes.classOfKey[k]].push_back(k);
+  }
+  const uint64_t variantMask = variantBits == 0 ? 0 : (~uint64_t{0} >> (64 - variantBits));
+  std::size_t end = 0;
+  for (const uint32_t c : byRank) {
+    end += entryCount[c];
+    keyOfClass[c] = keysOfClass[c][entries[end - 1] & variantMask];
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<uint32_t> descendingDecimalOrder(std::size_t count) {
+  std::vector<uint32_t> order;
+  order.reserve(count);
+  if (count == 0) {
+    return order;
+  }
+  order.push_back(0);
+  // 1..count-1 in ascending byte order: a walk of the tree of decimal prefixes.
+  const uint64_t last = count - 1;
+  uint64_t current = 1;
+  for (uint64_t i = 1; i <= last; ++i) {
+    order.push_back(static_cast<uint32_t>(current));
+    if (current * 10 <= last) {
+      current *= 10;
+    } else {
+      if (current >= last) {
+        current /= 10;
+      }
+      ++current;
+      while (current % 10 == 0) {
+        current /= 10;
+      }
+    }
+  }
+  std::reverse(order.begin(), order.end());
+  return order;
+}
+
+// GroupKeyedHits sorts the entries by (rank of "KEY#", rank of the hit's
+// decimal), so each class's entries form one run, the run's count is its
+// entries, its hit list the distinct hits in descending byte order of their
+// decimals, and its key the key of the run's last entry. Those are counted
+// here directly. Only which case variant comes last, where the last hit
+// holds several, depends on the quicksort's exchanges: then the sort itself
+// is run, on one packed number per entry.
+bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyOf, int leftSpan,
+                         int rightSpan, bool ignoreCase, std::vector<std::string>& lines,
+                         const YieldFn& yield) {
+  if (!localeIsByteOrder()) {
+    return false;
+  }
+  KeyClasses classes;
+  if (!classify(slots, keyOf, ignoreCase, classes)) {
+    return false;
+  }
+  leftSpan = std::clamp(leftSpan, 0, slots.leftHeld());
+  rightSpan = std::clamp(rightSpan, 0, slots.rightHeld());
+  const SpanReader reader(slots, classes, leftSpan, rightSpan);
+  const std::size_t hitCount = slots.hitCount();
+  const std::size_t classCount = classes.representative.size();
+  const std::vector<uint32_t> byDecimal = descendingDecimalOrder(hitCount);
+
+  // Entries and distinct hits of each class, per part of the hits in
+  // descending decimal order; then every class's hit list in that order.
+  const unsigned parts = workerCount(hitCount);
+  std::vector<std::vector<uint64_t>> partEntries(parts);
+  std::vector<std::vector<uint32_t>> partHits(parts);
+  parallelParts(
+      hitCount, parts,
+      [&](unsigned part, std::size_t begin, std::size_t end) {
+        std::vector<uint64_t>& entries = partEntries[part];
+        std::vector<uint32_t>& distinct = partHits[part];
+        entries.assign(classCount, 0);
+        distinct.assign(classCount, 0);
+        HitSlots hit;
+        for (std::size_t k = begin; k < end; ++k) {
+          reader.read(byDecimal[k], hit);
+          for (int i = 0; i < hit.size; ++i) {
+            ++entries[hit.classes[static_cast<std::size_t>(i)]];
+          }
+          forDistinct(hit, [&](uint32_t c) { ++distinct[c]; });
+        }
+      },
+      yield);
+  std::vector<uint64_t> entryCount(classCount, 0);
+  std::vector<std::size_t> listStart(classCount + 1, 0);
+  for (std::size_t c = 0; c < classCount; ++c) {
+    std::size_t offset = listStart[c];
+    for (unsigned part = 0; part < parts; ++part) {
+      entryCount[c] += partEntries[part][c];
+      const uint32_t n = partHits[part][c];
+      partHits[part][c] = static_cast<uint32_t>(offset - listStart[c]);
+      offset += n;
+    }
+    listStart[c + 1] = offset;
+  }
+  partEntries = {};
+  std::vector<uint32_t> hitLists(listStart[classCount]);
+  parallelParts(
+      hitCount, parts,
+      [&](unsigned part, std::size_t begin, std::size_t end) {
+        std::vector<uint32_t>& next = partHits[part];
+        HitSlots hit;
+        for (std::size_t k = begin; k < end; ++k) {
+          const uint32_t h = byDecimal[k];
+          reader.read(h, hit);
+          forDistinct(hit, [&](uint32_t c) { hitLists[listStart[c] + next[c]++] = h; });
+        }
+      },
+      yield);
+  partHits = {};
+
+  // The classes that occur, in the order of their runs.
+  std::vector<uint32_t> byRank;
+  for (uint32_t c = 0; c < classCount; ++c) {
+    if (entryCount[c] > 0) {
+      byRank.push_back(c);
+    }
+  }
+  if (byRank.empty()) {
+    lines.clear();
+    return true;
+  }
+  TStringList rule;
+  rule.caseSensitive = !ignoreCase;
+  {
+    std::vector<std::string> marked(classCount);
+    for (const uint32_t c : byRank) {
+      marked[c] = classes.keys[classes.representative[c]] + '#';
+    }
+    std::sort(byRank.begin(), byRank.end(), [&](uint32_t a, uint32_t b) {
+      return CompareEntries(rule, marked[a], marked[b]) < 0;
+    });
+  }
+  if (classes.keys[classes.representative[byRank.back()]].empty()) {
+    return false;  // the end marker would join the last run
+  }
+
+  // Each class's key: the key of its last hit's slots, unless they hold
+  // several of its keys.
+  std::vector<uint32_t> keyOfClass(classCount, UINT32_MAX);
+  bool undecided = false;
+  for (const uint32_t c : byRank) {
+    HitSlots hit;
+    reader.read(hitLists[listStart[c]], hit);
+    for (int i = 0; i < hit.size; ++i) {
+      if (hit.classes[static_cast<std::size_t>(i)] != c) {
+        continue;
+      }
+      const uint32_t key = classes.keyOfToken[hit.tokens[static_cast<std::size_t>(i)]];
+      if (keyOfClass[c] == UINT32_MAX) {
+        keyOfClass[c] = key;
+      } else if (keyOfClass[c] != key) {
+        undecided = true;
+      }
+    }
+  }
+  if (undecided && !lastKeysBySort(slots, classes, reader, byRank, entryCount, keyOfClass)) {
+    return false;
+  }
+
+  // The lines, in the order the table sorts them: with no blank or control
+  // byte in a key and no two keys alike, "KEY" TAB decides every compare.
+  std::vector<std::string> heads(classCount);
+  for (const uint32_t c : byRank) {
+    heads[c] = classes.keys[keyOfClass[c]] + '\t';
+  }
+  std::vector<uint32_t> byLine = byRank;
+  std::sort(byLine.begin(), byLine.end(), [&](uint32_t a, uint32_t b) {
+    return localeCompare(heads[a], heads[b], ignoreCase) < 0;
+  });
+  std::vector<std::size_t> weights(byLine.size());
+  for (std::size_t i = 0; i < byLine.size(); ++i) {
+    weights[i] = listStart[byLine[i] + 1] - listStart[byLine[i]] + 1;
+  }
+  const unsigned lineParts = workerCount(listStart[classCount]);
+  const std::vector<std::size_t> bounds = weightedBounds(weights, lineParts);
+  std::vector<std::string> made(byLine.size());
+  parallelParts(
+      bounds.size() - 1, static_cast<unsigned>(bounds.size() - 1),
+      [&](unsigned, std::size_t first, std::size_t last) {
+        char number[24];
+        for (std::size_t i = bounds[first]; i < bounds[last]; ++i) {
+          const uint32_t c = byLine[i];
+          std::string& line = made[i];
+          line.reserve(heads[c].size() + 24 + (listStart[c + 1] - listStart[c]) * 8);
+          line = std::move(heads[c]);
+          line.append(number, std::to_chars(number, number + sizeof number, entryCount[c]).ptr);
+          line += '\t';
+          for (std::size_t k = listStart[c]; k < listStart[c + 1]; ++k) {
+            line.append(number, std::to_chars(number, number + sizeof number, hitLists[k]).ptr);
+            line += ',';
+          }
+        }
+      },
+      yield);
+  lines = std::move(made);
+  return true;
+}
+
+}  // namespace velmora

@@ -1,0 +1,193 @@
+// The collocate tables made from the hits' slots as numbers, on every
+// worker, against the literal grouping: the entries "KEY###HIT" written out,
+// grouped by GroupPatterns and sorted as the table sorts its lines. ctest
+// runs this file with one, two and all workers (VELMORA_THREADS).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "velmora/clusters.h"
+#include "velmora/collocate_slots.h"
+#include "velmora/commands/search_run.h"
+#include "velmora/grouping.h"
+#include "velmora/query.h"
+#include "velmora/stat.h"
+#include "velmora/string_list.h"
+
+namespace velmora {
+namespace {
+
+constexpr const char* kTagged = "[_]";
+
+// The table of one mode as the literal grouping makes it from the hits.
+std::vector<std::string> literalTable(const TArrResultStr& hits, int leftWidth, int leftSpan,
+                                      int rightSpan, bool ignoreCase, std::string_view mode) {
+  TStringList entries;
+  TMyArray left;
+  TMyArray right;
+  const auto take = [&](const std::string& token, std::size_t hit) {
+    if (token.find('#') != std::string::npos) {
+      return;
+    }
+    std::string key = token;
+    if (mode == kModeWord) {
+      key = std::string(wordPartOf(token));
+    } else if (mode == kModePos) {
+      key = std::string(tagPartOf(token).substr(0, 255));
+    }
+    entries.add(key + "###" + std::to_string(hit));
+  };
+  for (std::size_t h = 0; h < hits.size(); ++h) {
+    SplitContext(hits[h].Left, left, leftWidth);
+    SplitContext(hits[h].Right, right, -1);
+    for (int k = 0; k < leftSpan; ++k) {
+      take(left[static_cast<std::size_t>(k)], h);
+    }
+    for (int k = 0; k < rightSpan; ++k) {
+      take(right[static_cast<std::size_t>(k)], h);
+    }
+  }
+  TStringList lines;
+  TDisplay::GroupPatterns(entries, lines, ignoreCase);
+  CollocateTable table;
+  table.setCaseSensitive(!ignoreCase);
+  for (auto& line : lines.entries) {
+    table.add(std::move(line));
+  }
+  if (!table.empty()) {
+    table.sortLines(ignoreCase);
+  }
+  return table.lines();
+}
+
+std::vector<std::string> fastTable(const TArrResultStr& hits, int leftWidth, int leftSpan,
+                                   int rightSpan, bool ignoreCase, std::string_view mode) {
+  TStat stats;
+  stats.SetSeparator(kTagged);
+  CollocateSlots slots;
+  slots.build(hits, leftWidth, leftWidth, 5);
+  stats.CollectCollocatesOfSlots(slots, leftSpan, rightSpan, ignoreCase,
+                                 CollocateModes::only(mode));
+  return stats.collocateTable(mode)->lines();
+}
+
+// Hits over a small vocabulary of case variants, so that many hits hold
+// several variants of one collocate, with pads and tokens with "#".
+TArrResultStr randomHits(std::size_t count, const std::vector<std::string>& vocabulary,
+                         unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<std::size_t> pick(0, vocabulary.size() - 1);
+  TArrResultStr hits(count);
+  for (auto& hit : hits) {
+    for (int k = 0; k < 5; ++k) {
+      hit.Left += (k == 0 ? "" : " ") + vocabulary[pick(random)];
+      hit.Right += (k == 0 ? "" : " ") + vocabulary[pick(random)];
+    }
+  }
+  return hits;
+}
+
+const std::vector<std::string> kVocabulary = {
+    "the_DT", "The_DT", "THE_DT", "the_dt", "a_X", "A_x",   "_NN", "word_", "Word_NN",
+    "#_#",    "x#y_NN", "of_IN",  "Of_IN",  "b_Z", "B_Z_Z", "b_z", "and",   "AND",
+    "é_JJ",   "É_JJ",   "zz_ZZ",  "Zz_zZ",  "l_L", "L_l",   "m_M", "M_M",   "n_N"};
+
+struct GroupingCase {
+  std::size_t hits;
+  std::vector<std::string> vocabulary;
+  int leftSpan;
+  int rightSpan;
+};
+
+TEST(CollocateSlots, TablesEqualTheLiteralGroupingOnRandomHits) {
+  const std::vector<GroupingCase> cases = {
+      {1, kVocabulary, 5, 5},
+      {300, kVocabulary, 2, 3},
+      {70000, kVocabulary, 5, 5},  // above the size where the workers share the work
+      {70000, kVocabulary, 0, 1},
+      // A key with a TAB, and an empty key that sorts last: the literal
+      // grouping answers for both.
+      {500, {"a\tb_NN", "a_NN", "A_TAB", "a\t_X"}, 3, 3},
+      {500, {"!x_NN", "_NN", "\"y_NN"}, 3, 3},
+  };
+  for (const auto& c : cases) {
+    const TArrResultStr hits = randomHits(c.hits, c.vocabulary, static_cast<unsigned>(c.hits));
+    for (const bool ignoreCase : {true, false}) {
+      for (const std::string_view mode : {kModeBoth, kModeWord, kModePos}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.hits << " hits, spans " << c.leftSpan << "/" << c.rightSpan << ", "
+                     << mode << (ignoreCase ? ", case ignored" : ""));
+        EXPECT_EQ(literalTable(hits, 5, c.leftSpan, c.rightSpan, ignoreCase, mode),
+                  fastTable(hits, 5, c.leftSpan, c.rightSpan, ignoreCase, mode));
+      }
+    }
+  }
+}
+
+TEST(CollocateSlots, LeftSlotsFollowTheSearchWidth) {
+  // A left context shorter than the width leaves the nearest slots empty.
+  TArrResultStr hits(2);
+  hits[0].Left = "a_X b_Y";
+  hits[0].Right = "c_Z";
+  hits[1].Left = "#_# d_X e_Y f_Z";  // the pad is removed first
+  hits[1].Right = "";
+  CollocateSlots slots;
+  slots.build(hits, 4, 4, 2);
+  ASSERT_EQ(2u, slots.hitCount());
+  const auto text = [&](uint32_t id) {
+    return id == CollocateSlots::kNoCollocate ? std::string("(none)") : slots.token(id);
+  };
+  EXPECT_EQ("", text(slots.left(0, 0)));
+  EXPECT_EQ("b_Y", text(slots.left(0, 2)));
+  EXPECT_EQ("a_X", text(slots.left(0, 3)));
+  EXPECT_EQ("f_Z", text(slots.left(1, 1)));
+  EXPECT_EQ("c_Z", text(slots.right(0, 0)));
+  EXPECT_EQ("", text(slots.right(1, 0)));
+  for (const int width : {0, 20}) {
+    TMyArray literal;
+    SplitContext(hits[1].Left, literal, width);
+    slots.build(hits, width, 16, 0);
+    for (int k = 0; k < 16; ++k) {
+      EXPECT_EQ(literal[static_cast<std::size_t>(k)], text(slots.left(1, k))) << width << " " << k;
+    }
+  }
+}
+
+// The shared corpora, when present (VELMORA_CORPORA names their folder):
+// the node hits of the tagged KJV give the literal tables.
+TEST(CollocateSlots, SharedCorpusTablesEqualTheLiteralGrouping) {
+  const char* corpora = std::getenv("VELMORA_CORPORA");
+  if (corpora == nullptr || !std::filesystem::is_directory(std::string(corpora) + "/kjv-tagged")) {
+    GTEST_SKIP() << "VELMORA_CORPORA does not name the shared corpora";
+  }
+  std::vector<std::string> paths;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(corpora) + "/kjv-tagged")) {
+    paths.push_back(entry.path().string());
+  }
+  std::sort(paths.begin(), paths.end());
+  for (const char* node : {"mercy", "the", "lord"}) {
+    TQuery engine;
+    SearchRunSettings search;
+    search.sepClass = kTagged;
+    search.search.leftSpan = 5;
+    search.search.rightSpan = 5;
+    RunSearch(engine, paths,
+              PrepareExpression(node, {.literal = true, .wordBoundary = false}, kTagged, 0, 0),
+              search);
+    ASSERT_FALSE(engine.Hits.empty()) << node;
+    for (const std::string_view mode : {kModeBoth, kModeWord, kModePos}) {
+      SCOPED_TRACE(testing::Message() << node << " " << mode);
+      EXPECT_EQ(literalTable(engine.Hits, 5, 5, 4, true, mode),
+                fastTable(engine.Hits, 5, 5, 4, true, mode));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,126 @@
+// The corpus tokens read on every worker against the literal reading, one
+// line at a time: the same tokens, the same form numbers, the same
+// frequencies. ctest runs this file with one, two and all workers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+#include "velmora/clusters.h"
+#include "velmora/entry_list.h"
+#include "velmora/normalize.h"
+#include "velmora/stat.h"
+#include "velmora/text.h"
+#include "velmora/text_file.h"
+
+namespace velmora {
+namespace {
+
+using velmora::testing::TempDir;
+
+// The tokens of the files as the loading read them before it was parallel.
+std::vector<std::string> literalTokens(const std::vector<std::string>& paths, bool raw) {
+  std::vector<std::string> tokens;
+  for (const auto& path : paths) {
+    TextLines lines;
+    EXPECT_TRUE(readTextLines(path, activeCodePage(), lines).isOk());
+    EntryList clusters;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::string_view line = trimView(lines[i]);
+      if (!line.empty() && line.front() == '<') {
+        continue;
+      }
+      std::string normalised;
+      if (raw) {
+        normalised = TDisplay::NormalizeRaw(line);
+        line = normalised;
+      }
+      clusters.clear();
+      TDisplay::CollectClusters(line, 1, clusters);
+      for (std::size_t k = 0; k < clusters.size(); ++k) {
+        const std::string_view entry = clusters[k];
+        tokens.emplace_back(entry.size() >= 2 ? entry.substr(1, entry.size() - 2)
+                                              : trimView(entry));
+      }
+    }
+  }
+  return tokens;
+}
+
+// Files of many short lines (enough for every worker: above 65536 each), with headers, blank
+// lines, case variants and a vocabulary that grows from file to file.
+std::vector<std::string> writeCorpus(const TempDir& dir, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<std::string> paths;
+  for (int file = 0; file < 3; ++file) {
+    std::string text = "<text id=\"" + std::to_string(file) + "\">\n";
+    for (int line = 0; line < 70000; ++line) {
+      if (line % 97 == 0) {
+        text += "\n  <p>\n";
+      }
+      const int words = 1 + static_cast<int>(random() % 6);
+      for (int w = 0; w < words; ++w) {
+        const unsigned word = random() % (50u + 400u * static_cast<unsigned>(file));
+        text += (w == 0 ? "" : "  ") + std::string(word % 7 == 0 ? "W" : "w") +
+                std::to_string(word) + "_T" + std::to_string(word % 5) + " ,_,";
+      }
+      text += " \n";
+    }
+    paths.push_back(dir.write("part-" + std::to_string(file) + ".txt", text));
+  }
+  return paths;
+}
+
+TEST(StatLoad, TokensFormsAndFrequenciesEqualTheLineByLineReading) {
+  TempDir dir;
+  const std::vector<std::string> paths = writeCorpus(dir, 7);
+  for (const bool raw : {false, true}) {
+    SCOPED_TRACE(raw ? "raw" : "tagged");
+    TStat stats;
+    stats.SetSeparator(raw ? "" : "[_]");
+    ASSERT_TRUE(stats.LoadCorpusFiles(paths).isOk());
+    const std::vector<std::string> expected = literalTokens(paths, raw);
+    ASSERT_EQ(expected.size(), stats.Tokens.size());
+    // Forms are numbered in the order they first occur.
+    std::vector<std::string> firstSeen;
+    std::vector<bool> seen;
+    bool same = true;
+    for (std::size_t i = 0; i < expected.size() && same; ++i) {
+      same = stats.Tokens[i] == expected[i];
+      const uint32_t id = stats.Tokens.formOf(i);
+      if (id >= seen.size()) {
+        seen.resize(id + 1, false);
+      }
+      if (!seen[id]) {
+        seen[id] = true;
+        firstSeen.emplace_back(stats.Tokens.form(id));
+        same = same && id + 1 == firstSeen.size();
+      }
+    }
+    EXPECT_TRUE(same);
+    stats.BuildFrequencies(false);
+    for (const std::string& probe : {expected.front(), expected[expected.size() / 2]}) {
+      int64_t count = 0;
+      ASSERT_TRUE(stats.FreqBoth.find(probe, count)) << probe;
+      EXPECT_EQ(std::count(expected.begin(), expected.end(), probe), count) << probe;
+    }
+  }
+}
+
+TEST(StatLoad, AnUnreadableFileEndsTheLoadAndKeepsTheFilesBefore) {
+  TempDir dir;
+  const std::vector<std::string> paths = writeCorpus(dir, 3);
+  TStat stats;
+  stats.SetSeparator("[_]");
+  const Status status = stats.LoadCorpusFiles(
+      std::vector<std::string>{paths[0], dir.path() + "/missing.txt", paths[1]});
+  EXPECT_FALSE(status.isOk());
+  EXPECT_EQ(literalTokens({paths[0]}, false).size(), stats.Tokens.size());
+  EXPECT_TRUE(stats.FileLines.empty());
+}
+
+}  // namespace
+}  // namespace velmora
