@@ -72,6 +72,8 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
   connect(tsSettings, &SettingsPage::spanLimitsChanged, this, &MainWindow::RebuildSpanLists);
   connect(tsSettings, &SettingsPage::tagHintToggled, this, &MainWindow::showTagHint);
   connect(tsSettings, &SettingsPage::clearHistoryConfirmed, this, &MainWindow::clearQueryHistory);
+  connect(tsSettings->frequencyLists(), &FrequencyListPanel::listActivity, this,
+          [this](bool running) { running ? Timer2->start() : Timer2->stop(); });
   connect(tsSettings->corpus(), &CorpusPanel::checkedCountChanged, this,
           [this](int checked) { setCommandPagesEnabled(checked >= 1); });
   RebuildSpanLists();
