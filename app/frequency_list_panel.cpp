@@ -204,8 +204,7 @@ void FrequencyListPanel::btnCreateListClick() {
   m_context.prompts.information(m_context.window, fromBytes(secondsUsedText(clock.elapsed())));
 }
 
-Status FrequencyListPanel::runLists(const std::string& stopExpression,
-                                    std::string& outputFolder) {
+Status FrequencyListPanel::runLists(const std::string& stopExpression, std::string& outputFolder) {
   // The whole window waits; the gauge shows the run.
   m_running = true;
   if (m_context.window != nullptr) {
