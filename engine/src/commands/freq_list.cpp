@@ -378,6 +378,14 @@ class ListRun {
     return Status::ok();
   }
 
+  // A step over all entries runs on a worker while the caller yields: the
+  // projections and sorts of millions of entries cannot yield themselves,
+  // and the step must not yield from the worker.
+  template <typename Step>
+  void runYielding(std::size_t entries, Step&& step) {
+    runWhileYielding(entries, m_progress.yieldFn(), step);
+  }
+
   EntryList newLines() const {
     EntryList lines;
     lines.nameValueSeparator = '\t';
@@ -404,7 +412,8 @@ class ListRun {
     if (m_settings.sepClass.empty()) {
       if (mode == kModeWord) {
         std::vector<std::string_view> views = rawViews();
-        countEntryViews(views, lines, m_settings.order, true, m_progress.yieldFn());
+        runYielding(views.size(),
+                    [&] { countEntryViews(views, lines, m_settings.order, true, {}); });
       }
       return endList(type, n, lines);
     }
@@ -415,7 +424,7 @@ class ListRun {
     };
     const unsigned parts = workerCount(m_raw.size());
     std::vector<Piece> pieces(parts);
-    parallelParts(m_raw.size(), parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    const auto project = [&](unsigned part, std::size_t begin, std::size_t end) {
       Piece& piece = pieces[part];
       piece.ends.reserve(end - begin);
       // A projection is never longer than its entry; the pages of the
@@ -431,18 +440,22 @@ class ListRun {
         piece.bytes += out;
         piece.ends.push_back(static_cast<uint32_t>(piece.bytes.size()));
       }
-    });
+    };
+    // The views are made beside the caller too: tens of millions of them.
     std::vector<std::string_view> views;
-    views.reserve(m_raw.size());
-    for (Piece& piece : pieces) {
-      std::size_t start = 0;
-      for (const std::size_t end : piece.ends) {
-        views.push_back(std::string_view(piece.bytes).substr(start, end - start));
-        start = end;
+    runYielding(m_raw.size(), [&] {
+      parallelParts(m_raw.size(), parts, project);
+      views.reserve(m_raw.size());
+      for (Piece& piece : pieces) {
+        std::size_t start = 0;
+        for (const std::size_t end : piece.ends) {
+          views.push_back(std::string_view(piece.bytes).substr(start, end - start));
+          start = end;
+        }
+        piece.ends = {};
       }
-      piece.ends = {};
-    }
-    countEntryViews(views, lines, m_settings.order, true, m_progress.yieldFn());
+    });
+    runYielding(views.size(), [&] { countEntryViews(views, lines, m_settings.order, true, {}); });
     views = {};
     pieces = {};
     return endList(type, n, lines);
@@ -452,7 +465,7 @@ class ListRun {
     beginList(type, n);
     EntryList lines = newLines();
     std::vector<std::string_view> views = rawViews();
-    countEntryViews(views, lines, m_settings.order, true, m_progress.yieldFn());
+    runYielding(views.size(), [&] { countEntryViews(views, lines, m_settings.order, true, {}); });
     views = {};
     return endList(type, n, lines);
   }
@@ -462,8 +475,10 @@ class ListRun {
     EntryList lines = newLines();
     if (!m_settings.sepClass.empty()) {
       std::vector<std::string_view> views = rawViews();
-      countPartEntryViews(views, lines, wordFirst, m_settings.order, m_settings.groupOrder, true,
-                          m_progress.yieldFn());
+      runYielding(views.size(), [&] {
+        countPartEntryViews(views, lines, wordFirst, m_settings.order, m_settings.groupOrder, true,
+                            {});
+      });
     }
     return endList(type, n, lines);
   }
