@@ -128,6 +128,8 @@ int main(int argc, char** argv) {
   panel->btnCreateList->click();
   const qint64 total = clock.elapsed();
   gaps.push_back(total - last);
+  std::printf("from the last tick to the end of the run: %lld ms after \"%s\"\n",
+              static_cast<long long>(total - last), lastText.toLocal8Bit().constData());
   ticker.stop();
 
   std::sort(gaps.begin(), gaps.end());

@@ -362,11 +362,15 @@ class ListRun {
     const std::string baseName = m_folder + "/" + std::string(type) + "[" + decimal(n) + "](" +
                                  decimal(static_cast<long long>(lines.size())) + ")";
     std::string path;
-    Status status = WriteFrequencyList(baseName, m_settings.stopExpression, lines,
-                                       {.minFrequency = m_settings.minFrequency,
-                                        .useStopList = m_settings.useStopList,
-                                        .splitTags = !m_settings.sepClass.empty()},
-                                       &path);
+    // Millions of lines, each tried against the stop list, take seconds.
+    Status status;
+    runYielding(lines.size(), [&] {
+      status = WriteFrequencyList(baseName, m_settings.stopExpression, lines,
+                                  {.minFrequency = m_settings.minFrequency,
+                                   .useStopList = m_settings.useStopList,
+                                   .splitTags = !m_settings.sepClass.empty()},
+                                  &path);
+    });
     m_progress.activity(false);
     if (!status.isOk()) {
       return status;
@@ -411,9 +415,10 @@ class ListRun {
     EntryList lines = newLines();
     if (m_settings.sepClass.empty()) {
       if (mode == kModeWord) {
-        std::vector<std::string_view> views = rawViews();
-        runYielding(views.size(),
-                    [&] { countEntryViews(views, lines, m_settings.order, true, {}); });
+        runYielding(m_raw.size(), [&] {
+          const std::vector<std::string_view> views = rawViews();
+          countEntryViews(views, lines, m_settings.order, true, {});
+        });
       }
       return endList(type, n, lines);
     }
@@ -441,10 +446,11 @@ class ListRun {
         piece.ends.push_back(static_cast<uint32_t>(piece.bytes.size()));
       }
     };
-    // The views are made beside the caller too: tens of millions of them.
-    std::vector<std::string_view> views;
+    // The views are made, counted and freed beside the caller too: tens of
+    // millions of them.
     runYielding(m_raw.size(), [&] {
       parallelParts(m_raw.size(), parts, project);
+      std::vector<std::string_view> views;
       views.reserve(m_raw.size());
       for (Piece& piece : pieces) {
         std::size_t start = 0;
@@ -454,19 +460,20 @@ class ListRun {
         }
         piece.ends = {};
       }
+      countEntryViews(views, lines, m_settings.order, true, {});
+      views = {};
+      pieces = {};
     });
-    runYielding(views.size(), [&] { countEntryViews(views, lines, m_settings.order, true, {}); });
-    views = {};
-    pieces = {};
     return endList(type, n, lines);
   }
 
   Status countedList(int n, std::string_view type) {
     beginList(type, n);
     EntryList lines = newLines();
-    std::vector<std::string_view> views = rawViews();
-    runYielding(views.size(), [&] { countEntryViews(views, lines, m_settings.order, true, {}); });
-    views = {};
+    runYielding(m_raw.size(), [&] {
+      const std::vector<std::string_view> views = rawViews();
+      countEntryViews(views, lines, m_settings.order, true, {});
+    });
     return endList(type, n, lines);
   }
 
@@ -474,8 +481,8 @@ class ListRun {
     beginList(type, n);
     EntryList lines = newLines();
     if (!m_settings.sepClass.empty()) {
-      std::vector<std::string_view> views = rawViews();
-      runYielding(views.size(), [&] {
+      runYielding(m_raw.size(), [&] {
+        const std::vector<std::string_view> views = rawViews();
         countPartEntryViews(views, lines, wordFirst, m_settings.order, m_settings.groupOrder, true,
                             {});
       });
