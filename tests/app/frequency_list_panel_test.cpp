@@ -143,9 +143,10 @@ void FrequencyListPanelTest::boxesFollowEachOther() {
 
   // Another length unchecks and disables both cross lists, and the
   // unchecking runs their handlers: "Create", the group order and the
-  // lengths follow as after a click.
+  // lengths follow as after a click. (The user cannot reach the lengths
+  // while a cross list is checked; a change by program meets the same rule.)
   w.click(w.box("rbxWordByPos"));
-  w.lengths()->setEnabled(true);  // as if the cross list had been checked by program
+  w.lengths()->setEnabled(true);
   w.checkLengths({1, 2});
   QVERIFY(!w.box("rbxWordByPos")->isChecked());
   QVERIFY(!w.box("rbxWordByPos")->isEnabled());
