@@ -68,6 +68,10 @@ std::vector<std::string> CorpusPanel::checkedPaths() const {
   return velmora::checkedPaths(toPathBytes(folder()), files());
 }
 
+void CorpusPanel::selectFile(int row) {
+  m_clbFileList->setCurrentRow(row);
+}
+
 void CorpusPanel::resetForShow() {
   m_lblFileInfo->clear();
   m_lblDir->clear();

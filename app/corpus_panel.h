@@ -31,6 +31,9 @@ class CorpusPanel : public QWidget {
   std::vector<CorpusFile> files() const;
   // folder + "/" + name of every checked file, in list order.
   std::vector<std::string> checkedPaths() const;
+  // Selects the item at the 0-based row, so that the file a run reads is
+  // highlighted.
+  void selectFile(int row);
 
   // Empties the folder label and the count line and sets CheckedFileCount
   // to 0, as the window does when it is first shown.

@@ -1,15 +1,31 @@
 #include "frequency_list_panel.h"
 
+#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QUrl>
+#include <vector>
 
+#include "check_box_click.h"
+#include "corpus_panel.h"
+#include "error_report.h"
+#include "finally.h"
+#include "frequency_list_progress.h"
+#include "qt_text.h"
+#include "settings_page.h"
+#include "velmora/commands/freq_list.h"
+#include "velmora/commands/settings_files.h"
 #include "widget_names.h"
 
 namespace velmora {
 
-FrequencyListPanel::FrequencyListPanel(QWidget* parent)
-    : QGroupBox(tr("Create Cluster List(s)"), parent) {
+FrequencyListPanel::FrequencyListPanel(WindowContext& context, Gauge* gauge, CorpusPanel* corpus,
+                                       QWidget* parent)
+    : QGroupBox(tr("Create Cluster List(s)"), parent),
+      m_context(context),
+      m_gauge(gauge),
+      m_corpus(corpus) {
   named(this, "plListSetting");
   rbxWord = named(new QCheckBox(tr("WORD"), this), "rbxWord");
   rbxPos = named(new QCheckBox(tr("POS"), this), "rbxPos");
@@ -19,7 +35,7 @@ FrequencyListPanel::FrequencyListPanel(QWidget* parent)
 
   ccbxClusterLen = named(new CheckComboBox(this), "ccbxClusterLen", tr("Cluster lengths"));
   QStringList lengths;
-  for (int n = 1; n <= 10; ++n) {
+  for (int n = 1; n <= kMaxClusterLength; ++n) {
     lengths.push_back(QString::number(n));
   }
   ccbxClusterLen->setItems(lengths);
@@ -36,7 +52,25 @@ FrequencyListPanel::FrequencyListPanel(QWidget* parent)
   btnSetStopList = named(new QPushButton(tr("Set Stop List"), this), "btnSetStopList");
   btnCreateList = named(new QPushButton(tr("Create"), this), "btnCreateList");
   btnCreateList->setEnabled(false);
+  buildLayout();
 
+  // A box unchecked by the program runs its handler as a click would.
+  connect(rbxWord, &QCheckBox::clicked, this, &FrequencyListPanel::rbxWordClick);
+  connect(rbxPos, &QCheckBox::clicked, this, &FrequencyListPanel::rbxPosClick);
+  connect(rbxWordAndPos, &QCheckBox::clicked, this, &FrequencyListPanel::rbxWordAndPosClick);
+  connect(rbxWordByPos, &QCheckBox::clicked, this, &FrequencyListPanel::rbxWordByPosClick);
+  connect(rbxPosByWord, &QCheckBox::clicked, this, &FrequencyListPanel::rbxPosByWordClick);
+  connect(ccbxClusterLen, &CheckComboBox::checkedChanged, this,
+          &FrequencyListPanel::ccbxClusterLenChange);
+  connect(rbxUseStopList, &QCheckBox::clicked, this, &FrequencyListPanel::rbxUseStopListClick);
+  connect(btnSetStopList, &QPushButton::clicked, this, &FrequencyListPanel::btnSetStopListClick);
+  connect(btnCreateList, &QPushButton::clicked, this, &FrequencyListPanel::btnCreateListClick);
+
+  setVisible(false);
+  setEnabled(false);
+}
+
+void FrequencyListPanel::buildLayout() {
   auto* types = new QGridLayout;
   types->addWidget(rbxWord, 0, 0);
   types->addWidget(rbxPos, 0, 1);
@@ -62,15 +96,162 @@ FrequencyListPanel::FrequencyListPanel(QWidget* parent)
   layout->addLayout(stop);
   layout->addWidget(btnCreateList);
   layout->addStretch(1);
-
-  setVisible(false);
-  setEnabled(false);
 }
 
 void FrequencyListPanel::checkOnlyFirstLength() {
   for (int i = 0; i < ccbxClusterLen->count(); ++i) {
     ccbxClusterLen->setItemChecked(i, i == 0);
   }
+}
+
+void FrequencyListPanel::rbxWordClick() {
+  updateListTypeChosen();
+}
+
+void FrequencyListPanel::rbxPosClick() {
+  updateListTypeChosen();
+}
+
+void FrequencyListPanel::rbxWordAndPosClick() {
+  updateListTypeChosen();
+}
+
+void FrequencyListPanel::rbxWordByPosClick() {
+  updateListTypeChosen();
+  updateCrossListControls();
+}
+
+void FrequencyListPanel::rbxPosByWordClick() {
+  updateListTypeChosen();
+  updateCrossListControls();
+}
+
+void FrequencyListPanel::ccbxClusterLenChange() {
+  // The cross lists group the tags of single words: length 1 alone.
+  const bool onlyFirst = ccbxClusterLen->checkedText() == QStringLiteral("1");
+  if (!onlyFirst) {
+    setCheckedAsClicked(rbxWordByPos, false);
+    setCheckedAsClicked(rbxPosByWord, false);
+  }
+  rbxWordByPos->setEnabled(onlyFirst);
+  rbxPosByWord->setEnabled(onlyFirst);
+  updateListTypeChosen();
+}
+
+void FrequencyListPanel::rbxUseStopListClick() {
+  btnSetStopList->setEnabled(rbxUseStopList->isChecked());
+}
+
+void FrequencyListPanel::btnSetStopListClick() {
+  // The stop list opens in the desktop's editor for plain text.
+  m_context.prompts.openUrl(QUrl::fromLocalFile(fromPathBytes(stopListPath())));
+}
+
+void FrequencyListPanel::updateListTypeChosen() {
+  m_context.state.ListTypeChosen = rbxWord->isChecked() || rbxPos->isChecked() ||
+                                   rbxWordAndPos->isChecked() || rbxWordByPos->isChecked() ||
+                                   rbxPosByWord->isChecked();
+  btnCreateList->setEnabled(m_context.state.ListTypeChosen);
+}
+
+void FrequencyListPanel::updateCrossListControls() {
+  // From the boxes, not from isEnabled(), which also reads the hidden and
+  // disabled panel around them.
+  const bool cross = rbxWordByPos->isChecked() || rbxPosByWord->isChecked();
+  cbxSortType2->setEnabled(cross);
+  ccbxClusterLen->setEnabled(!cross);
+}
+
+std::string FrequencyListPanel::stopListPath() const {
+  return settingsFilePath(toPathBytes(m_context.programFolder), kStopListFileName);
+}
+
+void FrequencyListPanel::btnCreateListClick() {
+  if (m_running) {
+    return;
+  }
+  // The stop list is read, and checked when it applies, before anything is
+  // created or read of the corpus.
+  if (m_context.settings != nullptr) {
+    m_context.settings->rebuildSeparatorClass();
+  }
+  std::string stopExpression;
+  Status status = ReadStopList(stopListPath(), stopExpression);
+  if (!status.isOk()) {
+    reportError(m_context, status);
+    return;
+  }
+  QElapsedTimer clock;
+  clock.start();
+  if (!m_context.state.ListTypeChosen) {
+    m_context.prompts.information(m_context.window, fromBytes(kSelectListTypeMessage));
+    return;
+  }
+  status = checkStopExpression(rbxUseStopList->isChecked(), stopExpression);
+  if (!status.isOk()) {
+    reportError(m_context, status);
+    return;
+  }
+
+  std::string outputFolder;
+  status = runLists(stopExpression, outputFolder);
+  if (!status.isOk()) {
+    // The lists written before the error stay in their folder.
+    reportError(m_context, status);
+    return;
+  }
+  m_context.prompts.openUrl(QUrl::fromLocalFile(fromPathBytes(outputFolder)));
+  m_context.prompts.information(m_context.window, fromBytes(secondsUsedText(clock.elapsed())));
+}
+
+Status FrequencyListPanel::runLists(const std::string& stopExpression, std::string& outputFolder) {
+  // The whole window waits; the gauge shows the run.
+  m_running = true;
+  if (m_context.window != nullptr) {
+    m_context.window->setEnabled(false);
+  }
+  m_gauge->setValue(0);
+  m_gauge->show();
+  Finally cleanup([this] {
+    emit listActivity(false);
+    m_gauge->setProgressText(QString());
+    m_gauge->hide();
+    if (m_context.window != nullptr) {
+      m_context.window->setEnabled(true);
+    }
+    m_running = false;
+  });
+
+  Status status = CreateFrequencyListFolder(toPathBytes(m_context.programFolder),
+                                            TDisplay::FolderTimeStamp(), outputFolder);
+  if (!status.isOk()) {
+    return status;
+  }
+
+  FreqListSettings settings;
+  settings.folder = toPathBytes(m_corpus->folder());
+  settings.files = m_corpus->files();
+  settings.sepClass = m_context.state.SeparatorClass;
+  settings.types.word = rbxWord->isChecked();
+  settings.types.pos = rbxPos->isChecked();
+  settings.types.wordAndPos = rbxWordAndPos->isChecked();
+  settings.types.wordByPos = rbxWordByPos->isChecked();
+  settings.types.posByWord = rbxPosByWord->isChecked();
+  for (int i = 0; i < ccbxClusterLen->count(); ++i) {
+    if (ccbxClusterLen->isItemChecked(i)) {
+      settings.clusterLengths.push_back(i + 1);
+    }
+  }
+  settings.order = toBytes(cbxSortType1->currentText());
+  settings.groupOrder = toBytes(cbxSortType2->currentText());
+  settings.minFrequency = edtMinFre->value();
+  settings.useStopList = rbxUseStopList->isChecked();
+  settings.stopExpression = stopExpression;
+
+  FrequencyListProgress progress(
+      m_gauge, m_context.yield, [this](int row) { m_corpus->selectFile(row); },
+      [this](bool running) { emit listActivity(running); });
+  return RunFrequencyLists(settings, outputFolder, progress);
 }
 
 }  // namespace velmora

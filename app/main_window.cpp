@@ -75,6 +75,8 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
   connect(tsSettings, &SettingsPage::tagHintToggled, this, &MainWindow::showTagHint);
   connect(tsSettings, &SettingsPage::clearHistoryConfirmed, this, &MainWindow::clearQueryHistory);
   connect(tsSettings, &SettingsPage::hiddenToolsClicked, this, &MainWindow::hiddenToolsClicked);
+  connect(tsSettings->frequencyLists(), &FrequencyListPanel::listActivity, this,
+          [this](bool running) { running ? Timer2->start() : Timer2->stop(); });
   connect(tsSettings->corpus(), &CorpusPanel::checkedCountChanged, this,
           [this](int checked) { setCommandPagesEnabled(checked >= 1); });
   RebuildSpanLists();

@@ -30,7 +30,7 @@ SettingsPage::SettingsPage(WindowContext& context, QWidget* parent)
   ggFreList = named(new Gauge(this), "ggFreList", tr("Frequency list progress"));
   ggFreList->setVisible(false);
   m_corpus = new CorpusPanel(context, this);
-  plListSetting = new FrequencyListPanel(this);
+  plListSetting = new FrequencyListPanel(context, ggFreList, m_corpus, this);
 
   auto* columns = new QHBoxLayout;
   columns->addWidget(m_corpus, 1);

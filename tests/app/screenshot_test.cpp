@@ -7,13 +7,16 @@
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "check_combo_box.h"
 #include "colligate_page.h"
 #include "count_page.h"
+#include "frequency_list_panel.h"
 #include "offscreen_main.h"
 #include "result_pane.h"
 #include "velmora/projection.h"
@@ -98,6 +101,7 @@ class ScreenshotTest : public QObject {
  private slots:
   void everyVisiblePage();
   void queryPageWithAConcordance();
+  void frequencyListPanel();
 };
 
 void ScreenshotTest::everyVisiblePage() {
@@ -196,6 +200,42 @@ void ScreenshotTest::queryPageWithAConcordance() {
   pane->setSelection({3, 0}, {3, 0});
   QTest::keyClick(pane, Qt::Key_Right);
   save(&f.window(), "query_color_highlight");
+}
+
+// The hidden frequency-list panel revealed, with a few choices made; then
+// the page during a run, its gauge across the top.
+void ScreenshotTest::frequencyListPanel() {
+  QVERIFY(QDir().mkpath(VELMORA_SCREENSHOT_DIR));
+  QTemporaryDir corpus;
+  writeFile(corpus.path() + "/make.txt", countCorpusText());
+  writeFile(corpus.path() + "/news_03.txt", countCorpusText().substr(0, 400));
+  WindowFixture f;
+  f.window().resize(kShotSize);
+  f.show();
+  f.prompts().folderAnswers.push_back(corpus.path());
+  QTest::mouseClick(f.find<QPushButton>("btnChoseDir"), Qt::LeftButton);
+  velmora::FrequencyListPanel* panel = f.window().settingsPage()->frequencyLists();
+  panel->setVisible(true);
+  panel->setEnabled(true);
+  f.window().pages()->setCurrentWidget(f.window().settingsPage());
+  for (const char* name : {"rbxWord", "rbxWordAndPos"}) {
+    auto* box = f.find<QCheckBox>(name);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(box->height() / 2, box->height() / 2));
+  }
+  f.find<velmora::CheckComboBox>("ccbxClusterLen")->setItemChecked(2, true);
+  f.find<QSpinBox>("edtMinFre")->setValue(2);
+  save(&f.window(), "settings_frequency_lists");
+
+  bool shot = false;
+  QObject::connect(panel, &velmora::FrequencyListPanel::listActivity, [&](bool running) {
+    if (running && !shot) {
+      shot = true;
+      save(&f.window(), "settings_frequency_lists_running");
+    }
+  });
+  QTest::mouseClick(f.find<QPushButton>("btnCreateList"), Qt::LeftButton);
+  QVERIFY(shot);
 }
 
 VELMORA_QTEST_MAIN(ScreenshotTest)

@@ -362,11 +362,15 @@ class ListRun {
     const std::string baseName = m_folder + "/" + std::string(type) + "[" + decimal(n) + "](" +
                                  decimal(static_cast<long long>(lines.size())) + ")";
     std::string path;
-    Status status = WriteFrequencyList(baseName, m_settings.stopExpression, lines,
-                                       {.minFrequency = m_settings.minFrequency,
-                                        .useStopList = m_settings.useStopList,
-                                        .splitTags = !m_settings.sepClass.empty()},
-                                       &path);
+    // Millions of lines, each tried against the stop list, take seconds.
+    Status status;
+    runYielding(lines.size(), [&] {
+      status = WriteFrequencyList(baseName, m_settings.stopExpression, lines,
+                                  {.minFrequency = m_settings.minFrequency,
+                                   .useStopList = m_settings.useStopList,
+                                   .splitTags = !m_settings.sepClass.empty()},
+                                  &path);
+    });
     m_progress.activity(false);
     if (!status.isOk()) {
       return status;
@@ -376,6 +380,14 @@ class ListRun {
     }
     m_progress.listWritten(path);
     return Status::ok();
+  }
+
+  // A step over all entries runs on a worker while the caller yields: the
+  // projections and sorts of millions of entries cannot yield themselves,
+  // and the step must not yield from the worker.
+  template <typename Step>
+  void runYielding(std::size_t entries, Step&& step) {
+    runWhileYielding(entries, m_progress.yieldFn(), step);
   }
 
   EntryList newLines() const {
@@ -403,8 +415,10 @@ class ListRun {
     EntryList lines = newLines();
     if (m_settings.sepClass.empty()) {
       if (mode == kModeWord) {
-        std::vector<std::string_view> views = rawViews();
-        countEntryViews(views, lines, m_settings.order, true, m_progress.yieldFn());
+        runYielding(m_raw.size(), [&] {
+          const std::vector<std::string_view> views = rawViews();
+          countEntryViews(views, lines, m_settings.order, true, {});
+        });
       }
       return endList(type, n, lines);
     }
@@ -415,7 +429,7 @@ class ListRun {
     };
     const unsigned parts = workerCount(m_raw.size());
     std::vector<Piece> pieces(parts);
-    parallelParts(m_raw.size(), parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    const auto project = [&](unsigned part, std::size_t begin, std::size_t end) {
       Piece& piece = pieces[part];
       piece.ends.reserve(end - begin);
       // A projection is never longer than its entry; the pages of the
@@ -431,29 +445,35 @@ class ListRun {
         piece.bytes += out;
         piece.ends.push_back(static_cast<uint32_t>(piece.bytes.size()));
       }
-    });
-    std::vector<std::string_view> views;
-    views.reserve(m_raw.size());
-    for (Piece& piece : pieces) {
-      std::size_t start = 0;
-      for (const std::size_t end : piece.ends) {
-        views.push_back(std::string_view(piece.bytes).substr(start, end - start));
-        start = end;
+    };
+    // The views are made, counted and freed beside the caller too: tens of
+    // millions of them.
+    runYielding(m_raw.size(), [&] {
+      parallelParts(m_raw.size(), parts, project);
+      std::vector<std::string_view> views;
+      views.reserve(m_raw.size());
+      for (Piece& piece : pieces) {
+        std::size_t start = 0;
+        for (const std::size_t end : piece.ends) {
+          views.push_back(std::string_view(piece.bytes).substr(start, end - start));
+          start = end;
+        }
+        piece.ends = {};
       }
-      piece.ends = {};
-    }
-    countEntryViews(views, lines, m_settings.order, true, m_progress.yieldFn());
-    views = {};
-    pieces = {};
+      countEntryViews(views, lines, m_settings.order, true, {});
+      views = {};
+      pieces = {};
+    });
     return endList(type, n, lines);
   }
 
   Status countedList(int n, std::string_view type) {
     beginList(type, n);
     EntryList lines = newLines();
-    std::vector<std::string_view> views = rawViews();
-    countEntryViews(views, lines, m_settings.order, true, m_progress.yieldFn());
-    views = {};
+    runYielding(m_raw.size(), [&] {
+      const std::vector<std::string_view> views = rawViews();
+      countEntryViews(views, lines, m_settings.order, true, {});
+    });
     return endList(type, n, lines);
   }
 
@@ -461,9 +481,11 @@ class ListRun {
     beginList(type, n);
     EntryList lines = newLines();
     if (!m_settings.sepClass.empty()) {
-      std::vector<std::string_view> views = rawViews();
-      countPartEntryViews(views, lines, wordFirst, m_settings.order, m_settings.groupOrder, true,
-                          m_progress.yieldFn());
+      runYielding(m_raw.size(), [&] {
+        const std::vector<std::string_view> views = rawViews();
+        countPartEntryViews(views, lines, wordFirst, m_settings.order, m_settings.groupOrder, true,
+                            {});
+      });
     }
     return endList(type, n, lines);
   }

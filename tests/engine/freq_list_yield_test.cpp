@@ -1,0 +1,93 @@
+// A frequency-list run for a window: the long steps over all entries (the
+// projections and the counts) run beside the caller, which keeps yielding
+// from its own thread, and the lists are those of a run that never yields.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "temp_dir.h"
+#include "velmora/commands/freq_list.h"
+
+namespace velmora {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+Files filesIn(const std::string& folder) {
+  Files files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return files;
+}
+
+// Yields as a window does, and notes each yield made from another thread
+// than the one that started the run, and each yield while a list is made.
+class ThreadCheckingProgress : public ListProgress {
+ public:
+  void yield() override {
+    if (std::this_thread::get_id() != m_owner) {
+      ++foreignYields;
+    }
+    if (m_inList) {
+      ++listYields;
+    }
+  }
+  bool yields() const override { return true; }
+  bool followsLines() const override { return true; }
+  void activity(bool running) override { m_inList = running; }
+
+  long foreignYields = 0;
+  long listYields = 0;
+
+ private:
+  std::thread::id m_owner = std::this_thread::get_id();
+  bool m_inList = false;
+};
+
+TEST(FreqListYield, LongStepsRunBesideTheYieldingCaller) {
+  testing::TempDir dir;
+  // Enough entries for the steps to leave the calling thread.
+  std::string text;
+  const char* tokens[] = {"the_AT ", "cat_NN1 ", "Sat_VVD ", "on_II ", "a_AT1 ", "mat_NN1 "};
+  for (int i = 0; i < 120000; ++i) {
+    text += tokens[(i * 7 + i / 5) % 6];
+    text += std::to_string(i % 997) + "_MC ";
+    if (i % 12 == 11) {
+      text += "\r\n";
+    }
+  }
+  dir.write("corpus/a.txt", text);
+  FreqListSettings settings;
+  settings.folder = dir.path() + "/corpus";
+  settings.files = {{"a.txt", true}};
+  settings.sepClass = "[_]";
+  settings.types = {.word = true, .pos = true, .wordAndPos = true};
+  settings.clusterLengths = {1, 2};
+  settings.stopExpression = "[,.?!;:\"']";
+
+  auto run = [&](const std::string& name, ListProgress& progress) {
+    const std::string out = dir.path() + "/" + name;
+    std::filesystem::create_directories(out);
+    const Status status = RunFrequencyLists(settings, out, progress);
+    EXPECT_TRUE(status.isOk()) << status.message();
+    return filesIn(out);
+  };
+  ThreadCheckingProgress yielding;
+  const Files yielded = run("yielding", yielding);
+  const Files quiet = run("quiet", noListProgress());
+  EXPECT_EQ(quiet, yielded);
+  EXPECT_EQ(6u, yielded.size());
+  EXPECT_EQ(0, yielding.foreignYields);
+  EXPECT_GT(yielding.listYields, 0);
+}
+
+}  // namespace
+}  // namespace velmora
