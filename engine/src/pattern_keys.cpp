@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
 #include <numeric>
 #include <unordered_map>
 #include <utility>
 
 #include "display_parts.h"
+#include "folded_text.h"
 #include "group_record.h"
 #include "token_projector.h"
 #include "velmora/clusters.h"
@@ -17,32 +17,77 @@
 namespace velmora::detail {
 namespace {
 
-struct KeyHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
+// Each distinct key once, numbered in order of first use: an open-address
+// table of hash tags and numbers over one byte arena, so that a look-up
+// touches one slot and, on a match, one key.
+class KeyTable {
+ public:
+  KeyTable() { resize(1024); }
+
+  uint32_t idOf(std::string_view key) {
+    const uint64_t hash = wordHash(key, false);
+    const uint64_t tag = hash >> 32 << 32;
+    for (std::size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
+      const uint64_t held = m_slots[slot];
+      if (held == 0) {
+        break;
+      }
+      const auto id = static_cast<uint32_t>(held) - 1;
+      if ((held & ~uint64_t{0xFFFFFFFF}) == tag && m_hashes[id] == hash && this->key(id) == key) {
+        return id;
+      }
+    }
+    const auto id = static_cast<uint32_t>(size());
+    m_bytes.append(key);
+    m_ends.push_back(m_bytes.size());
+    m_hashes.push_back(hash);
+    anyHoldsHash = anyHoldsHash || key.find('#') != std::string_view::npos;
+    if (size() * 10 > m_slots.size() * 7) {
+      resize(m_slots.size() * 2);  // places the new key too
+    } else {
+      place(id);
+    }
+    return id;
   }
+
+  std::size_t size() const { return m_ends.size(); }
+  std::string_view key(uint32_t id) const {
+    const std::size_t start = id == 0 ? 0 : m_ends[id - 1];
+    return std::string_view(m_bytes).substr(start, m_ends[id] - start);
+  }
+
+  bool anyHoldsHash = false;
+
+ private:
+  void place(uint32_t id) {
+    std::size_t slot = m_hashes[id] & m_mask;
+    while (m_slots[slot] != 0) {
+      slot = (slot + 1) & m_mask;
+    }
+    m_slots[slot] = (m_hashes[id] >> 32 << 32) | (uint64_t{id} + 1);
+  }
+
+  void resize(std::size_t capacity) {
+    m_slots.assign(capacity, 0);
+    m_mask = capacity - 1;
+    for (uint32_t id = 0; id < size(); ++id) {
+      place(id);
+    }
+  }
+
+  std::string m_bytes;
+  std::vector<std::size_t> m_ends;  // key k runs from m_ends[k - 1] (0 for the first) to m_ends[k]
+  std::vector<uint64_t> m_hashes;
+  std::vector<uint64_t> m_slots;  // hash tag << 32 | id + 1; 0 for a free slot
+  std::size_t m_mask = 0;
 };
 
 // The keys met by one part of the hits, each with the part's own number.
-// Map nodes never move, so the views of byId stay valid as the map grows.
 struct PartKeys {
-  std::unordered_map<std::string, uint32_t, KeyHash, std::equal_to<>> ids;
-  std::vector<std::string_view> byId;
+  KeyTable table;
   TColumnWidths widths;
   std::size_t begin = 0;
   std::size_t end = 0;
-  bool anyHoldsHash = false;
-
-  uint32_t idOf(const std::string& key) {
-    auto it = ids.find(std::string_view(key));
-    if (it == ids.end()) {
-      it = ids.emplace(key, static_cast<uint32_t>(byId.size())).first;
-      byId.push_back(it->first);
-      anyHoldsHash = anyHoldsHash || key.find('#') != std::string::npos;
-    }
-    return it->second;
-  }
 };
 
 void appendKeyField(std::string& key, const std::string& text) {
@@ -94,7 +139,7 @@ PatternKeys projectPatternKeys(std::string_view leftMode, std::string_view cente
                  key += center;
                  key += '\t';
                  appendKeyField(key, right);
-                 result.keyOfHit[i] = own.idOf(key);
+                 result.keyOfHit[i] = own.table.idOf(key);
                }
              });
 
@@ -105,9 +150,10 @@ PatternKeys projectPatternKeys(std::string_view leftMode, std::string_view cente
   for (unsigned part = 0; part < parts; ++part) {
     const PartKeys& own = partKeys[part];
     widen(all, own.widths);
-    result.anyHoldsHash = result.anyHoldsHash || own.anyHoldsHash;
-    toGlobal[part].reserve(own.byId.size());
-    for (const std::string_view key : own.byId) {
+    result.anyHoldsHash = result.anyHoldsHash || own.table.anyHoldsHash;
+    toGlobal[part].reserve(own.table.size());
+    for (uint32_t id = 0; id < own.table.size(); ++id) {
+      const std::string_view key = own.table.key(id);
       const auto [it, added] = global.emplace(key, static_cast<uint32_t>(global.size()));
       if (added) {
         result.keys.emplace_back(key);

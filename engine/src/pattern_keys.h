@@ -16,9 +16,9 @@
 namespace velmora::detail {
 
 struct PatternKeys {
-  std::vector<std::string> keys;      // each distinct key once, as written
-  std::vector<uint32_t> keyOfHit;     // per source hit, the index of its key
-  bool anyHoldsHash = false;          // a key holds "#"
+  std::vector<std::string> keys;   // each distinct key once, as written
+  std::vector<uint32_t> keyOfHit;  // per source hit, the index of its key
+  bool anyHoldsHash = false;       // a key holds "#"
 };
 
 // The keys of the hits projected by the modes under sepClass, and the widths
