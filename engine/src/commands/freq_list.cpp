@@ -214,10 +214,37 @@ class FileCollector {
 
   // held receives the file's lines (REQUIRES: empty).
   Status collect(std::size_t index, EntryList& out, HeldLines& held) {
-    const CorpusFile& file = m_settings.files[index];
     if (m_progress != nullptr) {
       m_progress->fileSelected(static_cast<int>(index));
     }
+    std::string loading;
+    return readPrepared(
+        index,
+        [&](std::size_t lineCount) {
+          loading = loadingFileText(static_cast<int>(index) + 1, m_n);
+          if (m_progress != nullptr) {
+            m_progress->range(static_cast<int>(lineCount) - 1);
+            m_progress->step(0, loading);
+          }
+        },
+        [&](std::size_t j) {
+          if (m_progress != nullptr && m_progress->followsLines()) {
+            m_progress->step(static_cast<int>(j), loading);
+          }
+          yield();
+        },
+        [&](const std::string&) {
+          held.lines.push_back({cutText(out), static_cast<uint32_t>(m_text.size())});
+        });
+  }
+
+  // Reads file index and calls read(number of lines) once, then for every
+  // line j before(j) and take(the line's prepared text): trimmed, its
+  // separators unified where the file has no "_", TAB and form feed written
+  // as blanks, a blank before and after.
+  template <typename Read, typename Before, typename Take>
+  Status readPrepared(std::size_t index, const Read& read, const Before& before, const Take& take) {
+    const CorpusFile& file = m_settings.files[index];
     TextLines lines;
     const std::string path =
         m_settings.folder.empty() ? file.name : m_settings.folder + "/" + file.name;
@@ -225,11 +252,7 @@ class FileCollector {
     if (!status.isOk()) {
       return status;
     }
-    const std::string loading = loadingFileText(static_cast<int>(index) + 1, m_n);
-    if (m_progress != nullptr) {
-      m_progress->range(static_cast<int>(lines.size()) - 1);
-      m_progress->step(0, loading);
-    }
+    read(lines.size());
     bool hasUnderscore = false;
     for (std::size_t j = 0; j < lines.size() && !hasUnderscore; ++j) {
       hasUnderscore = lines[j].find('_') != std::string_view::npos;
@@ -243,10 +266,7 @@ class FileCollector {
       }
     }
     for (std::size_t j = 0; j < lines.size(); ++j) {
-      if (m_progress != nullptr && m_progress->followsLines()) {
-        m_progress->step(static_cast<int>(j), loading);
-      }
-      yield();
+      before(j);
       std::string_view line = trimView(lines[j]);
       if (unify) {
         status = m_unify.replaceAll(line, "_", m_unified);
@@ -257,7 +277,7 @@ class FileCollector {
         line = trimView(m_unified);
       }
       prepareText(line);
-      held.lines.push_back({cutText(out), static_cast<uint32_t>(m_text.size())});
+      take(m_text);
     }
     return Status::ok();
   }
