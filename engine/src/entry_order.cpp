@@ -24,8 +24,10 @@ constexpr auto rankCompare = [](uint64_t a, uint64_t b) {
   return ra < rb ? -1 : (ra > rb ? 1 : 0);
 };
 
-// Runs the list quicksort on (rank << 32 | index) and returns the indexes.
-SortOrder sortPacked(std::vector<uint64_t>& packed, std::vector<uint32_t>* sortedRanks = nullptr) {
+// The list quicksort on (rank << 32 | index), the two ranges left after a
+// partition sorted side by side: the result is the single-threaded one, ties
+// included.
+void sortPackedInPlace(std::vector<uint64_t>& packed) {
   if (packed.size() > 1) {
     // The list quicksort, the two ranges left after a partition sorted side
     // by side: the result is the single-threaded one, ties included.
@@ -36,6 +38,11 @@ SortOrder sortPacked(std::vector<uint64_t>& packed, std::vector<uint32_t>* sorte
         },
         [&](long lo, long hi) { listQuickSort(packed, lo, hi, rankCompare); });
   }
+}
+
+// Runs the list quicksort on (rank << 32 | index) and returns the indexes.
+SortOrder sortPacked(std::vector<uint64_t>& packed, std::vector<uint32_t>* sortedRanks = nullptr) {
+  sortPackedInPlace(packed);
   SortOrder order(packed.size());
   if (sortedRanks != nullptr) {
     sortedRanks->resize(packed.size());
@@ -309,6 +316,10 @@ SortOrder byteOrder(const std::vector<std::string_view>& keys, bool fold,
 }
 
 }  // namespace
+
+void rankSort(std::vector<uint64_t>& items) {
+  sortPackedInPlace(items);
+}
 
 std::string_view tagKey(std::string_view entry) {
   const std::size_t underscore = entry.find('_');

@@ -46,12 +46,15 @@ void expectLiteralLists(const FreqListSettings& settings, const std::string& scr
   EXPECT_TRUE(filesIn(literalOut) == filesIn(engineOut)) << settings.order;
 }
 
-// Tagged lines with case variants, untagged tokens, TABs and double blanks
-// (which break clusters) and empty lines.
-std::string generatedCorpus(std::mt19937& rng, int lines) {
-  static const char* const kTokens[] = {"the_AT", "The_AT", "cat_NN1", "Cat_NN1", "sat_VVD",
-                                        "a_AT1",  "A_AT1",  "dog_NN1", "and_CC",  "And_CC",
-                                        ",_,",    "free",   "x_y_Z",   "é_JJ",    "of_IO"};
+// Tagged lines with case variants, TABs and double blanks (which break
+// clusters) and empty lines; unless plain, also untagged tokens, tokens
+// whose word is empty or holds "##", which the counting by token numbers
+// projects from their texts.
+std::string generatedCorpus(std::mt19937& rng, int lines, bool plain = false) {
+  static const char* const kTokens[] = {
+      "the_AT", "The_AT", "cat_NN1", "Cat_NN1", "sat_VVD", "a_AT1", "A_AT1", "dog_NN1", "and_CC",
+      "And_CC", ",_,",    "x_y_Z",   "é_JJ",    "of_IO",   "free",  "_NN",   "a##_X"};
+  const std::size_t choices = std::size(kTokens) - (plain ? 3 : 0);
   std::string text;
   for (int line = 0; line < lines; ++line) {
     const int tokens = static_cast<int>(rng() % 16);
@@ -60,7 +63,7 @@ std::string generatedCorpus(std::mt19937& rng, int lines) {
         const unsigned gap = rng() % 20;
         text += gap == 0 ? "  " : (gap == 1 ? "\t" : " ");
       }
-      text += kTokens[rng() % std::size(kTokens)];
+      text += kTokens[rng() % choices];
     }
     text += line % 2 == 0 ? "\n" : "\r\n";
   }
@@ -83,7 +86,8 @@ TEST(FreqListDifferential, GeneratedCorporaAgreeWithTheLiteralRun) {
   std::mt19937 rng(31);
   dir.write("one/big.txt", generatedCorpus(rng, 9000));
   for (int k = 0; k < 3; ++k) {
-    dir.write("many/f" + std::to_string(k) + ".txt", generatedCorpus(rng, 1500));
+    // A control byte: these files are counted from their texts.
+    dir.write("many/f" + std::to_string(k) + ".txt", generatedCorpus(rng, 1500) + "x\x01_Y z_Z\n");
   }
   FreqListSettings one = allLists(dir.path() + "/one");
   one.files = {{"big.txt", true}};
@@ -91,6 +95,18 @@ TEST(FreqListDifferential, GeneratedCorporaAgreeWithTheLiteralRun) {
   one.order = "A-Z";
   one.useStopList = false;
   expectLiteralLists(one, dir.path());
+  one.types = {.word = true, .pos = true, .wordAndPos = true};
+  expectLiteralLists(one, dir.path());
+
+  // Counted by token numbers: every token tagged, no cross list.
+  dir.write("plain/big.txt", generatedCorpus(rng, 9000, true));
+  FreqListSettings plain = allLists(dir.path() + "/plain");
+  plain.files = {{"big.txt", true}};
+  plain.types = {.word = true, .pos = true, .wordAndPos = true};
+  plain.clusterLengths = {1, 2, 4};
+  expectLiteralLists(plain, dir.path());
+  plain.order = "A-Z";
+  expectLiteralLists(plain, dir.path());
 
   FreqListSettings many = allLists(dir.path() + "/many");
   many.files = {{"f0.txt", true}, {"f1.txt", false}, {"f2.txt", true}};

@@ -12,6 +12,7 @@
 
 #include "counting.h"
 #include "parallel.h"
+#include "token_clusters.h"
 #include "velmora/cluster_scan.h"
 #include "velmora/clusters.h"
 #include "velmora/commands/settings_files.h"
@@ -339,6 +340,10 @@ class ListRun {
       : m_settings(settings), m_folder(outputFolder), m_progress(progress), m_written(written) {}
 
   Status run(const std::vector<int>& lengths) {
+    Status status;
+    if (countByTokens(lengths, status)) {
+      return status;
+    }
     for (const int n : lengths) {
       yield();
       Status status = n == lengths.front() ? collect(n) : cutAgain(n);
@@ -442,6 +447,69 @@ class ListRun {
       m_raw.append(pieces[k]);
       pieces[k] = EntryList();
     }
+  }
+
+  // The lists counted by token numbers (token_clusters.h) when the run is
+  // quiet, lists no cross list, and the corpus is tagged text of plain
+  // tokens; the progress gets the same calls as the cutting gives. False:
+  // nothing was reported or written, and the lists are cut from the texts.
+  bool countByTokens(const std::vector<int>& lengths, Status& status) {
+    const FreqListTypes& types = m_settings.types;
+    if (!quiet() || m_settings.sepClass.empty() || types.wordByPos || types.posByWord) {
+      return false;
+    }
+    detail::TokenCorpus corpus(m_settings.sepClass);
+    if (!corpus.usable()) {
+      return false;
+    }
+    std::vector<std::size_t> checked;
+    for (std::size_t index = 0; index < m_settings.files.size(); ++index) {
+      if (m_settings.files[index].checked) {
+        checked.push_back(index);
+      }
+    }
+    std::vector<std::size_t> lineCounts;
+    FileCollector reader(m_settings, lengths.front(), nullptr);
+    for (const std::size_t index : checked) {
+      bool plain = true;
+      const Status read = reader.readPrepared(
+          index, [&](std::size_t count) { lineCounts.push_back(count); }, [](std::size_t) {},
+          [&](const std::string& text) { plain = plain && corpus.addLine(text); });
+      if (!read.isOk() || !plain) {
+        return false;
+      }
+    }
+    for (const int n : lengths) {
+      yield();
+      for (std::size_t k = 0; k < checked.size(); ++k) {
+        if (checked.size() < 2) {
+          m_progress.fileSelected(static_cast<int>(checked[k]));
+          m_progress.range(static_cast<int>(lineCounts[k]) - 1);
+        }
+        m_progress.step(0, loadingFileText(static_cast<int>(checked[k]) + 1, n));
+      }
+      if (types.word) {
+        status = tokenList(corpus, n, "WORD", detail::ClusterForm::Word);
+      }
+      if (status.isOk() && types.pos) {
+        status = tokenList(corpus, n, "POS", detail::ClusterForm::Tag);
+      }
+      if (status.isOk() && types.wordAndPos) {
+        status = tokenList(corpus, n, "WORD and POS", detail::ClusterForm::Whole);
+      }
+      if (!status.isOk()) {
+        break;
+      }
+    }
+    return true;
+  }
+
+  Status tokenList(const detail::TokenCorpus& corpus, int n, std::string_view type,
+                   detail::ClusterForm form) {
+    beginList(type, n);
+    EntryList lines = newLines();
+    corpus.count(n, form, lines, m_settings.order);
+    return endList(type, n, lines);
   }
 
   bool quiet() const { return !m_progress.yields() && !m_progress.followsLines(); }
