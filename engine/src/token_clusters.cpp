@@ -141,6 +141,12 @@ bool TokenCorpus::addLine(std::string_view text) {
     if (previousEnd == std::string_view::npos || start != previousEnd + 1) {
       chainStarts.push_back(m_token.size());
     }
+    if (m_wordIrregular[id] != 0) {
+      m_irregularWordAt.push_back(m_token.size());
+    }
+    if (m_tagIrregular[id] != 0) {
+      m_irregularTagAt.push_back(m_token.size());
+    }
     m_token.push_back(id);
     previousEnd = pos;
   }
@@ -152,18 +158,6 @@ bool TokenCorpus::addLine(std::string_view text) {
     }
   }
   return true;
-}
-
-bool TokenCorpus::isIrregular(ClusterForm form, uint32_t token) const {
-  switch (form) {
-    case ClusterForm::Word:
-      return m_wordIrregular[token] != 0;
-    case ClusterForm::Tag:
-      return m_tagIrregular[token] != 0;
-    case ClusterForm::Whole:
-      break;
-  }
-  return false;
 }
 
 uint32_t TokenCorpus::formOf(ClusterForm form, uint32_t token) const {
@@ -279,49 +273,64 @@ void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
   }
   texts = std::string();
   textEnds = {};
-  std::vector<std::pair<std::size_t, uint32_t>> irregular;  // position, number
+  const unsigned parts = workerCount(positions);
+  parallelFor(positions, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      if (m_chain[k] >= length) {
+        ids[k] = finalOfTuple[ids[k]];
+      }
+    }
+  });
   if (form != ClusterForm::Whole) {
     std::string raw;
     std::string projected;
     const std::string_view mode = form == ClusterForm::Word ? kModeWord : kModePos;
-    std::size_t nearest = positions;  // the first irregular token at or after k
-    for (std::size_t k = positions; k-- > 0;) {
-      if (isIrregular(form, m_token[k])) {
-        nearest = k;
+    const std::vector<std::size_t>& at =
+        form == ClusterForm::Word ? m_irregularWordAt : m_irregularTagAt;
+    std::size_t done = 0;  // clusters before this start are projected
+    for (const std::size_t j : at) {
+      for (std::size_t k = std::max(done, j + 1 >= length ? j + 1 - length : 0); k <= j; ++k) {
+        if (m_chain[k] < length) {
+          continue;
+        }
+        raw.assign(1, ' ');
+        for (int m = 0; m < n; ++m) {
+          raw += m_tokens.key(m_token[k + static_cast<std::size_t>(m)]);
+          raw += ' ';
+        }
+        projectTokensInto(raw, m_sepClass, mode, projected);
+        ids[k] = finalTexts.idOf(projected);
       }
-      if (m_chain[k] < length || nearest >= k + static_cast<std::size_t>(n)) {
-        continue;
-      }
-      raw.assign(1, ' ');
-      for (int m = 0; m < n; ++m) {
-        raw += m_tokens.key(m_token[k + static_cast<std::size_t>(m)]);
-        raw += ' ';
-      }
-      projectTokensInto(raw, m_sepClass, mode, projected);
-      irregular.emplace_back(k, finalTexts.idOf(projected));
+      done = j + 1;
     }
-    std::reverse(irregular.begin(), irregular.end());
   }
   const std::size_t distinct = finalTexts.size();
   const auto textOf = [&](std::size_t id) { return finalTexts.key(static_cast<uint32_t>(id)); };
-  // The number of the entry at position k (REQUIRES: a cluster starts
-  // there), for k rising from where next was last reset.
-  std::size_t next = 0;
-  const auto entryAt = [&](std::size_t k) -> uint32_t {
-    while (next < irregular.size() && irregular[next].first < k) {
-      ++next;
+  std::vector<std::vector<uint32_t>> partCounts(parts);
+  std::vector<std::size_t> partEntries(parts + 1, 0);
+  parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    std::vector<uint32_t>& own = partCounts[part];
+    own.assign(distinct, 0);
+    std::size_t found = 0;
+    for (std::size_t k = begin; k < end; ++k) {
+      if (m_chain[k] >= length) {
+        ++own[ids[k]];
+        ++found;
+      }
     }
-    return next < irregular.size() && irregular[next].first == k ? irregular[next].second
-                                                                 : finalOfTuple[ids[k]];
-  };
+    partEntries[part + 1] = found;
+  });
   std::vector<std::size_t> counts(distinct, 0);
-  std::size_t entries = 0;
-  for (std::size_t k = 0; k < positions; ++k) {
-    if (m_chain[k] >= length) {
-      ++counts[entryAt(k)];
-      ++entries;
+  for (const std::vector<uint32_t>& own : partCounts) {
+    for (std::size_t id = 0; id < distinct; ++id) {
+      counts[id] += own[id];
     }
   }
+  partCounts = {};
+  for (unsigned part = 0; part < parts; ++part) {
+    partEntries[part + 1] += partEntries[part];
+  }
+  const std::size_t entries = partEntries.back();
 
   // The texts' ranks under the list's compare rule (case ignored).
   TStringList rule;
@@ -364,16 +373,15 @@ void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
       }
     }
   } else {
-    std::vector<uint64_t> items;
-    items.reserve(entries);
-    next = 0;
-    for (std::size_t k = 0; k < positions; ++k) {
-      if (m_chain[k] >= length) {
-        const uint32_t entry = entryAt(k);
-        ids[k] = entry;
-        items.push_back((static_cast<uint64_t>(rankOf[entry]) << 32) | k);
+    std::vector<uint64_t> items(entries);
+    parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+      std::size_t i = partEntries[part];
+      for (std::size_t k = begin; k < end; ++k) {
+        if (m_chain[k] >= length) {
+          items[i++] = (static_cast<uint64_t>(rankOf[ids[k]]) << 32) | k;
+        }
       }
-    }
+    });
     rankSort(items);
     std::size_t runStart = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {

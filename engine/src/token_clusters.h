@@ -47,20 +47,21 @@ class TokenCorpus {
 
  private:
   uint32_t formOf(ClusterForm form, uint32_t token) const;
-  bool isIrregular(ClusterForm form, uint32_t token) const;
   std::string_view formText(ClusterForm form, uint32_t id) const;
 
   std::string m_sepClass;
   bool m_usable = false;
   bool m_separator[256] = {};
-  KeyTable m_tokens;                       // each distinct token as written
-  KeyTable m_words;                        // each distinct word piece
-  KeyTable m_tags;                         // each distinct tag piece
-  std::vector<uint32_t> m_wordOf;          // per token number
-  std::vector<uint32_t> m_tagOf;           // per token number
-  std::vector<uint8_t> m_wordIrregular;    // per token number
-  std::vector<uint8_t> m_tagIrregular;     // per token number
-  std::vector<uint32_t> m_token;           // per token of the corpus, in order
+  KeyTable m_tokens;                           // each distinct token as written
+  KeyTable m_words;                            // each distinct word piece
+  KeyTable m_tags;                             // each distinct tag piece
+  std::vector<uint32_t> m_wordOf;              // per token number
+  std::vector<uint32_t> m_tagOf;               // per token number
+  std::vector<uint8_t> m_wordIrregular;        // per token number
+  std::vector<uint8_t> m_tagIrregular;         // per token number
+  std::vector<std::size_t> m_irregularWordAt;  // corpus positions of irregular words
+  std::vector<std::size_t> m_irregularTagAt;   // corpus positions of irregular tags
+  std::vector<uint32_t> m_token;               // per token of the corpus, in order
   std::vector<uint8_t> m_chain;            // tokens from this one to its chain's end, at most 255
   std::vector<std::size_t> m_chainStarts;  // scratch of addLine
 };
