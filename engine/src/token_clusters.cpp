@@ -96,8 +96,13 @@ TokenCorpus::TokenCorpus(std::string_view sepClass) : m_sepClass(sepClass) {
   m_usable = true;
 }
 
-bool TokenCorpus::addLine(std::string_view text) {
-  const bool gbk = activeCodePage() != CodePage::Utf8;
+namespace {
+
+// Appends the tokens of one prepared line to tokens (numbered in table) and
+// their chain lengths to chain; false, with nothing appended, when the line
+// holds a byte the counting by numbers does not cover.
+bool tokenizeLine(std::string_view text, bool gbk, KeyTable& table, std::vector<uint32_t>& tokens,
+                  std::vector<uint8_t>& chain) {
   for (const char ch : text) {
     const auto b = static_cast<unsigned char>(ch);
     if ((b < 33 && ch != ' ') || (gbk && b > 127)) {
@@ -109,10 +114,15 @@ bool TokenCorpus::addLine(std::string_view text) {
   }
   // Tokens are the runs between blanks; a chain runs on while one blank
   // alone separates two tokens, as in the cutting of clusters.
-  std::vector<std::size_t>& chainStarts = m_chainStarts;
-  chainStarts.clear();
+  std::size_t chainStart = tokens.size();
   std::size_t pos = 0;
   std::size_t previousEnd = std::string_view::npos;
+  const auto endChain = [&] {
+    for (std::size_t k = chainStart; k < tokens.size(); ++k) {
+      chain.push_back(static_cast<uint8_t>(std::min<std::size_t>(tokens.size() - k, 255)));
+    }
+    chainStart = tokens.size();
+  };
   while (pos < text.size()) {
     if (text[pos] == ' ') {
       ++pos;
@@ -122,40 +132,94 @@ bool TokenCorpus::addLine(std::string_view text) {
     while (pos < text.size() && text[pos] != ' ') {
       ++pos;
     }
-    const std::string_view token = text.substr(start, pos - start);
-    const uint32_t id = m_tokens.idOf(token);
-    if (id == m_wordOf.size()) {
-      std::size_t separator = 0;
-      while (separator < token.size() &&
-             !m_separator[static_cast<unsigned char>(token[separator])]) {
-        ++separator;
-      }
-      const std::string_view word = token.substr(0, separator);
-      const std::string_view tag =
-          separator < token.size() ? token.substr(separator + 1) : std::string_view();
-      m_wordIrregular.push_back(!isPlainPiece(word));
-      m_tagIrregular.push_back(separator == token.size() || !isPlainPiece(tag));
-      m_wordOf.push_back(m_words.idOf(word));
-      m_tagOf.push_back(m_tags.idOf(tag));
+    if (previousEnd != std::string_view::npos && start != previousEnd + 1) {
+      endChain();
     }
-    if (previousEnd == std::string_view::npos || start != previousEnd + 1) {
-      chainStarts.push_back(m_token.size());
-    }
-    if (m_wordIrregular[id] != 0) {
-      m_irregularWordAt.push_back(m_token.size());
-    }
-    if (m_tagIrregular[id] != 0) {
-      m_irregularTagAt.push_back(m_token.size());
-    }
-    m_token.push_back(id);
+    tokens.push_back(table.idOf(text.substr(start, pos - start)));
     previousEnd = pos;
   }
-  m_chain.resize(m_token.size());
-  chainStarts.push_back(m_token.size());
-  for (std::size_t c = 0; c + 1 < chainStarts.size(); ++c) {
-    for (std::size_t k = chainStarts[c]; k < chainStarts[c + 1]; ++k) {
-      m_chain[k] = static_cast<uint8_t>(std::min<std::size_t>(chainStarts[c + 1] - k, 255));
+  endChain();
+  return true;
+}
+
+}  // namespace
+
+uint32_t TokenCorpus::internToken(std::string_view token) {
+  const uint32_t id = m_tokens.idOf(token);
+  if (id == m_wordOf.size()) {
+    std::size_t separator = 0;
+    while (separator < token.size() && !m_separator[static_cast<unsigned char>(token[separator])]) {
+      ++separator;
     }
+    const std::string_view word = token.substr(0, separator);
+    const std::string_view tag =
+        separator < token.size() ? token.substr(separator + 1) : std::string_view();
+    m_wordIrregular.push_back(!isPlainPiece(word));
+    m_tagIrregular.push_back(separator == token.size() || !isPlainPiece(tag));
+    m_wordOf.push_back(m_words.idOf(word));
+    m_tagOf.push_back(m_tags.idOf(tag));
+  }
+  return id;
+}
+
+// The lines are cut into tokens in parts side by side, each part numbering
+// its tokens in a table of its own; the parts' tokens then take the
+// corpus's numbers, part by part.
+bool TokenCorpus::addLines(std::string_view bytes, const std::vector<std::size_t>& ends) {
+  const bool gbk = activeCodePage() != CodePage::Utf8;
+  const unsigned parts = workerCount(ends.size());
+  struct Part {
+    KeyTable table;
+    std::vector<uint32_t> tokens;
+    std::vector<uint8_t> chain;
+    bool plain = true;
+  };
+  std::vector<Part> local(parts);
+  parallelParts(ends.size(), parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    Part& own = local[part];
+    for (std::size_t j = begin; j < end && own.plain; ++j) {
+      const std::size_t start = j == 0 ? 0 : ends[j - 1];
+      own.plain =
+          tokenizeLine(bytes.substr(start, ends[j] - start), gbk, own.table, own.tokens, own.chain);
+    }
+  });
+  for (const Part& own : local) {
+    if (!own.plain) {
+      return false;
+    }
+  }
+  std::vector<std::vector<uint32_t>> toCorpus(parts);
+  std::vector<std::size_t> first(parts + 1, m_token.size());
+  for (unsigned part = 0; part < parts; ++part) {
+    const KeyTable& table = local[part].table;
+    toCorpus[part].resize(table.size());
+    for (uint32_t id = 0; id < table.size(); ++id) {
+      toCorpus[part][id] = internToken(table.key(id));
+    }
+    first[part + 1] = first[part] + local[part].tokens.size();
+  }
+  m_token.resize(first.back());
+  m_chain.resize(first.back());
+  std::vector<std::vector<std::size_t>> wordAt(parts);
+  std::vector<std::vector<std::size_t>> tagAt(parts);
+  parallelParts(parts, parts, [&](unsigned part, std::size_t, std::size_t) {
+    const Part& own = local[part];
+    for (std::size_t k = 0; k < own.tokens.size(); ++k) {
+      const std::size_t at = first[part] + k;
+      const uint32_t id = toCorpus[part][own.tokens[k]];
+      m_token[at] = id;
+      m_chain[at] = own.chain[k];
+      if (m_wordIrregular[id] != 0) {
+        wordAt[part].push_back(at);
+      }
+      if (m_tagIrregular[id] != 0) {
+        tagAt[part].push_back(at);
+      }
+    }
+  });
+  for (unsigned part = 0; part < parts; ++part) {
+    m_irregularWordAt.insert(m_irregularWordAt.end(), wordAt[part].begin(), wordAt[part].end());
+    m_irregularTagAt.insert(m_irregularTagAt.end(), tagAt[part].begin(), tagAt[part].end());
   }
   return true;
 }

@@ -30,11 +30,12 @@ class TokenCorpus {
   // texts.
   bool usable() const { return m_usable; }
 
-  // Adds one prepared line (a blank before and after, TAB and form feed
-  // written as blanks). False, with nothing added, when it holds a byte
-  // below 33 other than the blank, or text that is not readable in the
+  // Adds prepared lines (a blank before and after, TAB and form feed
+  // written as blanks): line j is bytes [ends[j - 1], ends[j]) (from 0 for
+  // the first). False, with the corpus left unusable, when a line holds a
+  // byte below 33 other than the blank, or text that is not readable in the
   // active code page (in GBK: any byte above 127).
-  bool addLine(std::string_view text);
+  bool addLines(std::string_view bytes, const std::vector<std::size_t>& ends);
 
   // Appends to lines (nameValueSeparator '\t') the counted lines of the
   // clusters of n tokens in form, sorted by sortType, exactly as
@@ -46,6 +47,7 @@ class TokenCorpus {
   void count(int n, ClusterForm form, EntryList& lines, std::string_view sortType) const;
 
  private:
+  uint32_t internToken(std::string_view token);
   uint32_t formOf(ClusterForm form, uint32_t token) const;
   std::string_view formText(ClusterForm form, uint32_t id) const;
 
@@ -62,8 +64,7 @@ class TokenCorpus {
   std::vector<std::size_t> m_irregularWordAt;  // corpus positions of irregular words
   std::vector<std::size_t> m_irregularTagAt;   // corpus positions of irregular tags
   std::vector<uint32_t> m_token;               // per token of the corpus, in order
-  std::vector<uint8_t> m_chain;            // tokens from this one to its chain's end, at most 255
-  std::vector<std::size_t> m_chainStarts;  // scratch of addLine
+  std::vector<uint8_t> m_chain;  // tokens from this one to its chain's end, at most 255
 };
 
 }  // namespace velmora::detail

@@ -471,11 +471,15 @@ class ListRun {
     std::vector<std::size_t> lineCounts;
     FileCollector reader(m_settings, lengths.front(), nullptr);
     for (const std::size_t index : checked) {
-      bool plain = true;
+      std::string bytes;
+      std::vector<std::size_t> ends;
       const Status read = reader.readPrepared(
           index, [&](std::size_t count) { lineCounts.push_back(count); }, [](std::size_t) {},
-          [&](const std::string& text) { plain = plain && corpus.addLine(text); });
-      if (!read.isOk() || !plain) {
+          [&](const std::string& text) {
+            bytes += text;
+            ends.push_back(bytes.size());
+          });
+      if (!read.isOk() || !corpus.addLines(bytes, ends)) {
         return false;
       }
     }
