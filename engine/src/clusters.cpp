@@ -346,6 +346,10 @@ void countPartEntryViews(const std::vector<std::string_view>& entries, EntryList
   countPartViews(entries, output, wordFirst, false, listOrder, groupOrder, foldCase, yield, order);
 }
 
+void sortCountedLines(EntryList& lines, std::string_view sortType) {
+  sortByCountOrEntries(lines, sortType, false);
+}
+
 int CompareEntries(const TStringList& list, std::string_view a, std::string_view b) {
   return wordCompare(a, b, !list.caseSensitive);
 }

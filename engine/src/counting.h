@@ -21,4 +21,8 @@ void countPartEntryViews(const std::vector<std::string_view>& entries, EntryList
                          bool wordFirst, std::string_view listOrder, std::string_view groupOrder,
                          bool foldCase, const YieldFn& yield);
 
+// Sorts counted lines ("ENTRY SEP COUNT") as CountFrequencies sorts its
+// output: by count for sortType "Freq.", else alphabetically.
+void sortCountedLines(EntryList& lines, std::string_view sortType);
+
 }  // namespace velmora

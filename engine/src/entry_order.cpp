@@ -24,8 +24,10 @@ constexpr auto rankCompare = [](uint64_t a, uint64_t b) {
   return ra < rb ? -1 : (ra > rb ? 1 : 0);
 };
 
-// Runs the list quicksort on (rank << 32 | index) and returns the indexes.
-SortOrder sortPacked(std::vector<uint64_t>& packed, std::vector<uint32_t>* sortedRanks = nullptr) {
+// The list quicksort on (rank << 32 | index), the two ranges left after a
+// partition sorted side by side: the result is the single-threaded one, ties
+// included.
+void sortPackedInPlace(std::vector<uint64_t>& packed) {
   if (packed.size() > 1) {
     // The list quicksort, the two ranges left after a partition sorted side
     // by side: the result is the single-threaded one, ties included.
@@ -36,6 +38,11 @@ SortOrder sortPacked(std::vector<uint64_t>& packed, std::vector<uint32_t>* sorte
         },
         [&](long lo, long hi) { listQuickSort(packed, lo, hi, rankCompare); });
   }
+}
+
+// Runs the list quicksort on (rank << 32 | index) and returns the indexes.
+SortOrder sortPacked(std::vector<uint64_t>& packed, std::vector<uint32_t>* sortedRanks = nullptr) {
+  sortPackedInPlace(packed);
   SortOrder order(packed.size());
   if (sortedRanks != nullptr) {
     sortedRanks->resize(packed.size());
@@ -67,10 +74,12 @@ SortOrder directOrder(std::size_t n, Compare&& compare,
 }
 
 // The distinct keys of a list. Every entry gets the id of its key (keys
-// equal under the fold share one), written as packed[i] = id << 32 | i; the
-// keys are hashed into parts by their hash, one thread per part, and each
-// distinct key is copied once into its part's arena so that lookups touch
-// compact memory.
+// equal under the fold share one), written as packed[i] = id << 32 | i.
+// Each worker numbers the distinct keys of its own consecutive range of
+// entries in a small table of its own, so that the entries are read once,
+// in order; the workers' distinct keys are then merged into parts of the
+// whole by their hash, one thread per part. Each distinct key is copied
+// into its table's arena, so that look-ups touch compact memory.
 class DistinctKeys {
  public:
   DistinctKeys(const std::vector<std::string_view>& keys, bool fold) : m_keys(keys), m_fold(fold) {}
@@ -78,33 +87,54 @@ class DistinctKeys {
   void assign(std::vector<uint64_t>& packed) {
     const std::size_t n = m_keys.size();
     const unsigned parts = workerCount(n);
-    m_parts.assign(parts, Part());
     packed.resize(n);
-    // The part of every key, one byte each; each part's thread then hashes
-    // its own keys again, which costs less than holding a hash per entry.
-    std::vector<uint8_t> partOfKey(parts > 1 ? n : 0);
-    if (parts > 1) {
-      parallelFor(n, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-          partOfKey[i] = static_cast<uint8_t>(partOf(wordHash(m_keys[i], m_fold), parts));
-        }
-      });
+    std::vector<Part> local(parts);
+    parallelParts(n, parts, [&](unsigned worker, std::size_t begin, std::size_t end) {
+      Part& table = local[worker];
+      resize(table, 1024);
+      for (std::size_t i = begin; i < end; ++i) {
+        const uint64_t id = insert(table, m_keys[i], wordHash(m_keys[i], m_fold));
+        packed[i] = (id << 32) | i;
+      }
+      table.slots = {};
+    });
+    // Worker w's key k becomes key toPart[w][k] of part partOf(its hash).
+    m_parts.assign(parts, Part());
+    std::vector<std::vector<uint32_t>> toPart(parts);
+    for (unsigned worker = 0; worker < parts; ++worker) {
+      toPart[worker].resize(local[worker].count());
     }
     parallelParts(parts, parts, [&](unsigned part, std::size_t, std::size_t) {
-      fillPart(part, partOfKey, packed);
+      Part& table = m_parts[part];
+      resize(table, 1024);
+      for (unsigned worker = 0; worker < parts; ++worker) {
+        const Part& from = local[worker];
+        for (std::size_t k = 0; k < from.count(); ++k) {
+          if (partOf(from.hashes[k], parts) == part) {
+            toPart[worker][k] = insert(table, from.key(k), from.hashes[k]);
+          }
+        }
+      }
+      table.slots = {};
     });
     // Ids of the parts follow each other.
     m_base.assign(parts + 1, 0);
     for (unsigned part = 0; part < parts; ++part) {
       m_base[part + 1] = m_base[part] + static_cast<uint32_t>(m_parts[part].count());
     }
-    if (parts > 1) {
-      parallelFor(n, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-          const uint32_t id = m_base[partOfKey[i]] + static_cast<uint32_t>(packed[i] >> 32);
-          packed[i] = (static_cast<uint64_t>(id) << 32) | static_cast<uint32_t>(packed[i]);
-        }
-      });
+    parallelParts(n, parts, [&](unsigned worker, std::size_t begin, std::size_t end) {
+      std::vector<uint32_t>& ids = toPart[worker];
+      const Part& from = local[worker];
+      for (std::size_t k = 0; k < ids.size(); ++k) {
+        ids[k] += m_base[partOf(from.hashes[k], parts)];
+      }
+      for (std::size_t i = begin; i < end; ++i) {
+        const uint32_t id = ids[packed[i] >> 32];
+        packed[i] = (static_cast<uint64_t>(id) << 32) | static_cast<uint32_t>(packed[i]);
+      }
+    });
+    for (Part& table : m_parts) {
+      table.hashes = {};
     }
   }
 
@@ -130,7 +160,7 @@ class DistinctKeys {
       const std::size_t start = k == 0 ? 0 : ends[k - 1];
       return std::string_view(bytes).substr(start, ends[k] - start);
     }
-    std::vector<uint64_t> hashes;  // of each distinct key, for growing the table
+    std::vector<uint64_t> hashes;  // of each distinct key
     std::vector<uint64_t> slots;   // hash tag << 32 | id + 1; 0 for a free slot
     std::size_t mask = 0;
   };
@@ -155,74 +185,33 @@ class DistinctKeys {
     }
   }
 
-  // REQUIRES: partOfKey empty (one part) or holding the part of every key.
-  void fillPart(unsigned part, const std::vector<uint8_t>& partOfKey,
-                std::vector<uint64_t>& packed) {
-    Part& p = m_parts[part];
-    resize(p, 1024);
-    // The keys of this part in a short queue ahead of the one looked up, so
-    // that their slots are fetched from memory while it is.
-    constexpr std::size_t kAhead = 8;
-    struct Pending {
-      std::size_t index;
-      uint64_t hash;
-    };
-    Pending queue[kAhead];
-    std::size_t head = 0;
-    std::size_t queued = 0;
-    std::size_t next = 0;
-    const std::size_t n = m_keys.size();
-    auto refill = [&] {
-      while (queued < kAhead && next < n) {
-        if (partOfKey.empty() || partOfKey[next] == part) {
-          const uint64_t h = wordHash(m_keys[next], m_fold);
-          __builtin_prefetch(&p.slots[h & p.mask]);
-          queue[(head + queued) % kAhead] = {next, h};
-          ++queued;
-        }
-        ++next;
-      }
-    };
-    refill();
-    while (queued > 0) {
-      const Pending item = queue[head];
-      head = (head + 1) % kAhead;
-      --queued;
-      lookUp(p, item.index, item.hash, packed);
-      refill();
-    }
-    p.slots = {};
-    p.hashes = {};
-  }
-
-  void lookUp(Part& p, std::size_t i, uint64_t h, std::vector<uint64_t>& packed) {
+  // The id of key (hash h) in p, added when p does not hold it yet.
+  uint32_t insert(Part& p, std::string_view key, uint64_t h) const {
     const uint64_t tag = h >> 32 << 32;
     std::size_t slot = h & p.mask;
-    uint32_t id;
     while (true) {
       const uint64_t held = p.slots[slot];
       if (held == 0) {
-        id = static_cast<uint32_t>(p.count());
-        p.bytes.append(m_keys[i]);
-        p.ends.push_back(p.bytes.size());
-        p.hashes.push_back(h);
-        p.slots[slot] = tag | (id + 1);
         break;
       }
       if ((held & ~uint64_t{0xFFFFFFFF}) == tag) {
         const auto candidate = static_cast<uint32_t>(held) - 1;
-        if (p.hashes[candidate] == h && sameKey(p.key(candidate), m_keys[i])) {
-          id = candidate;
-          break;
+        if (p.hashes[candidate] == h && sameKey(p.key(candidate), key)) {
+          return candidate;
         }
       }
       slot = (slot + 1) & p.mask;
     }
-    packed[i] = (static_cast<uint64_t>(id) << 32) | i;
+    const auto id = static_cast<uint32_t>(p.count());
+    p.bytes.append(key);
+    p.ends.push_back(p.bytes.size());
+    p.hashes.push_back(h);
+    p.slots[slot] = tag | (id + 1);
     // Grown at 70% so that probes stay short.
     if (p.count() * 10 > p.slots.size() * 7) {
       resize(p, p.slots.size() * 2);
     }
+    return id;
   }
 
   const std::vector<std::string_view>& m_keys;
@@ -327,6 +316,10 @@ SortOrder byteOrder(const std::vector<std::string_view>& keys, bool fold,
 }
 
 }  // namespace
+
+void rankSort(std::vector<uint64_t>& items) {
+  sortPackedInPlace(items);
+}
 
 std::string_view tagKey(std::string_view entry) {
   const std::size_t underscore = entry.find('_');

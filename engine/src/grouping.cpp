@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "display_parts.h"
+#include "group_record.h"
+#include "pattern_keys.h"
 #include "record_sort.h"
 #include "token_projector.h"
 #include "velmora/clusters.h"
@@ -19,6 +21,9 @@
 
 namespace velmora {
 namespace {
+
+using detail::groupLine;
+using detail::groupRecordOf;
 
 constexpr std::string_view kPayloadMark = "###";
 
@@ -155,16 +160,6 @@ void emitRuns(std::size_t count, const EntryAt& entryAt, std::string_view after,
   }
 }
 
-// KEY TAB COUNT TAB PAYLOADS
-std::string groupLine(std::string_view key, std::size_t runLength, const std::string& payloads) {
-  std::string line(key);
-  line += '\t';
-  line += decimal(static_cast<long long>(runLength));
-  line += '\t';
-  line += payloads;
-  return line;
-}
-
 }  // namespace
 
 namespace TDisplay {
@@ -289,61 +284,6 @@ void GroupKeyedHits(KeyedHitList& Entries, TStringList& Output, bool FoldCase,
 
 namespace {
 
-// Fills a group record from its trimmed group line:
-// LEFT TAB CENTER TAB RIGHT TAB COUNT TAB PAYLOADS.
-TResultStr groupRecord(std::string_view line) {
-  std::string_view rest = trimView(line);
-  std::string_view fields[4];
-  for (auto& field : fields) {
-    const std::size_t tab = rest.find('\t');
-    field = rest.substr(0, tab);
-    rest = tab == std::string_view::npos ? std::string_view() : rest.substr(tab + 1);
-  }
-  TResultStr group;
-  group.Left = fields[0] == kGroupPlaceholder ? std::string() : std::string(fields[0]);
-  group.Center = std::string(fields[1]);
-  group.Right = fields[2] == kGroupPlaceholder ? std::string() : std::string(fields[2]);
-  long long freq = 0;
-  for (const char ch : fields[3]) {
-    if (ch < '0' || ch > '9') {
-      break;
-    }
-    freq = freq * 10 + (ch - '0');
-  }
-  group.Freq = static_cast<int32_t>(freq);
-  group.HitList = std::string(rest);
-  group.FileName.clear();
-  group.HitIndex = -1;
-  return group;
-}
-
-// The record that groupRecord reads from the group line of key, runLength
-// and payloads. When the key holds exactly its two TABs and starts, and the
-// payload list ends, with a byte above 32 (so that trimming the line takes
-// nothing away), the fields are the key's three parts and the record is
-// filled directly; otherwise the line is made and read.
-TResultStr groupRecordOf(std::string_view key, std::size_t runLength, const std::string& payloads) {
-  const std::size_t tab1 = key.find('\t');
-  const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : key.find('\t', tab1 + 1);
-  const bool direct = !key.empty() && static_cast<unsigned char>(key.front()) > 32 &&
-                      !payloads.empty() && static_cast<unsigned char>(payloads.back()) > 32 &&
-                      tab2 != std::string_view::npos &&
-                      key.find('\t', tab2 + 1) == std::string_view::npos;
-  if (!direct) {
-    return groupRecord(groupLine(key, runLength, payloads));
-  }
-  const std::string_view left = key.substr(0, tab1);
-  const std::string_view right = key.substr(tab2 + 1);
-  TResultStr group;
-  group.Left = left == kGroupPlaceholder ? std::string() : std::string(left);
-  group.Center = std::string(key.substr(tab1 + 1, tab2 - tab1 - 1));
-  group.Right = right == kGroupPlaceholder ? std::string() : std::string(right);
-  group.Freq = static_cast<int32_t>(runLength);
-  group.HitList = payloads;
-  group.HitIndex = -1;
-  return group;
-}
-
 // The entries of GroupHits, "LEFT\tCENTER\tRIGHT###HitIndex" with the
 // placeholder for empty contexts, in one buffer per part of the hits; with
 // the case ignored also a copy with 'a'..'z' raised to 'A'..'Z'.
@@ -360,6 +300,17 @@ struct EntryArena {
     bytes += center;
     bytes += '\t';
     bytes += right.empty() ? kGroupPlaceholder : right;
+    endEntry(start, hitIndex);
+  }
+
+  // KEY###hitIndex, KEY already holding its placeholders.
+  void addKey(std::string_view key, int32_t hitIndex) {
+    const std::size_t start = bytes.size();
+    bytes += key;
+    endEntry(start, hitIndex);
+  }
+
+  void endEntry(std::size_t start, int32_t hitIndex) {
     bytes += kPayloadMark;
     char number[16];
     const auto written = std::to_chars(number, number + sizeof number, hitIndex);
@@ -508,36 +459,24 @@ void ProjectAndGroupHits(std::string_view LeftMode, std::string_view CenterMode,
                          std::string_view RightMode, const TArrResultStr& Source,
                          TArrResultStr& Groups, TColumnWidths& Widths, std::string_view SepClass,
                          bool CaseSensitive, const YieldFn& yield) {
-  const CodePage cp = activeCodePage();
-  std::vector<TColumnWidths> partWidths(detail::displayPartCount(Source.size()));
-  std::vector<EntryArena> arenas =
-      buildEntries(Source, CaseSensitive, yield,
-                   [&](unsigned part, std::size_t begin, std::size_t end, EntryArena& arena,
-                       const YieldFn& partYield) {
-                     const detail::TokenProjector projector(SepClass);
-                     TColumnWidths& widths = partWidths[part];
-                     std::string left;
-                     std::string center;
-                     std::string right;
-                     for (std::size_t i = begin; i < end; ++i) {
-                       if (partYield) {
-                         partYield();
-                       }
-                       projector.project(Source[i].Left, LeftMode, left);
-                       projector.project(Source[i].Center, CenterMode, center);
-                       projector.project(Source[i].Right, RightMode, right);
-                       widths.LeftWidth = std::max(widths.LeftWidth, displayWidth(cp, left));
-                       widths.CenterWidth = std::max(widths.CenterWidth, displayWidth(cp, center));
-                       widths.RightWidth = std::max(widths.RightWidth, displayWidth(cp, right));
-                       arena.add(left, center, right, static_cast<int32_t>(i));
-                     }
-                   });
   TColumnWidths widths;
-  for (const auto& w : partWidths) {
-    widths.LeftWidth = std::max(widths.LeftWidth, w.LeftWidth);
-    widths.CenterWidth = std::max(widths.CenterWidth, w.CenterWidth);
-    widths.RightWidth = std::max(widths.RightWidth, w.RightWidth);
+  const detail::PatternKeys keys =
+      detail::projectPatternKeys(LeftMode, CenterMode, RightMode, Source, widths, SepClass, yield);
+  if (!keys.anyHoldsHash) {
+    Groups = detail::groupPatternKeys(keys, CaseSensitive, yield);
+    Widths = widths;
+    return;
   }
+  // A key that holds "#" can make two entries order otherwise than their
+  // keys and numbers do: the entries are written out and grouped as they
+  // stand.
+  std::vector<EntryArena> arenas = buildEntries(
+      Source, CaseSensitive, {},
+      [&](unsigned, std::size_t begin, std::size_t end, EntryArena& arena, const YieldFn&) {
+        for (std::size_t i = begin; i < end; ++i) {
+          arena.addKey(keys.keys[keys.keyOfHit[i]], static_cast<int32_t>(i));
+        }
+      });
   Groups = groupEntries(arenas, CaseSensitive, yield);
   Widths = widths;
 }

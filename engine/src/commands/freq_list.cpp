@@ -12,6 +12,7 @@
 
 #include "counting.h"
 #include "parallel.h"
+#include "token_clusters.h"
 #include "velmora/cluster_scan.h"
 #include "velmora/clusters.h"
 #include "velmora/commands/settings_files.h"
@@ -159,6 +160,26 @@ Status makeFolder(const std::string& path) {
   return Status::ioError("Cannot create folder \"" + path + "\". " + std::strerror(error));
 }
 
+// The lines of one corpus file as the clusters are cut from them (a blank
+// before and after, TAB and form feed written as blanks), each a span of the
+// arena of the list last cut from them. The file is read for the first
+// cluster length only; the later lengths cut the lines held here.
+struct HeldLines {
+  struct Line {
+    uint64_t offset;
+    uint32_t size;
+  };
+  std::vector<Line> lines;  // one per line of the file, empty ones included
+
+  // The offsets after the list's entries and bytes were appended to a list
+  // whose arena held base bytes before.
+  void shift(std::size_t base) {
+    for (Line& line : lines) {
+      line.offset += base;
+    }
+  }
+};
+
 // Reads one corpus file and appends the clusters of its lines to a list.
 // Each line is copied once into the list's arena; a cluster is a span of it
 // whenever the blanks around its entry are the line's own.
@@ -168,11 +189,63 @@ class FileCollector {
   FileCollector(const FreqListSettings& settings, int n, ListProgress* progress)
       : m_settings(settings), m_n(n), m_progress(progress) {}
 
-  Status collect(std::size_t index, EntryList& out) {
-    const CorpusFile& file = m_settings.files[index];
+  // The lines of a file held before (by collect, into the arena of source)
+  // cut again at this collector's length, with the same progress as
+  // collect gives; held then refers to the lines' copies in out.
+  void cutAgain(std::size_t index, const EntryList& source, HeldLines& held, EntryList& out) {
     if (m_progress != nullptr) {
       m_progress->fileSelected(static_cast<int>(index));
     }
+    const std::string loading = loadingFileText(static_cast<int>(index) + 1, m_n);
+    if (m_progress != nullptr) {
+      m_progress->range(static_cast<int>(held.lines.size()) - 1);
+      m_progress->step(0, loading);
+    }
+    const std::string_view arena = source.arena();
+    for (std::size_t j = 0; j < held.lines.size(); ++j) {
+      if (m_progress != nullptr && m_progress->followsLines()) {
+        m_progress->step(static_cast<int>(j), loading);
+      }
+      yield();
+      HeldLines::Line& line = held.lines[j];
+      m_text.assign(arena.substr(line.offset, line.size));
+      line.offset = cutText(out);
+    }
+  }
+
+  // held receives the file's lines (REQUIRES: empty).
+  Status collect(std::size_t index, EntryList& out, HeldLines& held) {
+    if (m_progress != nullptr) {
+      m_progress->fileSelected(static_cast<int>(index));
+    }
+    std::string loading;
+    return readPrepared(
+        index,
+        [&](std::size_t lineCount) {
+          loading = loadingFileText(static_cast<int>(index) + 1, m_n);
+          if (m_progress != nullptr) {
+            m_progress->range(static_cast<int>(lineCount) - 1);
+            m_progress->step(0, loading);
+          }
+        },
+        [&](std::size_t j) {
+          if (m_progress != nullptr && m_progress->followsLines()) {
+            m_progress->step(static_cast<int>(j), loading);
+          }
+          yield();
+        },
+        [&](const std::string&) {
+          held.lines.push_back({cutText(out), static_cast<uint32_t>(m_text.size())});
+        });
+  }
+
+  // Reads file index and calls read(number of lines) once, then for every
+  // line j before(j) and take(the line's prepared text): trimmed, its
+  // separators unified where the file has no "_", TAB and form feed written
+  // as blanks, a blank before and after.
+  template <typename Read, typename Before, typename Take>
+  Status readPrepared(std::size_t index, const Read& read, const Before& before, const Take& take) {
+    const CorpusFile& file = m_settings.files[index];
     TextLines lines;
     const std::string path =
         m_settings.folder.empty() ? file.name : m_settings.folder + "/" + file.name;
@@ -180,11 +253,7 @@ class FileCollector {
     if (!status.isOk()) {
       return status;
     }
-    const std::string loading = loadingFileText(static_cast<int>(index) + 1, m_n);
-    if (m_progress != nullptr) {
-      m_progress->range(static_cast<int>(lines.size()) - 1);
-      m_progress->step(0, loading);
-    }
+    read(lines.size());
     bool hasUnderscore = false;
     for (std::size_t j = 0; j < lines.size() && !hasUnderscore; ++j) {
       hasUnderscore = lines[j].find('_') != std::string_view::npos;
@@ -198,10 +267,7 @@ class FileCollector {
       }
     }
     for (std::size_t j = 0; j < lines.size(); ++j) {
-      if (m_progress != nullptr && m_progress->followsLines()) {
-        m_progress->step(static_cast<int>(j), loading);
-      }
-      yield();
+      before(j);
       std::string_view line = trimView(lines[j]);
       if (unify) {
         status = m_unify.replaceAll(line, "_", m_unified);
@@ -211,7 +277,8 @@ class FileCollector {
         }
         line = trimView(m_unified);
       }
-      addClusters(line, out);
+      prepareText(line);
+      take(m_text);
     }
     return Status::ok();
   }
@@ -223,7 +290,7 @@ class FileCollector {
     }
   }
 
-  void addClusters(std::string_view line, EntryList& out) {
+  void prepareText(std::string_view line) {
     // A TAB or form feed between two tokens is written as a blank, so that
     // no cluster carries the TAB that separates the fields of a list file
     // (and its count); clusters keep their boundaries.
@@ -232,6 +299,11 @@ class FileCollector {
     m_text += ' ';
     std::replace_if(
         m_text.begin(), m_text.end(), [](char c) { return c == '\t' || c == '\f'; }, ' ');
+  }
+
+  // Copies the prepared text into out's arena, adds its clusters and
+  // returns the text's offset there.
+  std::size_t cutText(EntryList& out) {
     const std::size_t base = out.addBytes(m_text);
     const std::string_view text = m_text;
     scanClusters(text, m_n, [&](std::size_t begin, std::size_t length) {
@@ -248,6 +320,7 @@ class FileCollector {
         out.add(m_entry);
       }
     });
+    return base;
   }
 
   const FreqListSettings& m_settings;
@@ -267,10 +340,13 @@ class ListRun {
       : m_settings(settings), m_folder(outputFolder), m_progress(progress), m_written(written) {}
 
   Status run(const std::vector<int>& lengths) {
+    Status status;
+    if (countByTokens(lengths, status)) {
+      return status;
+    }
     for (const int n : lengths) {
       yield();
-      m_raw.clear();
-      Status status = collect(n);
+      Status status = n == lengths.front() ? collect(n) : cutAgain(n);
       if (status.isOk()) {
         status = writeLists(n);
       }
@@ -289,18 +365,20 @@ class ListRun {
   // side by side and their entries joined in list order, which gives the
   // same list.
   Status collect(int n) {
+    m_raw.clear();
     const auto& files = m_settings.files;
-    std::vector<std::size_t> checked;
+    m_checked.clear();
     for (std::size_t index = 0; index < files.size(); ++index) {
       if (files[index].checked) {
-        checked.push_back(index);
+        m_checked.push_back(index);
       }
     }
-    const bool quiet = !m_progress.yields() && !m_progress.followsLines();
-    if (!quiet || checked.size() < 2) {
+    const std::vector<std::size_t>& checked = m_checked;
+    m_held.assign(checked.size(), HeldLines());
+    if (!quiet() || checked.size() < 2) {
       FileCollector collector(m_settings, n, &m_progress);
-      for (const std::size_t index : checked) {
-        Status status = collector.collect(index, m_raw);
+      for (std::size_t k = 0; k < checked.size(); ++k) {
+        Status status = collector.collect(checked[k], m_raw, m_held[k]);
         if (!status.isOk()) {
           return status;
         }
@@ -318,18 +396,127 @@ class ListRun {
     parallelParts(workers, workers, [&](unsigned, std::size_t, std::size_t) {
       FileCollector collector(m_settings, n, nullptr);
       for (std::size_t k = next++; k < checked.size(); k = next++) {
-        statuses[k] = collector.collect(checked[k], pieces[k]);
+        statuses[k] = collector.collect(checked[k], pieces[k], m_held[k]);
       }
     });
     for (std::size_t k = 0; k < checked.size(); ++k) {
       if (!statuses[k].isOk()) {
         return statuses[k];
       }
+    }
+    joinPieces(pieces);
+    return Status::ok();
+  }
+
+  // The clusters of length n of the lines held from the first length, into
+  // a new m_raw, with the progress that collect gives; the files are cut
+  // side by side where collect reads them side by side.
+  Status cutAgain(int n) {
+    EntryList source = std::move(m_raw);
+    m_raw.clear();
+    if (!quiet() || m_checked.size() < 2) {
+      FileCollector collector(m_settings, n, &m_progress);
+      for (std::size_t k = 0; k < m_checked.size(); ++k) {
+        collector.cutAgain(m_checked[k], source, m_held[k], m_raw);
+      }
+      return Status::ok();
+    }
+    for (const std::size_t index : m_checked) {
+      m_progress.step(0, loadingFileText(static_cast<int>(index) + 1, n));
+    }
+    std::vector<EntryList> pieces(m_checked.size());
+    std::atomic<std::size_t> next{0};
+    const unsigned workers =
+        std::min<unsigned>(workerBudget(), static_cast<unsigned>(m_checked.size()));
+    parallelParts(workers, workers, [&](unsigned, std::size_t, std::size_t) {
+      FileCollector collector(m_settings, n, nullptr);
+      for (std::size_t k = next++; k < m_checked.size(); k = next++) {
+        collector.cutAgain(m_checked[k], source, m_held[k], pieces[k]);
+      }
+    });
+    source = EntryList();
+    joinPieces(pieces);
+    return Status::ok();
+  }
+
+  // Appends the files' pieces to m_raw in order; the held lines follow
+  // their bytes.
+  void joinPieces(std::vector<EntryList>& pieces) {
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      m_held[k].shift(m_raw.arena().size());
       m_raw.append(pieces[k]);
       pieces[k] = EntryList();
     }
-    return Status::ok();
   }
+
+  // The lists counted by token numbers (token_clusters.h) when the run is
+  // quiet, lists no cross list, and the corpus is tagged text of plain
+  // tokens; the progress gets the same calls as the cutting gives. False:
+  // nothing was reported or written, and the lists are cut from the texts.
+  bool countByTokens(const std::vector<int>& lengths, Status& status) {
+    const FreqListTypes& types = m_settings.types;
+    if (!quiet() || m_settings.sepClass.empty() || types.wordByPos || types.posByWord) {
+      return false;
+    }
+    detail::TokenCorpus corpus(m_settings.sepClass);
+    if (!corpus.usable()) {
+      return false;
+    }
+    std::vector<std::size_t> checked;
+    for (std::size_t index = 0; index < m_settings.files.size(); ++index) {
+      if (m_settings.files[index].checked) {
+        checked.push_back(index);
+      }
+    }
+    std::vector<std::size_t> lineCounts;
+    FileCollector reader(m_settings, lengths.front(), nullptr);
+    for (const std::size_t index : checked) {
+      std::string bytes;
+      std::vector<std::size_t> ends;
+      const Status read = reader.readPrepared(
+          index, [&](std::size_t count) { lineCounts.push_back(count); }, [](std::size_t) {},
+          [&](const std::string& text) {
+            bytes += text;
+            ends.push_back(bytes.size());
+          });
+      if (!read.isOk() || !corpus.addLines(bytes, ends)) {
+        return false;
+      }
+    }
+    for (const int n : lengths) {
+      yield();
+      for (std::size_t k = 0; k < checked.size(); ++k) {
+        if (checked.size() < 2) {
+          m_progress.fileSelected(static_cast<int>(checked[k]));
+          m_progress.range(static_cast<int>(lineCounts[k]) - 1);
+        }
+        m_progress.step(0, loadingFileText(static_cast<int>(checked[k]) + 1, n));
+      }
+      if (types.word) {
+        status = tokenList(corpus, n, "WORD", detail::ClusterForm::Word);
+      }
+      if (status.isOk() && types.pos) {
+        status = tokenList(corpus, n, "POS", detail::ClusterForm::Tag);
+      }
+      if (status.isOk() && types.wordAndPos) {
+        status = tokenList(corpus, n, "WORD and POS", detail::ClusterForm::Whole);
+      }
+      if (!status.isOk()) {
+        break;
+      }
+    }
+    return true;
+  }
+
+  Status tokenList(const detail::TokenCorpus& corpus, int n, std::string_view type,
+                   detail::ClusterForm form) {
+    beginList(type, n);
+    EntryList lines = newLines();
+    corpus.count(n, form, lines, m_settings.order);
+    return endList(type, n, lines);
+  }
+
+  bool quiet() const { return !m_progress.yields() && !m_progress.followsLines(); }
 
   Status writeLists(int n) {
     const FreqListTypes& types = m_settings.types;
@@ -495,6 +682,8 @@ class ListRun {
   ListProgress& m_progress;
   std::vector<std::string>* m_written;
   EntryList m_raw;
+  std::vector<std::size_t> m_checked;  // the checked files' indexes, in list order
+  std::vector<HeldLines> m_held;       // the lines of each checked file, in m_raw's arena
 };
 
 }  // namespace

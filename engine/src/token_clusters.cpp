@@ -1,0 +1,461 @@
+#include "token_clusters.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "counting.h"
+#include "parallel.h"
+#include "velmora/cluster_scan.h"
+#include "velmora/clusters.h"
+#include "velmora/code_page.h"
+#include "velmora/entry_order.h"
+#include "velmora/string_list.h"
+#include "velmora/tokens.h"
+
+namespace velmora::detail {
+namespace {
+
+// Pairs of numbers (a cluster of m - 1 tokens and the next token) numbered
+// in order of first use.
+class PairTable {
+ public:
+  PairTable() { resize(1024); }
+
+  uint32_t idOf(uint64_t pair) {
+    for (std::size_t slot = mix(pair) & m_mask;; slot = (slot + 1) & m_mask) {
+      if (m_ids[slot] == 0) {
+        const auto id = static_cast<uint32_t>(m_pairs.size());
+        m_pairs.push_back(pair);
+        m_keys[slot] = pair;
+        m_ids[slot] = id + 1;
+        if (m_pairs.size() * 10 > m_ids.size() * 7) {
+          resize(m_ids.size() * 2);
+        }
+        return id;
+      }
+      if (m_keys[slot] == pair) {
+        return m_ids[slot] - 1;
+      }
+    }
+  }
+
+  const std::vector<uint64_t>& pairs() const { return m_pairs; }
+  std::vector<uint64_t> takePairs() { return std::move(m_pairs); }
+
+ private:
+  static uint64_t mix(uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDull;
+    x ^= x >> 33;
+    return x;
+  }
+
+  void resize(std::size_t capacity) {
+    m_keys.assign(capacity, 0);
+    m_ids.assign(capacity, 0);
+    m_mask = capacity - 1;
+    for (std::size_t id = 0; id < m_pairs.size(); ++id) {
+      std::size_t slot = mix(m_pairs[id]) & m_mask;
+      while (m_ids[slot] != 0) {
+        slot = (slot + 1) & m_mask;
+      }
+      m_keys[slot] = m_pairs[id];
+      m_ids[slot] = static_cast<uint32_t>(id + 1);
+    }
+  }
+
+  std::vector<uint64_t> m_pairs;
+  std::vector<uint64_t> m_keys;
+  std::vector<uint32_t> m_ids;  // id + 1; 0 for a free slot
+  std::size_t m_mask = 0;
+};
+
+bool isPlainPiece(std::string_view piece) {
+  return !piece.empty() && piece.find("##") == std::string_view::npos;
+}
+
+void appendNumber(std::string& text, std::size_t value) {
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  text.append(digits, end);
+}
+
+}  // namespace
+
+TokenCorpus::TokenCorpus(std::string_view sepClass) : m_sepClass(sepClass) {
+  if (sepClass.size() < 3 || sepClass.front() != '[' || sepClass.back() != ']') {
+    return;
+  }
+  for (const char ch : sepClass.substr(1, sepClass.size() - 2)) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 33 || b > 126 || ch == '\\' || ch == '[' || ch == ']' || ch == '^' || ch == '-') {
+      return;
+    }
+    m_separator[b] = true;
+  }
+  m_usable = true;
+}
+
+namespace {
+
+// Appends the tokens of one prepared line to tokens (numbered in table) and
+// their chain lengths to chain; false, with nothing appended, when the line
+// holds a byte the counting by numbers does not cover.
+bool tokenizeLine(std::string_view text, bool gbk, KeyTable& table, std::vector<uint32_t>& tokens,
+                  std::vector<uint8_t>& chain) {
+  for (const char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if ((b < 33 && ch != ' ') || (gbk && b > 127)) {
+      return false;
+    }
+  }
+  if (!gbk && !isReadableText(text)) {
+    return false;
+  }
+  // Tokens are the runs between blanks; a chain runs on while one blank
+  // alone separates two tokens, as in the cutting of clusters.
+  std::size_t chainStart = tokens.size();
+  std::size_t pos = 0;
+  std::size_t previousEnd = std::string_view::npos;
+  const auto endChain = [&] {
+    for (std::size_t k = chainStart; k < tokens.size(); ++k) {
+      chain.push_back(static_cast<uint8_t>(std::min<std::size_t>(tokens.size() - k, 255)));
+    }
+    chainStart = tokens.size();
+  };
+  while (pos < text.size()) {
+    if (text[pos] == ' ') {
+      ++pos;
+      continue;
+    }
+    const std::size_t start = pos;
+    while (pos < text.size() && text[pos] != ' ') {
+      ++pos;
+    }
+    if (previousEnd != std::string_view::npos && start != previousEnd + 1) {
+      endChain();
+    }
+    tokens.push_back(table.idOf(text.substr(start, pos - start)));
+    previousEnd = pos;
+  }
+  endChain();
+  return true;
+}
+
+}  // namespace
+
+uint32_t TokenCorpus::internToken(std::string_view token) {
+  const uint32_t id = m_tokens.idOf(token);
+  if (id == m_wordOf.size()) {
+    std::size_t separator = 0;
+    while (separator < token.size() && !m_separator[static_cast<unsigned char>(token[separator])]) {
+      ++separator;
+    }
+    const std::string_view word = token.substr(0, separator);
+    const std::string_view tag =
+        separator < token.size() ? token.substr(separator + 1) : std::string_view();
+    m_wordIrregular.push_back(!isPlainPiece(word));
+    m_tagIrregular.push_back(separator == token.size() || !isPlainPiece(tag));
+    m_wordOf.push_back(m_words.idOf(word));
+    m_tagOf.push_back(m_tags.idOf(tag));
+  }
+  return id;
+}
+
+// The lines are cut into tokens in parts side by side, each part numbering
+// its tokens in a table of its own; the parts' tokens then take the
+// corpus's numbers, part by part.
+bool TokenCorpus::addLines(std::string_view bytes, const std::vector<std::size_t>& ends) {
+  const bool gbk = activeCodePage() != CodePage::Utf8;
+  const unsigned parts = workerCount(ends.size());
+  struct Part {
+    KeyTable table;
+    std::vector<uint32_t> tokens;
+    std::vector<uint8_t> chain;
+    bool plain = true;
+  };
+  std::vector<Part> local(parts);
+  parallelParts(ends.size(), parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    Part& own = local[part];
+    for (std::size_t j = begin; j < end && own.plain; ++j) {
+      const std::size_t start = j == 0 ? 0 : ends[j - 1];
+      own.plain =
+          tokenizeLine(bytes.substr(start, ends[j] - start), gbk, own.table, own.tokens, own.chain);
+    }
+  });
+  for (const Part& own : local) {
+    if (!own.plain) {
+      return false;
+    }
+  }
+  std::vector<std::vector<uint32_t>> toCorpus(parts);
+  std::vector<std::size_t> first(parts + 1, m_token.size());
+  for (unsigned part = 0; part < parts; ++part) {
+    const KeyTable& table = local[part].table;
+    toCorpus[part].resize(table.size());
+    for (uint32_t id = 0; id < table.size(); ++id) {
+      toCorpus[part][id] = internToken(table.key(id));
+    }
+    first[part + 1] = first[part] + local[part].tokens.size();
+  }
+  m_token.resize(first.back());
+  m_chain.resize(first.back());
+  std::vector<std::vector<std::size_t>> wordAt(parts);
+  std::vector<std::vector<std::size_t>> tagAt(parts);
+  parallelParts(parts, parts, [&](unsigned part, std::size_t, std::size_t) {
+    const Part& own = local[part];
+    for (std::size_t k = 0; k < own.tokens.size(); ++k) {
+      const std::size_t at = first[part] + k;
+      const uint32_t id = toCorpus[part][own.tokens[k]];
+      m_token[at] = id;
+      m_chain[at] = own.chain[k];
+      if (m_wordIrregular[id] != 0) {
+        wordAt[part].push_back(at);
+      }
+      if (m_tagIrregular[id] != 0) {
+        tagAt[part].push_back(at);
+      }
+    }
+  });
+  for (unsigned part = 0; part < parts; ++part) {
+    m_irregularWordAt.insert(m_irregularWordAt.end(), wordAt[part].begin(), wordAt[part].end());
+    m_irregularTagAt.insert(m_irregularTagAt.end(), tagAt[part].begin(), tagAt[part].end());
+  }
+  return true;
+}
+
+uint32_t TokenCorpus::formOf(ClusterForm form, uint32_t token) const {
+  switch (form) {
+    case ClusterForm::Word:
+      return m_wordOf[token];
+    case ClusterForm::Tag:
+      return m_tagOf[token];
+    case ClusterForm::Whole:
+      break;
+  }
+  return token;
+}
+
+std::string_view TokenCorpus::formText(ClusterForm form, uint32_t id) const {
+  switch (form) {
+    case ClusterForm::Word:
+      return m_words.key(id);
+    case ClusterForm::Tag:
+      return m_tags.key(id);
+    case ClusterForm::Whole:
+      break;
+  }
+  return m_tokens.key(id);
+}
+
+// A cluster of m tokens starting at k is the pair (its first m - 1 tokens,
+// token k + m - 1), so the numbers of each length come from those of the
+// length before, in parts side by side, each part numbering its pairs in a
+// table of its own; the parts' tables are then joined.
+void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
+                        std::string_view sortType) const {
+  const std::size_t positions = m_token.size();
+  const auto length = static_cast<uint8_t>(n);
+  std::vector<uint32_t> ids(positions);
+  parallelFor(positions, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      ids[k] = formOf(form, m_token[k]);
+    }
+  });
+  std::vector<std::vector<uint64_t>> levels;  // levels[m - 2]: the pairs of length m
+  for (int m = 2; m <= n; ++m) {
+    const unsigned parts = workerCount(positions);
+    std::vector<PairTable> local(parts);
+    std::vector<std::pair<std::size_t, std::size_t>> ranges(parts);
+    parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+      ranges[part] = {begin, end};
+      PairTable& table = local[part];
+      for (std::size_t k = begin; k < end; ++k) {
+        if (m_chain[k] >= m) {
+          const uint32_t last = formOf(form, m_token[k + static_cast<std::size_t>(m) - 1]);
+          ids[k] = table.idOf((static_cast<uint64_t>(ids[k]) << 32) | last);
+        }
+      }
+    });
+    PairTable joined;
+    std::vector<std::vector<uint32_t>> toJoined(parts);
+    for (unsigned part = 0; part < parts; ++part) {
+      for (const uint64_t pair : local[part].pairs()) {
+        toJoined[part].push_back(joined.idOf(pair));
+      }
+      local[part] = PairTable();
+    }
+    parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        if (m_chain[k] >= m) {
+          ids[k] = toJoined[part][ids[k]];
+        }
+      }
+    });
+    levels.push_back(joined.takePairs());
+  }
+
+  // Each distinct cluster's entry text, built once.
+  const std::size_t tuples = n == 1 ? (form == ClusterForm::Word  ? m_words.size()
+                                       : form == ClusterForm::Tag ? m_tags.size()
+                                                                  : m_tokens.size())
+                                    : levels.back().size();
+  std::string texts;
+  std::vector<std::size_t> textEnds(tuples);
+  std::vector<uint32_t> path(static_cast<std::size_t>(n));
+  for (std::size_t id = 0; id < tuples; ++id) {
+    auto current = static_cast<uint32_t>(id);
+    for (int m = n; m >= 2; --m) {
+      const uint64_t pair = levels[static_cast<std::size_t>(m - 2)][current];
+      path[static_cast<std::size_t>(m - 1)] = static_cast<uint32_t>(pair);
+      current = static_cast<uint32_t>(pair >> 32);
+    }
+    path[0] = current;
+    if (form == ClusterForm::Whole) {
+      texts += ' ';
+    }
+    for (int m = 0; m < n; ++m) {
+      if (m > 0) {
+        texts += ' ';
+      }
+      texts += formText(form, path[static_cast<std::size_t>(m)]);
+    }
+    if (form == ClusterForm::Whole) {
+      texts += ' ';
+    }
+    textEnds[id] = texts.size();
+  }
+  // Every entry's number is that of its text: a regular cluster's is its
+  // tuple's text. A cluster with an irregular token is projected from its
+  // text as cut; the irregular clusters are few (the header lines of a
+  // corpus, say), so they are listed one by one.
+  KeyTable finalTexts;
+  std::vector<uint32_t> finalOfTuple(tuples);
+  for (std::size_t id = 0; id < tuples; ++id) {
+    const std::size_t start = id == 0 ? 0 : textEnds[id - 1];
+    finalOfTuple[id] = finalTexts.idOf(std::string_view(texts).substr(start, textEnds[id] - start));
+  }
+  texts = std::string();
+  textEnds = {};
+  const unsigned parts = workerCount(positions);
+  parallelFor(positions, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      if (m_chain[k] >= length) {
+        ids[k] = finalOfTuple[ids[k]];
+      }
+    }
+  });
+  if (form != ClusterForm::Whole) {
+    std::string raw;
+    std::string projected;
+    const std::string_view mode = form == ClusterForm::Word ? kModeWord : kModePos;
+    const std::vector<std::size_t>& at =
+        form == ClusterForm::Word ? m_irregularWordAt : m_irregularTagAt;
+    std::size_t done = 0;  // clusters before this start are projected
+    for (const std::size_t j : at) {
+      for (std::size_t k = std::max(done, j + 1 >= length ? j + 1 - length : 0); k <= j; ++k) {
+        if (m_chain[k] < length) {
+          continue;
+        }
+        raw.assign(1, ' ');
+        for (int m = 0; m < n; ++m) {
+          raw += m_tokens.key(m_token[k + static_cast<std::size_t>(m)]);
+          raw += ' ';
+        }
+        projectTokensInto(raw, m_sepClass, mode, projected);
+        ids[k] = finalTexts.idOf(projected);
+      }
+      done = j + 1;
+    }
+  }
+  const std::size_t distinct = finalTexts.size();
+  const auto textOf = [&](std::size_t id) { return finalTexts.key(static_cast<uint32_t>(id)); };
+  std::vector<std::vector<uint32_t>> partCounts(parts);
+  std::vector<std::size_t> partEntries(parts + 1, 0);
+  parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    std::vector<uint32_t>& own = partCounts[part];
+    own.assign(distinct, 0);
+    std::size_t found = 0;
+    for (std::size_t k = begin; k < end; ++k) {
+      if (m_chain[k] >= length) {
+        ++own[ids[k]];
+        ++found;
+      }
+    }
+    partEntries[part + 1] = found;
+  });
+  std::vector<std::size_t> counts(distinct, 0);
+  for (const std::vector<uint32_t>& own : partCounts) {
+    for (std::size_t id = 0; id < distinct; ++id) {
+      counts[id] += own[id];
+    }
+  }
+  partCounts = {};
+  for (unsigned part = 0; part < parts; ++part) {
+    partEntries[part + 1] += partEntries[part];
+  }
+  const std::size_t entries = partEntries.back();
+
+  // The texts' ranks under the list's compare rule (case ignored).
+  TStringList rule;
+  rule.caseSensitive = false;
+  std::vector<uint32_t> byText(distinct);
+  for (std::size_t id = 0; id < distinct; ++id) {
+    byText[id] = static_cast<uint32_t>(id);
+  }
+  std::sort(byText.begin(), byText.end(),
+            [&](uint32_t a, uint32_t b) { return CompareEntries(rule, textOf(a), textOf(b)) < 0; });
+  std::vector<uint32_t> rankOf(distinct);
+  bool sharedRanks = false;
+  uint32_t rank = 0;
+  for (std::size_t k = 0; k < byText.size(); ++k) {
+    if (k > 0) {
+      if (CompareEntries(rule, textOf(byText[k - 1]), textOf(byText[k])) != 0) {
+        ++rank;
+      } else {
+        sharedRanks = true;
+      }
+    }
+    rankOf[byText[k]] = rank;
+  }
+
+  // A run of equal entries shows the text the list's sort leaves last in
+  // it. Where no two texts share a rank that is the rank's one text;
+  // otherwise the sort is run on the ranks of the entries in corpus order.
+  std::string line;
+  const auto addLine = [&](std::string_view text, std::size_t runLength) {
+    line.assign(trimView(text));
+    line += ' ';
+    line += lines.nameValueSeparator;
+    appendNumber(line, runLength);
+    lines.add(line);
+  };
+  if (!sharedRanks) {
+    for (const uint32_t id : byText) {
+      if (counts[id] > 0) {
+        addLine(textOf(id), counts[id]);
+      }
+    }
+  } else {
+    std::vector<uint64_t> items(entries);
+    parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+      std::size_t i = partEntries[part];
+      for (std::size_t k = begin; k < end; ++k) {
+        if (m_chain[k] >= length) {
+          items[i++] = (static_cast<uint64_t>(rankOf[ids[k]]) << 32) | k;
+        }
+      }
+    });
+    rankSort(items);
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i + 1 == items.size() || (items[i] >> 32) != (items[i + 1] >> 32)) {
+        addLine(textOf(ids[static_cast<uint32_t>(items[i])]), i + 1 - runStart);
+        runStart = i + 1;
+      }
+    }
+  }
+  sortCountedLines(lines, sortType);
+}
+
+}  // namespace velmora::detail
