@@ -268,9 +268,8 @@ Status searchBlocks(const FileSearch& file, bool scans, unsigned workers,
   Status stopped;
   const bool yields = report.yields();
   const auto consume = [&](std::size_t, BlockHits& done) {
-    if (!options.hitSink && !options.buildMatrix) {
-      hits.reserve(hits.size() + done.hits.size());
-    }
+    // No reserve per block: growing the hits to the exact size at every
+    // block would move all the hits before it each time.
     for (std::size_t h = 0; h < done.hits.size(); ++h) {
       if (options.hitSink) {
         options.hitSink(std::move(done.hits[h]));
