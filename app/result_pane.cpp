@@ -186,47 +186,20 @@ ResultPane::ShownLine ResultPane::shownLine(int line) const {
   std::vector<LineRun> runs;
   m_lines->line(line, bytes, &runs);
   ++*m_linesMade;
-  // The layer marking each byte last, or -1.
-  std::vector<int> layerOf;
-  for (std::size_t layer = 0; layer < m_marks.size(); ++layer) {
-    const auto& spans = m_marks[layer].spans;
-    auto it = std::lower_bound(spans.begin(), spans.end(), line,
-                               [](const MarkSpan& span, int value) { return span.line < value; });
-    for (; it != spans.end() && it->line == line; ++it) {
-      if (layerOf.empty()) {
-        layerOf.assign(bytes.size(), -1);
-      }
-      const std::size_t end =
-          std::min<std::size_t>(bytes.size(), std::size_t{it->start} + it->length);
-      for (std::size_t b = it->start; b < end; ++b) {
-        layerOf[b] = static_cast<int>(layer);
-      }
+  for (const StyledPiece& piece : styledPieces(runs, m_marks, line, bytes.size())) {
+    const QString text = fromBytes(std::string_view(bytes).substr(piece.start, piece.length));
+    ShownLine::Piece styled;
+    styled.start = static_cast<int>(shown.text.size());
+    styled.length = static_cast<int>(text.size());
+    if (piece.layer >= 0) {
+      styled.color = QColor::fromRgb(m_marks[static_cast<std::size_t>(piece.layer)].rgb);
+      styled.underline = true;
+    } else {
+      styled.color = tableColor(piece.run->color);
+      styled.bold = piece.run->bold;
     }
-  }
-  for (const LineRun& run : runs) {
-    std::size_t pos = run.start;
-    const std::size_t end = run.start + run.length;
-    while (pos < end) {
-      const int layer = layerOf.empty() ? -1 : layerOf[pos];
-      std::size_t next = pos + 1;
-      while (next < end && (layerOf.empty() ? -1 : layerOf[next]) == layer) {
-        ++next;
-      }
-      const QString piece = fromBytes(std::string_view(bytes).substr(pos, next - pos));
-      ShownLine::Piece styled;
-      styled.start = static_cast<int>(shown.text.size());
-      styled.length = static_cast<int>(piece.size());
-      if (layer >= 0) {
-        styled.color = QColor::fromRgb(m_marks[static_cast<std::size_t>(layer)].rgb);
-        styled.underline = true;
-      } else {
-        styled.color = tableColor(run.color);
-        styled.bold = run.bold;
-      }
-      shown.text += piece;
-      shown.pieces.push_back(styled);
-      pos = next;
-    }
+    shown.text += text;
+    shown.pieces.push_back(styled);
   }
   return shown;
 }

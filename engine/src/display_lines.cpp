@@ -79,31 +79,47 @@ std::vector<int> markedBytes(const std::vector<MarkLayer>& marks, int32_t line, 
   return layerOf;
 }
 
-// A line as runs with explicit styles: every piece states its colour, weight
-// and underline, so nothing of it is taken as a control word's delimiter.
-void appendStyledLine(std::string& out, const std::string& text, const std::vector<LineRun>& runs,
-                      const std::vector<int>& layerOf, CodePage cp) {
-  for (const LineRun& run : runs) {
-    std::size_t pos = run.start;
-    const std::size_t end = run.start + run.length;
-    while (pos < end) {
-      const int layer = layerOf.empty() ? -1 : layerOf[pos];
-      std::size_t next = pos + 1;
-      while (next < end && (layerOf.empty() ? -1 : layerOf[next]) == layer) {
-        ++next;
-      }
-      const bool marked = layer >= 0;
-      out += "\\cf";
-      out += decimal(marked ? detail::kFixedColorCount + 1 + layer : run.color);
-      out += run.bold && !marked ? "\\b" : "\\b0";
-      out += marked ? "\\ul " : "\\ulnone ";
-      appendRtfText(out, std::string_view(text).substr(pos, next - pos), cp);
-      pos = next;
-    }
+// A line as pieces with explicit styles: every piece states its colour,
+// weight and underline, so nothing of it is taken as a control word's
+// delimiter.
+void appendStyledLine(std::string& out, const std::string& text,
+                      const std::vector<StyledPiece>& pieces, CodePage cp) {
+  for (const StyledPiece& piece : pieces) {
+    const bool marked = piece.layer >= 0;
+    out += "\\cf";
+    out += decimal(marked ? detail::kFixedColorCount + 1 + piece.layer : piece.run->color);
+    out += piece.run->bold && !marked ? "\\b" : "\\b0";
+    out += marked ? "\\ul " : "\\ulnone ";
+    appendRtfText(out, std::string_view(text).substr(piece.start, piece.length), cp);
   }
 }
 
 }  // namespace
+
+std::vector<StyledPiece> styledPieces(const std::vector<LineRun>& runs,
+                                      const std::vector<MarkLayer>& marks, int32_t line,
+                                      std::size_t size, bool* marked) {
+  const std::vector<int> layerOf = markedBytes(marks, line, size);
+  if (marked != nullptr) {
+    *marked = !layerOf.empty();
+  }
+  const auto layerAt = [&](std::size_t b) { return layerOf.empty() ? -1 : layerOf[b]; };
+  std::vector<StyledPiece> pieces;
+  for (const LineRun& run : runs) {
+    std::size_t pos = run.start;
+    const std::size_t end = run.start + run.length;
+    while (pos < end) {
+      const int layer = layerAt(pos);
+      std::size_t next = pos + 1;
+      while (next < end && layerAt(next) == layer) {
+        ++next;
+      }
+      pieces.push_back({pos, next - pos, &run, layer});
+      pos = next;
+    }
+  }
+  return pieces;
+}
 
 DisplayLines::DisplayLines(TArrResultStr records, const TColumnWidths& widths,
                            const RenderSettings& settings, bool rightFlush)
@@ -177,8 +193,9 @@ std::string DisplayLines::richText(const std::vector<MarkLayer>& marks,
     std::string text;
     std::vector<LineRun> runs;
     line(index, text, &runs);
-    const std::vector<int> layerOf = markedBytes(marks, index, text.size());
-    if (coloured && layerOf.empty()) {
+    bool marked = false;
+    const std::vector<StyledPiece> pieces = styledPieces(runs, marks, index, text.size(), &marked);
+    if (coloured && !marked) {
       // The renderer's own form, byte for byte the coloured document.
       detail::LineRenderer renderer(m_widths, m_settings, m_rightFlush,
                                     static_cast<int>(m_records.size()));
@@ -188,7 +205,7 @@ std::string DisplayLines::richText(const std::vector<MarkLayer>& marks,
     if (index > 0) {
       part += "\\par ";
     }
-    appendStyledLine(part, text, runs, layerOf, cp);
+    appendStyledLine(part, text, pieces, cp);
     part += detail::kCrLf;
   });
   detail::appendRtfClosing(out);

@@ -47,6 +47,23 @@ struct MarkLayer {
   std::vector<MarkSpan> spans;
 };
 
+// A stretch of a shown line in one style: bytes [start, start + length) in
+// the colour and weight of run, or underlined in the colour of mark layer
+// `layer` when it is 0 or more (the last layer marking a byte wins).
+struct StyledPiece {
+  std::size_t start = 0;
+  std::size_t length = 0;
+  const LineRun* run = nullptr;  // points into the runs given
+  int layer = -1;
+};
+
+// The pieces of shown line `line`, of size bytes in runs: the runs cut where
+// the marks begin or end, in order. marked (optional) tells whether any
+// mark falls on the line.
+std::vector<StyledPiece> styledPieces(const std::vector<LineRun>& runs,
+                                      const std::vector<MarkLayer>& marks, int32_t line,
+                                      std::size_t size, bool* marked = nullptr);
+
 class DisplayLines {
  public:
   DisplayLines() = default;  // an empty pane: no lines
