@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,6 +52,17 @@ struct TWordArray {
   bool operator==(const TWordArray&) const = default;
 };
 using TWordMatrix = std::vector<TWordArray>;
+
+// The white-space bytes that \s matches: space, TAB, LF, CR and form feed.
+inline bool isTokenBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// The tokens of one corpus line as the search sees them: the runs of
+// non-blank bytes of the line as read, and none for a header line (one that
+// starts with "<" after trimming), which the search skips whole. Raw lines
+// are counted before the normaliser splits punctuation off.
+std::size_t countLineTokens(std::string_view line);
 
 // An entry of the separator check list.
 struct SeparatorEntry {
