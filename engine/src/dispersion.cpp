@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "parallel.h"
+#include "velmora/text.h"
 
 namespace velmora {
 
@@ -70,13 +71,29 @@ DispersionMeasures measureDispersion(const std::vector<FileDispersion>& files) {
   return measureDispersion(parts);
 }
 
+namespace {
+
+// The tokens of a line as the search sees it: none for a header line, and
+// for raw data those of the normalised line (buffer is scratch space).
+std::size_t countLineTokens(std::string_view line, bool raw, std::string& buffer) {
+  if (!raw) {
+    const std::string_view trimmed = trimView(line);
+    return !trimmed.empty() && trimmed.front() == '<' ? 0 : countTokens(trimmed);
+  }
+  return PrepareSearchLine(line, true, 0, 0, buffer) ? countTokens(buffer) : 0;
+}
+
+}  // namespace
+
 void DispersionCollector::fileLoaded(const TQuery& engine) {
   const TextLines& lines = engine.Lines;
   const std::size_t count = lines.size();
+  const bool raw = trimView(engine.Separator).empty();
   m_lineTokens.assign(count, 0);
   parallelFor(count, [&](std::size_t begin, std::size_t end) {
+    std::string buffer;
     for (std::size_t i = begin; i < end; ++i) {
-      m_lineTokens[i] = static_cast<std::uint32_t>(countLineTokens(lines[i]));
+      m_lineTokens[i] = static_cast<std::uint32_t>(countLineTokens(lines[i], raw, buffer));
     }
   });
   m_lineStart.resize(count);
@@ -91,8 +108,7 @@ void DispersionCollector::fileLoaded(const TQuery& engine) {
 
 void DispersionCollector::place(const HitPlace& place) {
   FileDispersion& file = m_files.back();
-  // A raw line is searched normalised, which may hold more tokens than the
-  // line as read: such a node stays on its line's last token.
+  // The node is one of its line's tokens; the bound only guards the index.
   const std::uint32_t lineTokens = m_lineTokens[place.line];
   const std::uint64_t within =
       std::min<std::uint64_t>(place.nodeToken, lineTokens == 0 ? 0 : lineTokens - 1);

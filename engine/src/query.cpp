@@ -120,13 +120,7 @@ struct FileSearch {
 // The tokens of the prepared line before byte position end, less the left
 // pad tokens in front of the line's own.
 std::size_t nodeTokenAt(std::string_view padded, std::size_t end, int leftSpan) {
-  std::size_t tokens = 0;
-  bool inToken = false;
-  for (std::size_t k = 0; k < end && k < padded.size(); ++k) {
-    const bool blank = isTokenBlank(padded[k]);
-    tokens += static_cast<std::size_t>(!blank && !inToken);
-    inToken = !blank;
-  }
+  const std::size_t tokens = countTokens(padded.substr(0, std::min(end, padded.size())));
   const auto pads = static_cast<std::size_t>(2 * leftSpan);
   return tokens > pads ? tokens - pads : 0;
 }

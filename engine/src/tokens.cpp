@@ -124,14 +124,10 @@ std::string RepeatText(std::string_view text, int count) {
 }
 
 }  // namespace TDisplay
-std::size_t countLineTokens(std::string_view line) {
-  const std::string_view trimmed = trimView(line);
-  if (!trimmed.empty() && trimmed.front() == '<') {
-    return 0;
-  }
+std::size_t countTokens(std::string_view text) {
   std::size_t tokens = 0;
   bool inToken = false;
-  for (const char c : trimmed) {
+  for (const char c : text) {
     const bool blank = isTokenBlank(c);
     tokens += static_cast<std::size_t>(!blank && !inToken);
     inToken = !blank;

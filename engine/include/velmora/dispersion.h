@@ -3,9 +3,11 @@
 // measures. Gathered in the search's own pass (DispersionCollector hears each
 // loaded file and each hit's place), so no file is read twice.
 //
-// Tokens are those of the token model (countLineTokens): the blank-separated
-// tokens of every line the search reads, header lines ("<" first) excluded;
-// raw lines are counted as read, before the normaliser splits punctuation.
+// Tokens are counted as the search sees them: the blank-separated tokens
+// (countTokens) of every line it reads, header lines ("<" first after
+// trimming) excluded; raw lines are counted after the normaliser, so a
+// split-off comma or a spelt-out contraction counts as the tokens it becomes.
+// A hit's offset is the number of such tokens before its node's first token.
 //
 // With n files, t_i the tokens of file i, T their sum, f_i its hits and F
 // their sum:

@@ -58,11 +58,8 @@ inline bool isTokenBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-// The tokens of one corpus line as the search sees them: the runs of
-// non-blank bytes of the line as read, and none for a header line (one that
-// starts with "<" after trimming), which the search skips whole. Raw lines
-// are counted before the normaliser splits punctuation off.
-std::size_t countLineTokens(std::string_view line);
+// The tokens of text: its runs of non-blank bytes, as \S+ finds them.
+std::size_t countTokens(std::string_view text);
 
 // An entry of the separator check list.
 struct SeparatorEntry {
