@@ -5,7 +5,10 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "pane_save.h"
 #include "plot_painter.h"
@@ -32,10 +35,13 @@ DispersionPlot::DispersionPlot(QWidget* parent) : QWidget(parent) {
   setCursor(Qt::PointingHandCursor);
 }
 
-void DispersionPlot::setData(std::shared_ptr<const DispersionData> data, bool showEmptyFiles) {
+void DispersionPlot::setData(std::shared_ptr<const DispersionData> data, bool showEmptyFiles,
+                             int width) {
   m_data = std::move(data);
   m_scene = m_data ? buildDispersionPlot(m_data->files, m_data->measures,
-                                         {.showEmptyFiles = showEmptyFiles, .title = m_data->title})
+                                         {.width = static_cast<double>(width),
+                                          .showEmptyFiles = showEmptyFiles,
+                                          .title = m_data->title})
                    : PlotScene{};
   setFixedSize(sizeHint());
   update();
@@ -93,11 +99,22 @@ void DispersionWindow::setData(std::shared_ptr<const DispersionData> data) {
   lblPlotInfo->setText(m_data ? tr("Click a tick to show its line in the Query pane.")
                               : tr("Run a query to see where its hits fall."));
   btnSavePlot->setEnabled(m_data != nullptr);
-  m_plot->setData(m_data, crbxEmptyFiles->isChecked());
+  refreshPlot();
 }
 
 void DispersionWindow::crbxEmptyFilesClick() {
-  m_plot->setData(m_data, crbxEmptyFiles->isChecked());
+  refreshPlot();
+}
+
+void DispersionWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  refreshPlot();
+}
+
+void DispersionWindow::refreshPlot() {
+  // The plot fills the visible width; a narrow window scrolls instead.
+  const int width = m_scroll->viewport()->width();
+  m_plot->setData(m_data, crbxEmptyFiles->isChecked(), std::max(width, 640));
 }
 
 PlotScene DispersionWindow::currentScene() const {

@@ -34,7 +34,8 @@ class DispersionPlot : public QWidget {
  public:
   explicit DispersionPlot(QWidget* parent = nullptr);
 
-  void setData(std::shared_ptr<const DispersionData> data, bool showEmptyFiles);
+  // Lays the data out width pixels wide (at least the scene's least width).
+  void setData(std::shared_ptr<const DispersionData> data, bool showEmptyFiles, int width);
   const PlotScene& scene() const { return m_scene; }
   QSize sizeHint() const override;
 
@@ -73,9 +74,14 @@ class DispersionWindow : public QWidget {
   void btnSavePlotClick();
   void crbxEmptyFilesClick();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   // The plot's scene as the window shows it (files without hits or not).
   PlotScene currentScene() const;
+  // Lays the plot out again for the data, the check box and the width.
+  void refreshPlot();
 
   WindowContext& m_context;
   std::shared_ptr<const DispersionData> m_data;
