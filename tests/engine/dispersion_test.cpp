@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "reference_tokens.h"
 #include "temp_dir.h"
 #include "velmora/commands/dispersion_run.h"
 #include "velmora/dispersion_plot.h"
@@ -64,6 +65,21 @@ TEST(DispersionTable, FileLinesThenTotals) {
       "c.txt\t300\t0\t0.00\n"
       "Total\t400\t2\t5000.00\t1/2\t0.0000\t0.7500\n",
       dispersionTable(files, measureDispersion(files)));
+}
+
+// The sixteen-byte count against the literal one, across chunk edges: the
+// vertical tab and NUL are token bytes, not blanks.
+TEST(CountTokens, AgreesWithTheLiteralCount) {
+  std::mt19937 random(3);
+  const char bytes[] = {' ', '\t', '\n', '\r', '\f', '\v', '\0', 'a', '\xff', '_'};
+  for (int round = 0; round < 4000; ++round) {
+    std::string text(random() % 70, ' ');
+    for (char& c : text) {
+      c = bytes[random() % sizeof bytes];
+    }
+    ASSERT_EQ(reference::countTokens(text), countTokens(text)) << ::testing::PrintToString(text);
+  }
+  EXPECT_EQ(3u, countTokens(" a  bb\tc "));
 }
 
 DispersionRunResult runOn(const std::vector<std::string>& paths, const std::string& expr,
