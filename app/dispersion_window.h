@@ -22,7 +22,7 @@ namespace velmora {
 
 // The figures of one Query result.
 struct DispersionData {
-  std::string title;  // the expression as typed, UTF-8
+  std::string title;  // the expression as typed, in the active code page
   std::vector<FileDispersion> files;
   DispersionMeasures measures;
 };

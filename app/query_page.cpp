@@ -202,7 +202,7 @@ void QueryPage::btnQueryClick() {
       m_concordance.sourceHits = engine.Hits;
       if (!settings.changeMode) {
         auto data = std::make_shared<DispersionData>();
-        data->title = trimmedText(typed).toStdString();
+        data->title = toBytes(trimmedText(typed));
         data->files = dispersion.take();
         data->measures = measureDispersion(data->files);
         m_dispersion = std::move(data);

@@ -36,6 +36,12 @@ std::string thousands(std::uint64_t value) {
   return out;
 }
 
+// A text of the active code page as the scene's UTF-8 (a byte that forms no
+// character becomes U+FFFD, so the SVG stays well-formed).
+std::string sceneText(std::string_view text) {
+  return fromUtf16(CodePage::Utf8, toUtf16(activeCodePage(), text));
+}
+
 double textWidth(const std::string& text) {
   return displayWidth(activeCodePage(), text) * kCharWidth;
 }
@@ -60,8 +66,12 @@ PlotScene buildDispersionPlot(const std::vector<FileDispersion>& files,
   double y = kMargin;
   if (!style.title.empty()) {
     y += 16;
-    scene.texts.push_back(
-        {.x = nameX, .y = y, .text = style.title, .size = 15, .bold = true, .color = kInk});
+    scene.texts.push_back({.x = nameX,
+                           .y = y,
+                           .text = sceneText(style.title),
+                           .size = 15,
+                           .bold = true,
+                           .color = kInk});
     y += 8;
   }
   y += 16;
@@ -103,8 +113,11 @@ PlotScene buildDispersionPlot(const std::vector<FileDispersion>& files,
       continue;
     }
     const double baseline = y + kRowHeight - 6;
-    scene.texts.push_back(
-        {.x = nameX, .y = baseline, .text = file.name, .size = kTextSize, .color = kInk});
+    scene.texts.push_back({.x = nameX,
+                           .y = baseline,
+                           .text = sceneText(file.name),
+                           .size = kTextSize,
+                           .color = kInk});
     scene.texts.push_back({.x = tokensRight,
                            .y = baseline,
                            .text = thousands(file.tokens),

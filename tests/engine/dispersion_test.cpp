@@ -8,6 +8,7 @@
 
 #include "reference_tokens.h"
 #include "temp_dir.h"
+#include "velmora/code_page.h"
 #include "velmora/commands/dispersion_run.h"
 #include "velmora/dispersion_plot.h"
 #include "velmora/worker_budget.h"
@@ -227,6 +228,18 @@ TEST(DispersionPlot, TextsAreEscaped) {
       buildDispersionPlot(files, measureDispersion(files), {.title = "x_NN <b>"}), "F");
   EXPECT_NE(std::string::npos, svg.find("a&lt;&amp;&gt;&quot;b.txt"));
   EXPECT_NE(std::string::npos, svg.find("x_NN &lt;b&gt;"));
+
+  // The SVG is UTF-8 whatever the code page: a GBK name is converted, and a
+  // byte that is no UTF-8 character becomes U+FFFD.
+  files[0].name = "\xd6\xd0.txt";  // 中 in GBK
+  setActiveCodePage(CodePage::Gbk);
+  const std::string gbk =
+      dispersionSvg(buildDispersionPlot(files, measureDispersion(files), {}), "F");
+  setActiveCodePage(CodePage::Utf8);
+  EXPECT_NE(std::string::npos, gbk.find(">\xe4\xb8\xad.txt<"));
+  const std::string invalid =
+      dispersionSvg(buildDispersionPlot(files, measureDispersion(files), {}), "F");
+  EXPECT_EQ(std::string::npos, invalid.find("\xd6\xd0"));
 }
 
 }  // namespace

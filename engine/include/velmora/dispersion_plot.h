@@ -70,8 +70,9 @@ struct PlotStyle {
   std::string fontFamily = "Liberation Sans";  // Default: the metric-compatible Arial
 };
 
-// The scene of files and their measures. Text widths are estimated from the
-// display width of the names, so the layout needs no font metrics.
+// The scene of files and their measures; names and title are taken from the
+// active code page into the scene's UTF-8. Text widths are estimated from
+// the display width of the names, so the layout needs no font metrics.
 PlotScene buildDispersionPlot(const std::vector<FileDispersion>& files,
                               const DispersionMeasures& measures, const PlotStyle& style);
 
