@@ -16,6 +16,7 @@
 #include "pane_save.h"
 #include "qt_text.h"
 #include "settings_page.h"
+#include "velmora/commands/dispersion_run.h"
 #include "velmora/commands/query_run.h"
 #include "widget_names.h"
 
@@ -30,12 +31,16 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
   btnQuery->setDefault(false);
   btnSave = named(new QPushButton(tr("Save"), plQuery), "btnSave");
   btnSave->setEnabled(false);
+  btnPlot = named(new QPushButton(tr("Plot"), plQuery), "btnPlot", tr("Dispersion plot"));
+  btnPlot->setToolTip(tr("Where the hits fall: one bar per file, a tick per hit"));
+  btnPlot->setEnabled(false);
   auto* queryRow = new QHBoxLayout(plQuery);
   queryRow->setContentsMargins(0, 0, 0, 0);
   addLabelled(queryRow, tr("Expression:"), cbxInputStr);
   queryRow->setStretchFactor(cbxInputStr, 1);
   queryRow->addWidget(btnQuery);
   queryRow->addWidget(btnSave);
+  queryRow->addWidget(btnPlot);
 
   plDisplay = named(new QWidget(this), "plDisplay", tr("Query display settings"));
   crbxCaseSen = named(new QCheckBox(tr("Case"), plDisplay), "crbxCaseSen");
@@ -98,6 +103,7 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
   connect(crbxPOS, &QCheckBox::clicked, this, &QueryPage::crbxPOSClick);
   connect(crbxReSort, &QCheckBox::clicked, this, &QueryPage::crbxReSortClick);
   connect(btnSave, &QPushButton::clicked, this, &QueryPage::btnSaveClick);
+  connect(btnPlot, &QPushButton::clicked, this, &QueryPage::btnPlotClick);
 
   m_highlight = new PaneHighlight(m_context, {plQSearch, rdtResult, lblInfo, crbxCaseSen},
                                   &m_concordance, highlightGuard(), this);
@@ -128,6 +134,7 @@ void QueryPage::btnQueryClick() {
   // Nothing else may start a command while this one runs.
   btnQuery->setEnabled(false);
   btnSave->setEnabled(false);
+  btnPlot->setEnabled(false);
   setSettingsEnabled(false);
   plDisplay->setEnabled(false);
   emit commandRunning(true);
@@ -148,6 +155,7 @@ void QueryPage::btnQueryClick() {
       plDisplay->setEnabled(true);
       btnQuery->setEnabled(true);
       btnSave->setEnabled(true);
+      btnPlot->setEnabled(m_dispersion != nullptr);
       setSettingsEnabled(true);
       cbxInputStr->setEnabled(!crbxReSort->isChecked());
       emit commandRunning(false);
@@ -170,6 +178,11 @@ void QueryPage::btnQueryClick() {
     settings.progressLine = &m_context.state.ProgressLine;
     // Timer1 copies the search line into the gauge; the rendering drives it itself.
     settings.searchFinished = [this] { startProgressTimer(false); };
+    // Where the hits fall is gathered in the search's own pass.
+    DispersionCollector dispersion;
+    if (!settings.changeMode) {
+      collectDispersion(settings, dispersion);
+    }
     GaugeProgress progress(ggCurLine, m_context.yield);
     const qint64 setUpMs = clock.elapsed();
     TQuery& engine = *m_context.state.SearchEngine;
@@ -179,6 +192,7 @@ void QueryPage::btnQueryClick() {
     if (!run.search.status.isOk()) {
       // The command stops at that file; the pane stays empty.
       failure = run.search.status;
+      m_dispersion = nullptr;
       m_concordance.clear();
       setResultControlsVisible(false);
     } else {
@@ -186,6 +200,16 @@ void QueryPage::btnQueryClick() {
       QElapsedTimer loading;
       loading.start();
       m_concordance.sourceHits = engine.Hits;
+      if (!settings.changeMode) {
+        auto data = std::make_shared<DispersionData>();
+        data->title = toBytes(trimmedText(typed));
+        data->files = dispersion.take();
+        data->measures = measureDispersion(data->files);
+        m_dispersion = std::move(data);
+      } else if (m_dispersion && m_dispersion->measures.hits != engine.Hits.size()) {
+        // The engine's hits are another page's search: this plot is not of them.
+        m_dispersion = nullptr;
+      }
       const bool any = run.hitCount > 0;
       if (any) {
         showConcordanceView(m_concordance, std::move(run.view), render, choice.sortName,
@@ -201,7 +225,35 @@ void QueryPage::btnQueryClick() {
       edtInfo->setText(fromBytes(queryStatusText(queryMs, outputMs, run.hitCount)));
     }
   }
+  if (m_plotWindow != nullptr) {
+    m_plotWindow->setData(m_dispersion);
+  }
   reportError(m_context, failure);
+}
+
+void QueryPage::btnPlotClick() {
+  if (m_plotWindow == nullptr) {
+    m_plotWindow = named(new DispersionWindow(m_context, this), "frmPlot", tr("Dispersion plot"));
+    connect(m_plotWindow, &DispersionWindow::hitClicked, this, &QueryPage::showHitLine);
+  }
+  m_plotWindow->setData(m_dispersion);
+  m_plotWindow->show();
+  m_plotWindow->raise();
+  m_plotWindow->activateWindow();
+}
+
+void QueryPage::showHitLine(std::size_t hit) {
+  const TArrResultStr& rows = m_concordance.rows();
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    if (rows[k].HitIndex >= 0 && static_cast<std::size_t>(rows[k].HitIndex) == hit) {
+      // Row k stands on pane line k + 1, after the empty first line.
+      const ResultPane::Position at{static_cast<int>(k) + 1, 0};
+      rdtResult->setSelection(at, at);
+      rdtResult->pointOf(at);
+      m_interaction->showCaretLine();
+      return;
+    }
+  }
 }
 
 void QueryPage::addToSharedHistory() {

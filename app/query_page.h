@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "click_label.h"
+#include "dispersion_window.h"
 #include "expression_box.h"
 #include "gauge.h"
 #include "highlight_bar.h"
@@ -46,6 +47,10 @@ class QueryPage : public QWidget {
   // order), QueryWidths, QueryLayout, and the page's own copy of the hits
   // they were projected from.
   const PaneConcordance& concordance() const { return m_concordance; }
+  // Where the current result's hits fall (null before a query), and the
+  // window that plots them (null until "Plot" is first clicked).
+  std::shared_ptr<const DispersionData> dispersion() const { return m_dispersion; }
+  DispersionWindow* plotWindow() const { return m_plotWindow; }
 
  signals:
   // The expression box's list after a query added to it; the Count and
@@ -66,6 +71,9 @@ class QueryPage : public QWidget {
   void crbxPOSClick();
   void crbxReSortClick();
   void btnSaveClick();
+  void btnPlotClick();
+  // Puts the caret on the pane line of the hit (a tick clicked in the plot).
+  void showHitLine(std::size_t hit);
 
  private:
   void addToSharedHistory();
@@ -86,6 +94,9 @@ class QueryPage : public QWidget {
   ExpressionBox* cbxInputStr;
   QPushButton* btnQuery;
   QPushButton* btnSave;
+  QPushButton* btnPlot;  // the dispersion plot of the result
+  std::shared_ptr<const DispersionData> m_dispersion;
+  DispersionWindow* m_plotWindow = nullptr;
   QWidget* plDisplay;  // case, shortcut forms, column modes, sort, "Change  Mode"
   QCheckBox* crbxCaseSen;
   QCheckBox* crbxByLit;
@@ -99,7 +110,7 @@ class QueryPage : public QWidget {
   HighlightBar* plQSearch;  // search-and-mark in the pane
   QWidget* plGauge;         // holds the gauge over the top of the pane
   Gauge* ggCurLine;         // the command's progress
-  ResultPane* rdtResult;  // the concordance
+  ResultPane* rdtResult;    // the concordance
   QLineEdit* edtInfo;       // the status line
   QCheckBox* crbxPOS;       // "Show POS": the caret line's hit shown by its tags
 };

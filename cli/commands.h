@@ -15,5 +15,6 @@ CommandRunner registerQueryCommand(CLI::App& app);
 CommandRunner registerCountCommand(CLI::App& app);
 CommandRunner registerFreqlistCommand(CLI::App& app);
 CommandRunner registerColligateCommand(CLI::App& app);
+CommandRunner registerDispersionCommand(CLI::App& app);
 
 }  // namespace velmora::cli

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{
       "Velmora concordancer: keyword-in-context concordances, pattern counts, "
-      "collocates and frequency lists of corpus files.",
+      "collocates, frequency lists and dispersion plots of corpus files.",
       "velmora-cli"};
   app.set_version_flag("--version", std::string("velmora-cli ") + velmora::kVersion);
   app.require_subcommand(1, 1);
@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   add(registerCountCommand(app));
   add(registerFreqlistCommand(app));
   add(registerColligateCommand(app));
+  add(registerDispersionCommand(app));
 
   try {
     app.parse(argc, argv);

@@ -114,14 +114,24 @@ struct FileSearch {
   int leftSpan = 0;
   int rightSpan = 0;
   bool buildMatrix = false;
+  bool places = false;  // each hit's HitPlace is wanted
 };
+
+// The tokens of the prepared line before byte position end, less the left
+// pad tokens in front of the line's own.
+std::size_t nodeTokenAt(std::string_view padded, std::size_t end, int leftSpan) {
+  const std::size_t tokens = countTokens(padded.substr(0, std::min(end, padded.size())));
+  const auto pads = static_cast<std::size_t>(2 * leftSpan);
+  return tokens > pads ? tokens - pads : 0;
+}
 
 Status limitReached(const FileSearch& file, std::size_t line, const Status& status) {
   return Status::resourceLimit("Search stopped in file \"" + file.fileName + "\", line " +
                                decimal(static_cast<long long>(line + 1)) + ": " + status.message());
 }
 
-// Searches line i, giving each hit to onHit in the order found.
+// Searches line i, giving each hit and its place to onHit in the order found
+// (the place only when file.places is set).
 template <typename OnHit>
 Status searchLine(CompiledSearch& compiled, const FileSearch& file, std::size_t i,
                   std::string& padded, OnHit&& onHit) {
@@ -162,7 +172,13 @@ Status searchLine(CompiledSearch& compiled, const FileSearch& file, std::size_t 
     // (group 1 starts there, unless the expression escaped the wrapper).
     const std::size_t group1 = source.groupPosition(1);
     start = (group1 != Matcher::npos ? group1 : source.groupPosition(0)) + 1;
-    onHit(std::move(hit));
+    HitPlace place{.line = i};
+    if (file.places) {
+      const std::size_t node = source.groupPosition(3);
+      place.nodeToken = nodeTokenAt(padded, node != Matcher::npos ? node : source.groupPosition(0),
+                                    file.leftSpan);
+    }
+    onHit(std::move(hit), place);
   }
 }
 
@@ -215,6 +231,7 @@ constexpr std::size_t kBlocksPerWorker = 4;
 struct BlockHits {
   TArrResultStr hits;
   TWordMatrix matrix;
+  std::vector<HitPlace> places;  // one per hit when the places are wanted
   Status status;
   std::size_t end = 0;  // one past the block's last line
 };
@@ -247,7 +264,10 @@ Status searchBlocks(const FileSearch& file, bool scans, unsigned workers,
     }
     const std::size_t begin = block * kBlockLines;
     out.end = std::min(lineCount, begin + kBlockLines);
-    const auto collect = [&](TResultStr&& hit) {
+    const auto collect = [&](TResultStr&& hit, const HitPlace& place) {
+      if (file.places) {
+        out.places.push_back(place);
+      }
       if (!options.hitSink && options.buildMatrix) {
         out.matrix.push_back(matrixSlots(hit, options.leftSpan));
       }
@@ -271,6 +291,9 @@ Status searchBlocks(const FileSearch& file, bool scans, unsigned workers,
     // No reserve per block: growing the hits to the exact size at every
     // block would move all the hits before it each time.
     for (std::size_t h = 0; h < done.hits.size(); ++h) {
+      if (file.places) {
+        options.placeSink(done.places[h]);
+      }
       if (options.hitSink) {
         options.hitSink(std::move(done.hits[h]));
         continue;
@@ -307,12 +330,16 @@ Status TQuery::Search(std::string_view expr, const SearchOptions& options, int& 
                         .utf8 = activeCodePage() == CodePage::Utf8,
                         .leftSpan = options.leftSpan,
                         .rightSpan = options.rightSpan,
-                        .buildMatrix = options.buildMatrix};
+                        .buildMatrix = options.buildMatrix,
+                        .places = static_cast<bool>(options.placeSink)};
   // Raw lines are normalised before they are searched: only the prepared
   // line tells whether it holds the run.
   const bool scans = !file.raw && m_compiled->literal().active();
   const std::size_t lineCount = Lines.size();
-  const auto keep = [&](TResultStr&& hit) {
+  const auto keep = [&](TResultStr&& hit, const HitPlace& place) {
+    if (file.places) {
+      options.placeSink(place);
+    }
     if (options.hitSink) {
       options.hitSink(std::move(hit));
       return;
@@ -336,11 +363,11 @@ Status TQuery::Search(std::string_view expr, const SearchOptions& options, int& 
     return status;
   }
   const bool yields = report.yields();
-  const auto yieldAndKeep = [&](TResultStr&& hit) {
+  const auto yieldAndKeep = [&](TResultStr&& hit, const HitPlace& place) {
     if (yields) {
       report.yield();
     }
-    keep(std::move(hit));
+    keep(std::move(hit), place);
   };
   for (std::size_t i = 0; i < lineCount; ++i) {
     progress = static_cast<int>(i + 1);

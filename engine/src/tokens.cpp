@@ -1,11 +1,16 @@
 #include "velmora/tokens.h"
 
+#include <bit>
 #include <map>
 #include <memory>
 #include <utility>
 
 #include "velmora/matcher.h"
 #include "velmora/text.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velmora {
 
@@ -124,4 +129,39 @@ std::string RepeatText(std::string_view text, int count) {
 }
 
 }  // namespace TDisplay
+// A token starts at each non-blank byte after a blank one (or at the start).
+// Sixteen bytes at a time: the blank bytes as a bit mask, the starts as the
+// non-blank bits whose lower neighbour (or the carry from the chunk before)
+// is blank.
+std::size_t countTokens(std::string_view text) {
+  std::size_t tokens = 0;
+  bool previousBlank = true;
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  const __m128i formFeed = _mm_set1_epi8('\f');
+  for (; k + 16 <= text.size(); k += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k));
+    const __m128i blank = _mm_or_si128(
+        _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, tab)),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn))),
+        _mm_cmpeq_epi8(bytes, formFeed));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(blank));
+    const unsigned before = (mask << 1) | (previousBlank ? 1u : 0u);
+    tokens += static_cast<std::size_t>(std::popcount(~mask & before & 0xFFFFu));
+    previousBlank = (mask >> 15) != 0;
+  }
+#endif
+  for (; k < text.size(); ++k) {
+    const bool blank = isTokenBlank(text[k]);
+    tokens += static_cast<std::size_t>(!blank && previousBlank);
+    previousBlank = blank;
+  }
+  return tokens;
+}
+
 }  // namespace velmora

@@ -16,8 +16,10 @@
 #include "check_combo_box.h"
 #include "colligate_page.h"
 #include "count_page.h"
+#include "dispersion_window.h"
 #include "frequency_list_panel.h"
 #include "offscreen_main.h"
+#include "query_page.h"
 #include "result_pane.h"
 #include "velmora/projection.h"
 #include "velmora/rendering.h"
@@ -102,6 +104,7 @@ class ScreenshotTest : public QObject {
   void everyVisiblePage();
   void queryPageWithAConcordance();
   void frequencyListPanel();
+  void dispersionPlot();
 };
 
 void ScreenshotTest::everyVisiblePage() {
@@ -236,6 +239,68 @@ void ScreenshotTest::frequencyListPanel() {
   });
   QTest::mouseClick(f.find<QPushButton>("btnCreateList"), Qt::LeftButton);
   QVERIFY(shot);
+}
+
+// Books of unequal length in which one word is spread unevenly: even in
+// some, bunched in a stretch of others, absent from two.
+void writeDispersionCorpus(const QString& folder) {
+  struct Book {
+    const char* name;
+    int lines;
+    int every;    // one hit in this many lines (0: none)
+    double from;  // the stretch of the book that holds them
+    double to;
+  };
+  const Book books[] = {
+      {"01-genesis.txt", 1500, 40, 0.0, 1.0}, {"02-exodus.txt", 1200, 25, 0.55, 0.8},
+      {"03-leviticus.txt", 850, 0, 0, 0},     {"04-numbers.txt", 1300, 120, 0.0, 1.0},
+      {"19-psalms.txt", 2400, 9, 0.0, 1.0},   {"20-proverbs.txt", 900, 60, 0.1, 0.4},
+      {"23-isaiah.txt", 1300, 30, 0.3, 1.0},  {"32-jonah.txt", 48, 12, 0.0, 1.0},
+      {"40-matthew.txt", 1070, 70, 0.0, 1.0}, {"66-revelation.txt", 400, 0, 0, 0},
+  };
+  const char* words[] = {"the_AT",    "lord_NN1", "said_VVD",   "unto_II",  "his_APPGE",
+                         "people_NN", "and_CC",   "they_PPHS2", "went_VVD", "out_RP"};
+  unsigned seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  for (const Book& book : books) {
+    std::string text;
+    for (int line = 0; line < book.lines; ++line) {
+      const double at = static_cast<double>(line) / book.lines;
+      const bool hit = book.every > 0 && at >= book.from && at < book.to &&
+                       static_cast<int>(next() % book.every) == 0;
+      const int length = 8 + static_cast<int>(next() % 10);
+      for (int k = 0; k < length; ++k) {
+        text += k == length / 2 && hit ? "mercy_NN1" : words[next() % 10];
+        text += k + 1 < length ? " " : "\r\n";
+      }
+    }
+    writeFile(folder + "/" + book.name, text);
+  }
+}
+
+// The Plot window of a query over books of unequal length.
+void ScreenshotTest::dispersionPlot() {
+  QVERIFY(QDir().mkpath(VELMORA_SCREENSHOT_DIR));
+  QTemporaryDir corpus;
+  writeDispersionCorpus(corpus.path());
+  WindowFixture f;
+  f.window().resize(kShotSize);
+  f.show();
+  f.prompts().folderAnswers.push_back(corpus.path());
+  QTest::mouseClick(f.find<QPushButton>("btnChoseDir"), Qt::LeftButton);
+  f.window().pages()->setCurrentWidget(f.find<QWidget>("tsQuery"));
+  f.find<QComboBox>("cbxInputStr")->setEditText("mercy_NN1");
+  QTest::mouseClick(f.find<QPushButton>("btnQuery"), Qt::LeftButton);
+  QTest::mouseClick(f.find<QPushButton>("btnPlot"), Qt::LeftButton);
+  velmora::DispersionWindow* plot = f.window().queryPage()->plotWindow();
+  QVERIFY(plot != nullptr);
+  plot->resize(1000, 420);
+  QApplication::processEvents();
+  QVERIFY(plot->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/plot_window.png"));
+  QVERIFY(plot->plotImage().save(QString(VELMORA_SCREENSHOT_DIR) + "/plot.png"));
 }
 
 VELMORA_QTEST_MAIN(ScreenshotTest)

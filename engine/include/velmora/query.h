@@ -5,6 +5,7 @@
 // until Clear.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,15 @@ class CompiledSearch;
 // Takes each hit as it is found, in place of Hits.
 using HitSink = std::function<void(TResultStr&& hit)>;
 
+// Where a hit's node stands in the loaded file: the index of its line in
+// Lines and the number of tokens of that line before the node, as the line is
+// searched (trimmed and, for raw data, normalised; pad tokens not counted).
+struct HitPlace {
+  std::size_t line = 0;
+  std::size_t nodeToken = 0;
+};
+using HitPlaceSink = std::function<void(const HitPlace& place)>;
+
 struct SearchOptions {
   bool caseSensitive = false;  // Default: off (the "Case" box unchecked)
   int leftSpan = 5;            // Default: 5; L, the tokens of left context, 0 to 15
@@ -32,6 +42,9 @@ struct SearchOptions {
   // sink as soon as it is found and neither Hits nor WordMatrix grows, so a
   // caller that prints hits holds none of them.
   HitSink hitSink;
+  // Default: none. Given, it hears the place of every hit just before the hit
+  // is kept or given to hitSink, in the same order.
+  HitPlaceSink placeSink;
 };
 
 class TQuery {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,6 +52,14 @@ struct TWordArray {
   bool operator==(const TWordArray&) const = default;
 };
 using TWordMatrix = std::vector<TWordArray>;
+
+// The white-space bytes that \s matches: space, TAB, LF, CR and form feed.
+inline bool isTokenBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// The tokens of text: its runs of non-blank bytes, as \S+ finds them.
+std::size_t countTokens(std::string_view text);
 
 // An entry of the separator check list.
 struct SeparatorEntry {

@@ -21,8 +21,10 @@ QueryRunResult RunQuery(TQuery& engine, const std::vector<std::string>& paths,
     search.search = {.caseSensitive = settings.caseSensitive,
                      .leftSpan = settings.leftSpan,
                      .rightSpan = settings.rightSpan,
-                     .hitSink = settings.hitSink};
+                     .hitSink = settings.hitSink,
+                     .placeSink = settings.placeSink};
     search.progressLine = settings.progressLine;
+    search.fileLoaded = settings.fileLoaded;
     result.search = RunSearch(engine, paths, expr, search, progress);
   }
   if (settings.searchFinished) {

@@ -45,6 +45,9 @@ SearchRunResult RunSearch(TQuery& engine, const std::vector<std::string>& paths,
       line = 0;
       return result;
     }
+    if (settings.fileLoaded) {
+      settings.fileLoaded(engine);
+    }
     progress.range(lineCount);
     Status searched = engine.Search(expression, settings.search, line, progress);
     line = 0;

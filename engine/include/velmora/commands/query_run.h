@@ -33,6 +33,11 @@ struct QuerySettings {
   // the engine keeps none and nothing is projected or rendered (the command
   // line's hits format, whose memory stays that of one file's lines).
   HitSink hitSink;
+  // Default: none. Given, they hear each hit's place and each loaded file
+  // (SearchOptions::placeSink, SearchRunSettings::fileLoaded): a dispersion
+  // gathers its figures in the same pass as the search.
+  HitPlaceSink placeSink;
+  std::function<void(const TQuery& engine)> fileLoaded;
   int* progressLine = nullptr;  // Default: none; the line searched is written here
   // Default: none; runs between the search and the rendering (the window
   // stops the timer that copies the search line into its gauge there).

@@ -3,6 +3,7 @@
 // every checked file in order with one engine.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ struct SearchRunSettings {
   std::string sepClass;         // Default: empty, raw data; the separator class of every Load
   SearchOptions search;         // Default: case off, spans 5 and 5, no matrix, hits kept
   int* progressLine = nullptr;  // Default: none; the line being searched, 0 after each file
+  // Default: none. Given, it runs after each file is loaded and before it is
+  // searched, with the engine holding the file's Lines.
+  std::function<void(const TQuery& engine)> fileLoaded;
 };
 
 struct SearchRunResult {

@@ -1,0 +1,159 @@
+#include "dispersion_window.h"
+
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "pane_save.h"
+#include "plot_painter.h"
+#include "qt_text.h"
+#include "velmora/text_file.h"
+#include "widget_names.h"
+
+namespace velmora {
+namespace {
+
+constexpr const char* kPngFilter = "PNG Image (*.png)";
+constexpr const char* kSvgFilter = "SVG Image (*.svg)";
+constexpr const char* kFiguresFilter = "Tab-Separated Figures (*.tsv)";
+
+const QString& plotFont() {
+  static const QString family = QString::fromStdString(PlotStyle{}.fontFamily);
+  return family;
+}
+
+}  // namespace
+
+DispersionPlot::DispersionPlot(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setCursor(Qt::PointingHandCursor);
+}
+
+void DispersionPlot::setData(std::shared_ptr<const DispersionData> data, bool showEmptyFiles,
+                             int width) {
+  m_data = std::move(data);
+  m_scene = m_data ? buildDispersionPlot(m_data->files, m_data->measures,
+                                         {.width = static_cast<double>(width),
+                                          .showEmptyFiles = showEmptyFiles,
+                                          .title = m_data->title})
+                   : PlotScene{};
+  setFixedSize(sizeHint());
+  update();
+}
+
+QSize DispersionPlot::sizeHint() const {
+  return {static_cast<int>(std::ceil(m_scene.width)), static_cast<int>(std::ceil(m_scene.height))};
+}
+
+void DispersionPlot::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  paintPlotScene(painter, m_scene, plotFont());
+}
+
+void DispersionPlot::mousePressEvent(QMouseEvent* event) {
+  if (m_data && event->button() == Qt::LeftButton) {
+    const QPointF at = event->position();
+    if (const auto hit = hitAt(m_scene, m_data->files, at.x(), at.y())) {
+      emit hitClicked(*hit);
+    }
+  }
+  QWidget::mousePressEvent(event);
+}
+
+DispersionWindow::DispersionWindow(WindowContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(context) {
+  setWindowTitle(tr("Velmora - Dispersion Plot"));
+  lblPlotInfo = named(new QLabel(this), "lblPlotInfo", tr("Plot summary"));
+  crbxEmptyFiles = named(new QCheckBox(tr("Show files without hits"), this), "crbxEmptyFiles");
+  crbxEmptyFiles->setChecked(true);
+  btnSavePlot = named(new QPushButton(tr("Save..."), this), "btnSavePlot", tr("Save the plot"));
+  auto* row = new QHBoxLayout;
+  row->addWidget(lblPlotInfo, 1);
+  row->addWidget(crbxEmptyFiles);
+  row->addWidget(btnSavePlot);
+
+  m_plot = named(new DispersionPlot, "pbxPlot", tr("Dispersion plot"));
+  m_scroll = new QScrollArea(this);
+  m_scroll->setWidget(m_plot);
+  m_scroll->setBackgroundRole(QPalette::Base);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(row);
+  layout->addWidget(m_scroll, 1);
+
+  connect(crbxEmptyFiles, &QCheckBox::clicked, this, &DispersionWindow::crbxEmptyFilesClick);
+  connect(btnSavePlot, &QPushButton::clicked, this, &DispersionWindow::btnSavePlotClick);
+  connect(m_plot, &DispersionPlot::hitClicked, this, &DispersionWindow::hitClicked);
+  setData(nullptr);
+  resize(1000, 520);
+}
+
+void DispersionWindow::setData(std::shared_ptr<const DispersionData> data) {
+  m_data = std::move(data);
+  lblPlotInfo->setText(m_data ? tr("Click a tick to show its line in the Query pane.")
+                              : tr("Run a query to see where its hits fall."));
+  btnSavePlot->setEnabled(m_data != nullptr);
+  refreshPlot();
+}
+
+void DispersionWindow::crbxEmptyFilesClick() {
+  refreshPlot();
+}
+
+void DispersionWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  refreshPlot();
+}
+
+void DispersionWindow::refreshPlot() {
+  // The plot fills the visible width; a narrow window scrolls instead.
+  const int width = m_scroll->viewport()->width();
+  m_plot->setData(m_data, crbxEmptyFiles->isChecked(), std::max(width, 640));
+}
+
+PlotScene DispersionWindow::currentScene() const {
+  return m_plot->scene();
+}
+
+QImage DispersionWindow::plotImage() const {
+  const PlotScene& scene = m_plot->scene();
+  QImage image(static_cast<int>(std::ceil(scene.width)), static_cast<int>(std::ceil(scene.height)),
+               QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  paintPlotScene(painter, scene, plotFont());
+  return image;
+}
+
+void DispersionWindow::btnSavePlotClick() {
+  if (!m_data) {
+    return;
+  }
+  const QStringList filters = {QString::fromLatin1(kPngFilter), QString::fromLatin1(kSvgFilter),
+                               QString::fromLatin1(kFiguresFilter)};
+  saveThroughDialog(m_context, filters, [this](const QString& path, int filterIndex) {
+    const std::string target = toPathBytes(path);
+    if (filterIndex == 1) {
+      return writeFileAtomically(target, dispersionSvg(currentScene(), PlotStyle{}.fontFamily));
+    }
+    if (filterIndex == 2) {
+      return writeFileAtomically(target, dispersionTable(m_data->files, m_data->measures));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!plotImage().save(&buffer, "PNG")) {
+      return Status::ioError("Cannot write \"" + target + "\": the picture could not be encoded");
+    }
+    return writeFileAtomically(target, std::string_view(png.constData(), png.size()));
+  });
+}
+
+}  // namespace velmora

@@ -1,0 +1,95 @@
+// The "Plot" window of the Query page: where the hits of the current result
+// fall, one row per file in the order of the file list (name, tokens, hits,
+// per million, a bar with a tick per hit) under the whole result's range, D
+// and DP. A click on a tick asks the page to show that hit's line; the plot
+// is saved as PNG or SVG and the figures as tab-separated text.
+#pragma once
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QWidget>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shared_state.h"
+#include "velmora/dispersion_plot.h"
+
+namespace velmora {
+
+// The figures of one Query result.
+struct DispersionData {
+  std::string title;  // the expression as typed, in the active code page
+  std::vector<FileDispersion> files;
+  DispersionMeasures measures;
+};
+
+// Paints the scene of the data and finds the hit under a click.
+class DispersionPlot : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit DispersionPlot(QWidget* parent = nullptr);
+
+  // Lays the data out width pixels wide (at least the scene's least width).
+  void setData(std::shared_ptr<const DispersionData> data, bool showEmptyFiles, int width);
+  const PlotScene& scene() const { return m_scene; }
+  QSize sizeHint() const override;
+
+ signals:
+  // The run-wide index of the hit whose tick was clicked.
+  void hitClicked(std::size_t hit);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  std::shared_ptr<const DispersionData> m_data;
+  PlotScene m_scene;
+};
+
+class DispersionWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  DispersionWindow(WindowContext& context, QWidget* parent = nullptr);
+
+  // Shows data (null: no result yet).
+  void setData(std::shared_ptr<const DispersionData> data);
+  DispersionPlot* plot() const { return m_plot; }
+
+  // The plot as a picture: the scene painted on white.
+  QImage plotImage() const;
+
+ signals:
+  void hitClicked(std::size_t hit);
+
+ public slots:
+  // Saves the plot as PNG or SVG, or the figures as tab-separated text, as
+  // the file type chosen in the save dialog says.
+  void btnSavePlotClick();
+  void crbxEmptyFilesClick();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // The plot's scene as the window shows it (files without hits or not).
+  PlotScene currentScene() const;
+  // Lays the plot out again for the data, the check box and the width.
+  void refreshPlot();
+
+  WindowContext& m_context;
+  std::shared_ptr<const DispersionData> m_data;
+  QLabel* lblPlotInfo;        // what the plot is of, or that there is none yet
+  QCheckBox* crbxEmptyFiles;  // "Show files without hits"
+  QPushButton* btnSavePlot;
+  QScrollArea* m_scroll;
+  DispersionPlot* m_plot;
+};
+
+}  // namespace velmora

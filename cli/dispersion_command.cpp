@@ -1,0 +1,85 @@
+// velmora-cli dispersion: where the hits of a query fall, as the figures of
+// each file and of the whole result, and optionally as the plot in SVG.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cli_common.h"
+#include "commands.h"
+#include "display_options.h"
+#include "terminal_progress.h"
+#include "velmora/commands/dispersion_run.h"
+#include "velmora/dispersion_plot.h"
+#include "velmora/text.h"
+#include "velmora/text_file.h"
+
+namespace velmora::cli {
+namespace {
+
+struct DispersionOptions {
+  CommonOptions common;
+  std::string expression;
+  bool literal = false;
+  bool pos = false;
+  std::string svg;  // Default: none; the file the plot is written to
+};
+
+int runDispersion(DispersionOptions& options) {
+  validateCommonOptions(options.common);
+  if (trim(options.expression).empty()) {
+    throw UsageError("EXPR must not be empty");
+  }
+  QuerySettings settings;
+  settings.expression = {.literal = options.literal, .pos = options.pos};
+  settings.caseSensitive = options.common.caseSensitive;
+  settings.leftSpan = options.common.left;
+  settings.rightSpan = options.common.right;
+  const std::vector<std::string> files = resolveCorpus(options.common);
+
+  TQuery engine;
+  TerminalProgress progress;
+  const DispersionRunResult result = RunDispersion(
+      engine, files, options.expression, options.common.separatorClass(), settings, progress);
+  progress.finish();
+  warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
+  if (!result.search.status.isOk()) {
+    reportError(result.search.status.message());
+    return kExitFailure;
+  }
+  if (!options.svg.empty()) {
+    const PlotStyle style{.title = trim(options.expression)};
+    const std::string svg =
+        dispersionSvg(buildDispersionPlot(result.files, result.measures, style), style.fontFamily);
+    if (Status written = writeFileAtomically(options.svg, svg); !written.isOk()) {
+      reportError(written.message());
+      return kExitFailure;
+    }
+  }
+  if (!writeStdout(dispersionTable(result.files, result.measures)) || std::fflush(stdout) != 0) {
+    reportError("cannot write the output");
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+CommandRunner registerDispersionCommand(CLI::App& app) {
+  auto options = std::make_shared<DispersionOptions>();
+  CLI::App* command = app.add_subcommand(
+      "dispersion",
+      "Where the hits of EXPR fall: per file tokens, hits, per million; range, D, DP");
+  addCommonOptions(*command, options->common);
+  command->add_flag("--literal", options->literal, "EXPR is a word sequence");
+  command->add_flag("--pos", options->pos, "EXPR is a tag sequence");
+  command->add_option("--svg", options->svg, "Also write the dispersion plot to this SVG file");
+  command->add_option("EXPR", options->expression, "The search expression")->required();
+  command->add_option("PATH", options->common.paths, "Corpus files or folders")->required();
+  return [options, command]() {
+    applyLastShortcutForm(*command, options->literal, options->pos);
+    rejectWithRaw(*command, options->common, {"--literal", "--pos"});
+    return runDispersion(*options);
+  };
+}
+
+}  // namespace velmora::cli

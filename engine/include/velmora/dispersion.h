@@ -1,0 +1,102 @@
+// Where the hits of a query fall: per corpus file its length in tokens, its
+// hits and their positions, and over the files the range and two dispersion
+// measures. Gathered in the search's own pass (DispersionCollector hears each
+// loaded file and each hit's place), so no file is read twice.
+//
+// Tokens are counted as the search sees them: the blank-separated tokens
+// (countTokens) of every line it reads, header lines ("<" first after
+// trimming) excluded; raw lines are counted after the normaliser, so a
+// split-off comma or a spelt-out contraction counts as the tokens it becomes.
+// A hit's offset is the number of such tokens before its node's first token.
+//
+// With n files, t_i the tokens of file i, T their sum, f_i its hits and F
+// their sum:
+//   per million (file i)   f_i / t_i * 1e6   (whole result: F / T * 1e6)
+//   range                  files with f_i > 0, out of n
+//   Gries' DP              0.5 * sum_i |f_i / F - t_i / T|
+//                          0 for hits spread exactly as the tokens are; its
+//                          maximum, all hits in the smallest file, is
+//                          1 - min_i t_i / T (Gries 2008, "Dispersions and
+//                          adjusted frequencies in corpora", IJCL 13(4)).
+//   Juilland's D           1 - V / sqrt(m - 1), V = sd(p) / mean(p), over the
+//                          m files that hold tokens, p_i = f_i / t_i and sd
+//                          the population standard deviation (divided by m);
+//                          the rates make files of unequal size comparable.
+//                          1 for an even spread, 0 for all hits in one file.
+// DP is undefined without hits or tokens; D also when fewer than two files
+// hold tokens. Undefined measures are empty optionals.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "velmora/query.h"
+
+namespace velmora {
+
+struct FileDispersion {
+  std::string name;                    // the file's bare name, as in the hits
+  std::uint64_t tokens = 0;            // its length in tokens
+  std::vector<std::uint64_t> offsets;  // the token offset of each hit's node, in order found
+  std::size_t firstHit = 0;            // the index of its first hit among the run's hits
+
+  std::size_t hits() const { return offsets.size(); }
+  // Hits per million tokens; 0 for a file without tokens.
+  double perMillion() const;
+  // The relative position of hit k, offset / tokens, in [0, 1).
+  double position(std::size_t k) const;
+};
+
+struct DispersionMeasures {
+  std::size_t files = 0;
+  std::size_t filesWithHits = 0;  // the range: filesWithHits out of files
+  std::uint64_t tokens = 0;
+  std::uint64_t hits = 0;
+  double perMillion = 0;
+  std::optional<double> juillandD;
+  std::optional<double> griesDP;
+};
+
+// The measures of files given as (tokens, hits) pairs.
+struct PartSize {
+  std::uint64_t tokens = 0;
+  std::uint64_t hits = 0;
+};
+DispersionMeasures measureDispersion(const std::vector<PartSize>& parts);
+DispersionMeasures measureDispersion(const std::vector<FileDispersion>& files);
+
+// The figures as tab-separated lines, each ended by LF: one per file (name,
+// tokens, hits, per million) in order, then "Total", tokens, hits, per
+// million, the range as "files with hits/files", D and DP. Per-million
+// figures have 2 decimals, D and DP 4; an undefined measure is "NA". TAB, LF
+// and backslash in a name are written \t, \n, \\.
+std::string dispersionTable(const std::vector<FileDispersion>& files,
+                            const DispersionMeasures& measures);
+// value with the given decimals, or "NA" when undefined.
+std::string formatFigure(std::optional<double> value, int decimals);
+
+// Gathers the figures while a search runs: give fileLoaded and place to the
+// search (QuerySettings::fileLoaded and ::placeSink) and take the files
+// afterwards, one per file loaded, in the order of the file list.
+class DispersionCollector {
+ public:
+  // Counts the loaded file's tokens line by line, in parallel.
+  void fileLoaded(const TQuery& engine);
+  // Records the node's token offset in the file last loaded.
+  void place(const HitPlace& place);
+
+  const std::vector<FileDispersion>& files() const { return m_files; }
+  std::vector<FileDispersion> take() { return std::move(m_files); }
+
+ private:
+  std::vector<FileDispersion> m_files;
+  // Tokens before each line of the file last loaded, and each line's own.
+  std::vector<std::uint64_t> m_lineStart;
+  std::vector<std::uint32_t> m_lineTokens;
+  std::size_t m_hits = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,27 @@
+#include "velmora/commands/dispersion_run.h"
+
+namespace velmora {
+
+void collectDispersion(QuerySettings& settings, DispersionCollector& collector) {
+  settings.fileLoaded = [&collector](const TQuery& engine) { collector.fileLoaded(engine); };
+  settings.placeSink = [&collector](const HitPlace& place) { collector.place(place); };
+}
+
+DispersionRunResult RunDispersion(TQuery& engine, const std::vector<std::string>& paths,
+                                  std::string_view typedExpression, const std::string& sepClass,
+                                  QuerySettings settings, Progress& progress) {
+  DispersionCollector collector;
+  collectDispersion(settings, collector);
+  settings.changeMode = false;
+  // Only the places are wanted: the hits go as they are found.
+  settings.hitSink = [](TResultStr&&) {};
+  DispersionRunResult result;
+  result.search = RunQuery(engine, paths, typedExpression, sepClass, settings, progress).search;
+  if (result.search.status.isOk()) {
+    result.files = collector.take();
+    result.measures = measureDispersion(result.files);
+  }
+  return result;
+}
+
+}  // namespace velmora
