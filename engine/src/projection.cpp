@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "display_parts.h"
+#include "parallel.h"
 #include "record_sort.h"
 #include "token_projector.h"
 #include "velmora/code_page.h"
@@ -146,7 +147,10 @@ void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::st
   const CodePage cp = activeCodePage();
   const unsigned parts = detail::displayPartCount(Source.size());
   std::vector<TColumnWidths> partWidths(parts);
-  TArrResultStr out(Source.size());
+  // Millions of empty records take a while to make: a worker makes them
+  // while the caller yields.
+  TArrResultStr out;
+  runWhileYielding(Source.size(), yield, [&] { out.resize(Source.size()); });
   detail::runInParts(
       Source.size(), parts, yield,
       [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn& partYield) {
