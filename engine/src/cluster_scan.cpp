@@ -9,11 +9,6 @@
 namespace velmora {
 namespace {
 
-// The expression engine's \s: blank, TAB, LF, CR and form feed.
-inline bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
 // The bytes of a separator class that can be matched without the expression
 // engine: "[...]" of plain ASCII characters, or one such character alone.
 struct SeparatorSet {
@@ -72,7 +67,7 @@ void replaceWordMatches(std::string_view w, const SeparatorSet& set, std::string
       continue;
     }
     std::size_t end = pos + 1;
-    while (end < w.size() && !isSpace(w[end])) {
+    while (end < w.size() && !isTokenBlank(w[end])) {
       ++end;
     }
     if (end == w.size()) {  // no whitespace follows: no match from here on
@@ -90,7 +85,7 @@ void replacePosMatches(std::string_view w, const SeparatorSet& set, std::string&
   std::size_t pos = 0;
   while (pos < w.size()) {
     const char c = w[pos];
-    if (!isSpace(c)) {
+    if (!isTokenBlank(c)) {
       out += c;
       ++pos;
       continue;
@@ -154,7 +149,7 @@ void scanClusters(std::string_view text, int n,
   };
   std::size_t pos = 0;
   while (pos < size) {
-    if (isSpace(text[pos])) {
+    if (isTokenBlank(text[pos])) {
       ++pos;
       continue;
     }
@@ -164,10 +159,10 @@ void scanClusters(std::string_view text, int n,
       continue;
     }
     const std::size_t start = pos;
-    while (pos < size && !isSpace(text[pos]) && (len = unitLength(pos)) != 0) {
+    while (pos < size && !isTokenBlank(text[pos]) && (len = unitLength(pos)) != 0) {
       pos += len;
     }
-    if (start == 0 || !isSpace(text[start - 1])) {
+    if (start == 0 || !isTokenBlank(text[start - 1])) {
       chain.clear();  // not preceded by whitespace: no cluster starts or runs on here
       ring = 0;
       previousEnd = std::string_view::npos;

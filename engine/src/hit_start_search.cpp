@@ -3,16 +3,9 @@
 #include <algorithm>
 
 #include "node_prefilter.h"
+#include "velmora/tokens.h"
 
 namespace velmora {
-namespace {
-
-// The white space of the expression language: blank, TAB, LF, CR, form feed.
-bool isSpaceByte(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-}  // namespace
 
 HitStartSearch::HitStartSearch(std::string_view expr, std::string_view pattern,
                                bool caseInsensitive, int leftSpan)
@@ -28,7 +21,7 @@ void HitStartSearch::reset(std::string_view subject) {
   m_subject = subject;
   m_spaces.clear();
   for (std::size_t pos = 0; pos < subject.size(); ++pos) {
-    if (isSpaceByte(subject[pos])) {
+    if (isTokenBlank(subject[pos])) {
       m_spaces.push_back(pos);
     }
   }

@@ -9,13 +9,10 @@
 #include "token_projector.h"
 #include "velmora/code_page.h"
 #include "velmora/text.h"
+#include "velmora/tokens.h"
 
 namespace velmora {
 namespace {
-
-bool isSpaceByte(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
 
 void lowerInPlace(char* p, std::size_t n) {
   for (std::size_t k = 0; k < n; ++k) {
@@ -32,7 +29,7 @@ std::pair<std::size_t, std::size_t> appendReversed(std::string& out, std::string
   std::size_t end = text.size();
   for (;;) {
     std::size_t start = end;
-    while (start > 0 && !isSpaceByte(text[start - 1])) {
+    while (start > 0 && !isTokenBlank(text[start - 1])) {
       --start;
     }
     out.append(text.data() + start, end - start);
@@ -187,7 +184,7 @@ void SplitOnSpace(std::string_view Text, TStringList& List) {
   List.clear();
   std::size_t start = 0;
   for (std::size_t k = 0; k < Text.size(); ++k) {
-    if (isSpaceByte(Text[k])) {
+    if (isTokenBlank(Text[k])) {
       List.add(std::string(Text.substr(start, k - start)));
       start = k + 1;
     }

@@ -4,13 +4,6 @@
 #include "velmora/tokens.h"
 
 namespace velmora::detail {
-namespace {
-
-bool isSpaceByte(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-}  // namespace
 
 // The scan stands in for the regular expression only where its three
 // patterns are plain scans: every byte ASCII (so "." and "\s" see single
@@ -92,7 +85,7 @@ void TokenProjector::replaceWord(std::string_view w) const {
       ++p;
     }
     std::size_t q = p + 1;
-    while (q < w.size() && !isSpaceByte(w[q])) {
+    while (q < w.size() && !isTokenBlank(w[q])) {
       ++q;
     }
     if (p >= w.size() || q >= w.size()) {
@@ -110,7 +103,7 @@ void TokenProjector::replacePos(std::string_view w) const {
   std::size_t pos = 0;
   for (;;) {
     std::size_t p = pos;
-    while (p < w.size() && !isSpaceByte(w[p])) {
+    while (p < w.size() && !isTokenBlank(w[p])) {
       ++p;
     }
     std::size_t q = p + 1;
