@@ -18,35 +18,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench_prompts.h"
 #include "main_window.h"
-#include "prompts.h"
 #include "velmora/text.h"
 
 namespace {
-
-// Answers the folder chooser with the corpus; nothing else is asked.
-class BenchPrompts : public velmora::Prompts {
- public:
-  explicit BenchPrompts(QString folder) : m_folder(std::move(folder)) {}
-  void information(QWidget*, const QString& text) override { report("information", text); }
-  void error(QWidget*, const QString& text) override { report("error", text); }
-  bool askYesNo(QWidget*, const QString&) override { return false; }
-  QString inputText(QWidget*, const QString&, const QString&, const QString& text) override {
-    return text;
-  }
-  QString chooseFolder(QWidget*, const QString&, const QString&) override { return m_folder; }
-  SaveChoice chooseSaveFile(QWidget*, const QString&, const QString&, const QStringList&) override {
-    return {};
-  }
-  std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return {}; }
-  void openUrl(const QUrl&) override {}
-
- private:
-  static void report(const char* kind, const QString& text) {
-    std::fprintf(stderr, "%s: %s\n", kind, qPrintable(text));
-  }
-  QString m_folder;
-};
 
 // The longest gap between two ticks of a 5 ms timer while it runs.
 class StallMeter : public QObject {

@@ -18,38 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_prompts.h"
 #include "check_combo_box.h"
 #include "frequency_list_panel.h"
 #include "main_window.h"
-#include "prompts.h"
-
-namespace {
-
-// Answers the folder chooser with the corpus and prints every message.
-class BenchPrompts : public velmora::Prompts {
- public:
-  explicit BenchPrompts(QString folder) : m_folder(std::move(folder)) {}
-  void information(QWidget*, const QString& text) override { print("message", text); }
-  void error(QWidget*, const QString& text) override { print("error", text); }
-  bool askYesNo(QWidget*, const QString&) override { return false; }
-  QString inputText(QWidget*, const QString&, const QString&, const QString& text) override {
-    return text;
-  }
-  QString chooseFolder(QWidget*, const QString&, const QString&) override { return m_folder; }
-  SaveChoice chooseSaveFile(QWidget*, const QString&, const QString&, const QStringList&) override {
-    return {};
-  }
-  std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return std::nullopt; }
-  void openUrl(const QUrl& url) override { print("opened", url.toLocalFile()); }
-
- private:
-  static void print(const char* kind, const QString& text) {
-    std::printf("%s: %s\n", kind, text.toLocal8Bit().constData());
-  }
-  QString m_folder;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
