@@ -511,10 +511,10 @@ void ColligatePage::ShowCollocateHits(const std::string& HitList) {
   }
   // The numbers refer to the node engine's hits of the run that made the
   // table; a number outside them is passed over.
-  const TArrResultStr& hits = m_context.state.NodeEngine->Hits;
+  const auto& hits = m_context.state.NodeEngine->Hits;
   for (const std::size_t n : hitNumbers(HitList)) {
     if (n < hits.size()) {
-      ColligateDetails.sourceHits.push_back(hits[n]);
+      ColligateDetails.sourceHits.appendFrom(hits, n);
     }
   }
   renderConcordanceInto(

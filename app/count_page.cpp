@@ -34,25 +34,6 @@
 
 namespace velmora {
 
-namespace {
-
-// A yield every few thousand copies keeps the window painting while a
-// count of millions of hits is copied.
-void copyHitsYielding(const TArrResultStr& from, TArrResultStr& to, const YieldFn& yield) {
-  constexpr std::size_t kChunk = 4096;
-  to.clear();
-  to.reserve(from.size());
-  for (std::size_t i = 0; i < from.size(); i += kChunk) {
-    const std::size_t end = std::min(from.size(), i + kChunk);
-    to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(i),
-              from.begin() + static_cast<std::ptrdiff_t>(end));
-    if (yield) {
-      yield();
-    }
-  }
-}
-
-}  // namespace
 
 CountPage::CountPage(WindowContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
@@ -287,7 +268,7 @@ void CountPage::btnQueryNClick() {
   m_rows->clear();
   // The old groups and their hits go now, not after the search.
   TArrResultStr().swap(CountGroups);
-  TArrResultStr().swap(CountGroupHits);
+  CountGroupHits.clear();
 
   // The whole window waits; the gauge shows the search.
   m_running = true;
@@ -331,7 +312,9 @@ void CountPage::btnQueryNClick() {
       hits = run.hitCount;
       CountGroups = std::move(run.groups);
       CountWidths = run.widths;
-      copyHitsYielding(engine.Hits, CountGroupHits, m_context.yield);
+      // A copy of the hit list shares the engine's text: only the
+      // references are copied.
+      CountGroupHits = engine.Hits;
       if (hits > 0) {
         ShowCountList(lsvCountResult);
       }
@@ -431,7 +414,7 @@ void CountPage::ShowGroupHits(const std::string& HitList) {
   // outside them (none, as the page keeps its own copy) is passed over.
   for (const std::size_t n : hitNumbers(HitList)) {
     if (n < CountGroupHits.size()) {
-      CountDetails.sourceHits.push_back(CountGroupHits[n]);
+      CountDetails.sourceHits.appendFrom(CountGroupHits, n);
     }
   }
   const std::size_t shown = CountDetails.sourceHits.size();

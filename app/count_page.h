@@ -50,7 +50,7 @@ class CountPage : public QWidget {
   // The hits the groups' hit numbers refer to: a copy taken when the groups
   // were built, so that a later search on the shared engine never makes a
   // drill-down read another command's hits.
-  TArrResultStr CountGroupHits;
+  HitList CountGroupHits;
   // The detail pane: CountDetailHits (copies of the hits shown, in the
   // order added) with their display records (CountDetailRows), widths and
   // the layout of a line.

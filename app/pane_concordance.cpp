@@ -66,7 +66,7 @@ void renderConcordanceInto(WindowContext& context, PaneConcordance& concordance,
   // The rendering yields: it works on its own copy of the hits, so that a
   // handler that changes the pane's hits meanwhile cannot pull them away
   // under it, and the rows come out matching the hits they index.
-  TArrResultStr hits = concordance.sourceHits;
+  HitList hits = concordance.sourceHits;
   ConcordanceView view;
   view.layout = concordance.layout;
   RenderHits(hits, context.state.SeparatorClass, settings, view, progress);

@@ -13,6 +13,7 @@
 #include "shared_state.h"
 #include "velmora/commands/concordance_run.h"
 #include "velmora/display_lines.h"
+#include "velmora/hit_list.h"
 #include "velmora/projection.h"
 #include "velmora/rendering.h"
 #include "velmora/tokens.h"
@@ -25,7 +26,7 @@ namespace velmora {
 // Each pane keeps its own copy of the hits it shows, so a later search on a
 // shared engine never makes the pane describe hits it does not show.
 struct PaneConcordance {
-  TArrResultStr sourceHits;  // what rows were projected from (HitIndex points here)
+  HitList sourceHits;  // what rows were projected from (HitIndex points here)
   // The lines the pane shows, shared with it: their display records, row k
   // on pane line k + 1.
   std::shared_ptr<const DisplayLines> lines = std::make_shared<DisplayLines>();

@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   QueryRunResult run = RunQuery(engine, paths, args[0], sepClass, settings, windowProgress);
   std::printf("hits %zu  query %.3f s  output %.3f s\n", run.hitCount, run.queryMs / 1000.0,
               run.outputMs / 1000.0);
-  TArrResultStr sourceHits = engine.Hits;  // the page's own copy
+  HitList sourceHits = engine.Hits;  // the page's own copy
 
   QElapsedTimer first;
   first.start();

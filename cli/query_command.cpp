@@ -53,7 +53,7 @@ std::string escapedFileName(std::string_view name) {
 // no TAB or LF, as white space separates tokens.
 class HitWriter {
  public:
-  void add(const TResultStr& hit) {
+  void add(const HitView& hit) {
     if (hit.FileName != m_name) {
       m_name = hit.FileName;
       m_escaped = escapedFileName(m_name);
@@ -112,7 +112,7 @@ int runQuery(QueryOptions& options) {
   if (streamed) {
     // Each hit is written as it is found: memory stays that of one file's
     // lines, however many hits the corpus holds.
-    settings.hitSink = [&](TResultStr&& hit) { hits.add(hit); };
+    settings.hitSink = [&](const HitView& hit) { hits.add(hit); };
   }
   const std::vector<std::string> files = resolveCorpus(options.common);
 

@@ -85,7 +85,7 @@ void CollocateSlots::clear() {
   std::vector<std::string>().swap(m_tokens);
 }
 
-void CollocateSlots::build(const TArrResultStr& hits, int leftWidth, int leftHeld, int rightHeld,
+void CollocateSlots::build(const HitList& hits, int leftWidth, int leftHeld, int rightHeld,
                            const YieldFn& yield) {
   clear();
   m_hitCount = hits.size();

@@ -417,8 +417,8 @@ TArrResultStr groupEntries(std::vector<EntryArena>& arenas, bool caseSensitive,
 
 // Builds the entries of hits [0, count) in parts, entry(i, arena) adding the
 // entry of hit i.
-template <typename AddEntry>
-std::vector<EntryArena> buildEntries(const TArrResultStr& source, bool caseSensitive,
+template <typename Source, typename AddEntry>
+std::vector<EntryArena> buildEntries(const Source& source, bool caseSensitive,
                                      const YieldFn& yield, const AddEntry& addEntry) {
   const unsigned parts = detail::displayPartCount(source.size());
   std::vector<EntryArena> arenas(parts);
@@ -428,7 +428,7 @@ std::vector<EntryArena> buildEntries(const TArrResultStr& source, bool caseSensi
         EntryArena& arena = arenas[part];
         std::size_t total = 0;
         for (std::size_t i = begin; i < end; ++i) {
-          const TResultStr& hit = source[i];
+          const auto& hit = source[i];
           total += hit.Left.size() + hit.Center.size() + hit.Right.size() + 24;
         }
         arena.bytes.reserve(total);
@@ -456,7 +456,7 @@ void GroupHits(TArrResultStr& Hits, bool CaseSensitive, const YieldFn& yield) {
 }
 
 void ProjectAndGroupHits(std::string_view LeftMode, std::string_view CenterMode,
-                         std::string_view RightMode, const TArrResultStr& Source,
+                         std::string_view RightMode, const HitList& Source,
                          TArrResultStr& Groups, TColumnWidths& Widths, std::string_view SepClass,
                          bool CaseSensitive, const YieldFn& yield) {
   TColumnWidths widths;

@@ -4,7 +4,7 @@
 
 namespace velmora {
 
-std::string DescribeHitLine(const TArrResultStr& SourceHits, const TArrResultStr& Records,
+std::string DescribeHitLine(const HitList& SourceHits, const TArrResultStr& Records,
                             int Index, std::string_view Mode, std::string_view SepClass) {
   if (Index < 0 || static_cast<std::size_t>(Index) >= Records.size()) {
     return {};
@@ -13,7 +13,7 @@ std::string DescribeHitLine(const TArrResultStr& SourceHits, const TArrResultStr
   if (hitIndex < 0 || static_cast<std::size_t>(hitIndex) >= SourceHits.size()) {
     return {};
   }
-  const TResultStr& hit = SourceHits[static_cast<std::size_t>(hitIndex)];
+  const HitView hit = SourceHits[static_cast<std::size_t>(hitIndex)];
   std::string text = decimal(static_cast<long long>(Index) + 1);
   text += ".\t";
   text += TDisplay::ProjectTokens(hit.Left, SepClass, Mode);
@@ -31,7 +31,7 @@ std::string DescribeHitLine(const TArrResultStr& SourceHits, const TArrResultStr
   return text;
 }
 
-std::string describeCaretLine(const TArrResultStr& SourceHits, const TArrResultStr& Records,
+std::string describeCaretLine(const HitList& SourceHits, const TArrResultStr& Records,
                               int caretLine, bool showPos, std::string_view SepClass) {
   return DescribeHitLine(SourceHits, Records, caretLine - 1, showPos ? kModePos : kModeWord,
                          SepClass);

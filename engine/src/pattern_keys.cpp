@@ -38,7 +38,7 @@ void widen(TColumnWidths& into, const TColumnWidths& by) {
 }  // namespace
 
 PatternKeys projectPatternKeys(std::string_view leftMode, std::string_view centerMode,
-                               std::string_view rightMode, const TArrResultStr& source,
+                               std::string_view rightMode, const HitList& source,
                                TColumnWidths& widths, std::string_view sepClass,
                                const YieldFn& yield) {
   const CodePage cp = activeCodePage();

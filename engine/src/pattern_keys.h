@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "velmora/hit_list.h"
 #include "velmora/progress.h"
 #include "velmora/projection.h"
 #include "velmora/tokens.h"
@@ -24,7 +25,7 @@ struct PatternKeys {
 // The keys of the hits projected by the modes under sepClass, and the widths
 // ProjectHits gives. yield runs once per hit.
 PatternKeys projectPatternKeys(std::string_view leftMode, std::string_view centerMode,
-                               std::string_view rightMode, const TArrResultStr& source,
+                               std::string_view rightMode, const HitList& source,
                                TColumnWidths& widths, std::string_view sepClass,
                                const YieldFn& yield);
 

@@ -139,7 +139,7 @@ void sortByTextKey(TArrResultStr& records, int lo, int hi, Field field, KeyForm 
 }  // namespace
 
 void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::string_view RightMode,
-                 const TArrResultStr& Source, TArrResultStr& Out, TColumnWidths& Widths,
+                 const HitList& Source, TArrResultStr& Out, TColumnWidths& Widths,
                  std::string_view SepClass, const YieldFn& yield) {
   const CodePage cp = activeCodePage();
   const unsigned parts = detail::displayPartCount(Source.size());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <span>
 
 #include "compiled_search.h"
 #include "node_literal.h"
@@ -130,11 +131,34 @@ Status limitReached(const FileSearch& file, std::size_t line, const Status& stat
                                decimal(static_cast<long long>(line + 1)) + ": " + status.message());
 }
 
-// Searches line i, giving each hit and its place to onHit in the order found
-// (the place only when file.places is set).
+// A hit found in the prepared line, and its place.
+struct LineHit {
+  HitPieces pieces;
+  HitPlace place;
+};
+
+// Where the trimmed text of group n stands in the subject; empty when the
+// group took no part or holds only blanks.
+void trimmedGroup(const Matcher& source, int n, uint32_t& begin, uint32_t& size) {
+  const std::string_view group = source.group(n);
+  const std::string_view trimmed = trimView(group);
+  if (trimmed.empty()) {
+    begin = 0;
+    size = 0;
+    return;
+  }
+  begin = static_cast<uint32_t>(source.groupPosition(n) +
+                                static_cast<std::size_t>(trimmed.data() - group.data()));
+  size = static_cast<uint32_t>(trimmed.size());
+}
+
+// Searches line i, appending each hit (its texts as pieces of padded) and
+// its place to found in the order found (the place only when file.places is
+// set), and calling onHit after each. Hits found before a resource limit
+// stay in found.
 template <typename OnHit>
 Status searchLine(CompiledSearch& compiled, const FileSearch& file, std::size_t i,
-                  std::string& padded, OnHit&& onHit) {
+                  std::string& padded, std::vector<LineHit>& found, OnHit&& onHit) {
   if ((file.raw && !compiled.prefilter().mayMatchRaw(file.lines[i])) ||
       !PrepareSearchLine(file.lines[i], file.raw, file.leftSpan, file.rightSpan, padded) ||
       !compiled.prefilter().mayMatch(padded)) {
@@ -150,43 +174,57 @@ Status searchLine(CompiledSearch& compiled, const FileSearch& file, std::size_t 
   const Matcher& source = byStarts ? hitStarts.matcher() : matcher;
   std::size_t start = 0;
   for (;;) {
-    bool found = false;
+    bool matched = false;
     Status status =
-        byStarts ? hitStarts.search(start, found) : matcher.search(padded, start, found);
+        byStarts ? hitStarts.search(start, matched) : matcher.search(padded, start, matched);
     if (!status.isOk()) {
       return limitReached(file, i, status);
     }
-    if (!found) {
+    if (!matched) {
       return Status::ok();
     }
-    TResultStr hit;
+    LineHit hit{.place = {.line = i}};
     if (file.leftSpan > 0) {
-      hit.Left = trim(source.group(1));
+      trimmedGroup(source, 1, hit.pieces.leftBegin, hit.pieces.leftSize);
     }
-    hit.Center = trim(source.group(3));
+    trimmedGroup(source, 3, hit.pieces.centerBegin, hit.pieces.centerSize);
     if (file.rightSpan > 0) {
-      hit.Right = trim(source.group(source.lastGroup() - 1));
+      trimmedGroup(source, source.lastGroup() - 1, hit.pieces.rightBegin, hit.pieces.rightSize);
     }
-    hit.FileName = file.fileName;
     // The next search starts one character after the whole match's start
     // (group 1 starts there, unless the expression escaped the wrapper).
     const std::size_t group1 = source.groupPosition(1);
     start = (group1 != Matcher::npos ? group1 : source.groupPosition(0)) + 1;
-    HitPlace place{.line = i};
     if (file.places) {
       const std::size_t node = source.groupPosition(3);
-      place.nodeToken = nodeTokenAt(padded, node != Matcher::npos ? node : source.groupPosition(0),
-                                    file.leftSpan);
+      hit.place.nodeToken = nodeTokenAt(
+          padded, node != Matcher::npos ? node : source.groupPosition(0), file.leftSpan);
     }
-    onHit(std::move(hit), place);
+    found.push_back(hit);
+    onHit();
   }
+}
+
+// Searches line i as searchLine does, then gives its hits, if any, to
+// onLine(padded, hits) (also those found before a resource limit).
+template <typename OnHit, typename OnLine>
+Status searchLineHits(CompiledSearch& compiled, const FileSearch& file, std::size_t i,
+                      std::string& padded, std::vector<LineHit>& found, OnHit&& onHit,
+                      OnLine&& onLine) {
+  found.clear();
+  Status status = searchLine(compiled, file, i, padded, found, onHit);
+  if (!found.empty()) {
+    onLine(std::string_view(padded), std::span<const LineHit>(found));
+  }
+  return status;
 }
 
 // Searches the lines in [begin, end) that hold the node's required run, found
 // by one scan over their bytes; the lines without it hold no hit.
-template <typename OnHit>
+template <typename OnLine>
 Status searchScannedLines(CompiledSearch& compiled, const FileSearch& file, std::size_t begin,
-                          std::size_t end, std::string& padded, int* progress, OnHit&& onHit) {
+                          std::size_t end, std::string& padded, std::vector<LineHit>& found,
+                          int* progress, OnLine&& onLine) {
   LiteralScanner& scanner = compiled.literal();
   const std::size_t stop = file.lines.offset(end);
   // The scan never looks past the last line's end.
@@ -201,7 +239,8 @@ Status searchScannedLines(CompiledSearch& compiled, const FileSearch& file, std:
     if (progress != nullptr) {
       *progress = static_cast<int>(i + 1);
     }
-    if (Status status = searchLine(compiled, file, i, padded, onHit); !status.isOk()) {
+    if (Status status = searchLineHits(compiled, file, i, padded, found, [] {}, onLine);
+        !status.isOk()) {
       return status;
     }
     pos = file.lines.offset(i + 1);
@@ -209,7 +248,7 @@ Status searchScannedLines(CompiledSearch& compiled, const FileSearch& file, std:
   return Status::ok();
 }
 
-TWordArray matrixSlots(const TResultStr& hit, int leftSpan) {
+TWordArray matrixSlots(const HitView& hit, int leftSpan) {
   TWordArray slots;
   SplitContext(hit.Left, slots.LeftWords, leftSpan);
   SplitContext(hit.Center, slots.CenterWords, -1);
@@ -218,6 +257,15 @@ TWordArray matrixSlots(const TResultStr& hit, int leftSpan) {
   slots.CenterText = hit.Center;
   slots.RightText = hit.Right;
   return slots;
+}
+
+// The pieces of a line's hits, apart from their places.
+std::vector<HitPieces>& piecesOf(std::span<const LineHit> hits, std::vector<HitPieces>& pieces) {
+  pieces.clear();
+  for (const LineHit& hit : hits) {
+    pieces.push_back(hit.pieces);
+  }
+  return pieces;
 }
 
 // Lines per block of a file searched side by side, and the blocks in flight
@@ -229,11 +277,51 @@ constexpr std::size_t kBlocksPerWorker = 4;
 
 // The hits of one block of lines, and the limit that stopped it, if any.
 struct BlockHits {
-  TArrResultStr hits;
+  HitList hits;
   TWordMatrix matrix;
   std::vector<HitPlace> places;  // one per hit when the places are wanted
   Status status;
   std::size_t end = 0;  // one past the block's last line
+};
+
+// Keeps the hits of one line: each place goes to the place sink, then each
+// hit to the hit sink, or into hits (and its slots into matrix).
+class LineKeeper {
+ public:
+  LineKeeper(const FileSearch& file, const SearchOptions& options, HitList& hits,
+             TWordMatrix& matrix)
+      : m_file(file), m_options(options), m_hits(hits), m_matrix(matrix) {}
+
+  void operator()(std::string_view padded, std::span<const LineHit> found) {
+    if (m_options.hitSink) {
+      for (const LineHit& hit : found) {
+        if (m_options.placeSink) {
+          m_options.placeSink(hit.place);
+        }
+        m_options.hitSink(viewOf(padded, hit.pieces, m_file.fileName));
+      }
+      return;
+    }
+    if (m_options.placeSink) {
+      for (const LineHit& hit : found) {
+        m_options.placeSink(hit.place);
+      }
+    }
+    const std::size_t first = m_hits.size();
+    m_hits.addLine(padded, piecesOf(found, m_pieces), m_file.fileName);
+    if (m_options.buildMatrix) {
+      for (std::size_t h = first; h < m_hits.size(); ++h) {
+        m_matrix.push_back(matrixSlots(m_hits[h], m_options.leftSpan));
+      }
+    }
+  }
+
+ private:
+  const FileSearch& m_file;
+  const SearchOptions& m_options;
+  HitList& m_hits;
+  TWordMatrix& m_matrix;
+  std::vector<HitPieces> m_pieces;
 };
 
 // The search of a file in blocks of lines side by side: each worker
@@ -243,7 +331,7 @@ struct BlockHits {
 Status searchBlocks(const FileSearch& file, bool scans, unsigned workers,
                     std::vector<std::unique_ptr<CompiledSearch>>& searches,
                     const SearchOptions& options, std::string_view expr, int& progress,
-                    Progress& report, TArrResultStr& hits, TWordMatrix& matrix) {
+                    Progress& report, HitList& hits, TWordMatrix& matrix) {
   const std::size_t lineCount = file.lines.size();
   const std::size_t blocks = (lineCount + kBlockLines - 1) / kBlockLines;
   // One compiled pattern and one line buffer per worker and one for the
@@ -255,6 +343,7 @@ Status searchBlocks(const FileSearch& file, bool scans, unsigned workers,
     }
   }
   std::vector<std::string> padded(workers + 1);
+  std::vector<std::vector<LineHit>> found(workers + 1);
   const auto produce = [&](unsigned worker, std::size_t block, BlockHits& out) {
     CompiledSearch& compiled = *searches[worker];
     if (!compiled.prepare(expr, options.caseSensitive, options.leftSpan, options.rightSpan)
@@ -264,44 +353,54 @@ Status searchBlocks(const FileSearch& file, bool scans, unsigned workers,
     }
     const std::size_t begin = block * kBlockLines;
     out.end = std::min(lineCount, begin + kBlockLines);
-    const auto collect = [&](TResultStr&& hit, const HitPlace& place) {
+    // The block's hits are kept with their text; the sinks hear them in
+    // order on the calling thread.
+    SearchOptions kept = options;
+    kept.hitSink = {};
+    kept.placeSink = {};
+    kept.buildMatrix = options.buildMatrix && !options.hitSink;
+    LineKeeper keeper(file, kept, out.hits, out.matrix);
+    const auto collect = [&](std::string_view line, std::span<const LineHit> lineHits) {
       if (file.places) {
-        out.places.push_back(place);
+        for (const LineHit& hit : lineHits) {
+          out.places.push_back(hit.place);
+        }
       }
-      if (!options.hitSink && options.buildMatrix) {
-        out.matrix.push_back(matrixSlots(hit, options.leftSpan));
-      }
-      out.hits.push_back(std::move(hit));
+      keeper(line, lineHits);
     };
     if (scans) {
-      out.status =
-          searchScannedLines(compiled, file, begin, out.end, padded[worker], nullptr, collect);
-      return;
-    }
-    for (std::size_t i = begin; i < out.end; ++i) {
-      out.status = searchLine(compiled, file, i, padded[worker], collect);
-      if (!out.status.isOk()) {
-        return;
+      out.status = searchScannedLines(compiled, file, begin, out.end, padded[worker],
+                                      found[worker], nullptr, collect);
+    } else {
+      for (std::size_t i = begin; i < out.end && out.status.isOk(); ++i) {
+        out.status =
+            searchLineHits(compiled, file, i, padded[worker], found[worker], [] {}, collect);
       }
     }
+    out.hits.compact();
   };
   Status stopped;
   const bool yields = report.yields();
   const auto consume = [&](std::size_t, BlockHits& done) {
-    // No reserve per block: growing the hits to the exact size at every
-    // block would move all the hits before it each time.
-    for (std::size_t h = 0; h < done.hits.size(); ++h) {
+    if (options.hitSink) {
+      for (std::size_t h = 0; h < done.hits.size(); ++h) {
+        if (file.places) {
+          options.placeSink(done.places[h]);
+        }
+        options.hitSink(done.hits[h]);
+      }
+    } else {
       if (file.places) {
-        options.placeSink(done.places[h]);
+        for (const HitPlace& place : done.places) {
+          options.placeSink(place);
+        }
       }
-      if (options.hitSink) {
-        options.hitSink(std::move(done.hits[h]));
-        continue;
+      // No reserve per block: growing the matrix to the exact size at
+      // every block would move all the elements before it each time.
+      for (TWordArray& slots : done.matrix) {
+        matrix.push_back(std::move(slots));
       }
-      if (options.buildMatrix) {
-        matrix.push_back(std::move(done.matrix[h]));
-      }
-      hits.push_back(std::move(done.hits[h]));
+      hits.append(std::move(done.hits));
     }
     progress = static_cast<int>(done.end);
     if (yields) {
@@ -336,45 +435,35 @@ Status TQuery::Search(std::string_view expr, const SearchOptions& options, int& 
   // line tells whether it holds the run.
   const bool scans = !file.raw && m_compiled->literal().active();
   const std::size_t lineCount = Lines.size();
-  const auto keep = [&](TResultStr&& hit, const HitPlace& place) {
-    if (file.places) {
-      options.placeSink(place);
-    }
-    if (options.hitSink) {
-      options.hitSink(std::move(hit));
-      return;
-    }
-    if (options.buildMatrix) {
-      WordMatrix.push_back(matrixSlots(hit, options.leftSpan));
-    }
-    Hits.push_back(std::move(hit));
-  };
   const unsigned workers = workerBudget();
   if (workers > 1 && lineCount >= 2 * kBlockLines) {
     return searchBlocks(file, scans, workers, m_workerSearches, options, expr, progress, report,
                         Hits, WordMatrix);
   }
+  LineKeeper keep(file, options, Hits, WordMatrix);
   std::string padded;
+  std::vector<LineHit> found;
   if (scans && !report.yields()) {
-    Status status = searchScannedLines(*m_compiled, file, 0, lineCount, padded, &progress, keep);
+    Status status =
+        searchScannedLines(*m_compiled, file, 0, lineCount, padded, found, &progress, keep);
     if (status.isOk() && lineCount > 0) {
       progress = static_cast<int>(lineCount);
     }
     return status;
   }
   const bool yields = report.yields();
-  const auto yieldAndKeep = [&](TResultStr&& hit, const HitPlace& place) {
+  const auto yieldAtHit = [&] {
     if (yields) {
       report.yield();
     }
-    keep(std::move(hit), place);
   };
   for (std::size_t i = 0; i < lineCount; ++i) {
     progress = static_cast<int>(i + 1);
     if (yields) {
       report.yield();
     }
-    if (Status status = searchLine(*m_compiled, file, i, padded, yieldAndKeep); !status.isOk()) {
+    if (Status status = searchLineHits(*m_compiled, file, i, padded, found, yieldAtHit, keep);
+        !status.isOk()) {
       return status;
     }
   }

@@ -416,7 +416,7 @@ void TStat::CollectCollocates(const TWordMatrix& wordMatrix, int leftSpan, int r
       leftSpan, rightSpan, ignoreCase, modes, yield);
 }
 
-void TStat::CollectCollocatesOfHits(const TArrResultStr& hits, int leftWidth, int leftSpan,
+void TStat::CollectCollocatesOfHits(const HitList& hits, int leftWidth, int leftSpan,
                                     int rightSpan, bool ignoreCase, CollocateModes modes,
                                     const YieldFn& yield, const YieldFn& hitsRead) {
   CollocateSlots slots;

@@ -430,7 +430,7 @@ void ColligatePageTest::doubleClickShowsTheHitsWithAndWithoutInsert() {
   QVERIFY(!pane->isBlank());
   QVERIFY(f.find<QWidget>("plColDetails")->isEnabled());
   for (const auto& hit : f.page().ColligateDetails.sourceHits) {
-    QVERIFY2(hit.Right.find("sat") != std::string::npos, hit.Right.c_str());
+    QVERIFY2(hit.Right.find("sat") != std::string::npos, std::string(hit.Right).c_str());
   }
   // Without "Insert" the next row replaces the hits; with it they add up.
   f.doubleClickRow(f.rowOf("ate"));

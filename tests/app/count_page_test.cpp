@@ -153,13 +153,13 @@ velmora::ConcordanceView detailView(const velmora::TArrResultStr& hits) {
   return view;
 }
 
-velmora::TArrResultStr hitsOfGroup(const velmora::TArrResultStr& engineHits,
+velmora::TArrResultStr hitsOfGroup(const velmora::HitList& engineHits,
                                    const velmora::TResultStr& group) {
   velmora::TArrResultStr hits;
   std::size_t start = 0;
   for (std::size_t comma; (comma = group.HitList.find(',', start)) != std::string::npos;
        start = comma + 1) {
-    hits.push_back(engineHits[std::stoul(group.HitList.substr(start, comma - start))]);
+    hits.push_back(engineHits[std::stoul(group.HitList.substr(start, comma - start))].record());
   }
   return hits;
 }
@@ -396,7 +396,7 @@ void CountPageTest::drillDownReplacesOrInserts() {
   QVERIFY(first.size() >= 2);
 
   f.doubleClickRow(0);
-  QCOMPARE(f.page().CountDetails.sourceHits, first);
+  QCOMPARE(f.page().CountDetails.sourceHits.records(), first);
   const auto view = detailView(first);
   QCOMPARE(f.detail()->lines(), paneLines(view.paneText));
   QCOMPARE(f.page().CountDetails.rows(), view.rows);
@@ -406,7 +406,7 @@ void CountPageTest::drillDownReplacesOrInserts() {
 
   // Without "Insert" the next row replaces the pane's hits.
   f.doubleClickRow(1);
-  QCOMPARE(f.page().CountDetails.sourceHits, second);
+  QCOMPARE(f.page().CountDetails.sourceHits.records(), second);
 
   // Checking "Insert" empties the hits, so the next row shows alone; the
   // rows after it add to it, and the whole is sorted anew.
@@ -414,11 +414,11 @@ void CountPageTest::drillDownReplacesOrInserts() {
   QVERIFY(f.page().CountDetails.sourceHits.empty());
   QCOMPARE(f.detail()->lines(), paneLines(detailView(second).paneText));  // text stays
   f.doubleClickRow(0);
-  QCOMPARE(f.page().CountDetails.sourceHits, first);
+  QCOMPARE(f.page().CountDetails.sourceHits.records(), first);
   f.doubleClickRow(1);
   velmora::TArrResultStr both = first;
   both.insert(both.end(), second.begin(), second.end());
-  QCOMPARE(f.page().CountDetails.sourceHits, both);
+  QCOMPARE(f.page().CountDetails.sourceHits.records(), both);
   QCOMPARE(f.detail()->lines(), paneLines(detailView(both).paneText));
   QCOMPARE(f.status(), QString::number(both.size()) + " hit(s).");
 
@@ -432,7 +432,7 @@ void CountPageTest::drillDownReplacesOrInserts() {
   // Unchecking empties them again: one row's hits.
   clickBox(f.find<QCheckBox>("crbxInsert"));
   f.doubleClickRow(1);
-  QCOMPARE(f.page().CountDetails.sourceHits, second);
+  QCOMPARE(f.page().CountDetails.sourceHits.records(), second);
 
   // The caret line's hit in the tags goes to the status line.
   f.detail()->setFocus();
@@ -451,10 +451,10 @@ void CountPageTest::drillDownReadsTheCountsOwnHits() {
   // A later search on the shared engine (the Query page's) finds one hit.
   velmora::TQuery& shared = *f.window().state().SearchEngine;
   shared.Clear();
-  shared.Hits.push_back(engine.Hits.back());
+  shared.Hits.push_back(engine.Hits[engine.Hits.size() - 1]);
   const int last = f.model()->rowCount() - 1;
   f.doubleClickRow(last);
-  QCOMPARE(f.page().CountDetails.sourceHits,
+  QCOMPARE(f.page().CountDetails.sourceHits.records(),
            hitsOfGroup(engine.Hits, expected.groups[static_cast<std::size_t>(last)]));
 }
 

@@ -498,7 +498,7 @@ void QueryPageTest::queryKeepsItsOwnHits() {
   // A count on the shared engine replaces its hits.
   w.window().state().SearchEngine->Clear();
   QCOMPARE(w.page()->concordance().sourceHits.size(), before.size());
-  QCOMPARE(w.page()->concordance().sourceHits.front().Center, before.front().Center);
+  QCOMPARE(w.page()->concordance().sourceHits[0].Center, before[0].Center);
 }
 
 VELMORA_QTEST_MAIN(QueryPageTest)

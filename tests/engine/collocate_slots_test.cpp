@@ -65,7 +65,7 @@ std::vector<std::string> literalTable(const TArrResultStr& hits, int leftWidth, 
   return table.lines();
 }
 
-std::vector<std::string> fastTable(const TArrResultStr& hits, int leftWidth, int leftSpan,
+std::vector<std::string> fastTable(const HitList& hits, int leftWidth, int leftSpan,
                                    int rightSpan, bool ignoreCase, std::string_view mode) {
   TStat stats;
   stats.SetSeparator(kTagged);
@@ -183,7 +183,7 @@ TEST(CollocateSlots, SharedCorpusTablesEqualTheLiteralGrouping) {
     ASSERT_FALSE(engine.Hits.empty()) << node;
     for (const std::string_view mode : {kModeBoth, kModeWord, kModePos}) {
       SCOPED_TRACE(testing::Message() << node << " " << mode);
-      EXPECT_EQ(literalTable(engine.Hits, 5, 5, 4, true, mode),
+      EXPECT_EQ(literalTable(engine.Hits.records(), 5, 5, 4, true, mode),
                 fastTable(engine.Hits, 5, 5, 4, true, mode));
     }
   }

@@ -67,7 +67,7 @@ void expectLiteralCount(const std::vector<std::string>& paths, const std::string
   const CountRunResult result = RunCount(engine, paths, expression, sepClass, settings);
   ASSERT_TRUE(result.search.status.isOk()) << result.search.status.message();
   const std::string fast = CountSaveText(result.groups, result.widths, settings.sortType);
-  const std::string literal = literalCount(engine.Hits, settings, sepClass);
+  const std::string literal = literalCount(engine.Hits.records(), settings, sepClass);
   EXPECT_TRUE(fast == literal) << expression << " " << settings.modes.left << ","
                                << settings.modes.center << "," << settings.modes.right << " "
                                << settings.sortType << " case " << settings.caseSensitive << ": "

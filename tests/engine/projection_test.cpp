@@ -89,7 +89,7 @@ TEST_F(ProjectHitsTest, AgreesWithProjectTokensOnRandomTexts) {
     const std::string modes[3] = {kModes[rng() % 4], kModes[rng() % 4], kModes[rng() % 4]};
     TArrResultStr out;
     TColumnWidths widths;
-    ProjectHits(modes[0], modes[1], modes[2], {hit}, out, widths, sepClass);
+    ProjectHits(modes[0], modes[1], modes[2], TArrResultStr{hit}, out, widths, sepClass);
     ASSERT_EQ(TDisplay::ProjectTokens(hit.Left, sepClass, modes[0]), out[0].Left)
         << "[" << hit.Left << "] " << sepClass << " " << modes[0];
     ASSERT_EQ(TDisplay::ProjectTokens(hit.Center, sepClass, modes[1]), out[0].Center)

@@ -43,7 +43,7 @@ class QueryTest : public ::testing::Test {
   std::vector<Hit> hits() const {
     std::vector<Hit> out;
     for (const auto& hit : m_engine.Hits) {
-      out.push_back({hit.Left, hit.Center, hit.Right});
+      out.push_back({std::string(hit.Left), std::string(hit.Center), std::string(hit.Right)});
     }
     return out;
   }
@@ -58,7 +58,7 @@ const std::string kLine = "the_AT cat_NN1 sat_VVD";
 TEST_F(QueryTest, OneHitWithItsContexts) {
   ASSERT_TRUE(search(kLine, "cat_NN1", 1, 1).isOk());
   EXPECT_EQ(Hits({{"the_AT", "cat_NN1", "sat_VVD"}}), hits());
-  const TResultStr& hit = m_engine.Hits[0];
+  const TResultStr hit = m_engine.Hits[0].record();
   EXPECT_EQ("corpus.txt", hit.FileName);
   EXPECT_EQ("", hit.HitList);
   EXPECT_EQ(0, hit.HitIndex);
@@ -228,7 +228,8 @@ TEST_F(QueryTest, HitSinkTakesEachHitInPlaceOfHits) {
   std::vector<std::string> sunk;
   int progress = 0;
   SearchOptions options{.leftSpan = 0, .rightSpan = 1, .buildMatrix = true};
-  options.hitSink = [&](TResultStr&& hit) {
+  options.hitSink = [&](const HitView& view) {
+    const TResultStr hit = view.record();
     // Each hit arrives while its line is searched, before the next line.
     sunk.push_back(std::to_string(progress) + " " + hit.FileName + " " + hit.Center + " " +
                    hit.Right);
@@ -249,7 +250,7 @@ TEST_F(QueryTest, KeptPatternFollowsEveryInputItWasMadeFrom) {
     m_engine.Clear();
     EXPECT_TRUE(m_engine.Search(expr, options, progress).isOk());
     std::string out;
-    for (const auto& hit : m_engine.Hits) {
+    for (const TResultStr& hit : m_engine.Hits.records()) {
       out += hit.Left + "|" + hit.Center + "|" + hit.Right + ";";
     }
     return out;

@@ -302,7 +302,7 @@ TEST_P(SearchDifferentialTest, ProductionEqualsReference) {
                   status.code() == Status::Code::kResourceLimit);
         ASSERT_EQ(expected.hits.size(), engine.Hits.size());
         for (std::size_t h = 0; h < expected.hits.size(); ++h) {
-          ASSERT_EQ(expected.hits[h], engine.Hits[h]) << "hit " << h;
+          ASSERT_EQ(expected.hits[h], engine.Hits[h].record()) << "hit " << h;
         }
         ASSERT_EQ(expected.matrix.size(), engine.WordMatrix.size());
         for (std::size_t h = 0; h < expected.matrix.size(); ++h) {
@@ -362,7 +362,7 @@ class ParallelSearchTest : public ::testing::Test {
             EXPECT_EQ(expected.status.code(), status.code());
             ASSERT_EQ(expected.hits.size(), engine.Hits.size());
             for (std::size_t h = 0; h < expected.hits.size(); ++h) {
-              ASSERT_EQ(expected.hits[h], engine.Hits[h]) << "hit " << h;
+              ASSERT_EQ(expected.hits[h], engine.Hits[h].record()) << "hit " << h;
             }
             ASSERT_EQ(expected.matrix.size(), engine.WordMatrix.size());
             for (std::size_t h = 0; h < expected.matrix.size(); ++h) {
@@ -372,7 +372,7 @@ class ParallelSearchTest : public ::testing::Test {
             std::vector<TResultStr> sunk;
             SearchOptions sinkOptions{
                 .caseSensitive = caseSensitive, .leftSpan = left, .rightSpan = right};
-            sinkOptions.hitSink = [&](TResultStr&& hit) { sunk.push_back(std::move(hit)); };
+            sinkOptions.hitSink = [&](const HitView& hit) { sunk.push_back(hit.record()); };
             engine.Clear();
             EXPECT_EQ(status.code(), engine.Search(expr, sinkOptions, progress).code());
             ASSERT_EQ(expected.hits, sunk);

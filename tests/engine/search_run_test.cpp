@@ -61,7 +61,7 @@ class RunSearchTest : public ::testing::Test {
   std::vector<std::string> centers() const {
     std::vector<std::string> out;
     for (const auto& hit : m_engine.Hits) {
-      out.push_back(hit.FileName + ":" + hit.Center);
+      out.push_back(std::string(hit.FileName) + ":" + std::string(hit.Center));
     }
     return out;
   }
@@ -95,7 +95,7 @@ TEST_F(RunSearchTest, FilesInOrderWithProgress) {
   int line = 0;
   testing::RecordingProgress progress;
   progress.onYield = [&] { progress.events.push_back("line " + std::to_string(line)); };
-  m_engine.Hits.push_back({});  // cleared first
+  m_engine.Hits.push_back(TResultStr{});  // cleared first
   const SearchRunResult result =
       RunSearch(m_engine, {one, two}, "x_A",
                 {.sepClass = "[_]",

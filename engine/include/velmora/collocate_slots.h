@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "velmora/hit_list.h"
 #include "velmora/progress.h"
 #include "velmora/tokens.h"
 
@@ -25,7 +26,7 @@ class CollocateSlots {
   // 0..kSlotCount) of every hit. leftWidth is the left context width of the
   // search that found the hits. Runs on every worker; yield runs on the
   // calling thread.
-  void build(const TArrResultStr& hits, int leftWidth, int leftHeld, int rightHeld,
+  void build(const HitList& hits, int leftWidth, int leftHeld, int rightHeld,
              const YieldFn& yield = {});
   void clear();
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "velmora/hit_list.h"
 #include "velmora/progress.h"
 #include "velmora/projection.h"
 #include "velmora/string_list.h"
@@ -72,7 +73,7 @@ void GroupHits(TArrResultStr& Hits, bool CaseSensitive, const YieldFn& yield = {
 // ProjectHits followed by GroupHits, without the display records between
 // them: the same groups and the same widths, yield running as often.
 void ProjectAndGroupHits(std::string_view LeftMode, std::string_view CenterMode,
-                         std::string_view RightMode, const TArrResultStr& Source,
+                         std::string_view RightMode, const HitList& Source,
                          TArrResultStr& Groups, TColumnWidths& Widths, std::string_view SepClass,
                          bool CaseSensitive, const YieldFn& yield = {});
 

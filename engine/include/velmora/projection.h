@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "velmora/hit_list.h"
 #include "velmora/progress.h"
 #include "velmora/string_list.h"
 #include "velmora/tokens.h"
@@ -35,7 +36,7 @@ inline constexpr std::string_view kSortFreq = "Freq.";
 // projected by ProjectTokens under SepClass, FileName copied, HitIndex the
 // position of the hit in Source. yield runs once per record. Source may be Out.
 void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::string_view RightMode,
-                 const TArrResultStr& Source, TArrResultStr& Out, TColumnWidths& Widths,
+                 const HitList& Source, TArrResultStr& Out, TColumnWidths& Widths,
                  std::string_view SepClass, const YieldFn& yield = {});
 
 namespace TDisplay {

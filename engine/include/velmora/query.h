@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "velmora/hit_list.h"
 #include "velmora/progress.h"
 #include "velmora/status.h"
 #include "velmora/text_file.h"
@@ -21,8 +22,9 @@ namespace velmora {
 
 class CompiledSearch;
 
-// Takes each hit as it is found, in place of Hits.
-using HitSink = std::function<void(TResultStr&& hit)>;
+// Takes each hit as it is found, in place of Hits. The view is valid during
+// the call only.
+using HitSink = std::function<void(const HitView& hit)>;
 
 // Where a hit's node stands in the loaded file: the index of its line in
 // Lines and the number of tokens of that line before the node, as the line is
@@ -54,7 +56,7 @@ class TQuery {
   TQuery(const TQuery&) = delete;
   TQuery& operator=(const TQuery&) = delete;
 
-  TArrResultStr Hits;       // since the last Clear, in the order found
+  HitList Hits;             // since the last Clear, in the order found
   TWordMatrix WordMatrix;   // one element per hit of searches that asked for it
   std::string Separator;    // the separator class of the last Load; empty: raw data
   std::string CurrentFile;  // the loaded file's name without its folder

@@ -13,6 +13,7 @@
 #include "velmora/collocate_slots.h"
 #include "velmora/measures.h"
 #include "velmora/param_info.h"
+#include "velmora/hit_list.h"
 #include "velmora/progress.h"
 #include "velmora/status.h"
 #include "velmora/text_file.h"
@@ -173,7 +174,7 @@ class TStat {
   // is kept. leftWidth is the left context width of the search that found
   // the hits. hitsRead (optional) runs once every hit has been read, before
   // the grouping: the hits may be let go there.
-  void CollectCollocatesOfHits(const TArrResultStr& hits, int leftWidth, int leftSpan,
+  void CollectCollocatesOfHits(const HitList& hits, int leftWidth, int leftSpan,
                                int rightSpan, bool ignoreCase, CollocateModes modes = {},
                                const YieldFn& yield = {}, const YieldFn& hitsRead = {});
   // The same from the hits' slots, cut before (spans beyond the held slots

@@ -146,7 +146,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
       m_slots.rightHeld() < rightHeld || m_slots.hitCount() == 0) {
     m_slots.build(m_nodeEngine.Hits, m_hits.leftWidth, leftHeld, rightHeld, yield);
   }
-  TArrResultStr released;
+  HitList released;
   if (!settings.keepHits) {
     // Nothing reads the hits after their slots: another worker lets them go
     // while the collocates are grouped.
@@ -164,7 +164,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
     released = {};
     collect();
   } else {
-    forkJoin([&] { TArrResultStr().swap(released); }, collect);
+    forkJoin([&] { released.clear(); }, collect);
   }
   if (!settings.keepHits) {
     m_slots.clear();

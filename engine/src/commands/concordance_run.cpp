@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-void RenderHits(const TArrResultStr& hits, std::string_view sepClass,
+void RenderHits(const HitList& hits, std::string_view sepClass,
                 const ConcordanceSettings& settings, ConcordanceView& view, Progress& progress) {
   view.paneText.clear();
   view.rows.clear();

@@ -14,7 +14,7 @@ DispersionRunResult RunDispersion(TQuery& engine, const std::vector<std::string>
   collectDispersion(settings, collector);
   settings.changeMode = false;
   // Only the places are wanted: the hits go as they are found.
-  settings.hitSink = [](TResultStr&&) {};
+  settings.hitSink = [](const HitView&) {};
   DispersionRunResult result;
   result.search = RunQuery(engine, paths, typedExpression, sepClass, settings, progress).search;
   if (result.search.status.isOk()) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "velmora/hit_list.h"
 #include "velmora/projection.h"
 #include "velmora/rendering.h"
 #include "velmora/tokens.h"
@@ -36,7 +37,7 @@ struct ConcordanceSettings {
 // Projects hits afresh (in the engine's order) with the separator class and
 // renders them sorted. No hits: an empty pane, no rows, the layout left as
 // given. progress: a yield per record projected, then the rendering's gauge.
-void RenderHits(const TArrResultStr& hits, std::string_view sepClass,
+void RenderHits(const HitList& hits, std::string_view sepClass,
                 const ConcordanceSettings& settings, ConcordanceView& view,
                 Progress& progress = noProgress());
 

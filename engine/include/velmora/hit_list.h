@@ -1,0 +1,144 @@
+// The hits of a search held compactly: each hit refers by offsets to the
+// text of its line, and every line that has hits is held once, in an arena,
+// however many hits it has. A hit costs 40 bytes beyond that text. Reading
+// a hit gives a view whose Left, Center, Right and FileName are the texts of
+// the hit record (TResultStr) without copying them.
+//
+// Copies of a list share its text: copying costs the 40 bytes per hit only,
+// and the text lives as long as any list that refers to it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/tokens.h"
+
+namespace velmora {
+
+// One hit as its record's texts, valid while the list it came from (or the
+// line it was cut from) lives.
+struct HitView {
+  std::string_view Left;
+  std::string_view Center;
+  std::string_view Right;
+  std::string_view FileName;
+
+  // The hit as a record with its own strings.
+  TResultStr record() const;
+};
+
+// Where a hit's texts stand in the line it was found in (byte offsets).
+struct HitPieces {
+  uint32_t leftBegin = 0;
+  uint32_t leftSize = 0;
+  uint32_t centerBegin = 0;
+  uint32_t centerSize = 0;
+  uint32_t rightBegin = 0;
+  uint32_t rightSize = 0;
+};
+
+// The view of pieces cut from line.
+HitView viewOf(std::string_view line, const HitPieces& pieces, std::string_view fileName);
+
+class HitList {
+ public:
+  HitList();
+  // Hits given as records (drill-downs, tests): their texts are copied in.
+  HitList(const TArrResultStr& records);  // NOLINT(google-explicit-constructor)
+  HitList(const HitList&);
+  HitList(HitList&&) noexcept;
+  HitList& operator=(const HitList&);
+  HitList& operator=(HitList&&) noexcept;
+  ~HitList();
+
+  std::size_t size() const { return m_refs.size(); }
+  bool empty() const { return m_refs.empty(); }
+  HitView operator[](std::size_t i) const;
+
+  // Drops every hit and this list's hold on their text (which goes when no
+  // copy holds it either).
+  void clear();
+  void reserve(std::size_t count) { m_refs.reserve(count); }
+  void swap(HitList& other) noexcept;
+
+  // Appends the hits found in one line: the part of line that they cover is
+  // copied in once, and each hit refers to it.
+  void addLine(std::string_view line, std::span<const HitPieces> pieces, std::string_view fileName);
+  // Appends one hit, copying its texts in.
+  void push_back(const TResultStr& hit);
+  void push_back(const HitView& hit);
+  // Appends hit i of from, sharing from's text.
+  void appendFrom(const HitList& from, std::size_t i);
+  // Appends every hit of other in order, taking over its text.
+  void append(HitList&& other);
+
+  // Moves the text into one chunk of its exact size, for a list that is
+  // complete (a block of a search handed on).
+  // REQUIRES: every hit was added by addLine or push_back.
+  void compact();
+
+  // Every hit as a record with its own strings.
+  TArrResultStr records() const;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = HitView;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = HitView;
+
+    const_iterator() = default;
+    const_iterator(const HitList* list, std::size_t i) : m_list(list), m_i(i) {}
+    HitView operator*() const { return (*m_list)[m_i]; }
+    const_iterator& operator++() {
+      ++m_i;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator was = *this;
+      ++m_i;
+      return was;
+    }
+    difference_type operator-(const const_iterator& other) const {
+      return static_cast<difference_type>(m_i) - static_cast<difference_type>(other.m_i);
+    }
+    bool operator==(const const_iterator& other) const { return m_i == other.m_i; }
+
+   private:
+    const HitList* m_list = nullptr;
+    std::size_t m_i = 0;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, m_refs.size()}; }
+
+  struct Text;  // the arena: chunks of line text and the file names
+
+ private:
+  struct Ref {
+    const char* text = nullptr;         // the part of its line the hit covers
+    const std::string* file = nullptr;  // its file name, held by a Text
+    uint32_t leftOffset = 0;            // the pieces, as offsets from text
+    uint32_t leftSize = 0;
+    uint32_t centerOffset = 0;
+    uint32_t centerSize = 0;
+    uint32_t rightOffset = 0;
+    uint32_t rightSize = 0;
+  };
+
+  Text& ownText();
+  const std::string* fileNamed(std::string_view fileName);
+  void holdTextsOf(const HitList& from);
+
+  std::vector<Ref> m_refs;
+  std::shared_ptr<Text> m_own;                  // where this list copies text to
+  std::vector<std::shared_ptr<Text>> m_shared;  // texts of hits taken from other lists
+};
+
+}  // namespace velmora
