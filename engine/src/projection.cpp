@@ -53,14 +53,33 @@ std::pair<std::size_t, std::size_t> appendReversed(std::string& out, std::string
 enum class KeyForm { AsWritten, Reversed };
 
 // Puts records[lo..] in the order of the sorted keys: position k receives the
-// record that key k stands for. The permutation is followed cycle by cycle,
-// so each record moves once and no second array is needed.
+// record that key k stands for. A large range is gathered into a new array
+// on every core (following the permutation's cycles on one thread took
+// seconds for millions of records, each move a cache miss); a small one is
+// permuted in place, cycle by cycle, so that each record moves once.
 template <typename Key>
 void applyOrder(TArrResultStr& records, int lo, const std::vector<Key>& keys) {
   const std::size_t count = keys.size();
-  const auto at = [&](std::size_t k) -> TResultStr& {
-    return records[static_cast<std::size_t>(lo) + k];
-  };
+  const auto first = static_cast<std::size_t>(lo);
+  if (count >= kParallelMinimum) {
+    TArrResultStr sorted(count);
+    parallelFor(count, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        sorted[k] = std::move(records[first + keys[k].index]);
+      }
+    });
+    if (first == 0 && count == records.size()) {
+      records.swap(sorted);
+      return;
+    }
+    parallelFor(count, [&](std::size_t begin, std::size_t end) {
+      std::move(sorted.begin() + static_cast<std::ptrdiff_t>(begin),
+                sorted.begin() + static_cast<std::ptrdiff_t>(end),
+                records.begin() + static_cast<std::ptrdiff_t>(first + begin));
+    });
+    return;
+  }
+  const auto at = [&](std::size_t k) -> TResultStr& { return records[first + k]; };
   std::vector<bool> placed(count, false);
   for (std::size_t start = 0; start < count; ++start) {
     if (placed[start]) {

@@ -43,7 +43,7 @@ SearchRunResult RunSearch(TQuery& engine, const std::vector<std::string>& paths,
     result.status = engine.Load(paths[static_cast<std::size_t>(n)], settings.sepClass, lineCount);
     if (!result.status.isOk()) {
       line = 0;
-      return result;
+      break;
     }
     if (settings.fileLoaded) {
       settings.fileLoaded(engine);
@@ -56,9 +56,12 @@ SearchRunResult RunSearch(TQuery& engine, const std::vector<std::string>& paths,
       result.patternError = searched.message();
     } else if (!searched.isOk()) {
       result.status = searched;
-      return result;
+      break;
     }
   }
+  // A file's lines are read only while it is searched: the hits hold what
+  // they need of them, and a big corpus file is not kept beside its hits.
+  engine.Lines.clear();
   return result;
 }
 
