@@ -192,12 +192,15 @@ void HitList::push_back(const HitView& hit) {
 }
 
 void HitList::push_back(const TResultStr& hit) {
-  push_back(HitView{.Left = hit.Left, .Center = hit.Center, .Right = hit.Right,
-                    .FileName = hit.FileName});
+  push_back(HitView{
+      .Left = hit.Left, .Center = hit.Center, .Right = hit.Right, .FileName = hit.FileName});
 }
 
 void HitList::compact() {
-  if (!m_own || (m_own->chunks.size() < 2 && m_own->room == 0)) {
+  // Only a text no other list refers to is moved, and only when every hit
+  // refers to it.
+  if (!m_own || m_own.use_count() > 1 || !m_shared.empty() ||
+      (m_own->chunks.size() < 2 && m_own->room == 0)) {
     return;
   }
   Text& own = *m_own;

@@ -239,7 +239,8 @@ Status searchScannedLines(CompiledSearch& compiled, const FileSearch& file, std:
     if (progress != nullptr) {
       *progress = static_cast<int>(i + 1);
     }
-    if (Status status = searchLineHits(compiled, file, i, padded, found, [] {}, onLine);
+    if (Status status = searchLineHits(
+            compiled, file, i, padded, found, [] {}, onLine);
         !status.isOk()) {
       return status;
     }
@@ -369,12 +370,12 @@ Status searchBlocks(const FileSearch& file, bool scans, unsigned workers,
       keeper(line, lineHits);
     };
     if (scans) {
-      out.status = searchScannedLines(compiled, file, begin, out.end, padded[worker],
-                                      found[worker], nullptr, collect);
+      out.status = searchScannedLines(compiled, file, begin, out.end, padded[worker], found[worker],
+                                      nullptr, collect);
     } else {
       for (std::size_t i = begin; i < out.end && out.status.isOk(); ++i) {
-        out.status =
-            searchLineHits(compiled, file, i, padded[worker], found[worker], [] {}, collect);
+        out.status = searchLineHits(
+            compiled, file, i, padded[worker], found[worker], [] {}, collect);
       }
     }
     out.hits.compact();

@@ -79,8 +79,8 @@ class HitList {
   void append(HitList&& other);
 
   // Moves the text into one chunk of its exact size, for a list that is
-  // complete (a block of a search handed on).
-  // REQUIRES: every hit was added by addLine or push_back.
+  // complete (a block of a search handed on). Does nothing when a copy
+  // shares the text or hits were taken from other lists.
   void compact();
 
   // Every hit as a record with its own strings.

@@ -1,0 +1,94 @@
+#include "velmora/hit_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+TResultStr hit(std::string left, std::string center, std::string right, std::string file) {
+  TResultStr record;
+  record.Left = std::move(left);
+  record.Center = std::move(center);
+  record.Right = std::move(right);
+  record.FileName = std::move(file);
+  return record;
+}
+
+// Hits of one line refer to one copy of the part they cover, and each reads
+// back its own pieces, also where pieces are empty or overlap.
+TEST(HitList, HitsOfALineShareItsText) {
+  std::string line = " ##_## a_X b_Y c_Z ##_## ";
+  const auto at = [&](std::string_view piece) { return static_cast<uint32_t>(line.find(piece)); };
+  const std::vector<HitPieces> pieces = {{.leftBegin = at("##_## a"),
+                                          .leftSize = 5,
+                                          .centerBegin = at("a_X"),
+                                          .centerSize = 3,
+                                          .rightBegin = at("b_Y"),
+                                          .rightSize = 3},
+                                         {.leftBegin = at("a_X"),
+                                          .leftSize = 3,
+                                          .centerBegin = at("b_Y"),
+                                          .centerSize = 3,
+                                          .rightBegin = at("c_Z"),
+                                          .rightSize = 3},
+                                         // No contexts asked for: the empty pieces stand nowhere.
+                                         {.centerBegin = at("c_Z"), .centerSize = 3}};
+  HitList hits;
+  hits.addLine(line, pieces, "one.txt");
+  line.assign(line.size(), '?');  // the list holds its own copy
+  ASSERT_EQ(3u, hits.size());
+  EXPECT_EQ(hit("##_##", "a_X", "b_Y", "one.txt"), hits[0].record());
+  EXPECT_EQ(hit("a_X", "b_Y", "c_Z", "one.txt"), hits[1].record());
+  EXPECT_EQ(hit("", "c_Z", "", "one.txt"), hits[2].record());
+  // One copy of the covered part serves all three hits.
+  EXPECT_EQ(hits[0].Center.data() + 4, hits[1].Center.data());
+}
+
+// Records given one by one come back unchanged, however many chunks their
+// texts fill: a hit's three texts never straddle two chunks.
+TEST(HitList, RecordsRoundTripAcrossChunks) {
+  TArrResultStr records;
+  for (int k = 0; k < 3000; ++k) {
+    const std::string word(static_cast<std::size_t>(k % 700), static_cast<char>('a' + k % 26));
+    records.push_back(
+        hit(word + "_L", std::to_string(k), "_R" + word, "f" + std::to_string(k / 1000)));
+  }
+  const HitList hits(records);
+  EXPECT_EQ(records, hits.records());
+  HitList compacted(records);
+  compacted.compact();
+  EXPECT_EQ(records, compacted.records());
+  // A list whose text a copy shares leaves it where the copy reads it.
+  HitList copy = hits;
+  copy.compact();
+  EXPECT_EQ(records, copy.records());
+  EXPECT_EQ(records, hits.records());
+}
+
+// Copies, drill-downs and merged blocks keep the text they refer to alive
+// after the list it came from is cleared.
+TEST(HitList, SharedTextOutlivesItsSource) {
+  HitList engine({hit("a", "b", "c", "x.txt"), hit("d", "e", "f", "x.txt")});
+  HitList block({hit("g", "h", "i", "y.txt")});
+  const HitList copy = engine;
+  HitList drillDown;
+  drillDown.appendFrom(engine, 1);
+  drillDown.appendFrom(engine, 0);
+  engine.append(std::move(block));
+  EXPECT_TRUE(block.empty());
+  const HitList merged = engine;
+  engine.clear();
+  EXPECT_TRUE(engine.empty());
+  EXPECT_EQ((TArrResultStr{hit("a", "b", "c", "x.txt"), hit("d", "e", "f", "x.txt")}),
+            copy.records());
+  EXPECT_EQ((TArrResultStr{hit("d", "e", "f", "x.txt"), hit("a", "b", "c", "x.txt")}),
+            drillDown.records());
+  EXPECT_EQ("y.txt", merged[2].FileName);
+  EXPECT_EQ("h", merged[2].Center);
+}
+
+}  // namespace
+}  // namespace velmora
