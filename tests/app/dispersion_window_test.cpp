@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include "count_page.h"
 #include "dispersion_window.h"
 #include "offscreen_main.h"
 #include "query_window.h"
@@ -24,6 +25,7 @@ class DispersionWindowTest : public QObject {
   void plotsTheResultAndShowsAClickedHit();
   void hidesFilesWithoutHits();
   void savesPngSvgAndFigures();
+  void plotIsOfThePanesOwnSearchOnly();
 };
 
 namespace {
@@ -139,6 +141,41 @@ void DispersionWindowTest::savesPngSvgAndFigures() {
   const auto data = w.page()->dispersion();
   QCOMPARE(readFileBytes(tsv),
            QByteArray::fromStdString(velmora::dispersionTable(data->files, data->measures)));
+  QCOMPARE(w.prompts().unexpected, 0);
+}
+
+void DispersionWindowTest::plotIsOfThePanesOwnSearchOnly() {
+  QueryWindow w;
+  w.openCorpus(plotCorpus());
+  w.query("cat_NN1");  // two hits in a.txt, one in c.txt
+  QTest::mouseClick(w.button("btnPlot"), Qt::LeftButton);
+  velmora::DispersionWindow* window = w.page()->plotWindow();
+  QCheckBox* changeMode = w.check("crbxReSort");
+
+  // Change Mode shows the page's own hits anew: the plot is still theirs.
+  changeMode->click();
+  w.clickQuery();
+  QVERIFY(w.page()->dispersion() != nullptr);
+  QVERIFY(w.button("btnPlot")->isEnabled());
+
+  // A count on the shared engine that finds as many hits (one per file):
+  // Change Mode then shows the count's hits, which the plot does not describe.
+  w.window().pages()->setCurrentWidget(w.window().countPage());
+  w.typeInto(w.combo("cbxInputStrN"), "no_AT|a_AT");
+  QTest::mouseClick(w.button("btnQueryN"), Qt::LeftButton);
+  QCOMPARE(w.window().state().SearchEngine->Hits.size(), std::size_t{3});
+  w.window().pages()->setCurrentWidget(w.page());
+  w.clickQuery();
+  QCOMPARE(w.label("lblInfo")->text(), QString("    Hit(s): 3"));
+  QVERIFY(w.page()->dispersion() == nullptr);
+  QVERIFY(!w.button("btnPlot")->isEnabled());
+  QVERIFY(window->plot()->scene().rows.empty());
+
+  // The page's own search plots again.
+  changeMode->click();
+  w.query("cat_NN1");
+  QVERIFY(w.page()->dispersion() != nullptr);
+  QCOMPARE(window->plot()->scene().rows.size(), std::size_t{3});
   QCOMPARE(w.prompts().unexpected, 0);
 }
 
