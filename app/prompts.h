@@ -1,6 +1,6 @@
 // Every question and message the window asks or shows, every dialog it opens
-// (the print dialog among them) and every hand-over to the desktop shell go through this interface,
-// so that tests can answer them from a script.
+// (the print dialog among them) and every hand-over to the desktop shell go
+// through this interface, so that tests can answer them from a script.
 #pragma once
 
 #include <QColor>

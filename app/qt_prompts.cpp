@@ -60,7 +60,7 @@ Prompts::SaveChoice QtPrompts::chooseSaveFile(QWidget* parent, const QString& ti
 
 bool QtPrompts::choosePrinter(QWidget* parent, QPrinter& printer) {
   QPrintDialog dialog(&printer, parent);
-  // One page, always the whole plot: no range to choose.
+  // The window prints single pages: there is no range of pages to choose.
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   return dialog.exec() == QDialog::Accepted;
 }
