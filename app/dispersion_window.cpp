@@ -3,8 +3,10 @@
 #include <QBuffer>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -12,6 +14,7 @@
 
 #include "pane_save.h"
 #include "plot_painter.h"
+#include "plot_print.h"
 #include "qt_text.h"
 #include "velmora/text_file.h"
 #include "widget_names.h"
@@ -74,10 +77,16 @@ DispersionWindow::DispersionWindow(WindowContext& context, QWidget* parent)
   crbxEmptyFiles = named(new QCheckBox(tr("Show files without hits"), this), "crbxEmptyFiles");
   crbxEmptyFiles->setChecked(true);
   btnSavePlot = named(new QPushButton(tr("Save..."), this), "btnSavePlot", tr("Save the plot"));
+  btnPrintPlot = named(new QPushButton(tr("Print..."), this), "btnPrintPlot", tr("Print the plot"));
+  btnPrintPlot->setShortcut(QKeySequence::Print);
+  btnPrintPlot->setToolTip(
+      tr("Print the plot on one page (%1)")
+          .arg(QKeySequence(QKeySequence::Print).toString(QKeySequence::NativeText)));
   auto* row = new QHBoxLayout;
   row->addWidget(lblPlotInfo, 1);
   row->addWidget(crbxEmptyFiles);
   row->addWidget(btnSavePlot);
+  row->addWidget(btnPrintPlot);
 
   m_plot = named(new DispersionPlot, "pbxPlot", tr("Dispersion plot"));
   m_scroll = new QScrollArea(this);
@@ -89,16 +98,20 @@ DispersionWindow::DispersionWindow(WindowContext& context, QWidget* parent)
 
   connect(crbxEmptyFiles, &QCheckBox::clicked, this, &DispersionWindow::crbxEmptyFilesClick);
   connect(btnSavePlot, &QPushButton::clicked, this, &DispersionWindow::btnSavePlotClick);
+  connect(btnPrintPlot, &QPushButton::clicked, this, &DispersionWindow::btnPrintPlotClick);
   connect(m_plot, &DispersionPlot::hitClicked, this, &DispersionWindow::hitClicked);
   setData(nullptr);
   resize(1000, 520);
 }
+
+DispersionWindow::~DispersionWindow() = default;
 
 void DispersionWindow::setData(std::shared_ptr<const DispersionData> data) {
   m_data = std::move(data);
   lblPlotInfo->setText(m_data ? tr("Click a tick to show its line in the Query pane.")
                               : tr("Run a query to see where its hits fall."));
   btnSavePlot->setEnabled(m_data != nullptr);
+  btnPrintPlot->setEnabled(m_data != nullptr);
   refreshPlot();
 }
 
@@ -154,6 +167,25 @@ void DispersionWindow::btnSavePlotClick() {
     }
     return writeFileAtomically(target, std::string_view(png.constData(), png.size()));
   });
+}
+
+void DispersionWindow::btnPrintPlotClick() {
+  if (!m_data) {
+    return;
+  }
+  if (!m_printer) {
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // A plot is wider than it is tall.
+    m_printer->setPageOrientation(QPageLayout::Landscape);
+  }
+  m_printer->setDocName(m_data->title.empty() ? tr("Dispersion plot") : fromBytes(m_data->title));
+  if (!m_context.prompts.choosePrinter(this, *m_printer)) {
+    return;
+  }
+  const QString failure = printPlotScene(*m_printer, currentScene(), plotFont());
+  if (!failure.isEmpty()) {
+    m_context.prompts.error(this, failure);
+  }
 }
 
 }  // namespace velmora

@@ -2,7 +2,8 @@
 // fall, one row per file in the order of the file list (name, tokens, hits,
 // per million, a bar with a tick per hit) under the whole result's range, D
 // and DP. A click on a tick asks the page to show that hit's line; the plot
-// is saved as PNG or SVG and the figures as tab-separated text.
+// is saved as PNG or SVG and the figures as tab-separated text, and printed
+// ("Print...", Ctrl+P) on one page as the window shows it.
 #pragma once
 
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 
 #include "shared_state.h"
 #include "velmora/dispersion_plot.h"
+
+class QPrinter;
 
 namespace velmora {
 
@@ -57,6 +60,7 @@ class DispersionWindow : public QWidget {
 
  public:
   DispersionWindow(WindowContext& context, QWidget* parent = nullptr);
+  ~DispersionWindow() override;
 
   // Shows data (null: no result yet).
   void setData(std::shared_ptr<const DispersionData> data);
@@ -72,6 +76,9 @@ class DispersionWindow : public QWidget {
   // Saves the plot as PNG or SVG, or the figures as tab-separated text, as
   // the file type chosen in the save dialog says.
   void btnSavePlotClick();
+  // The print dialog, then the plot on one page (landscape unless the user
+  // turns it); a printer that cannot start is reported in a message box.
+  void btnPrintPlotClick();
   void crbxEmptyFilesClick();
 
  protected:
@@ -88,6 +95,10 @@ class DispersionWindow : public QWidget {
   QLabel* lblPlotInfo;        // what the plot is of, or that there is none yet
   QCheckBox* crbxEmptyFiles;  // "Show files without hits"
   QPushButton* btnSavePlot;
+  QPushButton* btnPrintPlot;
+  // Made at the first print and kept, so the next print starts from the
+  // printer, paper and orientation chosen last.
+  std::unique_ptr<QPrinter> m_printer;
   QScrollArea* m_scroll;
   DispersionPlot* m_plot;
 };

@@ -1,6 +1,6 @@
 // Every question and message the window asks or shows, every dialog it opens
-// and every hand-over to the desktop shell go through this interface, so
-// that tests can answer them from a script.
+// (the print dialog among them) and every hand-over to the desktop shell go
+// through this interface, so that tests can answer them from a script.
 #pragma once
 
 #include <QColor>
@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace velmora {
@@ -37,6 +38,9 @@ class Prompts {
   // Opens in startFolder; filters in Qt's form, e.g. "Plain Text Format (*.txt)".
   virtual SaveChoice chooseSaveFile(QWidget* parent, const QString& title,
                                     const QString& startFolder, const QStringList& filters) = 0;
+  // The print dialog for printer, which it sets as the user chooses (the
+  // printer or a file, the paper, the orientation); false when cancelled.
+  virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
   // Empty when cancelled.
   virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
   // The shell's default action for a folder, a file, a web or a mailto

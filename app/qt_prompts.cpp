@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 
 namespace velmora {
 
@@ -55,6 +56,13 @@ Prompts::SaveChoice QtPrompts::chooseSaveFile(QWidget* parent, const QString& ti
         std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
   }
   return choice;
+}
+
+bool QtPrompts::choosePrinter(QWidget* parent, QPrinter& printer) {
+  QPrintDialog dialog(&printer, parent);
+  // The window prints single pages: there is no range of pages to choose.
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 std::optional<QColor> QtPrompts::chooseColor(QWidget* parent, const QColor& initial) {

@@ -1,5 +1,5 @@
-// The real dialogs: Qt's message boxes, input dialog, file and colour dialogs
-// and QDesktopServices.
+// The real dialogs: Qt's message boxes, input dialog, file, print and colour
+// dialogs and QDesktopServices.
 #pragma once
 
 #include "prompts.h"
@@ -16,6 +16,7 @@ class QtPrompts : public Prompts {
   QString chooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
   SaveChoice chooseSaveFile(QWidget* parent, const QString& title, const QString& startFolder,
                             const QStringList& filters) override;
+  bool choosePrinter(QWidget* parent, QPrinter& printer) override;
   std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
   void openUrl(const QUrl& url) override;
 };

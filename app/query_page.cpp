@@ -206,8 +206,10 @@ void QueryPage::btnQueryClick() {
         data->files = dispersion.take();
         data->measures = measureDispersion(data->files);
         m_dispersion = std::move(data);
-      } else if (m_dispersion && m_dispersion->measures.hits != engine.Hits.size()) {
-        // The engine's hits are another page's search: this plot is not of them.
+        m_dispersionHits = engine.HitsGeneration();
+      } else if (m_dispersion && m_dispersionHits != engine.HitsGeneration()) {
+        // Another page has searched the shared engine since: the hits shown
+        // anew are that search's, and the plot is not of them.
         m_dispersion = nullptr;
       }
       const bool any = run.hitCount > 0;

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QWidget>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,7 @@ class QueryPage : public QWidget {
   QPushButton* btnSave;
   QPushButton* btnPlot;  // the dispersion plot of the result
   std::shared_ptr<const DispersionData> m_dispersion;
+  std::uint64_t m_dispersionHits = 0;  // the engine's HitsGeneration the plot is of
   DispersionWindow* m_plotWindow = nullptr;
   QWidget* plDisplay;  // case, shortcut forms, column modes, sort, "Change  Mode"
   QCheckBox* crbxCaseSen;

@@ -24,6 +24,7 @@ class BenchPrompts : public velmora::Prompts {
   SaveChoice chooseSaveFile(QWidget*, const QString&, const QString&, const QStringList&) override {
     return {};
   }
+  bool choosePrinter(QWidget*, QPrinter&) override { return false; }
   std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return std::nullopt; }
   void openUrl(const QUrl& url) override { report("opened", url.toLocalFile()); }
 

@@ -5,8 +5,9 @@ set -euo pipefail
 
 # Each is used: the tool chain; PCRE2 and fmt (engine), CLI11 (velmora-cli);
 # GoogleTest (engine and CLI tests; the benchmarks are programs of their own
-# and need no library); Qt 6 (window and its tests); the metric-compatible
-# faces of Courier New, Tahoma and Arial, and a CJK face for Chinese corpora.
+# and need no library); Qt 6 (window and its tests: qt6-base-dev brings
+# Widgets, PrintSupport and Test); the metric-compatible faces of Courier
+# New, Tahoma and Arial, and a CJK face for Chinese corpora.
 packages=(
   build-essential cmake ninja-build pkg-config
   libpcre2-dev libfmt-dev libcli11-dev

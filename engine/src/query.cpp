@@ -18,6 +18,7 @@ TQuery::TQuery() : m_compiled(std::make_unique<CompiledSearch>()) {}
 TQuery::~TQuery() = default;
 
 void TQuery::Clear() {
+  ++m_hitsGeneration;
   Hits.clear();
   WordMatrix.clear();
 }

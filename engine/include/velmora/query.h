@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,6 +65,11 @@ class TQuery {
 
   void Clear();
 
+  // Changes at every Clear, which starts every search's hits: a caller that
+  // keeps what it made of Hits knows by an unchanged number that Hits are
+  // still the hits it made it of, whichever command searched since.
+  std::uint64_t HitsGeneration() const { return m_hitsGeneration; }
+
   // Replaces Lines by the file's lines and returns their number in lineCount.
   // Keeps Hits. A file that cannot be read gives an error naming it.
   Status Load(const std::string& path, const std::string& sepClass, int& lineCount);
@@ -82,6 +88,7 @@ class TQuery {
                 Progress& report = noProgress());
 
  private:
+  std::uint64_t m_hitsGeneration = 0;
   std::unique_ptr<CompiledSearch> m_compiled;
   // One per worker of a file searched in blocks side by side, kept like
   // m_compiled from file to file.

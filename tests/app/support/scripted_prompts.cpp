@@ -1,5 +1,7 @@
 #include "scripted_prompts.h"
 
+#include <QPrinter>
+
 namespace velmora::testing {
 
 QStringList ScriptedPrompts::textsOf(const QString& kind) const {
@@ -87,6 +89,22 @@ Prompts::SaveChoice ScriptedPrompts::chooseSaveFile(QWidget*, const QString& tit
   const SaveChoice answer = saveAnswers.front();
   saveAnswers.pop_front();
   return answer;
+}
+
+bool ScriptedPrompts::choosePrinter(QWidget*, QPrinter& printer) {
+  shown.push_back({"print", QString()});
+  if (printAnswers.empty()) {
+    ++unexpected;
+    return false;
+  }
+  const QString answer = printAnswers.front();
+  printAnswers.pop_front();
+  if (answer.isEmpty()) {
+    return false;
+  }
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(answer);
+  return true;
 }
 
 std::optional<QColor> ScriptedPrompts::chooseColor(QWidget*, const QColor&) {

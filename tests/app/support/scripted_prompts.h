@@ -18,7 +18,8 @@ namespace velmora::testing {
 class ScriptedPrompts : public Prompts {
  public:
   struct Shown {
-    QString kind;  // "information", "error", "question", "input", "folder", "save", "color"
+    QString kind;  // "information", "error", "question", "input", "folder", "save", "print",
+                   // "color"
     QString text;  // the message, the question, the prompt or the dialog's title
   };
 
@@ -28,6 +29,9 @@ class ScriptedPrompts : public Prompts {
   std::deque<SaveChoice> saveAnswers;
   std::deque<std::optional<QString>> inputAnswers;  // nullopt cancels
   std::deque<std::optional<QColor>> colorAnswers;
+  // "" cancels; a path accepts the dialog with the printer set to write a
+  // PDF file there.
+  std::deque<QString> printAnswers;
 
   // What happened.
   std::vector<Shown> shown;
@@ -49,6 +53,7 @@ class ScriptedPrompts : public Prompts {
   QString chooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
   SaveChoice chooseSaveFile(QWidget* parent, const QString& title, const QString& startFolder,
                             const QStringList& filters) override;
+  bool choosePrinter(QWidget* parent, QPrinter& printer) override;
   std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
   void openUrl(const QUrl& url) override;
 };
