@@ -34,7 +34,7 @@ struct PaneConcordance {
   TLineLayout layout;    // segments of the last rendered line (the highlight's scopes)
   bool inColor = false;  // the pane holds the coloured document
 
-  const TArrResultStr& rows() const { return lines->records(); }
+  const DisplayRecords& rows() const { return lines->records(); }
   void clear();
 };
 

@@ -245,7 +245,7 @@ void QueryPage::btnPlotClick() {
 }
 
 void QueryPage::showHitLine(std::size_t hit) {
-  const TArrResultStr& rows = m_concordance.rows();
+  const DisplayRecords& rows = m_concordance.rows();
   for (std::size_t k = 0; k < rows.size(); ++k) {
     if (rows[k].HitIndex >= 0 && static_cast<std::size_t>(rows[k].HitIndex) == hit) {
       // Row k stands on pane line k + 1, after the empty first line.

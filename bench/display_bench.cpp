@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   const double searchSeconds = secondsSince(start);
   engine.Lines.clear();
 
-  TArrResultStr rows;
+  DisplayRecords rows;
   TColumnWidths widths;
   start = std::chrono::steady_clock::now();
   ProjectHits(mode[0], mode[1], mode[2], engine.Hits, rows, widths, sepClass);
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
 
   TLineLayout layout;
   RenderSettings plain;
-  TArrResultStr plainRows = rows;
+  DisplayRecords plainRows = rows;
   start = std::chrono::steady_clock::now();
   std::size_t plainBytes =
       RenderConcordance(sort, widths, plainRows, layout, caseSensitive, plain).size();
@@ -119,13 +119,13 @@ int main(int argc, char** argv) {
 
   RenderSettings color;
   color.displayInColor = true;
-  TArrResultStr colorRows = rows;
+  DisplayRecords colorRows = rows;
   start = std::chrono::steady_clock::now();
   std::size_t colorBytes =
       RenderConcordance(sort, widths, colorRows, layout, caseSensitive, color).size();
   const double colorSeconds = secondsSince(start);
 
-  TArrResultStr sortOnly = rows;
+  DisplayRecords sortOnly = rows;
   start = std::chrono::steady_clock::now();
   RenderConcordance("none", widths, sortOnly, layout, caseSensitive, plain);
   const double renderOnlySeconds = secondsSince(start);

@@ -121,7 +121,7 @@ std::vector<StyledPiece> styledPieces(const std::vector<LineRun>& runs,
   return pieces;
 }
 
-DisplayLines::DisplayLines(TArrResultStr records, const TColumnWidths& widths,
+DisplayLines::DisplayLines(DisplayRecords records, const TColumnWidths& widths,
                            const RenderSettings& settings, bool rightFlush)
     : m_records(std::move(records)),
       m_widths(widths),

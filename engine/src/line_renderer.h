@@ -112,9 +112,8 @@ class LineRenderer {
         m_digits(decimal(count).size()) {}
 
   // Appends the lines, each followed by CR LF; before line k, before(k) runs.
-  template <typename Before>
-  void render(const TArrResultStr& records, int begin, int end, std::string& out,
-              const Before& before) {
+  template <typename Records, typename Before>
+  void render(const Records& records, int begin, int end, std::string& out, const Before& before) {
     for (int k = begin; k < end; ++k) {
       before(k);
       line(records[static_cast<std::size_t>(k)], k, out);
@@ -122,7 +121,8 @@ class LineRenderer {
   }
 
   // Line k of record as the document of the settings writes it, with CR LF.
-  void line(const TResultStr& record, int k, std::string& out) {
+  template <typename Record>
+  void line(const Record& record, int k, std::string& out) {
     makeParts(record, k);
     LineParts& parts = m_parts;
     if (m_settings.displayInColor) {
@@ -143,7 +143,8 @@ class LineRenderer {
   // the coloured document reads as (the space after each "\b0" belongs to
   // the control word, so the left and right segments lose their first
   // space), with its runs when runs is given.
-  void shownLine(const TResultStr& record, int k, std::string& text, std::vector<LineRun>* runs) {
+  template <typename Record>
+  void shownLine(const Record& record, int k, std::string& text, std::vector<LineRun>* runs) {
     makeParts(record, k);
     text.clear();
     if (runs != nullptr) {
@@ -177,7 +178,8 @@ class LineRenderer {
   }
 
   // The plain lengths of line k of record.
-  TLineLayout layoutOf(const TResultStr& record, int k) {
+  template <typename Record>
+  TLineLayout layoutOf(const Record& record, int k) {
     makeParts(record, k);
     const int wl = displayWidth(m_cp, record.Left);
     const int wc = displayWidth(m_cp, record.Center);
@@ -206,7 +208,8 @@ class LineRenderer {
     out += ' ';
   }
 
-  void makeParts(const TResultStr& record, int k) {
+  template <typename Record>
+  void makeParts(const Record& record, int k) {
     if (m_settings.showFileNames) {
       if (!m_haveMasked || m_maskedFrom != record.FileName) {
         m_maskedFrom = record.FileName;
@@ -217,9 +220,9 @@ class LineRenderer {
     } else {
       m_fileName.clear();
     }
-    const std::string& l = record.Left;
-    const std::string& c = record.Center;
-    const std::string& r = record.Right;
+    const std::string_view l = record.Left;
+    const std::string_view c = record.Center;
+    const std::string_view r = record.Right;
     const int wl = displayWidth(m_cp, l);
     const int wc = displayWidth(m_cp, c);
     const int wr = displayWidth(m_cp, r);

@@ -4,7 +4,7 @@
 
 namespace velmora {
 
-std::string DescribeHitLine(const HitList& SourceHits, const TArrResultStr& Records,
+std::string DescribeHitLine(const HitList& SourceHits, const DisplayRecords& Records,
                             int Index, std::string_view Mode, std::string_view SepClass) {
   if (Index < 0 || static_cast<std::size_t>(Index) >= Records.size()) {
     return {};
@@ -31,7 +31,7 @@ std::string DescribeHitLine(const HitList& SourceHits, const TArrResultStr& Reco
   return text;
 }
 
-std::string describeCaretLine(const HitList& SourceHits, const TArrResultStr& Records,
+std::string describeCaretLine(const HitList& SourceHits, const DisplayRecords& Records,
                               int caretLine, bool showPos, std::string_view SepClass) {
   return DescribeHitLine(SourceHits, Records, caretLine - 1, showPos ? kModePos : kModeWord,
                          SepClass);

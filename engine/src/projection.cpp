@@ -8,10 +8,30 @@
 #include "record_sort.h"
 #include "token_projector.h"
 #include "velmora/code_page.h"
+#include "velmora/display_records.h"
 #include "velmora/text.h"
 #include "velmora/tokens.h"
 
 namespace velmora {
+
+template <typename Key>
+void applyRecordOrder(DisplayRecords& records, std::size_t lo, const std::vector<Key>& order) {
+  // The records are 32 bytes each: gathered into a new array and copied
+  // back, on every core for many.
+  std::vector<DisplayRecords::Ref> sorted(order.size());
+  std::vector<DisplayRecords::Ref>& refs = records.m_refs;
+  parallelFor(order.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      sorted[k] = refs[lo + order[k].index];
+    }
+  });
+  if (lo == 0 && sorted.size() == refs.size()) {
+    refs.swap(sorted);
+    return;
+  }
+  std::copy(sorted.begin(), sorted.end(), refs.begin() + static_cast<std::ptrdiff_t>(lo));
+}
+
 namespace {
 
 void lowerInPlace(char* p, std::size_t n) {
@@ -108,8 +128,13 @@ void applyOrder(TArrResultStr& records, int lo, const std::vector<Key>& keys) {
 // sorting the keys with their positions makes exactly the comparisons and
 // exchanges that sorting the records would; the records are then put in the
 // resulting order in one pass.
-template <typename Field>
-void sortByTextKey(TArrResultStr& records, int lo, int hi, Field field, KeyForm form, bool lower) {
+template <typename Key>
+void applyOrder(DisplayRecords& records, int lo, const std::vector<Key>& keys) {
+  applyRecordOrder(records, static_cast<std::size_t>(lo), keys);
+}
+
+template <typename Records, typename Field>
+void sortByTextKey(Records& records, int lo, int hi, Field field, KeyForm form, bool lower) {
   if (records.empty() || lo >= hi) {
     return;
   }
@@ -122,7 +147,7 @@ void sortByTextKey(TArrResultStr& records, int lo, int hi, Field field, KeyForm 
       count, parts, {}, [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn&) {
         if (!copy) {
           for (std::size_t k = begin; k < end; ++k) {
-            const std::string& text = field(records[static_cast<std::size_t>(lo) + k]);
+            const std::string_view text = field(records[static_cast<std::size_t>(lo) + k]);
             keys[k] = detail::keyedIndex(text.data(), text.size(), k);
           }
           return;
@@ -135,7 +160,7 @@ void sortByTextKey(TArrResultStr& records, int lo, int hi, Field field, KeyForm 
         arena.reserve(total);
         std::vector<std::pair<std::size_t, std::size_t>> ranges(end - begin);
         for (std::size_t k = begin; k < end; ++k) {
-          const std::string& text = field(records[static_cast<std::size_t>(lo) + k]);
+          const std::string_view text = field(records[static_cast<std::size_t>(lo) + k]);
           if (form == KeyForm::Reversed) {
             ranges[k - begin] = appendReversed(arena, text);
           } else {
@@ -158,34 +183,35 @@ void sortByTextKey(TArrResultStr& records, int lo, int hi, Field field, KeyForm 
 }  // namespace
 
 void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::string_view RightMode,
-                 const HitList& Source, TArrResultStr& Out, TColumnWidths& Widths,
+                 const HitList& Source, DisplayRecords& Out, TColumnWidths& Widths,
                  std::string_view SepClass, const YieldFn& yield) {
   const CodePage cp = activeCodePage();
   const unsigned parts = detail::displayPartCount(Source.size());
   std::vector<TColumnWidths> partWidths(parts);
-  // Millions of empty records take a while to make: a worker makes them
-  // while the caller yields.
-  TArrResultStr out;
-  runWhileYielding(Source.size(), yield, [&] { out.resize(Source.size()); });
+  DisplayRecords::Builder builder(Source.size(), parts);
   detail::runInParts(
       Source.size(), parts, yield,
       [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn& partYield) {
         const detail::TokenProjector projector(SepClass);
+        DisplayRecords::Builder::Writer writer = builder.writer(part, begin);
         TColumnWidths& widths = partWidths[part];
+        std::string left;
+        std::string center;
+        std::string right;
         for (std::size_t i = begin; i < end; ++i) {
           if (partYield) {
             partYield();
           }
-          TResultStr& record = out[i];
-          projector.project(Source[i].Left, LeftMode, record.Left);
-          projector.project(Source[i].Center, CenterMode, record.Center);
-          projector.project(Source[i].Right, RightMode, record.Right);
-          record.FileName = Source[i].FileName;
-          record.HitIndex = static_cast<int32_t>(i);
-          widths.LeftWidth = std::max(widths.LeftWidth, displayWidth(cp, record.Left));
-          widths.CenterWidth = std::max(widths.CenterWidth, displayWidth(cp, record.Center));
-          widths.RightWidth = std::max(widths.RightWidth, displayWidth(cp, record.Right));
+          const HitView hit = Source[i];
+          projector.project(hit.Left, LeftMode, left);
+          projector.project(hit.Center, CenterMode, center);
+          projector.project(hit.Right, RightMode, right);
+          writer.add(left, center, right, hit.FileName, static_cast<int32_t>(i));
+          widths.LeftWidth = std::max(widths.LeftWidth, displayWidth(cp, left));
+          widths.CenterWidth = std::max(widths.CenterWidth, displayWidth(cp, center));
+          widths.RightWidth = std::max(widths.RightWidth, displayWidth(cp, right));
         }
+        writer.done();
       });
   TColumnWidths widths;
   for (const auto& w : partWidths) {
@@ -193,8 +219,16 @@ void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::st
     widths.CenterWidth = std::max(widths.CenterWidth, w.CenterWidth);
     widths.RightWidth = std::max(widths.RightWidth, w.RightWidth);
   }
-  Out = std::move(out);
+  Out = builder.take();
   Widths = widths;
+}
+
+void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::string_view RightMode,
+                 const HitList& Source, TArrResultStr& Out, TColumnWidths& Widths,
+                 std::string_view SepClass, const YieldFn& yield) {
+  DisplayRecords records;
+  ProjectHits(LeftMode, CenterMode, RightMode, Source, records, Widths, SepClass, yield);
+  Out = records.records();
 }
 
 namespace TDisplay {
@@ -230,37 +264,72 @@ std::string CenterKey(std::string_view Text, bool AsWritten, bool CaseSensitive)
   return CaseSensitive ? std::string(Text) : asciiLower(Text);
 }
 
-void SortByFile(TArrResultStr& Records, int Lo, int Hi) {
+namespace {
+
+template <typename Records>
+void sortByFile(Records& records, int lo, int hi) {
   sortByTextKey(
-      Records, Lo, Hi, [](const TResultStr& r) -> const std::string& { return r.FileName; },
+      records, lo, hi, [](const auto& r) -> std::string_view { return r.FileName; },
       KeyForm::AsWritten, true);
 }
 
-void SortByLeft(TArrResultStr& Records, int Lo, int Hi, bool CaseSensitive) {
+template <typename Records>
+void sortByLeft(Records& records, int lo, int hi, bool caseSensitive) {
   sortByTextKey(
-      Records, Lo, Hi, [](const TResultStr& r) -> const std::string& { return r.Left; },
-      KeyForm::Reversed, !CaseSensitive);
+      records, lo, hi, [](const auto& r) -> std::string_view { return r.Left; }, KeyForm::Reversed,
+      !caseSensitive);
 }
 
-void SortByCenter(TArrResultStr& Records, int Lo, int Hi, std::string_view SortName,
-                  bool CaseSensitive) {
+template <typename Records>
+void sortByCenter(Records& records, int lo, int hi, std::string_view sortName, bool caseSensitive) {
   KeyForm form;
-  if (SortName == kSortCenterL) {
+  if (sortName == kSortCenterL) {
     form = KeyForm::AsWritten;
-  } else if (SortName == kSortCenterR) {
+  } else if (sortName == kSortCenterR) {
     form = KeyForm::Reversed;
   } else {
     return;
   }
   sortByTextKey(
-      Records, Lo, Hi, [](const TResultStr& r) -> const std::string& { return r.Center; }, form,
-      !CaseSensitive);
+      records, lo, hi, [](const auto& r) -> std::string_view { return r.Center; }, form,
+      !caseSensitive);
 }
 
-void SortByRight(TArrResultStr& Records, int Lo, int Hi, bool CaseSensitive) {
+template <typename Records>
+void sortByRight(Records& records, int lo, int hi, bool caseSensitive) {
   sortByTextKey(
-      Records, Lo, Hi, [](const TResultStr& r) -> const std::string& { return r.Right; },
-      KeyForm::AsWritten, !CaseSensitive);
+      records, lo, hi, [](const auto& r) -> std::string_view { return r.Right; },
+      KeyForm::AsWritten, !caseSensitive);
+}
+
+}  // namespace
+
+void SortByFile(TArrResultStr& Records, int Lo, int Hi) {
+  sortByFile(Records, Lo, Hi);
+}
+void SortByLeft(TArrResultStr& Records, int Lo, int Hi, bool CaseSensitive) {
+  sortByLeft(Records, Lo, Hi, CaseSensitive);
+}
+void SortByCenter(TArrResultStr& Records, int Lo, int Hi, std::string_view SortName,
+                  bool CaseSensitive) {
+  sortByCenter(Records, Lo, Hi, SortName, CaseSensitive);
+}
+void SortByRight(TArrResultStr& Records, int Lo, int Hi, bool CaseSensitive) {
+  sortByRight(Records, Lo, Hi, CaseSensitive);
+}
+
+void SortByFile(DisplayRecords& Records, int Lo, int Hi) {
+  sortByFile(Records, Lo, Hi);
+}
+void SortByLeft(DisplayRecords& Records, int Lo, int Hi, bool CaseSensitive) {
+  sortByLeft(Records, Lo, Hi, CaseSensitive);
+}
+void SortByCenter(DisplayRecords& Records, int Lo, int Hi, std::string_view SortName,
+                  bool CaseSensitive) {
+  sortByCenter(Records, Lo, Hi, SortName, CaseSensitive);
+}
+void SortByRight(DisplayRecords& Records, int Lo, int Hi, bool CaseSensitive) {
+  sortByRight(Records, Lo, Hi, CaseSensitive);
 }
 
 void SortByFreq(TArrResultStr& Records, int Lo, int Hi) {

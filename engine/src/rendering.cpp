@@ -65,11 +65,14 @@ void appendRtfText(std::string& out, std::string_view text, CodePage cp) {
   }
 }
 
-// The lines are independent once the records are sorted: parts of them are
+namespace {
+
+// The records' lines are independent once they are sorted: parts of them are
 // built side by side and joined in order. The gauge and the yield run on the
 // calling thread, in line order.
-std::string RenderConcordance(std::string_view SortName, const TColumnWidths& Widths,
-                              TArrResultStr& Records, TLineLayout& Layout, bool CaseSensitive,
+template <typename RecordList>
+std::string renderConcordance(std::string_view SortName, const TColumnWidths& Widths,
+                              RecordList& Records, TLineLayout& Layout, bool CaseSensitive,
                               const RenderSettings& settings, Progress& progress) {
   if (!Records.empty()) {
     const int last = static_cast<int>(Records.size()) - 1;
@@ -153,6 +156,20 @@ std::string RenderConcordance(std::string_view SortName, const TColumnWidths& Wi
     Layout = LineRenderer(Widths, settings, rightFlush, n).layoutOf(Records.back(), n - 1);
   }
   return out;
+}
+
+}  // namespace
+
+std::string RenderConcordance(std::string_view SortName, const TColumnWidths& Widths,
+                              TArrResultStr& Records, TLineLayout& Layout, bool CaseSensitive,
+                              const RenderSettings& settings, Progress& progress) {
+  return renderConcordance(SortName, Widths, Records, Layout, CaseSensitive, settings, progress);
+}
+
+std::string RenderConcordance(std::string_view SortName, const TColumnWidths& Widths,
+                              DisplayRecords& Records, TLineLayout& Layout, bool CaseSensitive,
+                              const RenderSettings& settings, Progress& progress) {
+  return renderConcordance(SortName, Widths, Records, Layout, CaseSensitive, settings, progress);
 }
 
 namespace TDisplay {

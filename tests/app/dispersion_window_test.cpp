@@ -126,7 +126,7 @@ void DispersionWindowTest::plotsTheResultAndShowsAClickedHit() {
   QTest::mouseClick(window->plot(), Qt::LeftButton, {}, tickPoint(window->plot(), *data, 2, 0));
   const int line = w.pane()->caretLine();
   QVERIFY(line >= 1);
-  const velmora::TResultStr& row = w.page()->concordance().rows()[line - 1];
+  const velmora::RecordView row = w.page()->concordance().rows()[line - 1];
   QCOMPARE(row.HitIndex, 2);
   QVERIFY(w.pane()->lineText(line).contains("AT JJ"));  // a_AT big_JJ, shown by tags
   QVERIFY(!w.edit("edtInfo")->text().isEmpty());

@@ -256,7 +256,7 @@ void QueryPageTest::shortcutFormsAndWordBoundary() {
 
   QStringList shown;
   for (const auto& row : w.page()->concordance().rows()) {
-    shown.push_back(QString::fromStdString(row.Center));
+    shown.push_back(QString::fromStdString(std::string(row.Center)));
   }
   shown.sort();
   nodes.sort();

@@ -417,7 +417,7 @@ void ResultPaneTest::caretLineInTheStatusLine() {
   QVERIFY(w.check(d.names().showPos)->isChecked());
 
   // The third concordance line, in tags although the pane shows words.
-  d.clickOn(3, shown.rows()[2].Center.c_str());
+  d.clickOn(3, std::string(shown.rows()[2].Center).c_str());
   const std::string expected =
       velmora::DescribeHitLine(shown.sourceHits, shown.rows(), 2, "POS", "[_]");
   QCOMPARE(d.status(), QString::fromStdString(expected));

@@ -259,29 +259,43 @@ std::vector<int32_t> sortedIndexes(const TArrResultStr& records) {
   return out;
 }
 
+// The compact display records sort by the same keys: the same order.
 TEST(RecordSorts, PrecomputedKeysAgreeWithTheLiteralSortAndPermute) {
   using SortFn = std::function<void(TArrResultStr&, int, int, bool)>;
+  using CompactSortFn = std::function<void(DisplayRecords&, int, int, bool)>;
   struct Sort {
     const char* name;
     SortFn fast;
+    CompactSortFn compact;  // none: only the records with their own strings sort so
     SortFn literal;
   };
+  const auto byFile = [](auto& r, int lo, int hi, bool) { TDisplay::SortByFile(r, lo, hi); };
+  const auto byLeft = [](auto& r, int lo, int hi, bool cs) { TDisplay::SortByLeft(r, lo, hi, cs); };
+  const auto byCenterL = [](auto& r, int lo, int hi, bool cs) {
+    TDisplay::SortByCenter(r, lo, hi, "CENTER-L", cs);
+  };
+  const auto byCenterR = [](auto& r, int lo, int hi, bool cs) {
+    TDisplay::SortByCenter(r, lo, hi, "CENTER-R", cs);
+  };
+  const auto byRight = [](auto& r, int lo, int hi, bool cs) {
+    TDisplay::SortByRight(r, lo, hi, cs);
+  };
   const Sort sorts[] = {
-      {"FILE", [](auto& r, int lo, int hi, bool) { TDisplay::SortByFile(r, lo, hi); },
+      {"FILE", byFile, byFile,
        [](auto& r, int lo, int hi, bool) { reference::referenceSortByFile(r, lo, hi); }},
-      {"LEFT-R", TDisplay::SortByLeft, reference::referenceSortByLeft},
-      {"CENTER-L",
-       [](auto& r, int lo, int hi, bool cs) { TDisplay::SortByCenter(r, lo, hi, "CENTER-L", cs); },
+      {"LEFT-R", byLeft, byLeft, reference::referenceSortByLeft},
+      {"CENTER-L", byCenterL, byCenterL,
        [](auto& r, int lo, int hi, bool cs) {
          reference::referenceSortByCenter(r, lo, hi, "CENTER-L", cs);
        }},
-      {"CENTER-R",
-       [](auto& r, int lo, int hi, bool cs) { TDisplay::SortByCenter(r, lo, hi, "CENTER-R", cs); },
+      {"CENTER-R", byCenterR, byCenterR,
        [](auto& r, int lo, int hi, bool cs) {
          reference::referenceSortByCenter(r, lo, hi, "CENTER-R", cs);
        }},
-      {"RIGHT-L", TDisplay::SortByRight, reference::referenceSortByRight},
-      {"Freq.", [](auto& r, int lo, int hi, bool) { TDisplay::SortByFreq(r, lo, hi); },
+      {"RIGHT-L", byRight, byRight, reference::referenceSortByRight},
+      {"Freq.",
+       [](auto& r, int lo, int hi, bool) { TDisplay::SortByFreq(r, lo, hi); },
+       {},
        [](auto& r, int lo, int hi, bool) { reference::referenceSortByFreq(r, lo, hi); }},
   };
   std::mt19937 rng(20261221);
@@ -296,6 +310,20 @@ TEST(RecordSorts, PrecomputedKeysAgreeWithTheLiteralSortAndPermute) {
         sort.literal(literal, 0, count - 1, caseSensitive);
         ASSERT_EQ(literal, fast) << sort.name << " round " << round << " case " << caseSensitive;
         ASSERT_EQ(sortedIndexes(input), sortedIndexes(fast)) << sort.name;
+        if (sort.compact) {
+          // Part of the list only, so that the records around it stay put.
+          TArrResultStr partly = input;
+          const int lo = count / 3;
+          sort.literal(partly, lo, count - 1, caseSensitive);
+          DisplayRecords compact(input);
+          sort.compact(compact, lo, count - 1, caseSensitive);
+          TArrResultStr compactRecords = compact.records();
+          for (std::size_t k = 0; k < partly.size(); ++k) {
+            partly[k].Freq = 0;  // the compact records hold no group fields
+            partly[k].HitList.clear();
+          }
+          ASSERT_EQ(partly, compactRecords) << sort.name << " round " << round;
+        }
       }
     }
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "velmora/display_records.h"
 #include "velmora/progress.h"
 #include "velmora/projection.h"
 #include "velmora/rendering.h"
@@ -71,7 +72,7 @@ class DisplayLines {
   // A rendered concordance: records in displayed order, shown as the
   // document of settings (plain, or coloured with displayInColor); the
   // pane's line 0 is empty and line k + 1 shows record k.
-  DisplayLines(TArrResultStr records, const TColumnWidths& widths, const RenderSettings& settings,
+  DisplayLines(DisplayRecords records, const TColumnWidths& widths, const RenderSettings& settings,
                bool rightFlush);
 
   // Lines of plain text as given, in black (a text loaded as it is).
@@ -81,8 +82,8 @@ class DisplayLines {
   bool inColor() const { return m_settings.displayInColor && !m_records.empty(); }
   bool hasRecords() const { return !m_records.empty(); }
   int fontSize() const { return m_settings.fontSize; }
-  const TArrResultStr& records() const { return m_records; }
-  TArrResultStr takeRecords() { return std::move(m_records); }
+  const DisplayRecords& records() const { return m_records; }
+  DisplayRecords takeRecords() { return std::move(m_records); }
 
   // The text of line (bytes of the active code page) and, when runs is
   // given, its styled runs. Safe to call from several threads at once.
@@ -99,7 +100,7 @@ class DisplayLines {
   std::string richText(const std::vector<MarkLayer>& marks = {}, const YieldFn& yield = {}) const;
 
  private:
-  TArrResultStr m_records;
+  DisplayRecords m_records;
   std::vector<std::string> m_texts;
   TColumnWidths m_widths;
   RenderSettings m_settings;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "velmora/code_page.h"
+#include "velmora/display_records.h"
 #include "velmora/hit_list.h"
 #include "velmora/string_list.h"
 #include "velmora/tokens.h"
@@ -20,13 +21,13 @@ namespace velmora {
 // five spaces, node, four spaces, right, TAB, with every "#" a space. Empty
 // when Index is no record or the record's HitIndex is no position in
 // SourceHits, so a stale record never reads outside the hit list.
-std::string DescribeHitLine(const HitList& SourceHits, const TArrResultStr& Records,
+std::string DescribeHitLine(const HitList& SourceHits, const DisplayRecords& Records,
                             int Index, std::string_view Mode, std::string_view SepClass);
 
 // The status line for the pane line that holds the caret (from 0; line 0 of
 // a rendered pane is empty and line k + 1 shows record k), in the tags with
 // showPos and in the words otherwise.
-std::string describeCaretLine(const HitList& SourceHits, const TArrResultStr& Records,
+std::string describeCaretLine(const HitList& SourceHits, const DisplayRecords& Records,
                               int caretLine, bool showPos, std::string_view SepClass);
 
 // The pane's hint after a mouse release. Every release first clears the

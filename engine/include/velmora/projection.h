@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "velmora/display_records.h"
 #include "velmora/hit_list.h"
 #include "velmora/progress.h"
 #include "velmora/string_list.h"
@@ -34,7 +35,11 @@ inline constexpr std::string_view kSortFreq = "Freq.";
 
 // Replaces Out by one display record per source hit, in source order: texts
 // projected by ProjectTokens under SepClass, FileName copied, HitIndex the
-// position of the hit in Source. yield runs once per record. Source may be Out.
+// position of the hit in Source. yield runs once per record.
+void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::string_view RightMode,
+                 const HitList& Source, DisplayRecords& Out, TColumnWidths& Widths,
+                 std::string_view SepClass, const YieldFn& yield = {});
+// The same records, each with its own strings.
 void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::string_view RightMode,
                  const HitList& Source, TArrResultStr& Out, TColumnWidths& Widths,
                  std::string_view SepClass, const YieldFn& yield = {});
@@ -67,6 +72,12 @@ void SortByCenter(TArrResultStr& Records, int Lo, int Hi, std::string_view SortN
                   bool CaseSensitive);
 void SortByRight(TArrResultStr& Records, int Lo, int Hi, bool CaseSensitive);
 void SortByFreq(TArrResultStr& Records, int Lo, int Hi);  // larger Freq first
+// The same text sorts over compact display records.
+void SortByFile(DisplayRecords& Records, int Lo, int Hi);
+void SortByLeft(DisplayRecords& Records, int Lo, int Hi, bool CaseSensitive);
+void SortByCenter(DisplayRecords& Records, int Lo, int Hi, std::string_view SortName,
+                  bool CaseSensitive);
+void SortByRight(DisplayRecords& Records, int Lo, int Hi, bool CaseSensitive);
 
 }  // namespace TDisplay
 }  // namespace velmora

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "velmora/code_page.h"
+#include "velmora/display_records.h"
 #include "velmora/progress.h"
 #include "velmora/projection.h"
 #include "velmora/string_list.h"
@@ -48,6 +49,9 @@ std::string outputtingLineText(int lineNo, int remaining);
 // then the step to the maximum with no text.
 std::string RenderConcordance(std::string_view SortName, const TColumnWidths& Widths,
                               TArrResultStr& Records, TLineLayout& Layout, bool CaseSensitive,
+                              const RenderSettings& settings, Progress& progress = noProgress());
+std::string RenderConcordance(std::string_view SortName, const TColumnWidths& Widths,
+                              DisplayRecords& Records, TLineLayout& Layout, bool CaseSensitive,
                               const RenderSettings& settings, Progress& progress = noProgress());
 
 namespace TDisplay {

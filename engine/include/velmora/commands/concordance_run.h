@@ -21,7 +21,7 @@ struct DisplayModes {
 
 struct ConcordanceView {
   std::string paneText;  // empty when there were no hits
-  TArrResultStr rows;    // the display records in displayed order
+  DisplayRecords rows;   // the display records in displayed order
   TColumnWidths widths;
   TLineLayout layout;
 };

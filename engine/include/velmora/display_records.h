@@ -1,0 +1,153 @@
+// The display records of a concordance held compactly: the projected texts
+// of each record (left, centre, right) side by side in arenas that the
+// projection fills on every core, and a record of 32 bytes that refers to
+// them. Reading record k gives a view with the fields of the display record
+// (TResultStr: Left, Center, Right, FileName, HitIndex) without copying.
+// Sorting moves the 32-byte records only.
+//
+// Copies share the arenas, which live as long as any copy refers to them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/tokens.h"
+
+namespace velmora {
+
+struct RecordView {
+  std::string_view Left;
+  std::string_view Center;
+  std::string_view Right;
+  std::string_view FileName;
+  int32_t HitIndex = 0;
+
+  // The record with its own strings.
+  TResultStr record() const;
+
+  bool operator==(const RecordView&) const = default;
+};
+
+class DisplayRecords {
+ public:
+  DisplayRecords();
+  // Records given as TResultStr (tests, records made elsewhere): their
+  // texts are copied in.
+  DisplayRecords(const TArrResultStr& records);  // NOLINT(google-explicit-constructor)
+  DisplayRecords(const DisplayRecords&);
+  DisplayRecords(DisplayRecords&&) noexcept;
+  DisplayRecords& operator=(const DisplayRecords&);
+  DisplayRecords& operator=(DisplayRecords&&) noexcept;
+  ~DisplayRecords();
+
+  std::size_t size() const { return m_refs.size(); }
+  bool empty() const { return m_refs.empty(); }
+  RecordView operator[](std::size_t k) const;
+  RecordView back() const { return (*this)[m_refs.size() - 1]; }
+  void clear();
+
+  // Makes count records in parts written side by side: writer(part,
+  // begin) for each part, whose add calls give records begin, begin + 1,
+  // ... in order, then done(), which hands over the part's texts.
+  class Builder;
+
+  // Every record with its own strings.
+  TArrResultStr records() const;
+
+  // Equal when every record reads the same.
+  bool operator==(const DisplayRecords& other) const;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = RecordView;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = RecordView;
+
+    const_iterator() = default;
+    const_iterator(const DisplayRecords* list, std::size_t k) : m_list(list), m_k(k) {}
+    RecordView operator*() const { return (*m_list)[m_k]; }
+    const_iterator& operator++() {
+      ++m_k;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator was = *this;
+      ++m_k;
+      return was;
+    }
+    difference_type operator-(const const_iterator& other) const {
+      return static_cast<difference_type>(m_k) - static_cast<difference_type>(other.m_k);
+    }
+    bool operator==(const const_iterator& other) const { return m_k == other.m_k; }
+
+   private:
+    const DisplayRecords* m_list = nullptr;
+    std::size_t m_k = 0;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, m_refs.size()}; }
+
+  struct Ref {
+    const char* text = nullptr;         // the left text, then centre and right
+    const std::string* file = nullptr;  // held by an arena
+    uint32_t leftSize = 0;
+    uint32_t centerSize = 0;
+    uint32_t rightSize = 0;
+    int32_t hitIndex = 0;
+  };
+  // The texts and file names of one part.
+  struct Arena {
+    std::string text;
+    std::vector<std::unique_ptr<const std::string>> files;
+  };
+
+  // The records' order changed by the engine's sorts: position k receives
+  // the record at lo + order[k].index.
+  template <typename Key>
+  friend void applyRecordOrder(DisplayRecords& records, std::size_t lo,
+                               const std::vector<Key>& order);
+
+ private:
+  std::vector<Ref> m_refs;
+  std::vector<std::shared_ptr<const Arena>> m_arenas;
+};
+
+// One part's records while they are written. Offsets stand in for the
+// pointers until the part is done, as its text still grows.
+class DisplayRecords::Builder {
+ public:
+  class Writer {
+   public:
+    void add(std::string_view left, std::string_view center, std::string_view right,
+             std::string_view fileName, int32_t hitIndex);
+    // The offsets become pointers; nothing more is added.
+    void done();
+
+   private:
+    friend class Builder;
+    Writer(Arena& arena, Ref* refs) : m_arena(arena), m_refs(refs) {}
+    Arena& m_arena;
+    Ref* m_refs;
+    std::vector<std::size_t> m_offsets;
+  };
+
+  Builder(std::size_t count, unsigned parts);
+  // The writer of part, whose records start at begin. One per part, each
+  // used by one thread.
+  Writer writer(unsigned part, std::size_t begin);
+  // The records, once every writer is done.
+  DisplayRecords take();
+
+ private:
+  std::vector<Ref> m_refs;
+  std::vector<std::shared_ptr<Arena>> m_arenas;
+};
+
+}  // namespace velmora
