@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "node_prefilter.h"
+#include "velmora/code_page.h"
 #include "velmora/tokens.h"
 
 namespace velmora {
@@ -15,10 +16,51 @@ HitStartSearch::HitStartSearch(std::string_view expr, std::string_view pattern,
   }
   const Matcher::Options options{.caseInsensitive = caseInsensitive, .anchored = true};
   m_active = m_node.compile(expr, options).isOk() && m_full.compile(pattern, options).isOk();
+  if (m_active) {
+    m_heads =
+        HeadTokenFinder(headNodeLiteral(expr, caseInsensitive, activeCodePage()), caseInsensitive);
+  }
+}
+
+bool HitStartSearch::hitStartOf(std::size_t node, std::size_t& hit) const {
+  // node follows white space at node - 1; each context token before it is
+  // one or more other characters after exactly one white space.
+  std::size_t space = node - 1;
+  for (int t = 0; t < m_leftSpan; ++t) {
+    if (space == 0 || isTokenBlank(m_subject[space - 1])) {
+      return false;
+    }
+    std::size_t tokenStart = space - 1;
+    while (tokenStart > 0 && !isTokenBlank(m_subject[tokenStart - 1])) {
+      --tokenStart;
+    }
+    if (tokenStart == 0) {
+      return false;
+    }
+    space = tokenStart - 1;
+  }
+  hit = space;
+  return true;
 }
 
 void HitStartSearch::reset(std::string_view subject) {
   m_subject = subject;
+  if (activeCodePage() == CodePage::Utf8) {
+    // One check for both matchers, whatever offset they are first tried at.
+    const bool valid = isValidUtf8(subject);
+    m_node.assumeSubject(subject, valid);
+    m_full.assumeSubject(subject, valid);
+  }
+  if (m_heads.active()) {
+    m_starts.clear();
+    m_heads.forEach(subject, [&](std::size_t node) {
+      Start start{.node = node};
+      if (hitStartOf(node, start.hit)) {
+        m_starts.push_back(start);
+      }
+    });
+    return;
+  }
   m_spaces.clear();
   for (std::size_t pos = 0; pos < subject.size(); ++pos) {
     if (isTokenBlank(subject[pos])) {
@@ -27,8 +69,33 @@ void HitStartSearch::reset(std::string_view subject) {
   }
 }
 
+Status HitStartSearch::searchStarts(std::size_t start, bool& found) {
+  // The starts are in node order, and so in hit order: a later node's L
+  // tokens end later.
+  auto next = std::lower_bound(m_starts.begin(), m_starts.end(), start,
+                               [](const Start& s, std::size_t from) { return s.hit < from; });
+  const bool nodeIsRun = m_heads.head().wholeExpression;
+  for (; next != m_starts.end(); ++next) {
+    if (!nodeIsRun) {
+      bool nodeFound = false;
+      const Status node = m_node.search(m_subject, next->node, nodeFound);
+      if (node.isOk() && !nodeFound) {
+        continue;  // a limit reached here says nothing: the whole pattern decides
+      }
+    }
+    Status status = m_full.search(m_subject, next->hit, found);
+    if (!status.isOk() || found) {
+      return status;
+    }
+  }
+  return Status::ok();
+}
+
 Status HitStartSearch::search(std::size_t start, bool& found) {
   found = false;
+  if (m_heads.active()) {
+    return searchStarts(start, found);
+  }
   const std::size_t count = m_spaces.size();
   const std::size_t span = static_cast<std::size_t>(m_leftSpan);
   std::size_t k = static_cast<std::size_t>(

@@ -1,5 +1,6 @@
 #include "node_literal.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "node_prefilter.h"
@@ -208,6 +209,149 @@ std::string requiredNodeLiteral(std::string_view expr, bool caseInsensitive, Cod
     return {};  // the empty run, or one that a pad token could hold
   }
   return best;
+}
+
+namespace {
+
+// Reads the quantifier at expr[i], if any: moves i past it and sets minimum
+// to the fewest times it lets its atom match (1 without a quantifier).
+// False for braces that may not be a quantifier (the matcher could read
+// them as characters).
+bool readQuantifier(std::string_view expr, std::size_t& i, std::size_t& minimum) {
+  minimum = 1;
+  if (i >= expr.size()) {
+    return true;
+  }
+  const auto digit = [&](std::size_t j) {
+    return j < expr.size() && expr[j] >= '0' && expr[j] <= '9';
+  };
+  const char c = expr[i];
+  if (c == '?' || c == '*') {
+    minimum = 0;
+    ++i;
+  } else if (c == '+') {
+    ++i;
+  } else if (c == '{') {
+    std::size_t j = i + 1;
+    if (!digit(j)) {
+      return false;
+    }
+    minimum = 0;
+    for (; digit(j); ++j) {
+      minimum =
+          std::min<std::size_t>(minimum * 10 + static_cast<std::size_t>(expr[j] - '0'), 1 << 20);
+    }
+    if (j < expr.size() && expr[j] == ',') {
+      for (++j; digit(j); ++j) {
+      }
+    }
+    if (j >= expr.size() || expr[j] != '}') {
+      return false;
+    }
+    i = j + 1;
+  } else {
+    return true;
+  }
+  if (i < expr.size() && (expr[i] == '?' || expr[i] == '+')) {
+    ++i;  // lazy or possessive
+  }
+  return true;
+}
+
+// One past the atom at expr[i] when it matches one character that is never
+// white space (\S, \w, \d, or a class whose members are printable
+// characters and ranges between them); else npos.
+std::size_t nonBlankAtomEnd(std::string_view expr, std::size_t i) {
+  if (expr[i] == '\\') {
+    const char kind = i + 1 < expr.size() ? expr[i + 1] : '\0';
+    return kind == 'S' || kind == 'w' || kind == 'd' ? i + 2 : std::string_view::npos;
+  }
+  if (expr[i] != '[' || (i + 1 < expr.size() && expr[i + 1] == '^')) {
+    return std::string_view::npos;
+  }
+  const std::size_t end = classEnd(expr, i);
+  if (end == std::string_view::npos) {
+    return end;
+  }
+  for (std::size_t k = i + 1; k + 1 < end; ++k) {
+    const auto byte = static_cast<unsigned char>(expr[k]);
+    if (byte <= 32 || byte == 127 || expr[k] == '\\' || expr.substr(k, 2) == "[:") {
+      return std::string_view::npos;
+    }
+  }
+  return end;
+}
+
+}  // namespace
+
+HeadLiteral headNodeLiteral(std::string_view expr, bool caseInsensitive, CodePage cp) {
+  if (requiredNodeLiteral(expr, caseInsensitive, cp).empty()) {
+    return {};
+  }
+  HeadLiteral head;
+  std::size_t i = 0;
+  while (i < expr.size()) {
+    const std::size_t end = nonBlankAtomEnd(expr, i);
+    if (end == std::string_view::npos) {
+      break;
+    }
+    i = end;
+    std::size_t minimum = 1;
+    if (!readQuantifier(expr, i, minimum)) {
+      return {};
+    }
+    head.minOffset = std::min<std::size_t>(head.minOffset + minimum, 1 << 20);
+    head.fixedOffset = false;
+  }
+  const bool foldsUnicode = caseInsensitive && cp == CodePage::Utf8;
+  for (; i < expr.size() && isPlain(expr[i], foldsUnicode); ++i) {
+    head.run += expr[i];
+  }
+  if (i < expr.size() && isQuantifier(expr[i]) && !head.run.empty()) {
+    head.run.pop_back();  // the character before a quantifier may be absent
+    i = std::string_view::npos;
+  }
+  if (head.run.empty()) {
+    return {};
+  }
+  head.wholeExpression = head.fixedOffset && i == expr.size();
+  return head;
+}
+
+HeadTokenFinder::HeadTokenFinder(HeadLiteral head, bool caseInsensitive)
+    : m_head(std::move(head)), m_finder(m_head.run, caseInsensitive) {}
+
+std::size_t HeadTokenFinder::next(std::string_view subject, std::size_t& from) const {
+  for (;;) {
+    const std::size_t at = m_finder.find(subject, from);
+    if (at == std::string_view::npos) {
+      from = subject.size();
+      return at;
+    }
+    if (m_head.fixedOffset) {
+      from = at + m_finder.size();
+      if (at > 0 && isTokenBlank(subject[at - 1])) {
+        return at;
+      }
+      continue;
+    }
+    std::size_t token = at;
+    while (token > 0 && !isTokenBlank(subject[token - 1])) {
+      --token;
+    }
+    if (!m_head.allows(token, at)) {
+      from = at + 1;  // a later run in the same token may be far enough in
+      continue;
+    }
+    // The run holds no white space: the token goes on at least to its end.
+    from = at + m_finder.size();
+    while (from < subject.size() && !isTokenBlank(subject[from])) {
+      ++from;
+    }
+    if (token > 0) {
+      return token;
+    }
+  }
 }
 
 LiteralScanner::LiteralScanner(std::string_view literal, bool caseInsensitive) {
