@@ -52,13 +52,8 @@ void HitStartSearch::reset(std::string_view subject) {
     m_full.assumeSubject(subject, valid);
   }
   if (m_heads.active()) {
-    m_starts.clear();
-    m_heads.forEach(subject, [&](std::size_t node) {
-      Start start{.node = node};
-      if (hitStartOf(node, start.hit)) {
-        m_starts.push_back(start);
-      }
-    });
+    m_nodes.clear();
+    m_heads.forEach(subject, [&](std::size_t node) { m_nodes.push_back(node); });
     return;
   }
   m_spaces.clear();
@@ -70,20 +65,25 @@ void HitStartSearch::reset(std::string_view subject) {
 }
 
 Status HitStartSearch::searchStarts(std::size_t start, bool& found) {
-  // The starts are in node order, and so in hit order: a later node's L
-  // tokens end later.
-  auto next = std::lower_bound(m_starts.begin(), m_starts.end(), start,
-                               [](const Start& s, std::size_t from) { return s.hit < from; });
-  const bool nodeIsRun = m_heads.head().wholeExpression;
-  for (; next != m_starts.end(); ++next) {
+  // A hit's w comes before its node, and a later node has a later w; so the
+  // first hit at or after start is at the first node after start whose w is
+  // at or after start and where the whole pattern matches. The walk back to
+  // w is made only where the node matches.
+  auto node = std::upper_bound(m_nodes.begin(), m_nodes.end(), start);
+  const bool nodeIsRun = m_heads.wholeExpression();
+  for (; node != m_nodes.end(); ++node) {
     if (!nodeIsRun) {
       bool nodeFound = false;
-      const Status node = m_node.search(m_subject, next->node, nodeFound);
-      if (node.isOk() && !nodeFound) {
+      const Status status = m_node.search(m_subject, *node, nodeFound);
+      if (status.isOk() && !nodeFound) {
         continue;  // a limit reached here says nothing: the whole pattern decides
       }
     }
-    Status status = m_full.search(m_subject, next->hit, found);
+    std::size_t hit = 0;
+    if (!hitStartOf(*node, hit) || hit < start) {
+      continue;
+    }
+    Status status = m_full.search(m_subject, hit, found);
     if (!status.isOk() || found) {
       return status;
     }

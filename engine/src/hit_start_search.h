@@ -8,7 +8,7 @@
 // w. This skips the costly tries of the L context tokens at every position.
 //
 // When E begins with a run of plain characters, or with atoms that match no
-// white space and then such a run (node_literal.h), a node can only start
+// white space and then such a run (head_tokens.h), a node can only start
 // at a token that holds the run: the tries are then made only at those
 // tokens, found by scanning the subject for the run, and the token walk goes
 // back from each to its w. Otherwise every white-space position is tried.
@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "node_literal.h"
+#include "head_tokens.h"
 #include "velmora/matcher.h"
 
 namespace velmora {
@@ -47,11 +47,6 @@ class HitStartSearch {
   const Matcher& matcher() const { return m_full; }
 
  private:
-  struct Start {
-    std::size_t hit = 0;   // w: the white space before the L context tokens
-    std::size_t node = 0;  // where the node would start
-  };
-
   // The w of a node starting at node: the white space L tokens before it.
   bool hitStartOf(std::size_t node, std::size_t& hit) const;
   Status searchStarts(std::size_t start, bool& found);
@@ -63,7 +58,7 @@ class HitStartSearch {
   HeadTokenFinder m_heads;  // active when the expression has a head run
   std::string_view m_subject;
   std::vector<std::size_t> m_spaces;  // without a head run: the \s positions, ascending
-  std::vector<Start> m_starts;        // with one: the candidates, ascending
+  std::vector<std::size_t> m_nodes;   // with one: where a node may start, ascending
 };
 
 }  // namespace velmora

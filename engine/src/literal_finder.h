@@ -21,6 +21,11 @@ class LiteralFinder {
   // The offset of the first occurrence in text at or after from, or npos.
   std::size_t find(std::string_view text, std::size_t from) const;
 
+  // True when the run stands in text at pos.
+  bool at(std::string_view text, std::size_t pos) const {
+    return pos <= text.size() && text.size() - pos >= m_run.size() && matchesAt(text.data() + pos);
+  }
+
  private:
   bool matchesAt(const char* at) const;
 

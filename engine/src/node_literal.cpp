@@ -288,69 +288,47 @@ HeadLiteral headNodeLiteral(std::string_view expr, bool caseInsensitive, CodePag
   if (requiredNodeLiteral(expr, caseInsensitive, cp).empty()) {
     return {};
   }
+  const bool foldsUnicode = caseInsensitive && cp == CodePage::Utf8;
   HeadLiteral head;
   std::size_t i = 0;
-  while (i < expr.size()) {
-    const std::size_t end = nonBlankAtomEnd(expr, i);
-    if (end == std::string_view::npos) {
-      break;
-    }
-    i = end;
-    std::size_t minimum = 1;
-    if (!readQuantifier(expr, i, minimum)) {
-      return {};
-    }
-    head.minOffset = std::min<std::size_t>(head.minOffset + minimum, 1 << 20);
-    head.fixedOffset = false;
-  }
-  const bool foldsUnicode = caseInsensitive && cp == CodePage::Utf8;
-  for (; i < expr.size() && isPlain(expr[i], foldsUnicode); ++i) {
-    head.run += expr[i];
-  }
-  if (i < expr.size() && isQuantifier(expr[i]) && !head.run.empty()) {
-    head.run.pop_back();  // the character before a quantifier may be absent
-    i = std::string_view::npos;
-  }
-  if (head.run.empty()) {
-    return {};
-  }
-  head.wholeExpression = head.fixedOffset && i == expr.size();
-  return head;
-}
-
-HeadTokenFinder::HeadTokenFinder(HeadLiteral head, bool caseInsensitive)
-    : m_head(std::move(head)), m_finder(m_head.run, caseInsensitive) {}
-
-std::size_t HeadTokenFinder::next(std::string_view subject, std::size_t& from) const {
   for (;;) {
-    const std::size_t at = m_finder.find(subject, from);
-    if (at == std::string_view::npos) {
-      from = subject.size();
-      return at;
-    }
-    if (m_head.fixedOffset) {
-      from = at + m_finder.size();
-      if (at > 0 && isTokenBlank(subject[at - 1])) {
-        return at;
+    TokenRun token;
+    while (i < expr.size()) {
+      const std::size_t end = nonBlankAtomEnd(expr, i);
+      if (end == std::string_view::npos) {
+        break;
       }
-      continue;
+      i = end;
+      std::size_t minimum = 1;
+      if (!readQuantifier(expr, i, minimum)) {
+        return head;
+      }
+      token.minOffset = std::min<std::size_t>(token.minOffset + minimum, 1 << 20);
+      token.fixedOffset = false;
     }
-    std::size_t token = at;
-    while (token > 0 && !isTokenBlank(subject[token - 1])) {
-      --token;
+    for (; i < expr.size() && isPlain(expr[i], foldsUnicode); ++i) {
+      token.run += expr[i];
     }
-    if (!m_head.allows(token, at)) {
-      from = at + 1;  // a later run in the same token may be far enough in
-      continue;
+    const bool quantified = i < expr.size() && isQuantifier(expr[i]);
+    if (quantified && !token.run.empty()) {
+      token.run.pop_back();  // the character before a quantifier may be absent
     }
-    // The run holds no white space: the token goes on at least to its end.
-    from = at + m_finder.size();
-    while (from < subject.size() && !isTokenBlank(subject[from])) {
-      ++from;
+    if (token.run.empty()) {
+      return head;
     }
-    if (token > 0) {
-      return token;
+    head.tokens.push_back(std::move(token));
+    if (quantified) {
+      return head;
     }
+    if (i == expr.size()) {
+      head.wholeExpression = true;
+      return head;
+    }
+    // One blank, itself not quantified, and the next token.
+    if (expr[i] != ' ' || i + 1 == expr.size() || isQuantifier(expr[i + 1])) {
+      return head;
+    }
+    ++i;
   }
 }
 

@@ -17,8 +17,8 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "literal_finder.h"
 #include "velmora/code_page.h"
 #include "velmora/matcher.h"
 
@@ -28,57 +28,36 @@ namespace velmora {
 // lines are normalised before they are searched, never has one).
 std::string requiredNodeLiteral(std::string_view expr, bool caseInsensitive, CodePage cp);
 
-// The run at the head of a node expression: the expression begins with
-// atoms that match no white space (\S, \w, \d or a class of printable
-// characters, each perhaps quantified), then the run. So every match of the
-// expression from a token's start holds the run inside that token, at least
-// minOffset bytes in (exactly there when there are no such atoms), and the
-// tokens that hold it are the only places a node can start.
-struct HeadLiteral {
-  std::string run;               // empty: the expression has no such head
-  std::size_t minOffset = 0;     // the fewest bytes the atoms can match
-  bool fixedOffset = true;       // no atoms: the run begins the token
-  bool wholeExpression = false;  // the expression is the run and nothing more
+// What one token of a node holds: a run of plain characters after atoms
+// that match no white space (\S, \w, \d or a class of printable
+// characters, each perhaps quantified), which match at least minOffset
+// bytes; with no atoms the run begins the token.
+struct TokenRun {
+  std::string run;
+  std::size_t minOffset = 0;
+  bool fixedOffset = true;  // no atoms
 
-  // True when a token starting at tokenStart may be a node's start, given an
-  // occurrence of the run at runStart within it.
-  bool allows(std::size_t tokenStart, std::size_t runStart) const {
-    return fixedOffset ? runStart == tokenStart + minOffset : runStart >= tokenStart + minOffset;
+  // True when the run may stand offset bytes into the token.
+  bool allowsAt(std::size_t offset) const {
+    return fixedOffset ? offset == minOffset : offset >= minOffset;
   }
+};
+
+// The tokens at the head of a node expression: it begins T1 " " T2 " " ...
+// Tn, each Ti atoms and a run as above. Every match of the expression from
+// a token's start then spans that token and the n - 1 after it, one blank
+// apart; each of the tokens holds its run, and each but the last ends with
+// it (the blank after the run is the token's end). So a node can only start
+// at such a token, and the tokens of a line that hold the first run are the
+// only places to try.
+struct HeadLiteral {
+  std::vector<TokenRun> tokens;  // empty: the expression has no such head
+  bool wholeExpression = false;  // the expression is these tokens and nothing more
 };
 
 // The head of expr, under the same conditions as requiredNodeLiteral (so
-// that no top-level alternative or option setting can take the run away).
+// that no top-level alternative or option setting can take the runs away).
 HeadLiteral headNodeLiteral(std::string_view expr, bool caseInsensitive, CodePage cp);
-
-// The tokens of a subject where a node with a head run may start.
-class HeadTokenFinder {
- public:
-  HeadTokenFinder() = default;
-  HeadTokenFinder(HeadLiteral head, bool caseInsensitive);
-
-  bool active() const { return !m_finder.empty(); }
-  const HeadLiteral& head() const { return m_head; }
-
-  // The start of the next token, from the offset from on, that follows
-  // white space and holds the run where the head allows it; npos when there
-  // is none. Moves from past that token.
-  std::size_t next(std::string_view subject, std::size_t& from) const;
-
-  // Calls onNode(start) for each such token, in order.
-  template <typename OnNode>
-  void forEach(std::string_view subject, OnNode&& onNode) const {
-    std::size_t from = 0;
-    for (std::size_t node = next(subject, from); node != std::string_view::npos;
-         node = next(subject, from)) {
-      onNode(node);
-    }
-  }
-
- private:
-  HeadLiteral m_head;
-  LiteralFinder m_finder;
-};
 
 // Finds a run in a large buffer, byte for byte or folding ASCII case.
 class LiteralScanner {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "node_literal.h"
+#include "head_tokens.h"
 #include "velmora/matcher.h"
 
 namespace velmora {
@@ -34,7 +34,7 @@ class NodePrefilter {
  private:
   Matcher m_matcher;
   bool m_active = false;
-  // With a head run the test is whether a token holds it (node_literal.h),
+  // With a head the test is whether a token holds it (head_tokens.h),
   // without calling the matcher.
   HeadTokenFinder m_heads;
   std::string m_word;  // of a word expression; lower case when any case matches
