@@ -1,19 +1,8 @@
 #include "head_tokens.h"
 
-#include "velmora/tokens.h"
+#include "blank_scan.h"
 
 namespace velmora {
-namespace {
-
-std::size_t tokenEnd(std::string_view subject, std::size_t pos) {
-  while (pos < subject.size() && !isTokenBlank(subject[pos])) {
-    ++pos;
-  }
-  return pos;
-}
-
-}  // namespace
-
 HeadTokenFinder::HeadTokenFinder(const HeadLiteral& head, bool caseInsensitive)
     : m_wholeExpression(head.wholeExpression) {
   for (const TokenRun& token : head.tokens) {
@@ -25,7 +14,7 @@ bool HeadTokenFinder::restHold(std::string_view subject, std::size_t node) const
   std::size_t start = node;
   for (std::size_t i = 0; i < m_tokens.size(); ++i) {
     const Token& token = m_tokens[i];
-    const std::size_t end = tokenEnd(subject, start);
+    const std::size_t end = nextBlank(subject, start);
     const std::string_view text = subject.substr(start, end - start);
     if (i + 1 == m_tokens.size()) {
       if (i == 0) {
@@ -66,15 +55,14 @@ std::size_t HeadTokenFinder::next(std::string_view subject, std::size_t& from) c
         continue;  // the run must begin the token
       }
     } else {
-      while (token > 0 && !isTokenBlank(subject[token - 1])) {
-        --token;
-      }
+      const std::size_t blank = previousBlank(subject, at);
+      token = blank == std::string_view::npos ? 0 : blank + 1;
       if (!first.shape.allowsAt(at - token)) {
         from = at + 1;  // a later run in the same token may be far enough in
         continue;
       }
       // The run holds no white space: the token goes on at least to its end.
-      from = tokenEnd(subject, at + first.finder.size());
+      from = nextBlank(subject, at + first.finder.size());
       if (token == 0) {
         continue;  // a node follows white space
       }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "blank_scan.h"
 #include "node_prefilter.h"
 #include "velmora/code_page.h"
 #include "velmora/tokens.h"
@@ -27,17 +28,11 @@ bool HitStartSearch::hitStartOf(std::size_t node, std::size_t& hit) const {
   // one or more other characters after exactly one white space.
   std::size_t space = node - 1;
   for (int t = 0; t < m_leftSpan; ++t) {
-    if (space == 0 || isTokenBlank(m_subject[space - 1])) {
+    const std::size_t before = previousBlank(m_subject, space);
+    if (before == std::string_view::npos || before + 1 == space) {
       return false;
     }
-    std::size_t tokenStart = space - 1;
-    while (tokenStart > 0 && !isTokenBlank(m_subject[tokenStart - 1])) {
-      --tokenStart;
-    }
-    if (tokenStart == 0) {
-      return false;
-    }
-    space = tokenStart - 1;
+    space = before;
   }
   hit = space;
   return true;
@@ -45,6 +40,13 @@ bool HitStartSearch::hitStartOf(std::size_t node, std::size_t& hit) const {
 
 void HitStartSearch::reset(std::string_view subject) {
   m_subject = subject;
+  if (m_heads.active()) {
+    m_nodes.clear();
+    m_heads.forEach(subject, [&](std::size_t node) { m_nodes.push_back(node); });
+    if (m_nodes.empty()) {
+      return;  // no matcher is called on this subject
+    }
+  }
   if (activeCodePage() == CodePage::Utf8) {
     // One check for both matchers, whatever offset they are first tried at.
     const bool valid = isValidUtf8(subject);
@@ -52,8 +54,6 @@ void HitStartSearch::reset(std::string_view subject) {
     m_full.assumeSubject(subject, valid);
   }
   if (m_heads.active()) {
-    m_nodes.clear();
-    m_heads.forEach(subject, [&](std::size_t node) { m_nodes.push_back(node); });
     return;
   }
   m_spaces.clear();
