@@ -71,8 +71,11 @@ std::size_t LiteralFinder::find(std::string_view text, std::size_t from) const {
     }
   }
 #endif
+  const char head = m_run[0];
+  const bool headFolds = m_anyCase && isAsciiLetter(head);
   for (; pos < starts; ++pos) {
-    if (matchesAt(text.data() + pos)) {
+    const char c = text[pos];
+    if ((c == head || (headFolds && lowerAscii(c) == head)) && matchesAt(text.data() + pos)) {
       return pos;
     }
   }

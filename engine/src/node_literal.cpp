@@ -1,7 +1,7 @@
 #include "node_literal.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cctype>
 
 #include "node_prefilter.h"
 #include "velmora/tokens.h"
@@ -332,34 +332,11 @@ HeadLiteral headNodeLiteral(std::string_view expr, bool caseInsensitive, CodePag
   }
 }
 
-LiteralScanner::LiteralScanner(std::string_view literal, bool caseInsensitive) {
-  if (literal.empty()) {
-    return;
-  }
-  std::string pattern;
-  for (const char c : literal) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) && byte < 0x80) {
-      pattern += c;
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      pattern += escaped;
-    }
-  }
-  // Bytes, not characters: the run is matched byte for byte, whatever the
-  // code page, so the scan never checks or decodes the text.
-  m_active =
-      m_matcher.compile(pattern, {.caseInsensitive = caseInsensitive, .codePage = CodePage::Gbk})
-          .isOk();
-}
+LiteralScanner::LiteralScanner(std::string_view literal, bool caseInsensitive)
+    : m_finder(literal, caseInsensitive) {}
 
-std::size_t LiteralScanner::find(std::string_view text, std::size_t from) {
-  bool found = false;
-  if (!m_matcher.search(text, from, found).isOk()) {
-    return from;
-  }
-  return found ? m_matcher.groupPosition(0) : std::string_view::npos;
+std::size_t LiteralScanner::find(std::string_view text, std::size_t from) const {
+  return m_finder.find(text, from);
 }
 
 }  // namespace velmora

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "literal_finder.h"
 #include "velmora/code_page.h"
-#include "velmora/matcher.h"
 
 namespace velmora {
 
@@ -59,21 +59,20 @@ struct HeadLiteral {
 // that no top-level alternative or option setting can take the runs away).
 HeadLiteral headNodeLiteral(std::string_view expr, bool caseInsensitive, CodePage cp);
 
-// Finds a run in a large buffer, byte for byte or folding ASCII case.
+// Finds a run in a large buffer, byte for byte or folding ASCII case (the
+// run is matched byte for byte, whatever the code page, so the scan never
+// checks or decodes the text).
 class LiteralScanner {
  public:
   LiteralScanner(std::string_view literal, bool caseInsensitive);
 
-  bool active() const { return m_active; }
+  bool active() const { return !m_finder.empty(); }
 
   // The offset of the first occurrence in text at or after from, or npos.
-  // A limit reached in the scan is reported as an occurrence at from, so
-  // that the caller searches that line in full.
-  std::size_t find(std::string_view text, std::size_t from);
+  std::size_t find(std::string_view text, std::size_t from) const;
 
  private:
-  Matcher m_matcher;
-  bool m_active = false;
+  LiteralFinder m_finder;
 };
 
 }  // namespace velmora
