@@ -48,8 +48,9 @@ void HitStartSearch::reset(std::string_view subject) {
     }
   }
   if (activeCodePage() == CodePage::Utf8) {
-    // One check for both matchers, whatever offset they are first tried at.
-    const bool valid = isValidUtf8(subject);
+    // One check for both matchers, whatever offset they are first tried at
+    // (without a head run the subject is well-formed, as required).
+    const bool valid = !m_heads.active() || isValidUtf8(subject);
     m_node.assumeSubject(subject, valid);
     m_full.assumeSubject(subject, valid);
   }
