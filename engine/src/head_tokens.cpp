@@ -3,6 +3,7 @@
 #include "blank_scan.h"
 
 namespace velmora {
+
 HeadTokenFinder::HeadTokenFinder(const HeadLiteral& head, bool caseInsensitive)
     : m_wholeExpression(head.wholeExpression) {
   for (const TokenRun& token : head.tokens) {
