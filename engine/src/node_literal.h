@@ -45,7 +45,7 @@ struct TokenRun {
 
 // The tokens at the head of a node expression: it begins T1 " " T2 " " ...
 // Tn, each Ti atoms and a run as above. Every match of the expression from
-// a token's start then spans that token and the n - 1 after it, one blank
+// a token's start then spans that token and the n - 1 after it, one space
 // apart; each of the tokens holds its run, and each but the last ends with
 // it (the blank after the run is the token's end). So a node can only start
 // at such a token, and the tokens of a line that hold the first run are the
