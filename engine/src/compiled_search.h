@@ -1,8 +1,8 @@
 // The search pattern of one expression, compiled once and kept for every
 // file of a command: the full matcher, the node prefilter and the hit-start
-// search (and the scan for the run every node holds). Compiling them costs more than searching a
-// small file, so a corpus of many small files would otherwise spend most of its time in the
-// compiler.
+// search (and the scan for the run every node holds). Compiling them costs
+// more than searching a small file, so a corpus of many small files would
+// otherwise spend most of its time in the compiler.
 #pragma once
 
 #include <optional>

@@ -249,6 +249,12 @@ Status Matcher::search(std::string_view subject, std::size_t start, bool& found)
                                                 : pcre2ErrorText(rc));
 }
 
+void Matcher::assumeSubject(std::string_view subject, bool valid) {
+  m_impl->checkedData = subject.data();
+  m_impl->checkedSize = subject.size();
+  m_impl->checkedValid = valid;
+}
+
 std::string_view Matcher::group(int n) const {
   if (!m_impl->groupSet(n)) {
     return {};

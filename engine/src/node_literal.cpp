@@ -1,6 +1,7 @@
 #include "node_literal.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cctype>
 
 #include "node_prefilter.h"
 #include "velmora/tokens.h"
@@ -210,34 +211,132 @@ std::string requiredNodeLiteral(std::string_view expr, bool caseInsensitive, Cod
   return best;
 }
 
-LiteralScanner::LiteralScanner(std::string_view literal, bool caseInsensitive) {
-  if (literal.empty()) {
-    return;
+namespace {
+
+// Reads the quantifier at expr[i], if any: moves i past it and sets minimum
+// to the fewest times it lets its atom match (1 without a quantifier).
+// False for braces that may not be a quantifier (the matcher could read
+// them as characters).
+bool readQuantifier(std::string_view expr, std::size_t& i, std::size_t& minimum) {
+  minimum = 1;
+  if (i >= expr.size()) {
+    return true;
   }
-  std::string pattern;
-  for (const char c : literal) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) && byte < 0x80) {
-      pattern += c;
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      pattern += escaped;
+  const auto digit = [&](std::size_t j) {
+    return j < expr.size() && expr[j] >= '0' && expr[j] <= '9';
+  };
+  const char c = expr[i];
+  if (c == '?' || c == '*') {
+    minimum = 0;
+    ++i;
+  } else if (c == '+') {
+    ++i;
+  } else if (c == '{') {
+    std::size_t j = i + 1;
+    if (!digit(j)) {
+      return false;
     }
+    minimum = 0;
+    for (; digit(j); ++j) {
+      minimum =
+          std::min<std::size_t>(minimum * 10 + static_cast<std::size_t>(expr[j] - '0'), 1 << 20);
+    }
+    if (j < expr.size() && expr[j] == ',') {
+      for (++j; digit(j); ++j) {
+      }
+    }
+    if (j >= expr.size() || expr[j] != '}') {
+      return false;
+    }
+    i = j + 1;
+  } else {
+    return true;
   }
-  // Bytes, not characters: the run is matched byte for byte, whatever the
-  // code page, so the scan never checks or decodes the text.
-  m_active =
-      m_matcher.compile(pattern, {.caseInsensitive = caseInsensitive, .codePage = CodePage::Gbk})
-          .isOk();
+  if (i < expr.size() && (expr[i] == '?' || expr[i] == '+')) {
+    ++i;  // lazy or possessive
+  }
+  return true;
 }
 
-std::size_t LiteralScanner::find(std::string_view text, std::size_t from) {
-  bool found = false;
-  if (!m_matcher.search(text, from, found).isOk()) {
-    return from;
+// One past the atom at expr[i] when it matches one character that is never
+// white space (\S, \w, \d, or a class whose members are printable
+// characters and ranges between them); else npos.
+std::size_t nonBlankAtomEnd(std::string_view expr, std::size_t i) {
+  if (expr[i] == '\\') {
+    const char kind = i + 1 < expr.size() ? expr[i + 1] : '\0';
+    return kind == 'S' || kind == 'w' || kind == 'd' ? i + 2 : std::string_view::npos;
   }
-  return found ? m_matcher.groupPosition(0) : std::string_view::npos;
+  if (expr[i] != '[' || (i + 1 < expr.size() && expr[i + 1] == '^')) {
+    return std::string_view::npos;
+  }
+  const std::size_t end = classEnd(expr, i);
+  if (end == std::string_view::npos) {
+    return end;
+  }
+  for (std::size_t k = i + 1; k + 1 < end; ++k) {
+    const auto byte = static_cast<unsigned char>(expr[k]);
+    if (byte <= 32 || byte == 127 || expr[k] == '\\' || expr.substr(k, 2) == "[:") {
+      return std::string_view::npos;
+    }
+  }
+  return end;
+}
+
+}  // namespace
+
+HeadLiteral headNodeLiteral(std::string_view expr, bool caseInsensitive, CodePage cp) {
+  if (requiredNodeLiteral(expr, caseInsensitive, cp).empty()) {
+    return {};
+  }
+  const bool foldsUnicode = caseInsensitive && cp == CodePage::Utf8;
+  HeadLiteral head;
+  std::size_t i = 0;
+  for (;;) {
+    TokenRun token;
+    while (i < expr.size()) {
+      const std::size_t end = nonBlankAtomEnd(expr, i);
+      if (end == std::string_view::npos) {
+        break;
+      }
+      i = end;
+      std::size_t minimum = 1;
+      if (!readQuantifier(expr, i, minimum)) {
+        return head;
+      }
+      token.minOffset = std::min<std::size_t>(token.minOffset + minimum, 1 << 20);
+      token.fixedOffset = false;
+    }
+    for (; i < expr.size() && isPlain(expr[i], foldsUnicode); ++i) {
+      token.run += expr[i];
+    }
+    const bool quantified = i < expr.size() && isQuantifier(expr[i]);
+    if (quantified && !token.run.empty()) {
+      token.run.pop_back();  // the character before a quantifier may be absent
+    }
+    if (token.run.empty()) {
+      return head;
+    }
+    head.tokens.push_back(std::move(token));
+    if (quantified) {
+      return head;
+    }
+    if (i == expr.size()) {
+      head.wholeExpression = true;
+      return head;
+    }
+    // One blank, itself not quantified, and the next token.
+    if (expr[i] != ' ' || i + 1 == expr.size() || isQuantifier(expr[i + 1])) {
+      return head;
+    }
+    ++i;
+  }
+}
+
+LiteralScanner::LiteralScanner(std::string_view literal, bool caseInsensitive)
+    : m_finder(literal, caseInsensitive) {}
+
+std::size_t LiteralScanner::find(std::string_view text, std::size_t from) const {
+  return m_finder.find(text, from);
 }
 
 }  // namespace velmora

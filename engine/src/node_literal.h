@@ -17,9 +17,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "literal_finder.h"
 #include "velmora/code_page.h"
-#include "velmora/matcher.h"
 
 namespace velmora {
 
@@ -27,21 +28,51 @@ namespace velmora {
 // lines are normalised before they are searched, never has one).
 std::string requiredNodeLiteral(std::string_view expr, bool caseInsensitive, CodePage cp);
 
-// Finds a run in a large buffer, byte for byte or folding ASCII case.
+// What one token of a node holds: a run of plain characters after atoms
+// that match no white space (\S, \w, \d or a class of printable
+// characters, each perhaps quantified), which match at least minOffset
+// bytes; with no atoms the run begins the token.
+struct TokenRun {
+  std::string run;
+  std::size_t minOffset = 0;
+  bool fixedOffset = true;  // no atoms
+
+  // True when the run may stand offset bytes into the token.
+  bool allowsAt(std::size_t offset) const {
+    return fixedOffset ? offset == minOffset : offset >= minOffset;
+  }
+};
+
+// The tokens at the head of a node expression: it begins T1 " " T2 " " ...
+// Tn, each Ti atoms and a run as above. Every match of the expression from
+// a token's start then spans that token and the n - 1 after it, one space
+// apart; each of the tokens holds its run, and each but the last ends with
+// it (the blank after the run is the token's end). So a node can only start
+// at such a token, and the tokens of a line that hold the first run are the
+// only places to try.
+struct HeadLiteral {
+  std::vector<TokenRun> tokens;  // empty: the expression has no such head
+  bool wholeExpression = false;  // the expression is these tokens and nothing more
+};
+
+// The head of expr, under the same conditions as requiredNodeLiteral (so
+// that no top-level alternative or option setting can take the runs away).
+HeadLiteral headNodeLiteral(std::string_view expr, bool caseInsensitive, CodePage cp);
+
+// Finds a run in a large buffer, byte for byte or folding ASCII case (the
+// run is matched byte for byte, whatever the code page, so the scan never
+// checks or decodes the text).
 class LiteralScanner {
  public:
   LiteralScanner(std::string_view literal, bool caseInsensitive);
 
-  bool active() const { return m_active; }
+  bool active() const { return !m_finder.empty(); }
 
   // The offset of the first occurrence in text at or after from, or npos.
-  // A limit reached in the scan is reported as an occurrence at from, so
-  // that the caller searches that line in full.
-  std::size_t find(std::string_view text, std::size_t from);
+  std::size_t find(std::string_view text, std::size_t from) const;
 
  private:
-  Matcher m_matcher;
-  bool m_active = false;
+  LiteralFinder m_finder;
 };
 
 }  // namespace velmora

@@ -125,6 +125,8 @@ NodePrefilter::NodePrefilter(std::string_view expr, bool caseInsensitive) {
     const std::string_view word = wordOfExpression(expr);
     m_word = caseInsensitive ? asciiLower(word) : std::string(word);
     m_wordAnyCase = caseInsensitive;
+    m_heads =
+        HeadTokenFinder(headNodeLiteral(expr, caseInsensitive, activeCodePage()), caseInsensitive);
   }
 }
 
@@ -138,6 +140,10 @@ bool NodePrefilter::mayMatchRaw(std::string_view line) {
 bool NodePrefilter::mayMatch(std::string_view padded) {
   if (!m_active) {
     return true;
+  }
+  if (m_heads.active()) {
+    std::size_t from = 0;
+    return m_heads.next(padded, from) != std::string_view::npos;
   }
   bool found = false;
   const Status status = m_matcher.search(padded, 0, found);

@@ -4,12 +4,14 @@
 // matches nowhere holds no hit. The test is only used for expressions whose
 // meaning cannot change when they stand alone (no references to groups by
 // number or name, no \G, \Q, verbs or conditions); otherwise every line is
-// searched in full.
+// searched in full. Where the expression has a head run, a line without a
+// token that holds it holds no hit either, and that is the test.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "head_tokens.h"
 #include "velmora/matcher.h"
 
 namespace velmora {
@@ -32,6 +34,9 @@ class NodePrefilter {
  private:
   Matcher m_matcher;
   bool m_active = false;
+  // With a head the test is whether a token holds it (head_tokens.h),
+  // without calling the matcher.
+  HeadTokenFinder m_heads;
   std::string m_word;  // of a word expression; lower case when any case matches
   bool m_wordAnyCase = false;
 };

@@ -168,7 +168,8 @@ Status searchLine(CompiledSearch& compiled, const FileSearch& file, std::size_t 
   Matcher& matcher = compiled.matcher();
   HitStartSearch& hitStarts = compiled.hitStarts();
   // Where it may, the search tries only the positions where a hit can start.
-  const bool byStarts = hitStarts.active() && (!file.utf8 || isValidUtf8(padded));
+  const bool byStarts =
+      hitStarts.active() && (!file.utf8 || hitStarts.takesInvalidUtf8() || isValidUtf8(padded));
   if (byStarts) {
     hitStarts.reset(padded);
   }

@@ -39,6 +39,15 @@ Corpus taggedUtf8() {
            "cc_X_Y",  "<b>_FW",   "untagged",        "42"}};
 }
 
+// Tagged UTF-8 with invalid bytes in tokens: a stray continuation byte, a
+// cut sequence, a byte that never occurs.
+Corpus taggedInvalidUtf8() {
+  Corpus corpus = taggedUtf8();
+  corpus.name = "invalid";
+  corpus.words.insert(corpus.words.end(), {"bad\x80_JJ", "\xe4\xb8_NN1", "\xff_AT", "the_AT\xff"});
+  return corpus;
+}
+
 Corpus rawUtf8() {
   return {"raw",
           CodePage::Utf8,
@@ -210,6 +219,19 @@ const std::vector<std::string> kCommonExpressions = {
     "*a",
     "a{2,1}",
     "(?<=a+)b",
+    // nodes tried only at the tokens that hold their runs
+    "the_AT \\S+_NN1",
+    "\\S*_NN1 \\S+",
+    "[a-z]+_JJ \\S+_NN\\d",
+    "\\w+_AT1? \\S+",
+    "\\S{2,}_NN1",
+    "\\S+_JJ \\S+_NN1 \\S+_II",
+    "\\S+?_JJ \\S+?_NN1",
+    "_UNC",
+    "\\S*_UNC",
+    "cat_NN1 ",
+    "the_AT ?\\S+",
+    "\\S+_JJ \\S+_NN1|x",
 };
 
 const std::vector<std::string> kUtf8Expressions = {
@@ -239,8 +261,8 @@ const std::vector<std::string> kUtf8Expressions = {
 };
 
 const std::vector<std::string> kGbkExpressions = {
-    "\xd6\xd0\\S*", "[\\x80-\\xff]+_\\S+", "..", "\\S+_NN1", "\xa3\xac\\S*", "@",
-    "_x",           "\\S+\xb0_\\S+",       ",",  "\\.",
+    "\xd6\xd0\\S*", "[\\x80-\\xff]+_\\S+", "..", "\\S+_NN1", "\xa3\xac\\S*",      "@",
+    "_x",           "\\S+\xb0_\\S+",       ",",  "\\.",      "\\S+_NN1 \\S+_PUN", "\\S*_FW \\S+",
 };
 
 // The spans of one expression: both 0, and five pairs that move with the
@@ -316,7 +338,8 @@ TEST_P(SearchDifferentialTest, ProductionEqualsReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpora, SearchDifferentialTest,
-                         ::testing::Values(taggedUtf8(), rawUtf8(), taggedGbk(), rawGbk()),
+                         ::testing::Values(taggedUtf8(), taggedInvalidUtf8(), rawUtf8(),
+                                           taggedGbk(), rawGbk()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The search of one file by blocks of lines side by side, with 1, 2 and many

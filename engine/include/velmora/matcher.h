@@ -50,6 +50,10 @@ class Matcher {
   // searches of the same unchanged subject reuse that check.
   Status search(std::string_view subject, std::size_t start, bool& found);
 
+  // Tells the matcher whether subject is well-formed UTF-8, so that its
+  // searches skip their own check (valid must be isValidUtf8(subject)).
+  void assumeSubject(std::string_view subject, bool valid);
+
   // Groups of the last match; a group that took no part reads as empty text
   // at position npos with length 0.
   std::string_view group(int n) const;
