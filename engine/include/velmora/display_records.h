@@ -10,12 +10,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "velmora/index_iterator.h"
 #include "velmora/tokens.h"
 
 namespace velmora {
@@ -62,35 +62,7 @@ class DisplayRecords {
   // Equal when every record reads the same.
   bool operator==(const DisplayRecords& other) const;
 
-  class const_iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = RecordView;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = RecordView;
-
-    const_iterator() = default;
-    const_iterator(const DisplayRecords* list, std::size_t k) : m_list(list), m_k(k) {}
-    RecordView operator*() const { return (*m_list)[m_k]; }
-    const_iterator& operator++() {
-      ++m_k;
-      return *this;
-    }
-    const_iterator operator++(int) {
-      const_iterator was = *this;
-      ++m_k;
-      return was;
-    }
-    difference_type operator-(const const_iterator& other) const {
-      return static_cast<difference_type>(m_k) - static_cast<difference_type>(other.m_k);
-    }
-    bool operator==(const const_iterator& other) const { return m_k == other.m_k; }
-
-   private:
-    const DisplayRecords* m_list = nullptr;
-    std::size_t m_k = 0;
-  };
+  using const_iterator = IndexIterator<DisplayRecords, RecordView>;
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, m_refs.size()}; }
 

@@ -10,13 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "velmora/index_iterator.h"
 #include "velmora/tokens.h"
 
 namespace velmora {
@@ -86,35 +86,7 @@ class HitList {
   // Every hit as a record with its own strings.
   TArrResultStr records() const;
 
-  class const_iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = HitView;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = HitView;
-
-    const_iterator() = default;
-    const_iterator(const HitList* list, std::size_t i) : m_list(list), m_i(i) {}
-    HitView operator*() const { return (*m_list)[m_i]; }
-    const_iterator& operator++() {
-      ++m_i;
-      return *this;
-    }
-    const_iterator operator++(int) {
-      const_iterator was = *this;
-      ++m_i;
-      return was;
-    }
-    difference_type operator-(const const_iterator& other) const {
-      return static_cast<difference_type>(m_i) - static_cast<difference_type>(other.m_i);
-    }
-    bool operator==(const const_iterator& other) const { return m_i == other.m_i; }
-
-   private:
-    const HitList* m_list = nullptr;
-    std::size_t m_i = 0;
-  };
+  using const_iterator = IndexIterator<HitList, HitView>;
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, m_refs.size()}; }
 
