@@ -53,7 +53,7 @@ class DisplayRecords {
 
   // Makes count records in parts written side by side: writer(part,
   // begin) for each part, whose add calls give records begin, begin + 1,
-  // ... in order, then done(), which hands over the part's texts.
+  // ... in order; take() once every part is written.
   class Builder;
 
   // Every record with its own strings.
@@ -74,11 +74,7 @@ class DisplayRecords {
     uint32_t rightSize = 0;
     int32_t hitIndex = 0;
   };
-  // The texts and file names of one part.
-  struct Arena {
-    std::string text;
-    std::vector<std::unique_ptr<const std::string>> files;
-  };
+  struct Arena;  // the texts and file names of one part
 
   // The records' order changed by the engine's sorts: position k receives
   // the record at lo + order[k].index.
@@ -91,23 +87,21 @@ class DisplayRecords {
   std::vector<std::shared_ptr<const Arena>> m_arenas;
 };
 
-// One part's records while they are written. Offsets stand in for the
-// pointers until the part is done, as its text still grows.
+// One part's records while they are written.
 class DisplayRecords::Builder {
  public:
   class Writer {
    public:
+    // The next record of the part: its texts and file name are copied.
     void add(std::string_view left, std::string_view center, std::string_view right,
              std::string_view fileName, int32_t hitIndex);
-    // The offsets become pointers; nothing more is added.
-    void done();
 
    private:
     friend class Builder;
     Writer(Arena& arena, Ref* refs) : m_arena(arena), m_refs(refs) {}
     Arena& m_arena;
     Ref* m_refs;
-    std::vector<std::size_t> m_offsets;
+    std::size_t m_count = 0;
   };
 
   Builder(std::size_t count, unsigned parts);

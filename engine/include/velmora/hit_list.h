@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "velmora/blocked_vector.h"
 #include "velmora/index_iterator.h"
 #include "velmora/tokens.h"
 
@@ -64,7 +65,6 @@ class HitList {
   // Drops every hit and this list's hold on their text (which goes when no
   // copy holds it either).
   void clear();
-  void reserve(std::size_t count) { m_refs.reserve(count); }
   void swap(HitList& other) noexcept;
 
   // Appends the hits found in one line: the part of line that they cover is
@@ -108,7 +108,7 @@ class HitList {
   const std::string* fileNamed(std::string_view fileName);
   void holdTextsOf(const HitList& from);
 
-  std::vector<Ref> m_refs;
+  BlockedVector<Ref> m_refs;  // never moved as it grows
   std::shared_ptr<Text> m_own;                  // where this list copies text to
   std::vector<std::shared_ptr<Text>> m_shared;  // texts of hits taken from other lists
 };
