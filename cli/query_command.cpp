@@ -118,15 +118,18 @@ int runQuery(QueryOptions& options) {
 
   TQuery engine;
   TerminalProgress progress;
+  // The document is written as its blocks of lines are made: the output of
+  // millions of lines is never held whole. A progress line shown on the
+  // terminal is ended first.
+  bool written = true;
+  settings.render.textSink = [&](std::string_view piece) {
+    progress.finish();
+    written = writeStdout(piece) && written;
+  };
   const QueryRunResult result = RunQuery(engine, files, options.expression,
                                          options.common.separatorClass(), settings, progress);
   hits.flush();
   progress.finish();
-  bool written = true;
-  if (!streamed && result.search.status.isOk()) {
-    // With no hits the pane, and so the output, stays empty.
-    written = writeStdout(result.view.paneText);
-  }
   std::fflush(stdout);
   warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
   if (!result.search.status.isOk()) {

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "text_chunks.h"
+
 namespace velmora {
+
+struct DisplayRecords::Arena : TextChunks {};
 
 TResultStr RecordView::record() const {
   TResultStr out;
@@ -27,7 +31,6 @@ DisplayRecords::DisplayRecords(const TArrResultStr& records) {
   for (const TResultStr& record : records) {
     writer.add(record.Left, record.Center, record.Right, record.FileName, record.HitIndex);
   }
-  writer.done();
   *this = builder.take();
 }
 
@@ -81,7 +84,7 @@ DisplayRecords DisplayRecords::Builder::take() {
   DisplayRecords records;
   records.m_refs = std::move(m_refs);
   for (auto& arena : m_arenas) {
-    if (!arena->text.empty() || !arena->files.empty()) {
+    if (!arena->chunks.empty() || !arena->files.empty()) {
       records.m_arenas.push_back(std::move(arena));
     }
   }
@@ -92,29 +95,18 @@ DisplayRecords DisplayRecords::Builder::take() {
 void DisplayRecords::Builder::Writer::add(std::string_view left, std::string_view center,
                                           std::string_view right, std::string_view fileName,
                                           int32_t hitIndex) {
-  Ref& ref = m_refs[m_offsets.size()];
-  m_offsets.push_back(m_arena.text.size());
-  m_arena.text += left;
-  m_arena.text += center;
-  m_arena.text += right;
-  // Records come file after file: the last name is almost always the one.
-  if (m_arena.files.empty() || *m_arena.files.back() != fileName) {
-    m_arena.files.push_back(std::make_unique<const std::string>(fileName));
-  }
-  ref.file = m_arena.files.back().get();
+  Ref& ref = m_refs[m_count++];
+  // The three texts side by side in one chunk.
+  char* text = m_arena.take(left.size() + center.size() + right.size());
+  ref.text = text;
+  text = std::copy(left.begin(), left.end(), text);
+  text = std::copy(center.begin(), center.end(), text);
+  std::copy(right.begin(), right.end(), text);
+  ref.file = m_arena.intern(fileName);
   ref.leftSize = static_cast<uint32_t>(left.size());
   ref.centerSize = static_cast<uint32_t>(center.size());
   ref.rightSize = static_cast<uint32_t>(right.size());
   ref.hitIndex = hitIndex;
-}
-
-void DisplayRecords::Builder::Writer::done() {
-  m_arena.text.shrink_to_fit();
-  const char* base = m_arena.text.data();
-  for (std::size_t k = 0; k < m_offsets.size(); ++k) {
-    m_refs[k].text = base + m_offsets[k];
-  }
-  std::vector<std::size_t>().swap(m_offsets);
 }
 
 }  // namespace velmora

@@ -3,70 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text_chunks.h"
+
 namespace velmora {
 
-// Text is written into chunks that never move, so the hits can point into
-// them. Chunks grow from kFirstChunk to kLastChunk bytes (or one line's
-// covered part when that is longer), so that a list of a few hits holds
-// little more than their text.
-struct HitList::Text {
-  static constexpr std::size_t kFirstChunk = 4 << 10;
-  static constexpr std::size_t kLastChunk = 1 << 20;
-
-  std::vector<std::unique_ptr<char[]>> chunks;
-  std::vector<std::size_t> used;  // bytes written, per chunk
-  std::vector<std::unique_ptr<const std::string>> files;
-  std::size_t room = 0;  // unwritten bytes of the last chunk
-
-  // Room for size bytes in one chunk.
-  char* take(std::size_t size) {
-    if (chunks.empty() || size > room) {
-      const std::size_t next =
-          chunks.empty() ? kFirstChunk : std::min(kLastChunk, 2 * (used.back() + room));
-      const std::size_t chunk = std::max(next, size);
-      chunks.push_back(std::make_unique_for_overwrite<char[]>(chunk));
-      used.push_back(0);
-      room = chunk;
-    }
-    char* at = chunks.back().get() + used.back();
-    used.back() += size;
-    room -= size;
-    return at;
-  }
-
-  const char* copy(std::string_view text) {
-    char* at = take(text.size());
-    if (!text.empty()) {
-      std::memcpy(at, text.data(), text.size());
-    }
-    return at;
-  }
-
-  std::size_t bytes() const {
-    std::size_t total = 0;
-    for (std::size_t n : used) {
-      total += n;
-    }
-    return total;
-  }
-
-  // Takes over other's chunks and file names; the pointers into them stay.
-  // What was written goes on in a new chunk.
-  void adopt(Text& other) {
-    for (std::size_t k = 0; k < other.chunks.size(); ++k) {
-      chunks.push_back(std::move(other.chunks[k]));
-      used.push_back(other.used[k]);
-    }
-    room = 0;
-    for (auto& file : other.files) {
-      files.push_back(std::move(file));
-    }
-    other.chunks.clear();
-    other.used.clear();
-    other.files.clear();
-    other.room = 0;
-  }
-};
+struct HitList::Text : TextChunks {};
 
 TResultStr HitView::record() const {
   TResultStr hit;
@@ -92,7 +33,6 @@ HitList& HitList::operator=(HitList&&) noexcept = default;
 HitList::~HitList() = default;
 
 HitList::HitList(const TArrResultStr& records) {
-  m_refs.reserve(records.size());
   for (const TResultStr& hit : records) {
     push_back(hit);
   }
@@ -107,7 +47,7 @@ HitView HitList::operator[](std::size_t i) const {
 }
 
 void HitList::clear() {
-  std::vector<Ref>().swap(m_refs);
+  m_refs.clear();
   m_own.reset();
   m_shared.clear();
 }
@@ -126,12 +66,7 @@ HitList::Text& HitList::ownText() {
 }
 
 const std::string* HitList::fileNamed(std::string_view fileName) {
-  Text& text = ownText();
-  // Hits come file after file: the last name is almost always the one.
-  if (text.files.empty() || *text.files.back() != fileName) {
-    text.files.push_back(std::make_unique<const std::string>(fileName));
-  }
-  return text.files.back().get();
+  return ownText().intern(fileName);
 }
 
 void HitList::addLine(std::string_view line, std::span<const HitPieces> pieces,
@@ -214,7 +149,8 @@ void HitList::compact() {
   }
   // The hits refer to the chunks in the order they were written.
   std::size_t k = 0;
-  for (Ref& ref : m_refs) {
+  for (std::size_t i = 0; i < m_refs.size(); ++i) {
+    Ref& ref = m_refs[i];
     while (ref.text < own.chunks[k].get() || ref.text > own.chunks[k].get() + own.used[k]) {
       ++k;
     }
@@ -266,7 +202,7 @@ void HitList::append(HitList&& other) {
       m_shared.push_back(text);
     }
   }
-  m_refs.insert(m_refs.end(), other.m_refs.begin(), other.m_refs.end());
+  m_refs.append(other.m_refs);
   other.clear();
 }
 

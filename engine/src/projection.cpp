@@ -128,6 +128,11 @@ void applyOrder(TArrResultStr& records, int lo, const std::vector<Key>& keys) {
 // sorting the keys with their positions makes exactly the comparisons and
 // exchanges that sorting the records would; the records are then put in the
 // resulting order in one pass.
+// A record's place in the range before a sort.
+struct Position {
+  uint32_t index = 0;
+};
+
 template <typename Key>
 void applyOrder(DisplayRecords& records, int lo, const std::vector<Key>& keys) {
   applyRecordOrder(records, static_cast<std::size_t>(lo), keys);
@@ -177,7 +182,17 @@ void sortByTextKey(Records& records, int lo, int hi, Field field, KeyForm form, 
         }
       });
   detail::sortRecordsInParallel(keys, detail::compareKeys);
-  applyOrder(records, lo, keys);
+  // Only the order is wanted now: the key texts go, and the keys shrink to
+  // their positions, before the records are gathered anew.
+  std::vector<std::string>().swap(arenas);
+  std::vector<Position> order(count);
+  parallelFor(count, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      order[k].index = keys[k].index;
+    }
+  });
+  std::vector<detail::KeyedIndex>().swap(keys);
+  applyOrder(records, lo, order);
 }
 
 }  // namespace
@@ -211,7 +226,6 @@ void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::st
           widths.CenterWidth = std::max(widths.CenterWidth, displayWidth(cp, center));
           widths.RightWidth = std::max(widths.RightWidth, displayWidth(cp, right));
         }
-        writer.done();
       });
   TColumnWidths widths;
   for (const auto& w : partWidths) {

@@ -7,6 +7,7 @@
 
 #include "display_parts.h"
 #include "line_renderer.h"
+#include "ordered_blocks.h"
 #include "parallel.h"
 #include "velmora/code_page.h"
 #include "velmora/text.h"
@@ -67,6 +68,53 @@ void appendRtfText(std::string& out, std::string_view text, CodePage cp) {
 
 namespace {
 
+// Lines per block of a document written to a sink, and the blocks in
+// flight per worker.
+constexpr std::size_t kSinkBlockLines = 8192;
+constexpr std::size_t kSinkBlocksPerWorker = 2;
+
+// The document of the sorted records given to settings.textSink: header,
+// blocks of lines written by the workers and handed on in order by the
+// calling thread (with the gauge once per block), closing.
+template <typename RecordList>
+void streamLines(const TColumnWidths& widths, const RecordList& records, bool rightFlush,
+                 const RenderSettings& settings, Progress& progress) {
+  std::string frame;
+  if (settings.displayInColor) {
+    detail::appendRtfHeader(frame, settings.fontSize);
+  } else {
+    frame.append(kCrLf);
+  }
+  settings.textSink(frame);
+  const int n = static_cast<int>(records.size());
+  const std::size_t blocks = (records.size() + kSinkBlockLines - 1) / kSinkBlockLines;
+  const unsigned workers = workerBudget();
+  const auto produce = [&](unsigned, std::size_t block, std::string& out) {
+    const auto begin = static_cast<int>(block * kSinkBlockLines);
+    const int end = std::min(n, begin + static_cast<int>(kSinkBlockLines));
+    LineRenderer(widths, settings, rightFlush, n).render(records, begin, end, out, [](int) {});
+  };
+  const bool steps = progress.followsLines();
+  const auto consume = [&](std::size_t block, std::string& text) {
+    settings.textSink(text);
+    const int done = std::min(n, static_cast<int>((block + 1) * kSinkBlockLines));
+    if (steps) {
+      progress.step(done, outputtingLineText(done, n - done));
+    }
+    if (progress.yields()) {
+      progress.yield();
+    }
+    return true;
+  };
+  produceInOrder<std::string>(blocks, workers, kSinkBlocksPerWorker * workers, produce, consume,
+                              progress.yieldFn());
+  if (settings.displayInColor) {
+    frame.clear();
+    detail::appendRtfClosing(frame);
+    settings.textSink(frame);
+  }
+}
+
 // The records' lines are independent once they are sorted: parts of them are
 // built side by side and joined in order. The gauge and the yield run on the
 // calling thread, in line order.
@@ -103,52 +151,56 @@ std::string renderConcordance(std::string_view SortName, const TColumnWidths& Wi
     }
   };
 
-  // Part 0 on the calling thread with the yield and the gauge once per line;
-  // the calling thread then yields while the other parts finish, and the
-  // gauge shows the last line once they have.
-  // Without the document only the sort and the layout are wanted.
-  const unsigned partCount = settings.documentText ? detail::displayPartCount(Records.size()) : 0;
-  std::vector<std::string> parts(partCount);
-  if (partCount > 0) {
-    const auto bound = [&](unsigned part) {
-      return static_cast<int>(static_cast<long long>(n) * part / partCount);
-    };
-    parallelParts(
-        partCount, partCount,
-        [&](unsigned part, std::size_t, std::size_t) {
-          LineRenderer renderer(Widths, settings, rightFlush, n);
-          if (part == 0) {
-            renderer.render(Records, 0, bound(1), parts[0], before);
-          } else {
-            renderer.render(Records, bound(part), bound(part + 1), parts[part], [](int) {});
-          }
-        },
-        progress.yieldFn());
-  }
-  if (partCount > 0 && static_cast<long long>(n) / partCount < n && steps) {
-    progress.step(n, outputtingLineText(n, 0));
-  }
-
   std::string out;
-  if (settings.documentText) {
-    std::size_t size = 3 * kCrLf.size() + detail::kRtfHeader1.size() +
-                       detail::kRtfColorTable.size() + detail::kRtfHeader3.size() +
-                       detail::kRtfClosing.size() + 16;
-    for (const auto& part : parts) {
-      size += part.size();
+  if (settings.documentText && settings.textSink) {
+    streamLines(Widths, Records, rightFlush, settings, progress);
+  } else {
+    // Part 0 on the calling thread with the yield and the gauge once per line;
+    // the calling thread then yields while the other parts finish, and the
+    // gauge shows the last line once they have.
+    // Without the document only the sort and the layout are wanted.
+    const unsigned partCount = settings.documentText ? detail::displayPartCount(Records.size()) : 0;
+    std::vector<std::string> parts(partCount);
+    if (partCount > 0) {
+      const auto bound = [&](unsigned part) {
+        return static_cast<int>(static_cast<long long>(n) * part / partCount);
+      };
+      parallelParts(
+          partCount, partCount,
+          [&](unsigned part, std::size_t, std::size_t) {
+            LineRenderer renderer(Widths, settings, rightFlush, n);
+            if (part == 0) {
+              renderer.render(Records, 0, bound(1), parts[0], before);
+            } else {
+              renderer.render(Records, bound(part), bound(part + 1), parts[part], [](int) {});
+            }
+          },
+          progress.yieldFn());
     }
-    out.reserve(size);
-    if (settings.displayInColor) {
-      detail::appendRtfHeader(out, settings.fontSize);
-    } else {
-      out.append(kCrLf);
+    if (partCount > 0 && static_cast<long long>(n) / partCount < n && steps) {
+      progress.step(n, outputtingLineText(n, 0));
     }
-    for (auto& part : parts) {
-      out += part;
-      part = std::string();
-    }
-    if (settings.displayInColor) {
-      detail::appendRtfClosing(out);
+
+    if (settings.documentText) {
+      std::size_t size = 3 * kCrLf.size() + detail::kRtfHeader1.size() +
+                         detail::kRtfColorTable.size() + detail::kRtfHeader3.size() +
+                         detail::kRtfClosing.size() + 16;
+      for (const auto& part : parts) {
+        size += part.size();
+      }
+      out.reserve(size);
+      if (settings.displayInColor) {
+        detail::appendRtfHeader(out, settings.fontSize);
+      } else {
+        out.append(kCrLf);
+      }
+      for (auto& part : parts) {
+        out += part;
+        part = std::string();
+      }
+      if (settings.displayInColor) {
+        detail::appendRtfClosing(out);
+      }
     }
   }
   progress.step(n, {});  // the gauge at its maximum, its text cleared

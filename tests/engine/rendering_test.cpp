@@ -197,6 +197,20 @@ TEST_F(RenderTest, LargeRenderingsAgreeWithTheLiteralOne) {
       }
       EXPECT_EQ(70000, lines);
       EXPECT_TRUE(yieldsOftenEnough(progress.yieldCount, 70000)) << progress.yieldCount;
+
+      // The compact records, the document handed to a sink block by block:
+      // the same text in the same order, none of it returned.
+      DisplayRecords compact(records);
+      std::string streamed;
+      std::size_t pieces = 0;
+      settings.textSink = [&](std::string_view piece) {
+        streamed += piece;
+        ++pieces;
+      };
+      EXPECT_EQ("", RenderConcordance(sort, {7, 7, 7}, compact, m_layout, false, settings));
+      EXPECT_TRUE(streamed == text) << sort << color;
+      EXPECT_GT(pieces, 3u);
+      EXPECT_TRUE(DisplayRecords(fast) == compact);
     }
   }
 }

@@ -10,12 +10,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "velmora/index_iterator.h"
 #include "velmora/tokens.h"
 
 namespace velmora {
@@ -53,7 +53,7 @@ class DisplayRecords {
 
   // Makes count records in parts written side by side: writer(part,
   // begin) for each part, whose add calls give records begin, begin + 1,
-  // ... in order, then done(), which hands over the part's texts.
+  // ... in order; take() once every part is written.
   class Builder;
 
   // Every record with its own strings.
@@ -62,35 +62,7 @@ class DisplayRecords {
   // Equal when every record reads the same.
   bool operator==(const DisplayRecords& other) const;
 
-  class const_iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = RecordView;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = RecordView;
-
-    const_iterator() = default;
-    const_iterator(const DisplayRecords* list, std::size_t k) : m_list(list), m_k(k) {}
-    RecordView operator*() const { return (*m_list)[m_k]; }
-    const_iterator& operator++() {
-      ++m_k;
-      return *this;
-    }
-    const_iterator operator++(int) {
-      const_iterator was = *this;
-      ++m_k;
-      return was;
-    }
-    difference_type operator-(const const_iterator& other) const {
-      return static_cast<difference_type>(m_k) - static_cast<difference_type>(other.m_k);
-    }
-    bool operator==(const const_iterator& other) const { return m_k == other.m_k; }
-
-   private:
-    const DisplayRecords* m_list = nullptr;
-    std::size_t m_k = 0;
-  };
+  using const_iterator = IndexIterator<DisplayRecords, RecordView>;
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, m_refs.size()}; }
 
@@ -102,11 +74,7 @@ class DisplayRecords {
     uint32_t rightSize = 0;
     int32_t hitIndex = 0;
   };
-  // The texts and file names of one part.
-  struct Arena {
-    std::string text;
-    std::vector<std::unique_ptr<const std::string>> files;
-  };
+  struct Arena;  // the texts and file names of one part
 
   // The records' order changed by the engine's sorts: position k receives
   // the record at lo + order[k].index.
@@ -119,23 +87,21 @@ class DisplayRecords {
   std::vector<std::shared_ptr<const Arena>> m_arenas;
 };
 
-// One part's records while they are written. Offsets stand in for the
-// pointers until the part is done, as its text still grows.
+// One part's records while they are written.
 class DisplayRecords::Builder {
  public:
   class Writer {
    public:
+    // The next record of the part: its texts and file name are copied.
     void add(std::string_view left, std::string_view center, std::string_view right,
              std::string_view fileName, int32_t hitIndex);
-    // The offsets become pointers; nothing more is added.
-    void done();
 
    private:
     friend class Builder;
     Writer(Arena& arena, Ref* refs) : m_arena(arena), m_refs(refs) {}
     Arena& m_arena;
     Ref* m_refs;
-    std::vector<std::size_t> m_offsets;
+    std::size_t m_count = 0;
   };
 
   Builder(std::size_t count, unsigned parts);

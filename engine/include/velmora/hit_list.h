@@ -10,13 +10,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "velmora/blocked_vector.h"
+#include "velmora/index_iterator.h"
 #include "velmora/tokens.h"
 
 namespace velmora {
@@ -64,7 +65,6 @@ class HitList {
   // Drops every hit and this list's hold on their text (which goes when no
   // copy holds it either).
   void clear();
-  void reserve(std::size_t count) { m_refs.reserve(count); }
   void swap(HitList& other) noexcept;
 
   // Appends the hits found in one line: the part of line that they cover is
@@ -86,35 +86,7 @@ class HitList {
   // Every hit as a record with its own strings.
   TArrResultStr records() const;
 
-  class const_iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = HitView;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = HitView;
-
-    const_iterator() = default;
-    const_iterator(const HitList* list, std::size_t i) : m_list(list), m_i(i) {}
-    HitView operator*() const { return (*m_list)[m_i]; }
-    const_iterator& operator++() {
-      ++m_i;
-      return *this;
-    }
-    const_iterator operator++(int) {
-      const_iterator was = *this;
-      ++m_i;
-      return was;
-    }
-    difference_type operator-(const const_iterator& other) const {
-      return static_cast<difference_type>(m_i) - static_cast<difference_type>(other.m_i);
-    }
-    bool operator==(const const_iterator& other) const { return m_i == other.m_i; }
-
-   private:
-    const HitList* m_list = nullptr;
-    std::size_t m_i = 0;
-  };
+  using const_iterator = IndexIterator<HitList, HitView>;
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, m_refs.size()}; }
 
@@ -136,7 +108,7 @@ class HitList {
   const std::string* fileNamed(std::string_view fileName);
   void holdTextsOf(const HitList& from);
 
-  std::vector<Ref> m_refs;
+  BlockedVector<Ref> m_refs;  // never moved as it grows
   std::shared_ptr<Text> m_own;                  // where this list copies text to
   std::vector<std::shared_ptr<Text>> m_shared;  // texts of hits taken from other lists
 };

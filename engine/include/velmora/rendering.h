@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,11 @@ struct RenderSettings {
   // Default: on. Off: the records are sorted and the layout set, but no
   // document is written (the window draws its lines from the records).
   bool documentText = true;
+  // Default: none, the document is returned whole. Given, the document goes
+  // to the sink piece by piece, in order, as blocks of lines are written on
+  // every core, and the text returned stays empty: only the blocks in
+  // flight are held, not the document (the command line's output).
+  std::function<void(std::string_view piece)> textSink;
 };
 
 // "Outputting Line 3...   9 lines in queque... "
