@@ -99,11 +99,32 @@ void CollocateTable::setCaseSensitive(bool caseSensitive) {
 
 void CollocateTable::clear() {
   m_lines.clear();
+  m_deferred.clear();
+  m_makeHits = {};
   m_index.clear();
+}
+
+std::string CollocateTable::operator[](std::size_t i) const {
+  if (m_deferred.empty() || m_deferred[i] == kWhole) {
+    return m_lines[i];
+  }
+  return m_lines[i] + m_makeHits(m_deferred[i]);
+}
+
+std::vector<std::string> CollocateTable::lines() const {
+  std::vector<std::string> whole;
+  whole.reserve(m_lines.size());
+  for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    whole.push_back((*this)[i]);
+  }
+  return whole;
 }
 
 void CollocateTable::add(std::string line) {
   m_lines.push_back(std::move(line));
+  if (!m_deferred.empty()) {
+    m_deferred.push_back(kWhole);
+  }
   const std::string_view text = m_lines.back();
   if (text.find(kTab) != std::string_view::npos) {
     m_index[keyOf(nameOf(text))] = m_lines.size() - 1;
@@ -112,7 +133,28 @@ void CollocateTable::add(std::string line) {
 
 void CollocateTable::assign(std::vector<std::string> lines) {
   m_lines = std::move(lines);
+  m_deferred.clear();
+  m_makeHits = {};
   rebuildIndex();
+}
+
+void CollocateTable::assignDeferred(std::vector<std::string> heads, HitListMaker makeHits) {
+  m_lines = std::move(heads);
+  m_deferred.resize(m_lines.size());
+  for (std::size_t i = 0; i < m_deferred.size(); ++i) {
+    m_deferred[i] = i;
+  }
+  m_makeHits = std::move(makeHits);
+  rebuildIndex();
+}
+
+void CollocateTable::makeWhole() {
+  if (!m_deferred.empty()) {
+    std::vector<std::string> whole = lines();
+    m_lines = std::move(whole);
+    m_deferred.clear();
+    m_makeHits = {};
+  }
 }
 
 long CollocateTable::indexOfName(std::string_view name) const {
@@ -125,7 +167,7 @@ std::string CollocateTable::value(std::string_view name) const {
   if (index < 0) {
     return {};
   }
-  const std::string& line = m_lines[static_cast<std::size_t>(index)];
+  const std::string line = (*this)[static_cast<std::size_t>(index)];
   return line.substr(line.find(kTab) + 1);
 }
 
@@ -135,6 +177,9 @@ bool CollocateTable::remove(std::string_view name) {
     return false;
   }
   m_lines.erase(m_lines.begin() + index);
+  if (!m_deferred.empty()) {
+    m_deferred.erase(m_deferred.begin() + index);
+  }
   rebuildIndex();
   return true;
 }
@@ -151,6 +196,7 @@ bool CollocateTable::rename(std::string_view oldName, std::string_view newName) 
 }
 
 void CollocateTable::sortLines(bool ignoreCase) {
+  makeWhole();
   std::stable_sort(m_lines.begin(), m_lines.end(), [&](const std::string& a, const std::string& b) {
     return localeCompare(a, b, ignoreCase) < 0;
   });
@@ -429,6 +475,19 @@ void TStat::CollectCollocatesOfHits(const TArrResultStr& hits, int leftWidth, in
 
 void TStat::CollectCollocatesOfSlots(const CollocateSlots& slots, int leftSpan, int rightSpan,
                                      bool ignoreCase, CollocateModes modes, const YieldFn& yield) {
+  collectOfSlots(slots, nullptr, leftSpan, rightSpan, ignoreCase, modes, yield);
+}
+
+void TStat::CollectCollocatesOfSlots(std::shared_ptr<const CollocateSlots> slots, int leftSpan,
+                                     int rightSpan, bool ignoreCase, CollocateModes modes,
+                                     const YieldFn& yield) {
+  collectOfSlots(*slots, slots, leftSpan, rightSpan, ignoreCase, modes, yield);
+}
+
+void TStat::collectOfSlots(const CollocateSlots& slots,
+                           const std::shared_ptr<const CollocateSlots>& held, int leftSpan,
+                           int rightSpan, bool ignoreCase, CollocateModes modes,
+                           const YieldFn& yield) {
   const bool tagged = isTagged(Separator);
   leftSpan = std::clamp(leftSpan, 0, slots.leftHeld());
   rightSpan = std::clamp(rightSpan, 0, slots.rightHeld());
@@ -437,9 +496,17 @@ void TStat::CollectCollocatesOfSlots(const CollocateSlots& slots, int leftSpan, 
     if (!filled) {
       return;
     }
-    std::vector<std::string> lines;
-    if (groupSlotCollocates(slots, keyOf, leftSpan, rightSpan, ignoreCase, lines, yield)) {
-      table.assign(std::move(lines));
+    SlotGroups groups;
+    if (groupSlotCollocates(slots, keyOf, leftSpan, rightSpan, ignoreCase, groups, yield)) {
+      if (!held) {
+        table.assign(slotGroupLines(slots, groups, yield));
+        return;
+      }
+      std::vector<std::string> heads = std::move(groups.heads);
+      auto shared = std::make_shared<const SlotGroups>(std::move(groups));
+      table.assignDeferred(std::move(heads), [held, shared](std::size_t line) {
+        return slotGroupHits(*held, *shared, line);
+      });
       return;
     }
     // The literal grouping of the entries "KEY###HIT".
@@ -485,13 +552,13 @@ void TStat::ComputeResults(const TParamInfo& params, const YieldFn& yield) {
     return;
   }
   Results.reserve(table->size());
-  for (const std::string& line : table->lines()) {
+  for (std::size_t i = 0; i < table->size(); ++i) {
     if (yield) {
       yield();
     }
     Counts.Fnc = 0;
     Counts.Fc = 0;
-    const std::string_view text = line;
+    const std::string_view text = table->leading(i);
     const std::size_t firstTab = text.find(kTab);
     const std::string_view collocate = trimView(text.substr(0, firstTab));
     const std::string_view rest =

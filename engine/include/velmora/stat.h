@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -76,20 +78,32 @@ class FrequencyTable {
 // The group lines of one collocate mode, "NAME\tCOUNT\tHITS" with HITS the
 // distinct hit numbers each followed by ",", in table order, looked up by
 // NAME (the text before the first TAB) with the table's case rule. When a
-// name occurs on several lines, the last one answers.
+// name occurs on several lines, the last one answers. A line may leave its
+// HITS to a maker that writes them when the line is read whole: a table of
+// millions of hits is mostly shown by its counts alone.
 class CollocateTable {
  public:
+  // The HITS of the deferred line with this number.
+  using HitListMaker = std::function<std::string(std::size_t deferred)>;
+
   void setCaseSensitive(bool caseSensitive);
   bool caseSensitive() const { return m_caseSensitive; }
   void clear();
   std::size_t size() const { return m_lines.size(); }
   bool empty() const { return m_lines.empty(); }
-  const std::string& operator[](std::size_t i) const { return m_lines[i]; }
-  const std::vector<std::string>& lines() const { return m_lines; }
+  // Line i whole.
+  std::string operator[](std::size_t i) const;
+  std::vector<std::string> lines() const;
+  // Line i up to its HITS ("NAME\tCOUNT\t" for a deferred line; a whole
+  // line is given whole). Valid until the table changes.
+  std::string_view leading(std::size_t i) const { return m_lines[i]; }
 
   void add(std::string line);
   // Replaces every line by lines, in their order.
   void assign(std::vector<std::string> lines);
+  // Replaces every line by heads[i] + makeHits(i), in their order; each
+  // head ends with the TAB before its HITS.
+  void assignDeferred(std::vector<std::string> heads, HitListMaker makeHits);
   // Position of the line named name, or -1.
   long indexOfName(std::string_view name) const;
   // The text after the name's TAB ("COUNT\tHITS"), or empty.
@@ -105,11 +119,18 @@ class CollocateTable {
   static std::string_view nameOf(std::string_view line);
 
  private:
+  static constexpr std::size_t kWhole = SIZE_MAX;
+
   std::string keyOf(std::string_view name) const;
   void rebuildIndex();
+  // Writes every deferred line whole.
+  void makeWhole();
 
   bool m_caseSensitive = false;
-  std::vector<std::string> m_lines;
+  std::vector<std::string> m_lines;  // whole lines, or the heads of deferred ones
+  // Per line: its number for m_makeHits, or kWhole; empty when all are whole.
+  std::vector<std::size_t> m_deferred;
+  HitListMaker m_makeHits;
   std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> m_index;
 };
 
@@ -183,6 +204,11 @@ class TStat {
   void CollectCollocatesOfSlots(const CollocateSlots& slots, int leftSpan, int rightSpan,
                                 bool ignoreCase, CollocateModes modes = {},
                                 const YieldFn& yield = {});
+  // The same, with each hit list written only when its line is read whole:
+  // the tables share the slots until they are cleared.
+  void CollectCollocatesOfSlots(std::shared_ptr<const CollocateSlots> slots, int leftSpan,
+                                int rightSpan, bool ignoreCase, CollocateModes modes = {},
+                                const YieldFn& yield = {});
 
   // Empties Results and makes one row per line of the collocate table of
   // params.CollMode, in table order, with f(c) from the matching frequency
@@ -214,6 +240,10 @@ class TStat {
   void collect(std::size_t rowCount, SlotsOf&& slotsOf, int leftSpan, int rightSpan,
                bool ignoreCase, CollocateModes modes, const YieldFn& yield,
                const YieldFn& rowsRead = {});
+  // held set: the tables' deferred lines share it; null: lines made whole.
+  void collectOfSlots(const CollocateSlots& slots,
+                      const std::shared_ptr<const CollocateSlots>& held, int leftSpan,
+                      int rightSpan, bool ignoreCase, CollocateModes modes, const YieldFn& yield);
 };
 
 }  // namespace velmora

@@ -43,7 +43,7 @@ void ColligateCommand::forget() {
   m_corpus = {};
   m_frequencies = {};
   m_hits = {};
-  m_slots.clear();
+  m_slots.reset();
 }
 
 ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Progress& progress) {
@@ -106,7 +106,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
       m_hits.nodeMode != params.NodeMode || m_hits.separatorClass != settings.separatorClass ||
       leftSpan > m_hits.leftWidth || rightSpan > m_hits.rightWidth) {
     m_hits = {};
-    m_slots.clear();
+    m_slots.reset();
     SearchRunSettings search;
     search.sepClass = settings.separatorClass;
     search.search = {.caseSensitive = params.CaseSensitive,
@@ -142,9 +142,14 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
   // or the spans where they ask for more.
   const int leftHeld = std::clamp(std::max(m_hits.leftWidth, leftSpan), 0, kSlotCount);
   const int rightHeld = std::clamp(std::max(m_hits.rightWidth, rightSpan), 0, kSlotCount);
-  if (m_slots.hitCount() != m_nodeEngine.Hits.size() || m_slots.leftHeld() < leftHeld ||
-      m_slots.rightHeld() < rightHeld || m_slots.hitCount() == 0) {
-    m_slots.build(m_nodeEngine.Hits, m_hits.leftWidth, leftHeld, rightHeld, yield);
+  if (!m_slots || m_slots->hitCount() != m_nodeEngine.Hits.size() ||
+      m_slots->leftHeld() < leftHeld || m_slots->rightHeld() < rightHeld) {
+    // The tables of the last run let go of the old slots first.
+    m_stats.ClearCollocates();
+    m_slots.reset();
+    auto slots = std::make_shared<CollocateSlots>();
+    slots->build(m_nodeEngine.Hits, m_hits.leftWidth, leftHeld, rightHeld, yield);
+    m_slots = std::move(slots);
   }
   TArrResultStr released;
   if (!settings.keepHits) {
@@ -167,7 +172,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
     forkJoin([&] { TArrResultStr().swap(released); }, collect);
   }
   if (!settings.keepHits) {
-    m_slots.clear();
+    m_slots.reset();  // the tables still hold them while they are read
   }
   m_stats.ComputeResults(params, yield);
   result.rows = ShowCollocates(m_stats.Results, params, yield);
