@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,6 +77,19 @@ std::vector<std::string> fastTable(const TArrResultStr& hits, int leftWidth, int
   return stats.collocateTable(mode)->lines();
 }
 
+// The same with the hit lists left to the held slots, read line by line.
+std::vector<std::string> deferredTable(const TArrResultStr& hits, int leftWidth, int leftSpan,
+                                       int rightSpan, bool ignoreCase, std::string_view mode) {
+  TStat stats;
+  stats.SetSeparator(kTagged);
+  auto slots = std::make_shared<CollocateSlots>();
+  slots->build(hits, leftWidth, leftWidth, 5);
+  stats.CollectCollocatesOfSlots(slots, leftSpan, rightSpan, ignoreCase,
+                                 CollocateModes::only(mode));
+  slots.reset();  // the table holds them
+  return stats.collocateTable(mode)->lines();
+}
+
 // Hits over a small vocabulary of case variants, so that many hits hold
 // several variants of one collocate, with pads and tokens with "#".
 TArrResultStr randomHits(std::size_t count, const std::vector<std::string>& vocabulary,
@@ -122,8 +136,10 @@ TEST(CollocateSlots, TablesEqualTheLiteralGroupingOnRandomHits) {
         SCOPED_TRACE(testing::Message()
                      << c.hits << " hits, spans " << c.leftSpan << "/" << c.rightSpan << ", "
                      << mode << (ignoreCase ? ", case ignored" : ""));
-        EXPECT_EQ(literalTable(hits, 5, c.leftSpan, c.rightSpan, ignoreCase, mode),
-                  fastTable(hits, 5, c.leftSpan, c.rightSpan, ignoreCase, mode));
+        const std::vector<std::string> literal =
+            literalTable(hits, 5, c.leftSpan, c.rightSpan, ignoreCase, mode);
+        EXPECT_EQ(literal, fastTable(hits, 5, c.leftSpan, c.rightSpan, ignoreCase, mode));
+        EXPECT_EQ(literal, deferredTable(hits, 5, c.leftSpan, c.rightSpan, ignoreCase, mode));
       }
     }
   }
@@ -183,8 +199,11 @@ TEST(CollocateSlots, SharedCorpusTablesEqualTheLiteralGrouping) {
     ASSERT_FALSE(engine.Hits.empty()) << node;
     for (const std::string_view mode : {kModeBoth, kModeWord, kModePos}) {
       SCOPED_TRACE(testing::Message() << node << " " << mode);
-      EXPECT_EQ(literalTable(engine.Hits, 5, 5, 4, true, mode),
-                fastTable(engine.Hits, 5, 5, 4, true, mode));
+      const std::vector<std::string> literal = literalTable(engine.Hits, 5, 5, 4, true, mode);
+      EXPECT_EQ(literal, fastTable(engine.Hits, 5, 5, 4, true, mode));
+      if (engine.Hits.size() < 2000) {  // each deferred line reads every hit
+        EXPECT_EQ(literal, deferredTable(engine.Hits, 5, 5, 4, true, mode));
+      }
     }
   }
 }
