@@ -548,43 +548,63 @@ void TStat::ComputeResults(const TParamInfo& params, const YieldFn& yield) {
   Counts.Span = spanValue(params.LeftSpan) + spanValue(params.RightSpan);
   const CollocateTable* table = collocateTable(params.CollMode);
   const FrequencyTable* frequencies = frequencyTable(params.CollMode);
-  if (table == nullptr || frequencies == nullptr) {
+  if (table == nullptr || frequencies == nullptr || table->empty()) {
     return;
   }
-  Results.reserve(table->size());
-  for (std::size_t i = 0; i < table->size(); ++i) {
-    if (yield) {
-      yield();
-    }
+  // The rows are scored side by side; the first line that cannot be read
+  // ends the rows there, and leaves its zero counts, as a pass in order does.
+  const std::size_t lineCount = table->size();
+  std::vector<TStatResult> rows(lineCount);
+  std::vector<unsigned char> readable(lineCount, 0);
+  parallelParts(
+      lineCount, workerCount(lineCount),
+      [&](unsigned part, std::size_t begin, std::size_t end) {
+        TStatCounts counts = Counts;
+        for (std::size_t i = begin; i < end; ++i) {
+          if (part == 0 && yield) {
+            yield();
+          }
+          const std::string_view text = table->leading(i);
+          const std::size_t firstTab = text.find(kTab);
+          const std::string_view collocate = trimView(text.substr(0, firstTab));
+          const std::string_view rest =
+              firstTab == std::string_view::npos ? std::string_view() : text.substr(firstTab + 1);
+          int64_t fnc = 0;
+          int64_t fc = 0;
+          if (!parseInteger(rest.substr(0, rest.find(kTab)), fnc) ||
+              !frequencies->find(collocate, fc)) {
+            continue;
+          }
+          counts.Fnc = static_cast<int32_t>(fnc);
+          counts.Fc = static_cast<int32_t>(fc);
+          TStatResult& row = rows[i];
+          row.Collocate = std::string(collocate);
+          row.Fc = counts.Fc;
+          row.Fnc = counts.Fnc;
+          row.MI = RoundScore(CalcMI(counts));
+          row.MI3 = RoundScore(CalcMI3(counts));
+          row.ZScore = RoundScore(CalcZScore(counts));
+          row.TScore = RoundScore(CalcTScore(counts));
+          row.LogLog = RoundScore(CalcLogLog(counts));
+          row.LogLikelihood = RoundScore(CalcLogLikelihood(counts));
+          row.N = counts.N;
+          row.Span = counts.Span;
+          row.Fn = counts.Fn;
+          readable[i] = 1;
+        }
+      },
+      yield);
+  const std::size_t shown =
+      static_cast<std::size_t>(std::find(readable.begin(), readable.end(), 0) - readable.begin());
+  rows.resize(shown);
+  if (shown < lineCount) {
     Counts.Fnc = 0;
     Counts.Fc = 0;
-    const std::string_view text = table->leading(i);
-    const std::size_t firstTab = text.find(kTab);
-    const std::string_view collocate = trimView(text.substr(0, firstTab));
-    const std::string_view rest =
-        firstTab == std::string_view::npos ? std::string_view() : text.substr(firstTab + 1);
-    int64_t fnc = 0;
-    int64_t fc = 0;
-    if (!parseInteger(rest.substr(0, rest.find(kTab)), fnc) || !frequencies->find(collocate, fc)) {
-      return;  // the rows before this collocate stay
-    }
-    Counts.Fnc = static_cast<int32_t>(fnc);
-    Counts.Fc = static_cast<int32_t>(fc);
-    TStatResult row;
-    row.Collocate = std::string(collocate);
-    row.Fc = Counts.Fc;
-    row.Fnc = Counts.Fnc;
-    row.MI = RoundScore(CalcMI(Counts));
-    row.MI3 = RoundScore(CalcMI3(Counts));
-    row.ZScore = RoundScore(CalcZScore(Counts));
-    row.TScore = RoundScore(CalcTScore(Counts));
-    row.LogLog = RoundScore(CalcLogLog(Counts));
-    row.LogLikelihood = RoundScore(CalcLogLikelihood(Counts));
-    row.N = Counts.N;
-    row.Span = Counts.Span;
-    row.Fn = Counts.Fn;
-    Results.push_back(std::move(row));
+  } else {
+    Counts.Fnc = rows.back().Fnc;
+    Counts.Fc = rows.back().Fc;
   }
+  Results = std::move(rows);
 }
 
 std::string TStat::HitsOf(std::string_view name, const TParamInfo& params) const {

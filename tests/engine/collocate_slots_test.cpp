@@ -14,6 +14,7 @@
 
 #include "velmora/clusters.h"
 #include "velmora/collocate_slots.h"
+#include "velmora/collocate_table.h"
 #include "velmora/commands/search_run.h"
 #include "velmora/grouping.h"
 #include "velmora/query.h"
@@ -143,6 +144,62 @@ TEST(CollocateSlots, TablesEqualTheLiteralGroupingOnRandomHits) {
       }
     }
   }
+}
+
+// Rows of a table large enough for every worker: each row is the one its
+// line gives alone, the rows end at the first line without a frequency,
+// and the filter keeps the passing rows numbered in order.
+TEST(CollocateSlots, LargeTableScoresAndShowsRowsInOrder) {
+  constexpr std::size_t kLines = 70000;
+  constexpr std::size_t kUnreadable = 69000;
+  TStat whole;
+  TStat single;
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < kLines; ++i) {
+    const std::string name = "w" + std::to_string(i);
+    lines.push_back(name + "\t" + std::to_string(1 + i % 97) + "\t0,");
+    if (i != kUnreadable) {
+      whole.FreqWord.add(name, static_cast<int64_t>(100 + i % 1013));
+      single.FreqWord.add(name, static_cast<int64_t>(100 + i % 1013));
+    }
+  }
+  whole.CollWord.assign(lines);
+  for (TStat* stats : {&whole, &single}) {
+    stats->Counts.N = 1000000;
+    stats->Counts.Fn = 5000;
+  }
+  TParamInfo params;
+  params.CollMode = "WORD";
+  params.LeftSpan = "3";
+  params.RightSpan = "2";
+  whole.ComputeResults(params);
+  ASSERT_EQ(kUnreadable, whole.Results.size());
+  EXPECT_EQ(0, whole.Counts.Fnc);
+  for (std::size_t i = 0; i < kUnreadable; i += 997) {
+    single.CollWord.assign({lines[i]});
+    single.ComputeResults(params);
+    ASSERT_EQ(1u, single.Results.size());
+    EXPECT_EQ(single.Results[0], whole.Results[i]) << i;
+  }
+
+  params.MinFilter = "Min MI";
+  params.MinValue = 3;
+  const CollocateRows rows = ShowCollocates(whole.Results, params);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < whole.Results.size(); ++i) {
+    const CollocateRows one = ShowCollocates({whole.Results[i]}, params);
+    if (one.empty()) {
+      continue;
+    }
+    ASSERT_LT(next, rows.size());
+    CollocateRow expected = one[0];
+    expected.cells[0] = " " + std::to_string(next + 1);
+    ASSERT_EQ(expected, rows[next]) << i;
+    ++next;
+  }
+  EXPECT_EQ(next, rows.size());
+  EXPECT_GT(next, 1000u);
+  EXPECT_LT(next, whole.Results.size());
 }
 
 TEST(CollocateSlots, LeftSlotsFollowTheSearchWidth) {
