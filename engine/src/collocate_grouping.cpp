@@ -281,9 +281,12 @@ bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyO
   if (!localeIsByteOrder()) {
     return false;
   }
+  // The steps on one thread run beside the calling one, which keeps
+  // yielding, once the hits are many.
+  const std::size_t hitCount = slots.hitCount();
   KeyClasses classes;
   bool classified = false;
-  runWhileYielding(slots.tokenCount(), yield,
+  runWhileYielding(hitCount, yield,
                    [&] { classified = classify(slots, keyOf, ignoreCase, classes); });
   if (!classified) {
     return false;
@@ -291,7 +294,6 @@ bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyO
   leftSpan = std::clamp(leftSpan, 0, slots.leftHeld());
   rightSpan = std::clamp(rightSpan, 0, slots.rightHeld());
   const SpanReader reader(slots, classes.classOfToken, leftSpan, rightSpan);
-  const std::size_t hitCount = slots.hitCount();
   const std::size_t classCount = classes.representative.size();
   std::vector<uint32_t> byDecimal;
   runWhileYielding(hitCount, yield, [&] { byDecimal = descendingDecimalOrder(hitCount); });
@@ -311,6 +313,9 @@ bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyO
         first.assign(classCount, kNone);
         HitSlots hit;
         for (std::size_t k = begin; k < end; ++k) {
+          if (part == 0 && yield && (k & 0x3FF) == 0) {
+            yield();
+          }
           const uint32_t h = byDecimal[k];
           reader.read(h, hit);
           for (int i = 0; i < hit.size; ++i) {
@@ -325,7 +330,7 @@ bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyO
   byDecimal = {};
   std::vector<uint64_t> entryCount(classCount, 0);
   std::vector<uint32_t> firstHit(classCount, kNone);
-  runWhileYielding(classCount * parts, yield, [&] {
+  runWhileYielding(hitCount, yield, [&] {
     for (unsigned part = 0; part < parts; ++part) {
       const std::vector<uint64_t>& entries = partEntries[part];
       const std::vector<uint32_t>& first = partFirst[part];
@@ -353,7 +358,7 @@ bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyO
   }
   TStringList rule;
   rule.caseSensitive = !ignoreCase;
-  runWhileYielding(byRank.size(), yield, [&] {
+  runWhileYielding(hitCount, yield, [&] {
     std::vector<std::string> marked(classCount);
     for (const uint32_t c : byRank) {
       marked[c] = classes.keys[classes.representative[c]] + '#';
@@ -385,7 +390,13 @@ bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyO
       }
     }
   }
-  if (undecided && !lastKeysBySort(slots, classes, reader, byRank, entryCount, keyOfClass)) {
+  bool decided = !undecided;
+  if (undecided) {
+    runWhileYielding(hitCount, yield, [&] {
+      decided = lastKeysBySort(slots, classes, reader, byRank, entryCount, keyOfClass);
+    });
+  }
+  if (!decided) {
     return false;
   }
 
@@ -396,7 +407,7 @@ bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyO
     heads[c] = classes.keys[keyOfClass[c]] + '\t';
   }
   std::vector<uint32_t> byLine = std::move(byRank);
-  runWhileYielding(byLine.size(), yield, [&] {
+  runWhileYielding(hitCount, yield, [&] {
     std::sort(byLine.begin(), byLine.end(), [&](uint32_t a, uint32_t b) {
       return localeCompare(heads[a], heads[b], ignoreCase) < 0;
     });
@@ -471,6 +482,9 @@ std::vector<std::string> slotGroupLines(const CollocateSlots& slots, SlotGroups&
         distinct.assign(lineCount, 0);
         HitSlots hit;
         for (std::size_t k = begin; k < end; ++k) {
+          if (part == 0 && yield && (k & 0x3FF) == 0) {
+            yield();
+          }
           reader.read(byDecimal[k], hit);
           forDistinct(hit, [&](uint32_t c) { ++distinct[lineOfClass[c]]; });
         }
@@ -493,6 +507,9 @@ std::vector<std::string> slotGroupLines(const CollocateSlots& slots, SlotGroups&
         std::vector<uint32_t>& next = partHits[part];
         HitSlots hit;
         for (std::size_t k = begin; k < end; ++k) {
+          if (part == 0 && yield && (k & 0x3FF) == 0) {
+            yield();
+          }
           const uint32_t h = byDecimal[k];
           reader.read(h, hit);
           forDistinct(hit, [&](uint32_t c) {

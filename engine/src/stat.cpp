@@ -249,9 +249,16 @@ Status TStat::LoadCorpusFile(const std::string& fileName, const YieldFn& yield) 
 }
 
 Status TStat::LoadCorpusFiles(const std::vector<std::string>& fileNames, const YieldFn& yield) {
+  // Reading a file cannot yield, and the reads overlap the cutting: each
+  // step runs beside the calling thread, which keeps yielding meanwhile.
+  const auto beside = [&](const auto& task) {
+    runWhileYielding(yield ? kParallelMinimum : 0, yield, task);
+  };
   TextLines next;
-  Status status =
-      fileNames.empty() ? Status::ok() : readTextLines(fileNames[0], activeCodePage(), FileLines);
+  Status status = Status::ok();
+  if (!fileNames.empty()) {
+    beside([&] { status = readTextLines(fileNames[0], activeCodePage(), FileLines); });
+  }
   for (std::size_t k = 0; k < fileNames.size(); ++k) {
     if (!status.isOk()) {
       FileLines.clear();
@@ -260,11 +267,13 @@ Status TStat::LoadCorpusFiles(const std::vector<std::string>& fileNames, const Y
     if (k + 1 < fileNames.size()) {
       // The next file is read while this one is cut into tokens.
       Status nextStatus = Status::ok();
-      forkJoin([&] { nextStatus = readTextLines(fileNames[k + 1], activeCodePage(), next); },
-               [&] { appendTokensOf(FileLines, yield); });
+      beside([&] {
+        forkJoin([&] { nextStatus = readTextLines(fileNames[k + 1], activeCodePage(), next); },
+                 [&] { appendTokensOf(FileLines); });
+      });
       status = nextStatus;
     } else {
-      appendTokensOf(FileLines, yield);
+      beside([&] { appendTokensOf(FileLines); });
     }
     FileLines.clear();
     std::swap(FileLines, next);
@@ -272,55 +281,49 @@ Status TStat::LoadCorpusFiles(const std::vector<std::string>& fileNames, const Y
   return Status::ok();
 }
 
-void TStat::appendTokensOf(TextLines& lines, const YieldFn& yield) {
+void TStat::appendTokensOf(TextLines& lines) {
   const bool raw = !isTagged(Separator);
   // Blocks of lines are cut into tokens side by side, looked up in the
   // forms read so far; the blocks are then appended in line order.
   const unsigned parts = workerCount(lines.size());
   std::vector<TokenListPart> partTokens(parts);
-  parallelParts(
-      lines.size(), parts,
-      [&](unsigned part, std::size_t begin, std::size_t end) {
-        TokenListPart& tokens = partTokens[part];
-        if (parts > 1) {
-          // A token takes at least two bytes with its blank: reserving that
-          // many keeps the numbers from moving, and pages never written are
-          // never taken.
-          std::size_t bytes = 0;
-          for (std::size_t i = begin; i < end; ++i) {
-            bytes += lines[i].size() + 1;
-          }
-          tokens.ids.reserve(bytes / 2 + 1);
+  parallelParts(lines.size(), parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    TokenListPart& tokens = partTokens[part];
+    if (parts > 1) {
+      // A token takes at least two bytes with its blank: reserving that
+      // many keeps the numbers from moving, and pages never written are
+      // never taken.
+      std::size_t bytes = 0;
+      for (std::size_t i = begin; i < end; ++i) {
+        bytes += lines[i].size() + 1;
+      }
+      tokens.ids.reserve(bytes / 2 + 1);
+    }
+    EntryList clusters;
+    std::string normalised;
+    for (std::size_t i = begin; i < end; ++i) {
+      std::string_view line = trimView(lines[i]);
+      if (!line.empty() && line.front() == '<') {
+        continue;
+      }
+      if (raw) {
+        normalised = TDisplay::NormalizeRaw(line);
+        line = normalised;
+      }
+      clusters.clear();
+      TDisplay::CollectClusters(line, 1, clusters);
+      for (std::size_t k = 0; k < clusters.size(); ++k) {
+        const std::string_view entry = clusters[k];  // a blank, the token, a blank
+        const std::string_view token =
+            entry.size() >= 2 ? entry.substr(1, entry.size() - 2) : trimView(entry);
+        if (parts == 1) {
+          Tokens.add(token);
+        } else {
+          tokens.add(Tokens, token);
         }
-        EntryList clusters;
-        std::string normalised;
-        for (std::size_t i = begin; i < end; ++i) {
-          if (part == 0 && yield) {
-            yield();
-          }
-          std::string_view line = trimView(lines[i]);
-          if (!line.empty() && line.front() == '<') {
-            continue;
-          }
-          if (raw) {
-            normalised = TDisplay::NormalizeRaw(line);
-            line = normalised;
-          }
-          clusters.clear();
-          TDisplay::CollectClusters(line, 1, clusters);
-          for (std::size_t k = 0; k < clusters.size(); ++k) {
-            const std::string_view entry = clusters[k];  // a blank, the token, a blank
-            const std::string_view token =
-                entry.size() >= 2 ? entry.substr(1, entry.size() - 2) : trimView(entry);
-            if (parts == 1) {
-              Tokens.add(token);
-            } else {
-              tokens.add(Tokens, token);
-            }
-          }
-        }
-      },
-      yield);
+      }
+    }
+  });
   lines.clear();  // before the numbers are joined, which take as much again
   if (parts > 1) {
     Tokens.appendParts(partTokens);
@@ -332,21 +335,20 @@ void TStat::appendTokensOf(TextLines& lines, const YieldFn& yield) {
 // sorting the entries and counting their runs gives, without a copy of the
 // corpus's entries.
 void TStat::BuildFrequencies(bool ignoreCase, const YieldFn& yield) {
+  // The tables are filled beside the calling thread, which yields meanwhile.
+  runWhileYielding(yield ? kParallelMinimum : 0, yield, [&] { buildFrequencies(ignoreCase); });
+}
+
+void TStat::buildFrequencies(bool ignoreCase) {
   const unsigned parts = workerCount(Tokens.size());
   std::vector<std::vector<int64_t>> partCounts(parts);
-  parallelParts(
-      Tokens.size(), parts,
-      [&](unsigned part, std::size_t begin, std::size_t end) {
-        std::vector<int64_t>& counts = partCounts[part];
-        counts.assign(Tokens.formCount(), 0);
-        for (std::size_t i = begin; i < end; ++i) {
-          if (part == 0 && yield && (i & 0xFFF) == 0) {
-            yield();
-          }
-          ++counts[Tokens.formOf(i)];
-        }
-      },
-      yield);
+  parallelParts(Tokens.size(), parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    std::vector<int64_t>& counts = partCounts[part];
+    counts.assign(Tokens.formCount(), 0);
+    for (std::size_t i = begin; i < end; ++i) {
+      ++counts[Tokens.formOf(i)];
+    }
+  });
   std::vector<int64_t> perForm = std::move(partCounts[0]);
   for (unsigned part = 1; part < parts; ++part) {
     for (std::size_t id = 0; id < perForm.size(); ++id) {
@@ -499,13 +501,16 @@ void TStat::collectOfSlots(const CollocateSlots& slots,
     SlotGroups groups;
     if (groupSlotCollocates(slots, keyOf, leftSpan, rightSpan, ignoreCase, groups, yield)) {
       if (!held) {
-        table.assign(slotGroupLines(slots, groups, yield));
+        std::vector<std::string> lines = slotGroupLines(slots, groups, yield);
+        runWhileYielding(slots.hitCount(), yield, [&] { table.assign(std::move(lines)); });
         return;
       }
       std::vector<std::string> heads = std::move(groups.heads);
       auto shared = std::make_shared<const SlotGroups>(std::move(groups));
-      table.assignDeferred(std::move(heads), [held, shared](std::size_t line) {
-        return slotGroupHits(*held, *shared, line);
+      runWhileYielding(slots.hitCount(), yield, [&] {
+        table.assignDeferred(std::move(heads), [held, shared](std::size_t line) {
+          return slotGroupHits(*held, *shared, line);
+        });
       });
       return;
     }

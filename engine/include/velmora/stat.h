@@ -235,7 +235,8 @@ class TStat {
 
  private:
   // Appends the tokens of lines, then empties them.
-  void appendTokensOf(TextLines& lines, const YieldFn& yield);
+  void appendTokensOf(TextLines& lines);
+  void buildFrequencies(bool ignoreCase);
   template <typename SlotsOf>
   void collect(std::size_t rowCount, SlotsOf&& slotsOf, int leftSpan, int rightSpan,
                bool ignoreCase, CollocateModes modes, const YieldFn& yield,
