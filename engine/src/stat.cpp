@@ -232,6 +232,8 @@ std::string_view tagPartOf(std::string_view token) {
 
 void TStat::ClearAll() {
   Tokens.clear();
+  FormCounts.clear();
+  CountedTokens = 0;
   FreqBoth.clear();
   FreqWord.clear();
   FreqPos.clear();
@@ -249,10 +251,25 @@ Status TStat::LoadCorpusFile(const std::string& fileName, const YieldFn& yield) 
 }
 
 Status TStat::LoadCorpusFiles(const std::vector<std::string>& fileNames, const YieldFn& yield) {
+  return loadFiles(fileNames, false, yield);
+}
+
+Status TStat::LoadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield) {
+  return loadFiles(fileNames, true, yield);
+}
+
+Status TStat::loadFiles(const std::vector<std::string>& fileNames, bool countOnly,
+                        const YieldFn& yield) {
   // Reading a file cannot yield, and the reads overlap the cutting: each
   // step runs beside the calling thread, which keeps yielding meanwhile.
   const auto beside = [&](const auto& task) {
     runWhileYielding(yield ? kParallelMinimum : 0, yield, task);
+  };
+  const auto cut = [&] {
+    appendTokensOf(FileLines);
+    if (countOnly) {
+      countOccurrences();
+    }
   };
   TextLines next;
   Status status = Status::ok();
@@ -269,11 +286,11 @@ Status TStat::LoadCorpusFiles(const std::vector<std::string>& fileNames, const Y
       Status nextStatus = Status::ok();
       beside([&] {
         forkJoin([&] { nextStatus = readTextLines(fileNames[k + 1], activeCodePage(), next); },
-                 [&] { appendTokensOf(FileLines); });
+                 cut);
       });
       status = nextStatus;
     } else {
-      beside([&] { appendTokensOf(FileLines); });
+      beside(cut);
     }
     FileLines.clear();
     std::swap(FileLines, next);
@@ -339,6 +356,30 @@ void TStat::BuildFrequencies(bool ignoreCase, const YieldFn& yield) {
   runWhileYielding(yield ? kParallelMinimum : 0, yield, [&] { buildFrequencies(ignoreCase); });
 }
 
+void TStat::countOccurrences() {
+  const std::size_t count = Tokens.size();
+  const std::size_t forms = Tokens.formCount();
+  const unsigned parts = workerCount(count);
+  std::vector<std::vector<uint32_t>> partCounts(parts);
+  parallelParts(count, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    std::vector<uint32_t>& counts = partCounts[part];
+    counts.assign(forms, 0);
+    for (std::size_t i = begin; i < end; ++i) {
+      ++counts[Tokens.formOf(i)];
+    }
+  });
+  FormCounts.resize(forms, 0);
+  parallelFor(forms, [&](std::size_t begin, std::size_t end) {
+    for (const std::vector<uint32_t>& counts : partCounts) {
+      for (std::size_t id = begin; id < end; ++id) {
+        FormCounts[id] += counts[id];
+      }
+    }
+  });
+  CountedTokens += count;
+  Tokens.clearOccurrences();
+}
+
 void TStat::buildFrequencies(bool ignoreCase) {
   const unsigned parts = workerCount(Tokens.size());
   std::vector<std::vector<int64_t>> partCounts(parts);
@@ -356,6 +397,9 @@ void TStat::buildFrequencies(bool ignoreCase) {
     }
   }
   partCounts = {};
+  for (std::size_t id = 0; id < FormCounts.size(); ++id) {
+    perForm[id] += FormCounts[id];
+  }
   const bool tagged = isTagged(Separator);
   FreqBoth.setCaseSensitive(!ignoreCase);
   if (tagged) {
@@ -376,7 +420,7 @@ void TStat::buildFrequencies(bool ignoreCase) {
   dropLoneEmptyForm(FreqBoth);
   dropLoneEmptyForm(FreqWord);
   dropLoneEmptyForm(FreqPos);
-  Counts.N = static_cast<int32_t>(Tokens.size());
+  Counts.N = static_cast<int32_t>(TokenCount());
 }
 
 template <typename SlotsOf>

@@ -101,6 +101,11 @@ void TokenList::clear() {
   m_size = 0;
 }
 
+void TokenList::clearOccurrences() {
+  m_blocks.clear();
+  m_size = 0;
+}
+
 uint32_t TokenList::intern(std::string_view token) {
   const uint64_t hash = std::hash<std::string_view>{}(token);
   const std::size_t mask = m_slots.size() - 1;

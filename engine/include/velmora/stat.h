@@ -155,6 +155,10 @@ std::string_view tagPartOf(std::string_view token);
 class TStat {
  public:
   TokenList Tokens;  // every token of the loaded corpus, in file and line order
+  // A corpus loaded by its counts: the occurrences of each form of Tokens
+  // that Tokens itself no longer holds, and their number.
+  std::vector<int64_t> FormCounts;
+  std::size_t CountedTokens = 0;
   FrequencyTable FreqBoth;
   FrequencyTable FreqWord;
   FrequencyTable FreqPos;
@@ -178,8 +182,14 @@ class TStat {
   // present one is cut into tokens; stops at the first file that cannot be
   // read.
   Status LoadCorpusFiles(const std::vector<std::string>& fileNames, const YieldFn& yield = {});
+  // LoadCorpusFiles for a caller that reads the frequencies alone: each
+  // file's tokens are counted by form (FormCounts) and let go, so that
+  // Tokens keeps the forms without their order.
+  Status LoadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield = {});
+  // The tokens loaded, held or counted.
+  std::size_t TokenCount() const { return Tokens.size() + CountedTokens; }
 
-  // Fills the frequency tables from Tokens and sets Counts.N. The caller
+  // Fills the frequency tables from Tokens and FormCounts and sets Counts.N. The caller
   // empties the three tables first.
   void BuildFrequencies(bool ignoreCase, const YieldFn& yield = {});
 
@@ -236,6 +246,9 @@ class TStat {
  private:
   // Appends the tokens of lines, then empties them.
   void appendTokensOf(TextLines& lines);
+  // Adds the occurrences of Tokens to FormCounts, then forgets them.
+  void countOccurrences();
+  Status loadFiles(const std::vector<std::string>& fileNames, bool countOnly, const YieldFn& yield);
   void buildFrequencies(bool ignoreCase);
   template <typename SlotsOf>
   void collect(std::size_t rowCount, SlotsOf&& slotsOf, int leftSpan, int rightSpan,

@@ -41,6 +41,8 @@ class TokenList {
 
   void add(std::string_view token);
   void clear();
+  // Forgets the occurrences and keeps the forms with their numbers.
+  void clearOccurrences();
   // Appends the tokens of every part (read against this list) after these,
   // part by part, and empties the parts: the forms new here are numbered in
   // the order they first occur, so a corpus cut into parts and read on

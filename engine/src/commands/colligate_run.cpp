@@ -74,7 +74,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
     m_frequencies = {};
     m_hits = {};
     m_stats.ClearAll();
-    Status loaded = m_stats.LoadCorpusFiles(paths, yield);
+    Status loaded = m_stats.LoadCorpusCounts(paths, yield);
     if (!loaded.isOk()) {
       result.end = ColligateEnd::kFailed;
       result.status = loaded;
@@ -83,7 +83,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
     m_corpus = {.valid = true, .corpus = params.Corpus, .paths = paths, .raw = raw};
     result.corpusRead = true;
   }
-  if (m_stats.Tokens.empty()) {
+  if (m_stats.TokenCount() == 0) {
     result.end = ColligateEnd::kNoTokens;
     return result;
   }
