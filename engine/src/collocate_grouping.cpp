@@ -100,15 +100,16 @@ struct HitSlots {
 
 class SpanReader {
  public:
-  SpanReader(const CollocateSlots& slots, const KeyClasses& classes, int leftSpan, int rightSpan)
-      : m_slots(slots), m_classes(classes), m_left(leftSpan), m_right(rightSpan) {}
+  SpanReader(const CollocateSlots& slots, const std::vector<uint32_t>& classOfToken, int leftSpan,
+             int rightSpan)
+      : m_slots(slots), m_classOfToken(classOfToken), m_left(leftSpan), m_right(rightSpan) {}
 
   void read(std::size_t hit, HitSlots& out) const {
     const uint32_t* row = m_slots.row(hit);
     out.size = 0;
     const auto take = [&](uint32_t token) {
       if (token != CollocateSlots::kNoCollocate) {
-        out.classes[static_cast<std::size_t>(out.size)] = m_classes.classOfToken[token];
+        out.classes[static_cast<std::size_t>(out.size)] = m_classOfToken[token];
         out.tokens[static_cast<std::size_t>(out.size)] = token;
         ++out.size;
       }
@@ -123,7 +124,7 @@ class SpanReader {
 
  private:
   const CollocateSlots& m_slots;
-  const KeyClasses& m_classes;
+  const std::vector<uint32_t>& m_classOfToken;
   int m_left;
   int m_right;
 };
@@ -273,73 +274,76 @@ std::vector<uint32_t> descendingDecimalOrder(std::size_t count) {
 // decimals, and its key the key of the run's last entry. Those are counted
 // here directly. Only which case variant comes last, where the last hit
 // holds several, depends on the quicksort's exchanges: then the sort itself
-// is run, on one packed number per entry.
+// is run, on one packed number per entry. The hit lists are left to
+// slotGroupHits and slotGroupLines: most runs never read one.
 bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyOf, int leftSpan,
-                         int rightSpan, bool ignoreCase, std::vector<std::string>& lines,
-                         const YieldFn& yield) {
+                         int rightSpan, bool ignoreCase, SlotGroups& groups, const YieldFn& yield) {
   if (!localeIsByteOrder()) {
     return false;
   }
+  // The steps on one thread run beside the calling one, which keeps
+  // yielding, once the hits are many.
+  const std::size_t hitCount = slots.hitCount();
   KeyClasses classes;
-  if (!classify(slots, keyOf, ignoreCase, classes)) {
+  bool classified = false;
+  runWhileYielding(hitCount, yield,
+                   [&] { classified = classify(slots, keyOf, ignoreCase, classes); });
+  if (!classified) {
     return false;
   }
   leftSpan = std::clamp(leftSpan, 0, slots.leftHeld());
   rightSpan = std::clamp(rightSpan, 0, slots.rightHeld());
-  const SpanReader reader(slots, classes, leftSpan, rightSpan);
-  const std::size_t hitCount = slots.hitCount();
+  const SpanReader reader(slots, classes.classOfToken, leftSpan, rightSpan);
   const std::size_t classCount = classes.representative.size();
-  const std::vector<uint32_t> byDecimal = descendingDecimalOrder(hitCount);
+  std::vector<uint32_t> byDecimal;
+  runWhileYielding(hitCount, yield, [&] { byDecimal = descendingDecimalOrder(hitCount); });
 
-  // Entries and distinct hits of each class, per part of the hits in
-  // descending decimal order; then every class's hit list in that order.
+  // Entries of each class, and the first hit holding it in descending
+  // decimal order (the last of its run), per part of the hits in that order.
+  constexpr uint32_t kNone = UINT32_MAX;
   const unsigned parts = workerCount(hitCount);
   std::vector<std::vector<uint64_t>> partEntries(parts);
-  std::vector<std::vector<uint32_t>> partHits(parts);
+  std::vector<std::vector<uint32_t>> partFirst(parts);
   parallelParts(
       hitCount, parts,
       [&](unsigned part, std::size_t begin, std::size_t end) {
         std::vector<uint64_t>& entries = partEntries[part];
-        std::vector<uint32_t>& distinct = partHits[part];
+        std::vector<uint32_t>& first = partFirst[part];
         entries.assign(classCount, 0);
-        distinct.assign(classCount, 0);
+        first.assign(classCount, kNone);
         HitSlots hit;
         for (std::size_t k = begin; k < end; ++k) {
-          reader.read(byDecimal[k], hit);
-          for (int i = 0; i < hit.size; ++i) {
-            ++entries[hit.classes[static_cast<std::size_t>(i)]];
+          if (part == 0 && yield && (k & 0x3FF) == 0) {
+            yield();
           }
-          forDistinct(hit, [&](uint32_t c) { ++distinct[c]; });
-        }
-      },
-      yield);
-  std::vector<uint64_t> entryCount(classCount, 0);
-  std::vector<std::size_t> listStart(classCount + 1, 0);
-  for (std::size_t c = 0; c < classCount; ++c) {
-    std::size_t offset = listStart[c];
-    for (unsigned part = 0; part < parts; ++part) {
-      entryCount[c] += partEntries[part][c];
-      const uint32_t n = partHits[part][c];
-      partHits[part][c] = static_cast<uint32_t>(offset - listStart[c]);
-      offset += n;
-    }
-    listStart[c + 1] = offset;
-  }
-  partEntries = {};
-  std::vector<uint32_t> hitLists(listStart[classCount]);
-  parallelParts(
-      hitCount, parts,
-      [&](unsigned part, std::size_t begin, std::size_t end) {
-        std::vector<uint32_t>& next = partHits[part];
-        HitSlots hit;
-        for (std::size_t k = begin; k < end; ++k) {
           const uint32_t h = byDecimal[k];
           reader.read(h, hit);
-          forDistinct(hit, [&](uint32_t c) { hitLists[listStart[c] + next[c]++] = h; });
+          for (int i = 0; i < hit.size; ++i) {
+            const uint32_t c = hit.classes[static_cast<std::size_t>(i)];
+            if (entries[c]++ == 0) {
+              first[c] = h;
+            }
+          }
         }
       },
       yield);
-  partHits = {};
+  byDecimal = {};
+  std::vector<uint64_t> entryCount(classCount, 0);
+  std::vector<uint32_t> firstHit(classCount, kNone);
+  runWhileYielding(hitCount, yield, [&] {
+    for (unsigned part = 0; part < parts; ++part) {
+      const std::vector<uint64_t>& entries = partEntries[part];
+      const std::vector<uint32_t>& first = partFirst[part];
+      for (std::size_t c = 0; c < classCount; ++c) {
+        entryCount[c] += entries[c];
+        if (firstHit[c] == kNone) {
+          firstHit[c] = first[c];
+        }
+      }
+    }
+  });
+  partEntries = {};
+  partFirst = {};
 
   // The classes that occur, in the order of their runs.
   std::vector<uint32_t> byRank;
@@ -349,12 +353,12 @@ bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyO
     }
   }
   if (byRank.empty()) {
-    lines.clear();
+    groups = SlotGroups{.leftSpan = leftSpan, .rightSpan = rightSpan};
     return true;
   }
   TStringList rule;
   rule.caseSensitive = !ignoreCase;
-  {
+  runWhileYielding(hitCount, yield, [&] {
     std::vector<std::string> marked(classCount);
     for (const uint32_t c : byRank) {
       marked[c] = classes.keys[classes.representative[c]] + '#';
@@ -362,7 +366,7 @@ bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyO
     std::sort(byRank.begin(), byRank.end(), [&](uint32_t a, uint32_t b) {
       return CompareEntries(rule, marked[a], marked[b]) < 0;
     });
-  }
+  });
   if (classes.keys[classes.representative[byRank.back()]].empty()) {
     return false;  // the end marker would join the last run
   }
@@ -373,7 +377,7 @@ bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyO
   bool undecided = false;
   for (const uint32_t c : byRank) {
     HitSlots hit;
-    reader.read(hitLists[listStart[c]], hit);
+    reader.read(firstHit[c], hit);
     for (int i = 0; i < hit.size; ++i) {
       if (hit.classes[static_cast<std::size_t>(i)] != c) {
         continue;
@@ -386,7 +390,13 @@ bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyO
       }
     }
   }
-  if (undecided && !lastKeysBySort(slots, classes, reader, byRank, entryCount, keyOfClass)) {
+  bool decided = !undecided;
+  if (undecided) {
+    runWhileYielding(hitCount, yield, [&] {
+      decided = lastKeysBySort(slots, classes, reader, byRank, entryCount, keyOfClass);
+    });
+  }
+  if (!decided) {
     return false;
   }
 
@@ -396,37 +406,146 @@ bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyO
   for (const uint32_t c : byRank) {
     heads[c] = classes.keys[keyOfClass[c]] + '\t';
   }
-  std::vector<uint32_t> byLine = byRank;
-  std::sort(byLine.begin(), byLine.end(), [&](uint32_t a, uint32_t b) {
-    return localeCompare(heads[a], heads[b], ignoreCase) < 0;
+  std::vector<uint32_t> byLine = std::move(byRank);
+  runWhileYielding(hitCount, yield, [&] {
+    std::sort(byLine.begin(), byLine.end(), [&](uint32_t a, uint32_t b) {
+      return localeCompare(heads[a], heads[b], ignoreCase) < 0;
+    });
   });
-  std::vector<std::size_t> weights(byLine.size());
+  SlotGroups made{.leftSpan = leftSpan, .rightSpan = rightSpan};
+  made.heads.resize(byLine.size());
+  char number[24];
   for (std::size_t i = 0; i < byLine.size(); ++i) {
-    weights[i] = listStart[byLine[i] + 1] - listStart[byLine[i]] + 1;
+    std::string& head = made.heads[i];
+    head = std::move(heads[byLine[i]]);
+    head.append(number, std::to_chars(number, number + sizeof number, entryCount[byLine[i]]).ptr);
+    head += '\t';
   }
-  const unsigned lineParts = workerCount(listStart[classCount]);
+  made.classOfLine = std::move(byLine);
+  made.classOfToken = std::move(classes.classOfToken);
+  groups = std::move(made);
+  return true;
+}
+
+std::string slotGroupHits(const CollocateSlots& slots, const SlotGroups& groups, std::size_t line) {
+  const uint32_t wanted = groups.classOfLine[line];
+  const SpanReader reader(slots, groups.classOfToken, groups.leftSpan, groups.rightSpan);
+  const std::vector<uint32_t> byDecimal = descendingDecimalOrder(slots.hitCount());
+  const unsigned parts = workerCount(byDecimal.size());
+  std::vector<std::string> partText(parts);
+  parallelParts(byDecimal.size(), parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    std::string& text = partText[part];
+    char number[24];
+    HitSlots hit;
+    for (std::size_t k = begin; k < end; ++k) {
+      reader.read(byDecimal[k], hit);
+      for (int i = 0; i < hit.size; ++i) {
+        if (hit.classes[static_cast<std::size_t>(i)] == wanted) {
+          text.append(number, std::to_chars(number, number + sizeof number, byDecimal[k]).ptr);
+          text += ',';
+          break;
+        }
+      }
+    }
+  });
+  std::string hits = std::move(partText[0]);
+  for (unsigned part = 1; part < parts; ++part) {
+    hits += partText[part];
+  }
+  return hits;
+}
+
+std::vector<std::string> slotGroupLines(const CollocateSlots& slots, SlotGroups& groups,
+                                        const YieldFn& yield) {
+  const std::size_t lineCount = groups.heads.size();
+  std::size_t classCount = 0;
+  for (const uint32_t c : groups.classOfLine) {
+    classCount = std::max<std::size_t>(classCount, c + std::size_t{1});
+  }
+  std::vector<uint32_t> lineOfClass(classCount, UINT32_MAX);
+  for (std::size_t i = 0; i < lineCount; ++i) {
+    lineOfClass[groups.classOfLine[i]] = static_cast<uint32_t>(i);
+  }
+  const SpanReader reader(slots, groups.classOfToken, groups.leftSpan, groups.rightSpan);
+  const std::size_t hitCount = slots.hitCount();
+  std::vector<uint32_t> byDecimal;
+  runWhileYielding(hitCount, yield, [&] { byDecimal = descendingDecimalOrder(hitCount); });
+
+  // The distinct hits of each line per part of the hits in descending
+  // decimal order; then every line's hit list in that order.
+  const unsigned parts = workerCount(hitCount);
+  std::vector<std::vector<uint32_t>> partHits(parts);
+  parallelParts(
+      hitCount, parts,
+      [&](unsigned part, std::size_t begin, std::size_t end) {
+        std::vector<uint32_t>& distinct = partHits[part];
+        distinct.assign(lineCount, 0);
+        HitSlots hit;
+        for (std::size_t k = begin; k < end; ++k) {
+          if (part == 0 && yield && (k & 0x3FF) == 0) {
+            yield();
+          }
+          reader.read(byDecimal[k], hit);
+          forDistinct(hit, [&](uint32_t c) { ++distinct[lineOfClass[c]]; });
+        }
+      },
+      yield);
+  std::vector<std::size_t> listStart(lineCount + 1, 0);
+  for (std::size_t i = 0; i < lineCount; ++i) {
+    std::size_t offset = listStart[i];
+    for (unsigned part = 0; part < parts; ++part) {
+      const uint32_t n = partHits[part][i];
+      partHits[part][i] = static_cast<uint32_t>(offset - listStart[i]);
+      offset += n;
+    }
+    listStart[i + 1] = offset;
+  }
+  std::vector<uint32_t> hitLists(listStart[lineCount]);
+  parallelParts(
+      hitCount, parts,
+      [&](unsigned part, std::size_t begin, std::size_t end) {
+        std::vector<uint32_t>& next = partHits[part];
+        HitSlots hit;
+        for (std::size_t k = begin; k < end; ++k) {
+          if (part == 0 && yield && (k & 0x3FF) == 0) {
+            yield();
+          }
+          const uint32_t h = byDecimal[k];
+          reader.read(h, hit);
+          forDistinct(hit, [&](uint32_t c) {
+            const uint32_t i = lineOfClass[c];
+            hitLists[listStart[i] + next[i]++] = h;
+          });
+        }
+      },
+      yield);
+  partHits = {};
+  byDecimal = {};
+
+  std::vector<std::size_t> weights(lineCount);
+  for (std::size_t i = 0; i < lineCount; ++i) {
+    weights[i] = listStart[i + 1] - listStart[i] + 1;
+  }
+  const unsigned lineParts = workerCount(listStart[lineCount]);
   const std::vector<std::size_t> bounds = weightedBounds(weights, lineParts);
-  std::vector<std::string> made(byLine.size());
+  std::vector<std::string> lines(lineCount);
   parallelParts(
       bounds.size() - 1, static_cast<unsigned>(bounds.size() - 1),
       [&](unsigned, std::size_t first, std::size_t last) {
         char number[24];
         for (std::size_t i = bounds[first]; i < bounds[last]; ++i) {
-          const uint32_t c = byLine[i];
-          std::string& line = made[i];
-          line.reserve(heads[c].size() + 24 + (listStart[c + 1] - listStart[c]) * 8);
-          line = std::move(heads[c]);
-          line.append(number, std::to_chars(number, number + sizeof number, entryCount[c]).ptr);
-          line += '\t';
-          for (std::size_t k = listStart[c]; k < listStart[c + 1]; ++k) {
+          std::string& line = lines[i];
+          line.reserve(groups.heads[i].size() + (listStart[i + 1] - listStart[i]) * 8);
+          line = std::move(groups.heads[i]);
+          for (std::size_t k = listStart[i]; k < listStart[i + 1]; ++k) {
             line.append(number, std::to_chars(number, number + sizeof number, hitLists[k]).ptr);
             line += ',';
           }
         }
       },
       yield);
-  lines = std::move(made);
-  return true;
+  groups.heads.clear();
+  return lines;
 }
 
 }  // namespace velmora

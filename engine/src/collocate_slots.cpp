@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
-#include <unordered_map>
 
 #include "parallel.h"
 #include "velmora/text.h"
@@ -11,32 +10,14 @@
 namespace velmora {
 namespace {
 
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
+// The number of a slot token among the distinct tokens of one part of the
+// hits (numbered as they first occur there), or kNoCollocate.
+uint32_t internSlot(TokenList& tokens, std::string_view token) {
+  if (token.find('#') != std::string_view::npos) {
+    return CollocateSlots::kNoCollocate;
   }
-};
-using TokenIds = std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>>;
-
-// The numbers one part of the hits gives its tokens, before they are made
-// the numbers of the whole.
-struct PartTokens {
-  TokenIds ids;
-  std::vector<std::string> tokens;
-
-  uint32_t intern(std::string_view token) {
-    if (token.find('#') != std::string_view::npos) {
-      return CollocateSlots::kNoCollocate;
-    }
-    auto it = ids.find(token);
-    if (it == ids.end()) {
-      it = ids.emplace(std::string(token), static_cast<uint32_t>(tokens.size())).first;
-      tokens.emplace_back(token);
-    }
-    return it->second;
-  }
-};
+  return tokens.addForm(token);
+}
 
 // SplitContext's slots without copying the text, for a context without the
 // pad "#_#" (SplitContext itself takes those): the trimmed text followed by
@@ -81,8 +62,8 @@ void CollocateSlots::clear() {
   m_hitCount = 0;
   m_leftHeld = 0;
   m_rightHeld = 0;
-  std::vector<uint32_t>().swap(m_ids);
-  std::vector<std::string>().swap(m_tokens);
+  m_ids.reset();
+  m_tokens.clear();
 }
 
 void CollocateSlots::build(const HitList& hits, int leftWidth, int leftHeld, int rightHeld,
@@ -92,61 +73,65 @@ void CollocateSlots::build(const HitList& hits, int leftWidth, int leftHeld, int
   m_leftHeld = std::clamp(leftHeld, 0, kSlotCount);
   m_rightHeld = std::clamp(rightHeld, 0, kSlotCount);
   const std::size_t width = stride();
-  m_ids.resize(m_hitCount * width);
+  m_ids.reset(new uint32_t[m_hitCount * width]);
   const unsigned parts = workerCount(m_hitCount);
-  std::vector<PartTokens> partTokens(parts);
+  std::vector<TokenList> partTokens(parts);
   parallelParts(
       m_hitCount, parts,
       [&](unsigned part, std::size_t begin, std::size_t end) {
-        PartTokens& local = partTokens[part];
+        TokenList& local = partTokens[part];
         TMyArray copies;
         std::array<std::string_view, kSlotCount> slots;
         for (std::size_t h = begin; h < end; ++h) {
           if (part == 0 && yield) {
             yield();
           }
-          uint32_t* row = m_ids.data() + h * width;
+          uint32_t* row = m_ids.get() + h * width;
           if (m_leftHeld > 0) {
             contextSlots(hits[h].Left, leftWidth, copies, slots);
             for (int k = 0; k < m_leftHeld; ++k) {
-              row[k] = local.intern(slots[static_cast<std::size_t>(k)]);
+              row[k] = internSlot(local, slots[static_cast<std::size_t>(k)]);
             }
           }
           if (m_rightHeld > 0) {
             contextSlots(hits[h].Right, -1, copies, slots);
             for (int k = 0; k < m_rightHeld; ++k) {
-              row[m_leftHeld + k] = local.intern(slots[static_cast<std::size_t>(k)]);
+              row[m_leftHeld + k] = internSlot(local, slots[static_cast<std::size_t>(k)]);
             }
           }
         }
       },
       yield);
 
-  // The parts' numbers become the whole's, in part order.
-  TokenIds global;
+  // The parts' numbers become the whole's, in part order: the first part's
+  // are already, as it numbers its tokens from 0 in the order they occur.
   std::vector<std::vector<uint32_t>> toGlobal(parts);
-  for (unsigned part = 0; part < parts; ++part) {
-    PartTokens& local = partTokens[part];
-    toGlobal[part].resize(local.tokens.size());
-    for (std::size_t k = 0; k < local.tokens.size(); ++k) {
-      auto it = global.find(local.tokens[k]);
-      if (it == global.end()) {
-        it = global.emplace(local.tokens[k], static_cast<uint32_t>(m_tokens.size())).first;
-        m_tokens.push_back(std::move(local.tokens[k]));
+  runWhileYielding(parts > 1 ? m_hitCount : 0, yield, [&] {
+    m_tokens = std::move(partTokens[0]);
+    for (unsigned part = 1; part < parts; ++part) {
+      const TokenList& local = partTokens[part];
+      toGlobal[part].resize(local.formCount());
+      for (uint32_t k = 0; k < local.formCount(); ++k) {
+        toGlobal[part][k] = m_tokens.addForm(local.form(k));
       }
-      toGlobal[part][k] = it->second;
+      partTokens[part].clear();
     }
-    local = {};
-  }
+  });
   if (parts > 1) {
-    parallelParts(m_hitCount, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
-      const std::vector<uint32_t>& map = toGlobal[part];
-      for (std::size_t i = begin * width; i < end * width; ++i) {
-        if (m_ids[i] != kNoCollocate) {
-          m_ids[i] = map[m_ids[i]];
-        }
-      }
-    });
+    parallelParts(
+        m_hitCount, parts,
+        [&](unsigned part, std::size_t begin, std::size_t end) {
+          if (part == 0) {
+            return;
+          }
+          const std::vector<uint32_t>& map = toGlobal[part];
+          for (std::size_t i = begin * width; i < end * width; ++i) {
+            if (m_ids[i] != kNoCollocate) {
+              m_ids[i] = map[m_ids[i]];
+            }
+          }
+        },
+        yield);
   }
 }
 

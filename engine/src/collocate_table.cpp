@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "parallel.h"
+
 #include "velmora/text.h"
 #include "velmora/text_file.h"
 
@@ -70,27 +72,44 @@ bool PassesMinFilter(const TParamInfo& params, const TStatResult& row) {
 
 CollocateRows ShowCollocates(const TStatResultArr& results, const TParamInfo& params,
                              const YieldFn& yield) {
-  CollocateRows rows;
+  // The cells are written side by side; the rows that pass are then
+  // numbered in order.
   const bool filtered = params.MinFilter != kMinFilterNone;
-  for (const TStatResult& r : results) {
-    if (yield) {
-      yield();
+  const std::size_t count = results.size();
+  std::vector<CollocateRow> made(count);
+  std::vector<unsigned char> shown(count, 0);
+  parallelParts(
+      count, workerCount(count),
+      [&](unsigned part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+          if (part == 0 && yield) {
+            yield();
+          }
+          const TStatResult& r = results[i];
+          if (filtered && !PassesMinFilter(params, r)) {
+            continue;
+          }
+          shown[i] = 1;
+          CollocateRow& row = made[i];
+          row.cells[1] = r.Collocate + " ";
+          row.cells[2] = decimal(r.Fc);
+          row.cells[3] = decimal(r.Fnc);
+          row.cells[4] = FormatScore(r.MI);
+          row.cells[5] = FormatScore(r.MI3);
+          row.cells[6] = FormatScore(r.ZScore);
+          row.cells[7] = FormatScore(r.TScore);
+          row.cells[8] = FormatScore(r.LogLog);
+          row.cells[9] = FormatScore(r.LogLikelihood);
+        }
+      },
+      yield);
+  CollocateRows rows;
+  rows.reserve(static_cast<std::size_t>(std::count(shown.begin(), shown.end(), 1)));
+  for (std::size_t i = 0; i < count; ++i) {
+    if (shown[i] != 0) {
+      made[i].cells[0] = " " + decimal(static_cast<long long>(rows.size() + 1));
+      rows.push_back(std::move(made[i]));
     }
-    if (filtered && !PassesMinFilter(params, r)) {
-      continue;
-    }
-    CollocateRow row;
-    row.cells[0] = " " + decimal(static_cast<long long>(rows.size() + 1));
-    row.cells[1] = r.Collocate + " ";
-    row.cells[2] = decimal(r.Fc);
-    row.cells[3] = decimal(r.Fnc);
-    row.cells[4] = FormatScore(r.MI);
-    row.cells[5] = FormatScore(r.MI3);
-    row.cells[6] = FormatScore(r.ZScore);
-    row.cells[7] = FormatScore(r.TScore);
-    row.cells[8] = FormatScore(r.LogLog);
-    row.cells[9] = FormatScore(r.LogLikelihood);
-    rows.push_back(std::move(row));
   }
   return rows;
 }

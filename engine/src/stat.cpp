@@ -99,11 +99,32 @@ void CollocateTable::setCaseSensitive(bool caseSensitive) {
 
 void CollocateTable::clear() {
   m_lines.clear();
+  m_deferred.clear();
+  m_makeHits = {};
   m_index.clear();
+}
+
+std::string CollocateTable::operator[](std::size_t i) const {
+  if (m_deferred.empty() || m_deferred[i] == kWhole) {
+    return m_lines[i];
+  }
+  return m_lines[i] + m_makeHits(m_deferred[i]);
+}
+
+std::vector<std::string> CollocateTable::lines() const {
+  std::vector<std::string> whole;
+  whole.reserve(m_lines.size());
+  for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    whole.push_back((*this)[i]);
+  }
+  return whole;
 }
 
 void CollocateTable::add(std::string line) {
   m_lines.push_back(std::move(line));
+  if (!m_deferred.empty()) {
+    m_deferred.push_back(kWhole);
+  }
   const std::string_view text = m_lines.back();
   if (text.find(kTab) != std::string_view::npos) {
     m_index[keyOf(nameOf(text))] = m_lines.size() - 1;
@@ -112,7 +133,28 @@ void CollocateTable::add(std::string line) {
 
 void CollocateTable::assign(std::vector<std::string> lines) {
   m_lines = std::move(lines);
+  m_deferred.clear();
+  m_makeHits = {};
   rebuildIndex();
+}
+
+void CollocateTable::assignDeferred(std::vector<std::string> heads, HitListMaker makeHits) {
+  m_lines = std::move(heads);
+  m_deferred.resize(m_lines.size());
+  for (std::size_t i = 0; i < m_deferred.size(); ++i) {
+    m_deferred[i] = i;
+  }
+  m_makeHits = std::move(makeHits);
+  rebuildIndex();
+}
+
+void CollocateTable::makeWhole() {
+  if (!m_deferred.empty()) {
+    std::vector<std::string> whole = lines();
+    m_lines = std::move(whole);
+    m_deferred.clear();
+    m_makeHits = {};
+  }
 }
 
 long CollocateTable::indexOfName(std::string_view name) const {
@@ -125,7 +167,7 @@ std::string CollocateTable::value(std::string_view name) const {
   if (index < 0) {
     return {};
   }
-  const std::string& line = m_lines[static_cast<std::size_t>(index)];
+  const std::string line = (*this)[static_cast<std::size_t>(index)];
   return line.substr(line.find(kTab) + 1);
 }
 
@@ -135,6 +177,9 @@ bool CollocateTable::remove(std::string_view name) {
     return false;
   }
   m_lines.erase(m_lines.begin() + index);
+  if (!m_deferred.empty()) {
+    m_deferred.erase(m_deferred.begin() + index);
+  }
   rebuildIndex();
   return true;
 }
@@ -151,6 +196,7 @@ bool CollocateTable::rename(std::string_view oldName, std::string_view newName) 
 }
 
 void CollocateTable::sortLines(bool ignoreCase) {
+  makeWhole();
   std::stable_sort(m_lines.begin(), m_lines.end(), [&](const std::string& a, const std::string& b) {
     return localeCompare(a, b, ignoreCase) < 0;
   });
@@ -186,6 +232,8 @@ std::string_view tagPartOf(std::string_view token) {
 
 void TStat::ClearAll() {
   Tokens.clear();
+  FormCounts.clear();
+  CountedTokens = 0;
   FreqBoth.clear();
   FreqWord.clear();
   FreqPos.clear();
@@ -203,9 +251,31 @@ Status TStat::LoadCorpusFile(const std::string& fileName, const YieldFn& yield) 
 }
 
 Status TStat::LoadCorpusFiles(const std::vector<std::string>& fileNames, const YieldFn& yield) {
+  return loadFiles(fileNames, false, yield);
+}
+
+Status TStat::LoadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield) {
+  return loadFiles(fileNames, true, yield);
+}
+
+Status TStat::loadFiles(const std::vector<std::string>& fileNames, bool countOnly,
+                        const YieldFn& yield) {
+  // Reading a file cannot yield, and the reads overlap the cutting: each
+  // step runs beside the calling thread, which keeps yielding meanwhile.
+  const auto beside = [&](const auto& task) {
+    runWhileYielding(yield ? kParallelMinimum : 0, yield, task);
+  };
+  const auto cut = [&] {
+    appendTokensOf(FileLines);
+    if (countOnly) {
+      countOccurrences();
+    }
+  };
   TextLines next;
-  Status status =
-      fileNames.empty() ? Status::ok() : readTextLines(fileNames[0], activeCodePage(), FileLines);
+  Status status = Status::ok();
+  if (!fileNames.empty()) {
+    beside([&] { status = readTextLines(fileNames[0], activeCodePage(), FileLines); });
+  }
   for (std::size_t k = 0; k < fileNames.size(); ++k) {
     if (!status.isOk()) {
       FileLines.clear();
@@ -214,11 +284,13 @@ Status TStat::LoadCorpusFiles(const std::vector<std::string>& fileNames, const Y
     if (k + 1 < fileNames.size()) {
       // The next file is read while this one is cut into tokens.
       Status nextStatus = Status::ok();
-      forkJoin([&] { nextStatus = readTextLines(fileNames[k + 1], activeCodePage(), next); },
-               [&] { appendTokensOf(FileLines, yield); });
+      beside([&] {
+        forkJoin([&] { nextStatus = readTextLines(fileNames[k + 1], activeCodePage(), next); },
+                 cut);
+      });
       status = nextStatus;
     } else {
-      appendTokensOf(FileLines, yield);
+      beside(cut);
     }
     FileLines.clear();
     std::swap(FileLines, next);
@@ -226,55 +298,49 @@ Status TStat::LoadCorpusFiles(const std::vector<std::string>& fileNames, const Y
   return Status::ok();
 }
 
-void TStat::appendTokensOf(TextLines& lines, const YieldFn& yield) {
+void TStat::appendTokensOf(TextLines& lines) {
   const bool raw = !isTagged(Separator);
   // Blocks of lines are cut into tokens side by side, looked up in the
   // forms read so far; the blocks are then appended in line order.
   const unsigned parts = workerCount(lines.size());
   std::vector<TokenListPart> partTokens(parts);
-  parallelParts(
-      lines.size(), parts,
-      [&](unsigned part, std::size_t begin, std::size_t end) {
-        TokenListPart& tokens = partTokens[part];
-        if (parts > 1) {
-          // A token takes at least two bytes with its blank: reserving that
-          // many keeps the numbers from moving, and pages never written are
-          // never taken.
-          std::size_t bytes = 0;
-          for (std::size_t i = begin; i < end; ++i) {
-            bytes += lines[i].size() + 1;
-          }
-          tokens.ids.reserve(bytes / 2 + 1);
+  parallelParts(lines.size(), parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    TokenListPart& tokens = partTokens[part];
+    if (parts > 1) {
+      // A token takes at least two bytes with its blank: reserving that
+      // many keeps the numbers from moving, and pages never written are
+      // never taken.
+      std::size_t bytes = 0;
+      for (std::size_t i = begin; i < end; ++i) {
+        bytes += lines[i].size() + 1;
+      }
+      tokens.ids.reserve(bytes / 2 + 1);
+    }
+    EntryList clusters;
+    std::string normalised;
+    for (std::size_t i = begin; i < end; ++i) {
+      std::string_view line = trimView(lines[i]);
+      if (!line.empty() && line.front() == '<') {
+        continue;
+      }
+      if (raw) {
+        normalised = TDisplay::NormalizeRaw(line);
+        line = normalised;
+      }
+      clusters.clear();
+      TDisplay::CollectClusters(line, 1, clusters);
+      for (std::size_t k = 0; k < clusters.size(); ++k) {
+        const std::string_view entry = clusters[k];  // a blank, the token, a blank
+        const std::string_view token =
+            entry.size() >= 2 ? entry.substr(1, entry.size() - 2) : trimView(entry);
+        if (parts == 1) {
+          Tokens.add(token);
+        } else {
+          tokens.add(Tokens, token);
         }
-        EntryList clusters;
-        std::string normalised;
-        for (std::size_t i = begin; i < end; ++i) {
-          if (part == 0 && yield) {
-            yield();
-          }
-          std::string_view line = trimView(lines[i]);
-          if (!line.empty() && line.front() == '<') {
-            continue;
-          }
-          if (raw) {
-            normalised = TDisplay::NormalizeRaw(line);
-            line = normalised;
-          }
-          clusters.clear();
-          TDisplay::CollectClusters(line, 1, clusters);
-          for (std::size_t k = 0; k < clusters.size(); ++k) {
-            const std::string_view entry = clusters[k];  // a blank, the token, a blank
-            const std::string_view token =
-                entry.size() >= 2 ? entry.substr(1, entry.size() - 2) : trimView(entry);
-            if (parts == 1) {
-              Tokens.add(token);
-            } else {
-              tokens.add(Tokens, token);
-            }
-          }
-        }
-      },
-      yield);
+      }
+    }
+  });
   lines.clear();  // before the numbers are joined, which take as much again
   if (parts > 1) {
     Tokens.appendParts(partTokens);
@@ -286,21 +352,44 @@ void TStat::appendTokensOf(TextLines& lines, const YieldFn& yield) {
 // sorting the entries and counting their runs gives, without a copy of the
 // corpus's entries.
 void TStat::BuildFrequencies(bool ignoreCase, const YieldFn& yield) {
+  // The tables are filled beside the calling thread, which yields meanwhile.
+  runWhileYielding(yield ? kParallelMinimum : 0, yield, [&] { buildFrequencies(ignoreCase); });
+}
+
+void TStat::countOccurrences() {
+  const std::size_t count = Tokens.size();
+  const std::size_t forms = Tokens.formCount();
+  const unsigned parts = workerCount(count);
+  std::vector<std::vector<uint32_t>> partCounts(parts);
+  parallelParts(count, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    std::vector<uint32_t>& counts = partCounts[part];
+    counts.assign(forms, 0);
+    for (std::size_t i = begin; i < end; ++i) {
+      ++counts[Tokens.formOf(i)];
+    }
+  });
+  FormCounts.resize(forms, 0);
+  parallelFor(forms, [&](std::size_t begin, std::size_t end) {
+    for (const std::vector<uint32_t>& counts : partCounts) {
+      for (std::size_t id = begin; id < end; ++id) {
+        FormCounts[id] += counts[id];
+      }
+    }
+  });
+  CountedTokens += count;
+  Tokens.clearOccurrences();
+}
+
+void TStat::buildFrequencies(bool ignoreCase) {
   const unsigned parts = workerCount(Tokens.size());
   std::vector<std::vector<int64_t>> partCounts(parts);
-  parallelParts(
-      Tokens.size(), parts,
-      [&](unsigned part, std::size_t begin, std::size_t end) {
-        std::vector<int64_t>& counts = partCounts[part];
-        counts.assign(Tokens.formCount(), 0);
-        for (std::size_t i = begin; i < end; ++i) {
-          if (part == 0 && yield && (i & 0xFFF) == 0) {
-            yield();
-          }
-          ++counts[Tokens.formOf(i)];
-        }
-      },
-      yield);
+  parallelParts(Tokens.size(), parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    std::vector<int64_t>& counts = partCounts[part];
+    counts.assign(Tokens.formCount(), 0);
+    for (std::size_t i = begin; i < end; ++i) {
+      ++counts[Tokens.formOf(i)];
+    }
+  });
   std::vector<int64_t> perForm = std::move(partCounts[0]);
   for (unsigned part = 1; part < parts; ++part) {
     for (std::size_t id = 0; id < perForm.size(); ++id) {
@@ -308,6 +397,9 @@ void TStat::BuildFrequencies(bool ignoreCase, const YieldFn& yield) {
     }
   }
   partCounts = {};
+  for (std::size_t id = 0; id < FormCounts.size(); ++id) {
+    perForm[id] += FormCounts[id];
+  }
   const bool tagged = isTagged(Separator);
   FreqBoth.setCaseSensitive(!ignoreCase);
   if (tagged) {
@@ -328,7 +420,7 @@ void TStat::BuildFrequencies(bool ignoreCase, const YieldFn& yield) {
   dropLoneEmptyForm(FreqBoth);
   dropLoneEmptyForm(FreqWord);
   dropLoneEmptyForm(FreqPos);
-  Counts.N = static_cast<int32_t>(Tokens.size());
+  Counts.N = static_cast<int32_t>(TokenCount());
 }
 
 template <typename SlotsOf>
@@ -429,6 +521,19 @@ void TStat::CollectCollocatesOfHits(const HitList& hits, int leftWidth, int left
 
 void TStat::CollectCollocatesOfSlots(const CollocateSlots& slots, int leftSpan, int rightSpan,
                                      bool ignoreCase, CollocateModes modes, const YieldFn& yield) {
+  collectOfSlots(slots, nullptr, leftSpan, rightSpan, ignoreCase, modes, yield);
+}
+
+void TStat::CollectCollocatesOfSlots(std::shared_ptr<const CollocateSlots> slots, int leftSpan,
+                                     int rightSpan, bool ignoreCase, CollocateModes modes,
+                                     const YieldFn& yield) {
+  collectOfSlots(*slots, slots, leftSpan, rightSpan, ignoreCase, modes, yield);
+}
+
+void TStat::collectOfSlots(const CollocateSlots& slots,
+                           const std::shared_ptr<const CollocateSlots>& held, int leftSpan,
+                           int rightSpan, bool ignoreCase, CollocateModes modes,
+                           const YieldFn& yield) {
   const bool tagged = isTagged(Separator);
   leftSpan = std::clamp(leftSpan, 0, slots.leftHeld());
   rightSpan = std::clamp(rightSpan, 0, slots.rightHeld());
@@ -437,9 +542,20 @@ void TStat::CollectCollocatesOfSlots(const CollocateSlots& slots, int leftSpan, 
     if (!filled) {
       return;
     }
-    std::vector<std::string> lines;
-    if (groupSlotCollocates(slots, keyOf, leftSpan, rightSpan, ignoreCase, lines, yield)) {
-      table.assign(std::move(lines));
+    SlotGroups groups;
+    if (groupSlotCollocates(slots, keyOf, leftSpan, rightSpan, ignoreCase, groups, yield)) {
+      if (!held) {
+        std::vector<std::string> lines = slotGroupLines(slots, groups, yield);
+        runWhileYielding(slots.hitCount(), yield, [&] { table.assign(std::move(lines)); });
+        return;
+      }
+      std::vector<std::string> heads = std::move(groups.heads);
+      auto shared = std::make_shared<const SlotGroups>(std::move(groups));
+      runWhileYielding(slots.hitCount(), yield, [&] {
+        table.assignDeferred(std::move(heads), [held, shared](std::size_t line) {
+          return slotGroupHits(*held, *shared, line);
+        });
+      });
       return;
     }
     // The literal grouping of the entries "KEY###HIT".
@@ -481,43 +597,63 @@ void TStat::ComputeResults(const TParamInfo& params, const YieldFn& yield) {
   Counts.Span = spanValue(params.LeftSpan) + spanValue(params.RightSpan);
   const CollocateTable* table = collocateTable(params.CollMode);
   const FrequencyTable* frequencies = frequencyTable(params.CollMode);
-  if (table == nullptr || frequencies == nullptr) {
+  if (table == nullptr || frequencies == nullptr || table->empty()) {
     return;
   }
-  Results.reserve(table->size());
-  for (const std::string& line : table->lines()) {
-    if (yield) {
-      yield();
-    }
+  // The rows are scored side by side; the first line that cannot be read
+  // ends the rows there, and leaves its zero counts, as a pass in order does.
+  const std::size_t lineCount = table->size();
+  std::vector<TStatResult> rows(lineCount);
+  std::vector<unsigned char> readable(lineCount, 0);
+  parallelParts(
+      lineCount, workerCount(lineCount),
+      [&](unsigned part, std::size_t begin, std::size_t end) {
+        TStatCounts counts = Counts;
+        for (std::size_t i = begin; i < end; ++i) {
+          if (part == 0 && yield) {
+            yield();
+          }
+          const std::string_view text = table->leading(i);
+          const std::size_t firstTab = text.find(kTab);
+          const std::string_view collocate = trimView(text.substr(0, firstTab));
+          const std::string_view rest =
+              firstTab == std::string_view::npos ? std::string_view() : text.substr(firstTab + 1);
+          int64_t fnc = 0;
+          int64_t fc = 0;
+          if (!parseInteger(rest.substr(0, rest.find(kTab)), fnc) ||
+              !frequencies->find(collocate, fc)) {
+            continue;
+          }
+          counts.Fnc = static_cast<int32_t>(fnc);
+          counts.Fc = static_cast<int32_t>(fc);
+          TStatResult& row = rows[i];
+          row.Collocate = std::string(collocate);
+          row.Fc = counts.Fc;
+          row.Fnc = counts.Fnc;
+          row.MI = RoundScore(CalcMI(counts));
+          row.MI3 = RoundScore(CalcMI3(counts));
+          row.ZScore = RoundScore(CalcZScore(counts));
+          row.TScore = RoundScore(CalcTScore(counts));
+          row.LogLog = RoundScore(CalcLogLog(counts));
+          row.LogLikelihood = RoundScore(CalcLogLikelihood(counts));
+          row.N = counts.N;
+          row.Span = counts.Span;
+          row.Fn = counts.Fn;
+          readable[i] = 1;
+        }
+      },
+      yield);
+  const std::size_t shown =
+      static_cast<std::size_t>(std::find(readable.begin(), readable.end(), 0) - readable.begin());
+  rows.resize(shown);
+  if (shown < lineCount) {
     Counts.Fnc = 0;
     Counts.Fc = 0;
-    const std::string_view text = line;
-    const std::size_t firstTab = text.find(kTab);
-    const std::string_view collocate = trimView(text.substr(0, firstTab));
-    const std::string_view rest =
-        firstTab == std::string_view::npos ? std::string_view() : text.substr(firstTab + 1);
-    int64_t fnc = 0;
-    int64_t fc = 0;
-    if (!parseInteger(rest.substr(0, rest.find(kTab)), fnc) || !frequencies->find(collocate, fc)) {
-      return;  // the rows before this collocate stay
-    }
-    Counts.Fnc = static_cast<int32_t>(fnc);
-    Counts.Fc = static_cast<int32_t>(fc);
-    TStatResult row;
-    row.Collocate = std::string(collocate);
-    row.Fc = Counts.Fc;
-    row.Fnc = Counts.Fnc;
-    row.MI = RoundScore(CalcMI(Counts));
-    row.MI3 = RoundScore(CalcMI3(Counts));
-    row.ZScore = RoundScore(CalcZScore(Counts));
-    row.TScore = RoundScore(CalcTScore(Counts));
-    row.LogLog = RoundScore(CalcLogLog(Counts));
-    row.LogLikelihood = RoundScore(CalcLogLikelihood(Counts));
-    row.N = Counts.N;
-    row.Span = Counts.Span;
-    row.Fn = Counts.Fn;
-    Results.push_back(std::move(row));
+  } else {
+    Counts.Fnc = rows.back().Fnc;
+    Counts.Fc = rows.back().Fc;
   }
+  Results = std::move(rows);
 }
 
 std::string TStat::HitsOf(std::string_view name, const TParamInfo& params) const {

@@ -71,12 +71,12 @@ uint32_t TokenList::find(std::string_view token) const {
   const std::size_t mask = m_slots.size() - 1;
   std::size_t slot = static_cast<std::size_t>(hash) & mask;
   for (;;) {
-    const uint32_t entry = m_slots[slot];
+    const uint64_t entry = m_slots[slot];
     if (entry == 0) {
       return kNoForm;
     }
-    const uint32_t id = entry - 1;
-    if (m_formHashes[id] == hash && form(id) == token) {
+    const auto id = static_cast<uint32_t>(entry) - 1;
+    if ((entry >> 32) == tagOf(hash) && form(id) == token) {
       return id;
     }
     slot = (slot + 1) & mask;
@@ -101,17 +101,22 @@ void TokenList::clear() {
   m_size = 0;
 }
 
+void TokenList::clearOccurrences() {
+  m_blocks.clear();
+  m_size = 0;
+}
+
 uint32_t TokenList::intern(std::string_view token) {
   const uint64_t hash = std::hash<std::string_view>{}(token);
   const std::size_t mask = m_slots.size() - 1;
   std::size_t slot = static_cast<std::size_t>(hash) & mask;
   for (;;) {
-    const uint32_t entry = m_slots[slot];
+    const uint64_t entry = m_slots[slot];
     if (entry == 0) {
       break;
     }
-    const uint32_t id = entry - 1;
-    if (m_formHashes[id] == hash && form(id) == token) {
+    const auto id = static_cast<uint32_t>(entry) - 1;
+    if ((entry >> 32) == tagOf(hash) && form(id) == token) {
       return id;
     }
     slot = (slot + 1) & mask;
@@ -120,7 +125,7 @@ uint32_t TokenList::intern(std::string_view token) {
   m_forms.append(token);
   m_formStarts.push_back(m_forms.size());
   m_formHashes.push_back(hash);
-  m_slots[slot] = id + 1;
+  m_slots[slot] = slotEntry(hash, id);
   if (formCount() * 2 > m_slots.size()) {
     growIndex();
   }
@@ -135,13 +140,13 @@ void TokenList::growIndex() {
     while (m_slots[slot] != 0) {
       slot = (slot + 1) & mask;
     }
-    m_slots[slot] = id + 1;
+    m_slots[slot] = slotEntry(m_formHashes[id], id);
   }
 }
 
 std::size_t TokenList::memoryUsed() const {
   return m_forms.capacity() + m_formStarts.capacity() * sizeof(uint64_t) +
-         m_formHashes.capacity() * sizeof(uint64_t) + m_slots.capacity() * sizeof(uint32_t) +
+         m_formHashes.capacity() * sizeof(uint64_t) + m_slots.capacity() * sizeof(uint64_t) +
          m_blocks.size() * (sizeof(uint32_t) << kBlockBits);
 }
 

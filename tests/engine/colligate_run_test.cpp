@@ -83,6 +83,7 @@ TEST_F(ColligateRunTest, TableSettingsReuseEveryStage) {
   EXPECT_EQ(stages(first), "ABC");
   EXPECT_EQ(again.rows, first.rows);
   EXPECT_EQ(again.infoText, first.infoText);
+  EXPECT_EQ(m_stats.CollPos.lines(), freshStats.CollPos.lines());  // the drill-down's hit lists
   for (const auto& row : again.rows) {
     EXPECT_GE(std::stoi(row.cells[3]), 2);
   }

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "velmora/clusters.h"
 #include "velmora/collocate_slots.h"
+#include "velmora/collocate_table.h"
 #include "velmora/commands/search_run.h"
 #include "velmora/grouping.h"
 #include "velmora/query.h"
@@ -76,6 +78,19 @@ std::vector<std::string> fastTable(const HitList& hits, int leftWidth, int leftS
   return stats.collocateTable(mode)->lines();
 }
 
+// The same with the hit lists left to the held slots, read line by line.
+std::vector<std::string> deferredTable(const HitList& hits, int leftWidth, int leftSpan,
+                                       int rightSpan, bool ignoreCase, std::string_view mode) {
+  TStat stats;
+  stats.SetSeparator(kTagged);
+  auto slots = std::make_shared<CollocateSlots>();
+  slots->build(hits, leftWidth, leftWidth, 5);
+  stats.CollectCollocatesOfSlots(slots, leftSpan, rightSpan, ignoreCase,
+                                 CollocateModes::only(mode));
+  slots.reset();  // the table holds them
+  return stats.collocateTable(mode)->lines();
+}
+
 // Hits over a small vocabulary of case variants, so that many hits hold
 // several variants of one collocate, with pads and tokens with "#".
 TArrResultStr randomHits(std::size_t count, const std::vector<std::string>& vocabulary,
@@ -122,11 +137,69 @@ TEST(CollocateSlots, TablesEqualTheLiteralGroupingOnRandomHits) {
         SCOPED_TRACE(testing::Message()
                      << c.hits << " hits, spans " << c.leftSpan << "/" << c.rightSpan << ", "
                      << mode << (ignoreCase ? ", case ignored" : ""));
-        EXPECT_EQ(literalTable(hits, 5, c.leftSpan, c.rightSpan, ignoreCase, mode),
-                  fastTable(hits, 5, c.leftSpan, c.rightSpan, ignoreCase, mode));
+        const std::vector<std::string> literal =
+            literalTable(hits, 5, c.leftSpan, c.rightSpan, ignoreCase, mode);
+        EXPECT_EQ(literal, fastTable(hits, 5, c.leftSpan, c.rightSpan, ignoreCase, mode));
+        EXPECT_EQ(literal, deferredTable(hits, 5, c.leftSpan, c.rightSpan, ignoreCase, mode));
       }
     }
   }
+}
+
+// Rows of a table large enough for every worker: each row is the one its
+// line gives alone, the rows end at the first line without a frequency,
+// and the filter keeps the passing rows numbered in order.
+TEST(CollocateSlots, LargeTableScoresAndShowsRowsInOrder) {
+  constexpr std::size_t kLines = 70000;
+  constexpr std::size_t kUnreadable = 69000;
+  TStat whole;
+  TStat single;
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < kLines; ++i) {
+    const std::string name = "w" + std::to_string(i);
+    lines.push_back(name + "\t" + std::to_string(1 + i % 97) + "\t0,");
+    if (i != kUnreadable) {
+      whole.FreqWord.add(name, static_cast<int64_t>(100 + i % 1013));
+      single.FreqWord.add(name, static_cast<int64_t>(100 + i % 1013));
+    }
+  }
+  whole.CollWord.assign(lines);
+  for (TStat* stats : {&whole, &single}) {
+    stats->Counts.N = 1000000;
+    stats->Counts.Fn = 5000;
+  }
+  TParamInfo params;
+  params.CollMode = "WORD";
+  params.LeftSpan = "3";
+  params.RightSpan = "2";
+  whole.ComputeResults(params);
+  ASSERT_EQ(kUnreadable, whole.Results.size());
+  EXPECT_EQ(0, whole.Counts.Fnc);
+  for (std::size_t i = 0; i < kUnreadable; i += 997) {
+    single.CollWord.assign({lines[i]});
+    single.ComputeResults(params);
+    ASSERT_EQ(1u, single.Results.size());
+    EXPECT_EQ(single.Results[0], whole.Results[i]) << i;
+  }
+
+  params.MinFilter = "Min MI";
+  params.MinValue = 3;
+  const CollocateRows rows = ShowCollocates(whole.Results, params);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < whole.Results.size(); ++i) {
+    const CollocateRows one = ShowCollocates({whole.Results[i]}, params);
+    if (one.empty()) {
+      continue;
+    }
+    ASSERT_LT(next, rows.size());
+    CollocateRow expected = one[0];
+    expected.cells[0] = " " + std::to_string(next + 1);
+    ASSERT_EQ(expected, rows[next]) << i;
+    ++next;
+  }
+  EXPECT_EQ(next, rows.size());
+  EXPECT_GT(next, 1000u);
+  EXPECT_LT(next, whole.Results.size());
 }
 
 TEST(CollocateSlots, LeftSlotsFollowTheSearchWidth) {
@@ -183,8 +256,12 @@ TEST(CollocateSlots, SharedCorpusTablesEqualTheLiteralGrouping) {
     ASSERT_FALSE(engine.Hits.empty()) << node;
     for (const std::string_view mode : {kModeBoth, kModeWord, kModePos}) {
       SCOPED_TRACE(testing::Message() << node << " " << mode);
-      EXPECT_EQ(literalTable(engine.Hits.records(), 5, 5, 4, true, mode),
-                fastTable(engine.Hits, 5, 5, 4, true, mode));
+      const std::vector<std::string> literal =
+          literalTable(engine.Hits.records(), 5, 5, 4, true, mode);
+      EXPECT_EQ(literal, fastTable(engine.Hits, 5, 5, 4, true, mode));
+      if (engine.Hits.size() < 2000) {  // each deferred line reads every hit
+        EXPECT_EQ(literal, deferredTable(engine.Hits, 5, 5, 4, true, mode));
+      }
     }
   }
 }

@@ -107,6 +107,32 @@ TEST(StatLoad, TokensFormsAndFrequenciesEqualTheLineByLineReading) {
       ASSERT_TRUE(stats.FreqBoth.find(probe, count)) << probe;
       EXPECT_EQ(std::count(expected.begin(), expected.end(), probe), count) << probe;
     }
+
+    // Loaded by counts, the corpus gives the same tables and N.
+    TStat counted;
+    counted.SetSeparator(stats.Separator);
+    ASSERT_TRUE(counted.LoadCorpusCounts(paths).isOk());
+    EXPECT_EQ(expected.size(), counted.TokenCount());
+    EXPECT_EQ(0u, counted.Tokens.size());
+    counted.BuildFrequencies(false);
+    EXPECT_EQ(stats.Counts.N, counted.Counts.N);
+    const auto countIn = [](const FrequencyTable& table, std::string_view form) {
+      int64_t count = -1;
+      table.find(form, count);
+      return count;
+    };
+    std::size_t differing = 0;
+    for (uint32_t id = 0; id < stats.Tokens.formCount(); ++id) {
+      const std::string_view form = stats.Tokens.form(id);
+      const std::string_view word = wordPartOf(form);
+      const std::string_view tag = tagPartOf(form);
+      differing += countIn(stats.FreqBoth, form) != countIn(counted.FreqBoth, form);
+      differing += countIn(stats.FreqWord, word) != countIn(counted.FreqWord, word);
+      differing += countIn(stats.FreqPos, tag) != countIn(counted.FreqPos, tag);
+    }
+    EXPECT_EQ(0u, differing);
+    EXPECT_EQ(stats.FreqBoth.size(), counted.FreqBoth.size());
+    EXPECT_EQ(stats.FreqWord.size(), counted.FreqWord.size());
   }
 }
 

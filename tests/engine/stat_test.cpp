@@ -325,27 +325,38 @@ TEST(Stat, ComputeResultsEndsAtACollocateWithoutFrequency) {
 }
 
 TEST(Stat, MergeRenameAndHitsOf) {
-  TStat stats;
-  stats.CollWord.add("run\t10\t4,1,");
-  stats.CollWord.add("runs\t5\t2,1,");
-  stats.CollWord.add("walk\t3\t0,");
-  const TParamInfo params = paramsOf("WORD");
-  EXPECT_EQ(stats.HitsOf("RUNS", params), "2,1,");
-  EXPECT_EQ(stats.HitsOf("jog", params), "");
-  EXPECT_EQ(stats.HitsOf("run", paramsOf("BOTH")), "");
+  for (const bool deferred : {false, true}) {
+    SCOPED_TRACE(deferred ? "hit lists made when read" : "whole lines");
+    TStat stats;
+    if (deferred) {
+      // The same lines with their hit lists made when read.
+      const std::vector<std::string> hits = {"4,1,", "2,1,", "0,"};
+      stats.CollWord.assignDeferred({"run\t10\t", "runs\t5\t", "walk\t3\t"},
+                                    [hits](std::size_t line) { return hits.at(line); });
+    } else {
+      stats.CollWord.add("run\t10\t4,1,");
+      stats.CollWord.add("runs\t5\t2,1,");
+      stats.CollWord.add("walk\t3\t0,");
+    }
+    const TParamInfo params = paramsOf("WORD");
+    EXPECT_EQ(stats.HitsOf("RUNS", params), "2,1,");
+    EXPECT_EQ(stats.HitsOf("jog", params), "");
+    EXPECT_EQ(stats.HitsOf("run", paramsOf("BOTH")), "");
 
-  stats.MergeCollocates("Run", {"run", " ", "runs"}, params);
-  EXPECT_EQ(stats.CollWord.lines(), (std::vector<std::string>{"walk\t3\t0,", "Run\t15\t4,1,2,1,"}));
-  EXPECT_EQ(stats.HitsOf("run", params), "4,1,2,1,");
-  EXPECT_EQ(stats.CollocateIndexOf("WORD", "runs"), -1);
-  EXPECT_EQ(stats.CollocateIndexOf("WORD", "RUN"), 1);
-  EXPECT_EQ(stats.CollocateIndexOf("BOTH", "walk"), -1);
-  EXPECT_EQ(stats.CollocateIndexOf("words", "walk"), -1);
+    stats.MergeCollocates("Run", {"run", " ", "runs"}, params);
+    EXPECT_EQ(stats.CollWord.lines(),
+              (std::vector<std::string>{"walk\t3\t0,", "Run\t15\t4,1,2,1,"}));
+    EXPECT_EQ(stats.HitsOf("run", params), "4,1,2,1,");
+    EXPECT_EQ(stats.CollocateIndexOf("WORD", "runs"), -1);
+    EXPECT_EQ(stats.CollocateIndexOf("WORD", "RUN"), 1);
+    EXPECT_EQ(stats.CollocateIndexOf("BOTH", "walk"), -1);
+    EXPECT_EQ(stats.CollocateIndexOf("words", "walk"), -1);
 
-  stats.RenameCollocateEntry("WORD", "walk", "stroll");
-  EXPECT_EQ(stats.CollWord[0], "stroll\t3\t0,");
-  EXPECT_EQ(stats.HitsOf("stroll", params), "0,");
-  EXPECT_EQ(stats.CollocateIndexOf("WORD", "walk"), -1);
+    stats.RenameCollocateEntry("WORD", "walk", "stroll");
+    EXPECT_EQ(stats.CollWord[0], "stroll\t3\t0,");
+    EXPECT_EQ(stats.HitsOf("stroll", params), "0,");
+    EXPECT_EQ(stats.CollocateIndexOf("WORD", "walk"), -1);
+  }
 }
 
 }  // namespace

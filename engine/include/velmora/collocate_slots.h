@@ -7,11 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "velmora/hit_list.h"
 #include "velmora/progress.h"
+#include "velmora/token_list.h"
 #include "velmora/tokens.h"
 
 namespace velmora {
@@ -37,18 +39,21 @@ class CollocateSlots {
   // a token number or kNoCollocate.
   uint32_t left(std::size_t hit, int k) const { return m_ids[hit * stride() + k]; }
   uint32_t right(std::size_t hit, int k) const { return m_ids[hit * stride() + m_leftHeld + k]; }
-  const uint32_t* row(std::size_t hit) const { return m_ids.data() + hit * stride(); }
+  const uint32_t* row(std::size_t hit) const { return m_ids.get() + hit * stride(); }
   std::size_t stride() const { return static_cast<std::size_t>(m_leftHeld + m_rightHeld); }
 
-  std::size_t tokenCount() const { return m_tokens.size(); }
-  const std::string& token(uint32_t id) const { return m_tokens[id]; }
+  std::size_t tokenCount() const { return m_tokens.formCount(); }
+  // Valid until the next build or clear.
+  std::string_view token(uint32_t id) const { return m_tokens.form(id); }
 
  private:
   std::size_t m_hitCount = 0;
   int m_leftHeld = 0;
   int m_rightHeld = 0;
-  std::vector<uint32_t> m_ids;        // per hit: its left slots, then its right slots
-  std::vector<std::string> m_tokens;  // the distinct slot tokens without "#"
+  // Per hit: its left slots, then its right slots. Written by the workers
+  // without being cleared first, so that its pages are taken side by side.
+  std::unique_ptr<uint32_t[]> m_ids;
+  TokenList m_tokens;  // the distinct slot tokens without "#", as forms
 };
 
 }  // namespace velmora

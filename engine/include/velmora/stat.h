@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -77,20 +79,32 @@ class FrequencyTable {
 // The group lines of one collocate mode, "NAME\tCOUNT\tHITS" with HITS the
 // distinct hit numbers each followed by ",", in table order, looked up by
 // NAME (the text before the first TAB) with the table's case rule. When a
-// name occurs on several lines, the last one answers.
+// name occurs on several lines, the last one answers. A line may leave its
+// HITS to a maker that writes them when the line is read whole: a table of
+// millions of hits is mostly shown by its counts alone.
 class CollocateTable {
  public:
+  // The HITS of the deferred line with this number.
+  using HitListMaker = std::function<std::string(std::size_t deferred)>;
+
   void setCaseSensitive(bool caseSensitive);
   bool caseSensitive() const { return m_caseSensitive; }
   void clear();
   std::size_t size() const { return m_lines.size(); }
   bool empty() const { return m_lines.empty(); }
-  const std::string& operator[](std::size_t i) const { return m_lines[i]; }
-  const std::vector<std::string>& lines() const { return m_lines; }
+  // Line i whole.
+  std::string operator[](std::size_t i) const;
+  std::vector<std::string> lines() const;
+  // Line i up to its HITS ("NAME\tCOUNT\t" for a deferred line; a whole
+  // line is given whole). Valid until the table changes.
+  std::string_view leading(std::size_t i) const { return m_lines[i]; }
 
   void add(std::string line);
   // Replaces every line by lines, in their order.
   void assign(std::vector<std::string> lines);
+  // Replaces every line by heads[i] + makeHits(i), in their order; each
+  // head ends with the TAB before its HITS.
+  void assignDeferred(std::vector<std::string> heads, HitListMaker makeHits);
   // Position of the line named name, or -1.
   long indexOfName(std::string_view name) const;
   // The text after the name's TAB ("COUNT\tHITS"), or empty.
@@ -106,11 +120,18 @@ class CollocateTable {
   static std::string_view nameOf(std::string_view line);
 
  private:
+  static constexpr std::size_t kWhole = SIZE_MAX;
+
   std::string keyOf(std::string_view name) const;
   void rebuildIndex();
+  // Writes every deferred line whole.
+  void makeWhole();
 
   bool m_caseSensitive = false;
-  std::vector<std::string> m_lines;
+  std::vector<std::string> m_lines;  // whole lines, or the heads of deferred ones
+  // Per line: its number for m_makeHits, or kWhole; empty when all are whole.
+  std::vector<std::size_t> m_deferred;
+  HitListMaker m_makeHits;
   std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> m_index;
 };
 
@@ -135,6 +156,10 @@ std::string_view tagPartOf(std::string_view token);
 class TStat {
  public:
   TokenList Tokens;  // every token of the loaded corpus, in file and line order
+  // A corpus loaded by its counts: the occurrences of each form of Tokens
+  // that Tokens itself no longer holds, and their number.
+  std::vector<int64_t> FormCounts;
+  std::size_t CountedTokens = 0;
   FrequencyTable FreqBoth;
   FrequencyTable FreqWord;
   FrequencyTable FreqPos;
@@ -158,8 +183,14 @@ class TStat {
   // present one is cut into tokens; stops at the first file that cannot be
   // read.
   Status LoadCorpusFiles(const std::vector<std::string>& fileNames, const YieldFn& yield = {});
+  // LoadCorpusFiles for a caller that reads the frequencies alone: each
+  // file's tokens are counted by form (FormCounts) and let go, so that
+  // Tokens keeps the forms without their order.
+  Status LoadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield = {});
+  // The tokens loaded, held or counted.
+  std::size_t TokenCount() const { return Tokens.size() + CountedTokens; }
 
-  // Fills the frequency tables from Tokens and sets Counts.N. The caller
+  // Fills the frequency tables from Tokens and FormCounts and sets Counts.N. The caller
   // empties the three tables first.
   void BuildFrequencies(bool ignoreCase, const YieldFn& yield = {});
 
@@ -183,6 +214,11 @@ class TStat {
   // elsewhere.
   void CollectCollocatesOfSlots(const CollocateSlots& slots, int leftSpan, int rightSpan,
                                 bool ignoreCase, CollocateModes modes = {},
+                                const YieldFn& yield = {});
+  // The same, with each hit list written only when its line is read whole:
+  // the tables share the slots until they are cleared.
+  void CollectCollocatesOfSlots(std::shared_ptr<const CollocateSlots> slots, int leftSpan,
+                                int rightSpan, bool ignoreCase, CollocateModes modes = {},
                                 const YieldFn& yield = {});
 
   // Empties Results and makes one row per line of the collocate table of
@@ -210,11 +246,19 @@ class TStat {
 
  private:
   // Appends the tokens of lines, then empties them.
-  void appendTokensOf(TextLines& lines, const YieldFn& yield);
+  void appendTokensOf(TextLines& lines);
+  // Adds the occurrences of Tokens to FormCounts, then forgets them.
+  void countOccurrences();
+  Status loadFiles(const std::vector<std::string>& fileNames, bool countOnly, const YieldFn& yield);
+  void buildFrequencies(bool ignoreCase);
   template <typename SlotsOf>
   void collect(std::size_t rowCount, SlotsOf&& slotsOf, int leftSpan, int rightSpan,
                bool ignoreCase, CollocateModes modes, const YieldFn& yield,
                const YieldFn& rowsRead = {});
+  // held set: the tables' deferred lines share it; null: lines made whole.
+  void collectOfSlots(const CollocateSlots& slots,
+                      const std::shared_ptr<const CollocateSlots>& held, int leftSpan,
+                      int rightSpan, bool ignoreCase, CollocateModes modes, const YieldFn& yield);
 };
 
 }  // namespace velmora

@@ -41,6 +41,8 @@ class TokenList {
 
   void add(std::string_view token);
   void clear();
+  // Forgets the occurrences and keeps the forms with their numbers.
+  void clearOccurrences();
   // Appends the tokens of every part (read against this list) after these,
   // part by part, and empties the parts: the forms new here are numbered in
   // the order they first occur, so a corpus cut into parts and read on
@@ -68,6 +70,10 @@ class TokenList {
   static constexpr unsigned kBlockBits = 20;
   static constexpr std::size_t kBlockMask = (std::size_t{1} << kBlockBits) - 1;
 
+  static uint64_t tagOf(uint64_t hash) { return hash >> 32; }
+  static uint64_t slotEntry(uint64_t hash, uint32_t id) {
+    return (tagOf(hash) << 32) | (uint64_t{id} + 1);
+  }
   uint32_t intern(std::string_view token);
   void growIndex();
   void push(uint32_t id);
@@ -75,7 +81,9 @@ class TokenList {
   std::string m_forms;                 // every distinct form, one after the other
   std::vector<uint64_t> m_formStarts;  // start of each form, then the end of m_forms
   std::vector<uint64_t> m_formHashes;  // hash of each form, for rehashing
-  std::vector<uint32_t> m_slots;       // open addressing: form id + 1, or 0
+  // Open addressing: the high half of the form's hash above its id + 1, so
+  // that a probe reads the form only when the halves agree; or 0.
+  std::vector<uint64_t> m_slots;
   // Occurrences in blocks of 2^20, so that growing never copies them.
   std::vector<std::unique_ptr<uint32_t[]>> m_blocks;
   std::size_t m_size = 0;

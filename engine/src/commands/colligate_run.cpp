@@ -43,7 +43,7 @@ void ColligateCommand::forget() {
   m_corpus = {};
   m_frequencies = {};
   m_hits = {};
-  m_slots.clear();
+  m_slots.reset();
 }
 
 ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Progress& progress) {
@@ -67,54 +67,91 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
   const int rightSpan = settings.rightSpan;
   const YieldFn yield = progress.yieldFn();
 
-  // Stage A: the corpus tokens.
-  if (!m_corpus.valid || m_corpus.corpus != params.Corpus || m_corpus.paths != paths ||
-      m_corpus.raw != raw) {
-    m_corpus = {};
-    m_frequencies = {};
+  // Which held stages are to be made: a new corpus or case rule makes the
+  // frequencies and the hits anew as well.
+  const bool corpusStale = !m_corpus.valid || m_corpus.corpus != params.Corpus ||
+                           m_corpus.paths != paths || m_corpus.raw != raw;
+  const bool frequenciesStale =
+      corpusStale || !m_frequencies.valid || m_frequencies.caseSensitive != params.CaseSensitive;
+  if (frequenciesStale) {
     m_hits = {};
-    m_stats.ClearAll();
-    Status loaded = m_stats.LoadCorpusFiles(paths, yield);
-    if (!loaded.isOk()) {
-      result.end = ColligateEnd::kFailed;
-      result.status = loaded;
-      return result;
+  }
+  const bool hitsStale = !m_hits.valid || m_hits.corpus != params.Corpus || m_hits.paths != paths ||
+                         m_hits.caseSensitive != params.CaseSensitive ||
+                         m_hits.node != params.Node || m_hits.nodeMode != params.NodeMode ||
+                         m_hits.separatorClass != settings.separatorClass ||
+                         leftSpan > m_hits.leftWidth || rightSpan > m_hits.rightWidth;
+
+  // Stage A, the corpus tokens, and stage B, the frequency tables.
+  Status loaded = Status::ok();
+  const auto makeCounts = [&](const YieldFn& countYield) {
+    if (corpusStale) {
+      m_corpus = {};
+      m_frequencies = {};
+      m_stats.ClearAll();
+      loaded = m_stats.LoadCorpusCounts(paths, countYield);
+      if (!loaded.isOk()) {
+        return;
+      }
+      m_corpus = {.valid = true, .corpus = params.Corpus, .paths = paths, .raw = raw};
+      result.corpusRead = true;
     }
-    m_corpus = {.valid = true, .corpus = params.Corpus, .paths = paths, .raw = raw};
-    result.corpusRead = true;
-  }
-  if (m_stats.Tokens.empty()) {
-    result.end = ColligateEnd::kNoTokens;
-    return result;
-  }
-
-  // Stage B: the frequency tables.
-  if (!m_frequencies.valid || m_frequencies.caseSensitive != params.CaseSensitive) {
-    m_hits = {};
-    m_stats.FreqBoth.clear();
-    m_stats.FreqWord.clear();
-    m_stats.FreqPos.clear();
-    m_stats.BuildFrequencies(!params.CaseSensitive, yield);
-    m_frequencies = {.valid = true, .caseSensitive = params.CaseSensitive};
-    result.frequenciesBuilt = true;
-  }
-
+    if (m_stats.TokenCount() == 0) {
+      return;
+    }
+    if (frequenciesStale) {
+      m_stats.FreqBoth.clear();
+      m_stats.FreqWord.clear();
+      m_stats.FreqPos.clear();
+      m_stats.BuildFrequencies(!params.CaseSensitive, countYield);
+      m_frequencies = {.valid = true, .caseSensitive = params.CaseSensitive};
+      result.frequenciesBuilt = true;
+    }
+  };
   // Stage C: the node hits, searched with the context widths of the
   // Settings page; a later span within those widths reuses them.
-  if (!m_hits.valid || m_hits.corpus != params.Corpus || m_hits.paths != paths ||
-      m_hits.caseSensitive != params.CaseSensitive || m_hits.node != params.Node ||
-      m_hits.nodeMode != params.NodeMode || m_hits.separatorClass != settings.separatorClass ||
-      leftSpan > m_hits.leftWidth || rightSpan > m_hits.rightWidth) {
+  SearchRunResult searched;
+  const auto searchNode = [&] {
     m_hits = {};
-    m_slots.clear();
+    m_slots.reset();
     SearchRunSettings search;
     search.sepClass = settings.separatorClass;
     search.search = {.caseSensitive = params.CaseSensitive,
                      .leftSpan = settings.leftRangeNum,
                      .rightSpan = settings.rightRangeNum};
-    const SearchRunResult searched = RunSearch(m_nodeEngine, paths, expression, search, progress);
+    searched = RunSearch(m_nodeEngine, paths, expression, search, progress);
     // The lines of the last file searched are no longer needed.
     m_nodeEngine.Lines.clear();
+  };
+  // A new corpus is counted beside the node search, which reads the same
+  // files: neither reads the other's work, and only the search, on the
+  // calling thread, yields and reports its progress. A run that ends at the
+  // counts then drops the hits, as though it had never searched.
+  const bool beside = frequenciesStale && hitsStale;
+  if (beside) {
+    forkJoin([&] { makeCounts({}); }, searchNode);
+  } else {
+    makeCounts(yield);
+  }
+  const bool countsEnded = !loaded.isOk() || m_stats.TokenCount() == 0;
+  if (countsEnded && beside) {
+    m_hits = {};
+    m_slots.reset();
+    m_nodeEngine.Hits.clear();
+  }
+  if (!loaded.isOk()) {
+    result.end = ColligateEnd::kFailed;
+    result.status = loaded;
+    return result;
+  }
+  if (m_stats.TokenCount() == 0) {
+    result.end = ColligateEnd::kNoTokens;
+    return result;
+  }
+  if (hitsStale) {
+    if (!beside) {
+      searchNode();
+    }
     if (!searched.status.isOk()) {
       result.end = ColligateEnd::kFailed;
       result.status = searched.status;
@@ -142,9 +179,14 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
   // or the spans where they ask for more.
   const int leftHeld = std::clamp(std::max(m_hits.leftWidth, leftSpan), 0, kSlotCount);
   const int rightHeld = std::clamp(std::max(m_hits.rightWidth, rightSpan), 0, kSlotCount);
-  if (m_slots.hitCount() != m_nodeEngine.Hits.size() || m_slots.leftHeld() < leftHeld ||
-      m_slots.rightHeld() < rightHeld || m_slots.hitCount() == 0) {
-    m_slots.build(m_nodeEngine.Hits, m_hits.leftWidth, leftHeld, rightHeld, yield);
+  if (!m_slots || m_slots->hitCount() != m_nodeEngine.Hits.size() ||
+      m_slots->leftHeld() < leftHeld || m_slots->rightHeld() < rightHeld) {
+    // The tables of the last run let go of the old slots first.
+    m_stats.ClearCollocates();
+    m_slots.reset();
+    auto slots = std::make_shared<CollocateSlots>();
+    slots->build(m_nodeEngine.Hits, m_hits.leftWidth, leftHeld, rightHeld, yield);
+    m_slots = std::move(slots);
   }
   HitList released;
   if (!settings.keepHits) {
@@ -167,7 +209,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
     forkJoin([&] { released.clear(); }, collect);
   }
   if (!settings.keepHits) {
-    m_slots.clear();
+    m_slots.reset();  // the tables still hold them while they are read
   }
   m_stats.ComputeResults(params, yield);
   result.rows = ShowCollocates(m_stats.Results, params, yield);

@@ -5,6 +5,7 @@
 // label's text.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,8 +114,9 @@ class ColligateCommand {
   HeldCorpus m_corpus;
   HeldFrequencies m_frequencies;
   HeldHits m_hits;
-  // The slots of the held hits; empty until a run reads them.
-  CollocateSlots m_slots;
+  // The slots of the held hits; null until a run reads them. The collocate
+  // tables share them for their hit lists, so slots once made never change.
+  std::shared_ptr<const CollocateSlots> m_slots;
   TParamInfo m_lastParams;
 };
 
