@@ -486,11 +486,16 @@ std::string ResultPane::toRtf() const {
 }
 
 Status ResultPane::savePlainText(const QString& path) const {
-  return writeFileAtomically(toPathBytes(path), toPlainBytes());
+  *m_linesMade += static_cast<quint64>(lineCount());
+  // Written as its blocks of lines are made: never held whole.
+  return writeFileAtomically(toPathBytes(path),
+                             [this](const PieceSink& sink) { m_lines->writePlainText(sink); });
 }
 
 Status ResultPane::saveRtf(const QString& path) const {
-  return writeFileAtomically(toPathBytes(path), toRtf());
+  *m_linesMade += static_cast<quint64>(lineCount());
+  return writeFileAtomically(
+      toPathBytes(path), [this](const PieceSink& sink) { m_lines->writeRichText(sink, m_marks); });
 }
 
 bool ResultPane::handleHint(QEvent* event) {

@@ -4,14 +4,18 @@
 // in a ResultPane of 1200 x 700 pixels. Times the first screen after the
 // engine's result, the longest single repaint while scrolling to the end,
 // dragging the scroll bar and holding Page Down, a highlight of the node
-// column, a re-sort of every line, and the saves; prints the peak resident
-// memory (VmHWM). Compare with `velmora-cli query --format plain` under
+// column, a re-sort of every line, and the saves into files; prints the
+// peak resident memory (VmHWM). Compare with `velmora-cli query --format plain` under
 // /usr/bin/time -v for the same query.
 //
 //   QT_QPA_PLATFORM=offscreen velmora-pane-bench [--color] EXPR PATH...
 #include <QApplication>
 #include <QColor>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -182,12 +186,24 @@ int main(int argc, char** argv) {
   std::printf("re-sort: %.2f s, longest gap between yields %.1f ms\n",
               clock.nsecsElapsed() / 1e6 / 1000, longestYieldGap);
 
-  clock.restart();
-  const std::size_t plainSize = pane.toPlainBytes().size();
-  std::printf("plain save text: %zu bytes in %.2f s\n", plainSize, clock.nsecsElapsed() / 1e9);
-  clock.restart();
-  const std::size_t rtfSize = pane.toRtf().size();
-  std::printf("rich-text save text: %zu bytes in %.2f s\n", rtfSize, clock.nsecsElapsed() / 1e9);
+  // The saves as the window makes them: into files, written as they are made.
+  const QString folder = QDir::tempPath() + QStringLiteral("/velmora-pane-bench-") +
+                         QString::number(QCoreApplication::applicationPid());
+  QDir().mkpath(folder);
+  const auto saved = [&](const char* what, const QString& name, auto save) {
+    clock.restart();
+    const QString path = folder + QLatin1Char('/') + name;
+    const Status status = save(path);
+    std::printf("%s save: %lld bytes in %.2f s%s\n", what,
+                static_cast<long long>(QFileInfo(path).size()), clock.nsecsElapsed() / 1e9,
+                status.isOk() ? "" : " (failed)");
+    QFile::remove(path);
+  };
+  saved("plain", QStringLiteral("pane.txt"),
+        [&](const QString& path) { return pane.savePlainText(path); });
+  saved("rich-text", QStringLiteral("pane.rtf"),
+        [&](const QString& path) { return pane.saveRtf(path); });
+  QDir().rmdir(folder);
   std::printf("peak resident %.0f MB, total %.1f s\n", peakKilobytes() / 1024.0,
               total.nsecsElapsed() / 1e9);
   return 0;

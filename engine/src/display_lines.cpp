@@ -5,6 +5,8 @@
 
 #include "display_parts.h"
 #include "line_renderer.h"
+#include "ordered_blocks.h"
+#include "parallel.h"
 #include "velmora/code_page.h"
 #include "velmora/text.h"
 
@@ -28,32 +30,39 @@ namespace {
 
 constexpr uint8_t kBlack = 3;
 
-// Lines [begin, end) of a pane written by write(index, out), in parts side
-// by side for a large pane and joined in order.
+// Lines per block of a pane written out, and the blocks in flight per worker.
+constexpr std::size_t kBlockLines = 8192;
+constexpr std::size_t kBlocksPerWorker = 2;
+
+// Lines [0, count) of a pane written by write(index, out) in blocks on every
+// core and given to sink in order on the calling thread, which yields
+// meanwhile: only the blocks in flight are held.
 template <typename Write>
-std::string joinLines(int32_t count, const YieldFn& yield, const Write& write) {
+void writeLines(int32_t count, const YieldFn& yield, const Write& write, const PieceSink& sink) {
   const auto n = static_cast<std::size_t>(std::max(count, 0));
-  const unsigned partCount = detail::displayPartCount(n);
-  std::vector<std::string> parts(partCount);
-  detail::runInParts(n, partCount, yield,
-                     [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn& y) {
-                       for (std::size_t i = begin; i < end; ++i) {
-                         if (y) {
-                           y();
-                         }
-                         write(static_cast<int32_t>(i), parts[part]);
-                       }
-                     });
-  std::size_t size = 0;
-  for (const auto& part : parts) {
-    size += part.size();
-  }
+  const std::size_t blocks = (n + kBlockLines - 1) / kBlockLines;
+  const unsigned workers = workerBudget();
+  const auto produce = [&](unsigned, std::size_t block, std::string& out) {
+    const std::size_t end = std::min(n, (block + 1) * kBlockLines);
+    for (std::size_t i = block * kBlockLines; i < end; ++i) {
+      write(static_cast<int32_t>(i), out);
+    }
+  };
+  const auto consume = [&](std::size_t, std::string& text) {
+    sink(text);
+    if (yield) {
+      yield();
+    }
+    return true;
+  };
+  produceInOrder<std::string>(blocks, workers, kBlocksPerWorker * workers, produce, consume, yield);
+}
+
+// What a sink is given, as one text.
+template <typename Produce>
+std::string collected(const Produce& produce) {
   std::string out;
-  out.reserve(size);
-  for (auto& part : parts) {
-    out += part;
-    part = std::string();
-  }
+  produce([&out](std::string_view piece) { out += piece; });
   return out;
 }
 
@@ -167,49 +176,67 @@ void DisplayLines::line(int32_t index, std::string& text, std::vector<LineRun>* 
 }
 
 std::string DisplayLines::plainText(const YieldFn& yield) const {
-  return joinLines(lineCount(), yield, [this](int32_t index, std::string& out) {
-    std::string text;
-    line(index, text);
-    out += text;
-    out += detail::kCrLf;
-  });
+  return collected([&](const PieceSink& sink) { writePlainText(sink, yield); });
 }
 
 std::string DisplayLines::richText(const std::vector<MarkLayer>& marks,
                                    const YieldFn& yield) const {
+  return collected([&](const PieceSink& sink) { writeRichText(sink, marks, yield); });
+}
+
+void DisplayLines::writePlainText(const PieceSink& sink, const YieldFn& yield) const {
+  writeLines(
+      lineCount(), yield,
+      [this](int32_t index, std::string& out) {
+        std::string text;
+        line(index, text);
+        out += text;
+        out += detail::kCrLf;
+      },
+      sink);
+}
+
+void DisplayLines::writeRichText(const PieceSink& sink, const std::vector<MarkLayer>& marks,
+                                 const YieldFn& yield) const {
   std::vector<uint32_t> colors;
   colors.reserve(marks.size());
   for (const MarkLayer& layer : marks) {
     colors.push_back(layer.rgb);
   }
-  std::string out;
-  detail::appendRtfHeader(out, m_settings.fontSize, colors);
+  std::string frame;
+  detail::appendRtfHeader(frame, m_settings.fontSize, colors);
+  sink(frame);
   const CodePage cp = activeCodePage();
   const bool coloured = inColor();
-  out += joinLines(lineCount(), yield, [&](int32_t index, std::string& part) {
-    if (index == 0 && !m_records.empty()) {
-      return;  // the header's paragraph is the empty first line
-    }
-    std::string text;
-    std::vector<LineRun> runs;
-    line(index, text, &runs);
-    bool marked = false;
-    const std::vector<StyledPiece> pieces = styledPieces(runs, marks, index, text.size(), &marked);
-    if (coloured && !marked) {
-      // The renderer's own form, byte for byte the coloured document.
-      detail::LineRenderer renderer(m_widths, m_settings, m_rightFlush,
-                                    static_cast<int>(m_records.size()));
-      renderer.line(m_records[static_cast<std::size_t>(index - 1)], index - 1, part);
-      return;
-    }
-    if (index > 0) {
-      part += "\\par ";
-    }
-    appendStyledLine(part, text, pieces, cp);
-    part += detail::kCrLf;
-  });
-  detail::appendRtfClosing(out);
-  return out;
+  writeLines(
+      lineCount(), yield,
+      [&](int32_t index, std::string& part) {
+        if (index == 0 && !m_records.empty()) {
+          return;  // the header's paragraph is the empty first line
+        }
+        std::string text;
+        std::vector<LineRun> runs;
+        line(index, text, &runs);
+        bool marked = false;
+        const std::vector<StyledPiece> pieces =
+            styledPieces(runs, marks, index, text.size(), &marked);
+        if (coloured && !marked) {
+          // The renderer's own form, byte for byte the coloured document.
+          detail::LineRenderer renderer(m_widths, m_settings, m_rightFlush,
+                                        static_cast<int>(m_records.size()));
+          renderer.line(m_records[static_cast<std::size_t>(index - 1)], index - 1, part);
+          return;
+        }
+        if (index > 0) {
+          part += "\\par ";
+        }
+        appendStyledLine(part, text, pieces, cp);
+        part += detail::kCrLf;
+      },
+      sink);
+  frame.clear();
+  detail::appendRtfClosing(frame);
+  sink(frame);
 }
 
 }  // namespace velmora

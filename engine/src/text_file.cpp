@@ -365,6 +365,11 @@ Status readTextLines(const std::string& path, CodePage cp, TextLines& lines) {
 }
 
 Status writeFileAtomically(const std::string& path, std::string_view content) {
+  return writeFileAtomically(path, [content](const PieceSink& sink) { sink(content); });
+}
+
+Status writeFileAtomically(const std::string& path,
+                           const std::function<void(const PieceSink& sink)>& produce) {
   std::string temp = path + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
@@ -375,16 +380,29 @@ Status writeFileAtomically(const std::string& path, std::string_view content) {
     ::unlink(temp.c_str());
     return Status::ioError("Cannot write file \"" + path + "\". " + systemReason(error));
   };
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t put = ::write(fd, content.data() + done, content.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) {
+  int writeError = 0;
+  const PieceSink sink = [&](std::string_view piece) {
+    std::size_t done = 0;
+    while (writeError == 0 && done < piece.size()) {
+      const ssize_t put = ::write(fd, piece.data() + done, piece.size() - done);
+      if (put < 0) {
+        if (errno != EINTR) {
+          writeError = errno;
+        }
         continue;
       }
-      return fail(errno);
+      done += static_cast<std::size_t>(put);
     }
-    done += static_cast<std::size_t>(put);
+  };
+  try {
+    produce(sink);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (writeError != 0) {
+    return fail(writeError);
   }
   if (::fsync(fd) != 0) {
     return fail(errno);

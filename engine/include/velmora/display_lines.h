@@ -14,6 +14,7 @@
 #include "velmora/progress.h"
 #include "velmora/projection.h"
 #include "velmora/rendering.h"
+#include "velmora/text_file.h"
 #include "velmora/tokens.h"
 
 namespace velmora {
@@ -98,6 +99,11 @@ class DisplayLines {
   // The marks (later layers over earlier ones) are underlined in their
   // colours, added to the colour table after its five entries.
   std::string richText(const std::vector<MarkLayer>& marks = {}, const YieldFn& yield = {}) const;
+  // The same texts given to sink piece by piece, in order, as blocks of
+  // lines are written: a save of millions of lines holds a few blocks.
+  void writePlainText(const PieceSink& sink, const YieldFn& yield = {}) const;
+  void writeRichText(const PieceSink& sink, const std::vector<MarkLayer>& marks = {},
+                     const YieldFn& yield = {}) const;
 
  private:
   DisplayRecords m_records;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +67,15 @@ Status readTextLines(const std::string& path, CodePage cp, TextLines& lines);
 // Writes content to a temporary file beside path and renames it over path
 // once complete; on failure path is untouched and no temporary file is left.
 Status writeFileAtomically(const std::string& path, std::string_view content);
+
+// Takes the pieces of a file in order.
+using PieceSink = std::function<void(std::string_view piece)>;
+
+// The same for a file given in pieces: produce gives each piece to the sink
+// as it is made, so a file of millions of lines is never held whole. After
+// a write error the later pieces are passed over and the error is returned.
+Status writeFileAtomically(const std::string& path,
+                           const std::function<void(const PieceSink& sink)>& produce);
 
 // The file name after the last "/".
 std::string baseName(std::string_view path);
