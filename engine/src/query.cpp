@@ -4,6 +4,7 @@
 #include <new>
 
 #include "compiled_search.h"
+#include "found_hits.h"
 #include "node_literal.h"
 #include "ordered_blocks.h"
 #include "parallel.h"
@@ -25,6 +26,7 @@ Status TQuery::Load(const std::string& path, const std::string& sepClass, int& l
   lineCount = 0;
   CurrentFile = baseName(path);
   Separator = sepClass;
+  FirstLine = 0;
   Status status = readTextLines(path, activeCodePage(), Lines);
   if (status.isOk()) {
     lineCount = static_cast<int>(Lines.size());
@@ -109,6 +111,7 @@ namespace {
 struct FileSearch {
   const TextLines& lines;
   const std::string& fileName;
+  std::size_t firstLine = 0;  // the index in the file of lines[0]
   bool raw = false;
   bool utf8 = true;
   int leftSpan = 0;
@@ -127,7 +130,8 @@ std::size_t nodeTokenAt(std::string_view padded, std::size_t end, int leftSpan) 
 
 Status limitReached(const FileSearch& file, std::size_t line, const Status& status) {
   return Status::resourceLimit("Search stopped in file \"" + file.fileName + "\", line " +
-                               decimal(static_cast<long long>(line + 1)) + ": " + status.message());
+                               decimal(static_cast<long long>(file.firstLine + line + 1)) + ": " +
+                               status.message());
 }
 
 // Searches line i, giving each hit and its place to onHit in the order found
@@ -172,7 +176,7 @@ Status searchLine(CompiledSearch& compiled, const FileSearch& file, std::size_t 
     // (group 1 starts there, unless the expression escaped the wrapper).
     const std::size_t group1 = source.groupPosition(1);
     start = (group1 != Matcher::npos ? group1 : source.groupPosition(0)) + 1;
-    HitPlace place{.line = i};
+    HitPlace place{.line = file.firstLine + i};
     if (file.places) {
       const std::size_t node = source.groupPosition(3);
       place.nodeToken = nodeTokenAt(padded, node != Matcher::npos ? node : source.groupPosition(0),
@@ -199,7 +203,7 @@ Status searchScannedLines(CompiledSearch& compiled, const FileSearch& file, std:
     }
     const std::size_t i = file.lines.lineAt(at);
     if (progress != nullptr) {
-      *progress = static_cast<int>(i + 1);
+      *progress = static_cast<int>(file.firstLine + i + 1);
     }
     if (Status status = searchLine(compiled, file, i, padded, onHit); !status.isOk()) {
       return status;
@@ -303,7 +307,7 @@ Status searchBlocks(const FileSearch& file, bool scans, unsigned workers,
       }
       hits.push_back(std::move(done.hits[h]));
     }
-    progress = static_cast<int>(done.end);
+    progress = static_cast<int>(file.firstLine + done.end);
     if (yields) {
       report.yield();
     }
@@ -326,6 +330,7 @@ Status TQuery::Search(std::string_view expr, const SearchOptions& options, int& 
   }
   const FileSearch file{.lines = Lines,
                         .fileName = CurrentFile,
+                        .firstLine = FirstLine,
                         .raw = trimView(Separator).empty(),
                         .utf8 = activeCodePage() == CodePage::Utf8,
                         .leftSpan = options.leftSpan,
@@ -358,7 +363,7 @@ Status TQuery::Search(std::string_view expr, const SearchOptions& options, int& 
   if (scans && !report.yields()) {
     Status status = searchScannedLines(*m_compiled, file, 0, lineCount, padded, &progress, keep);
     if (status.isOk() && lineCount > 0) {
-      progress = static_cast<int>(lineCount);
+      progress = static_cast<int>(FirstLine + lineCount);
     }
     return status;
   }
@@ -370,7 +375,7 @@ Status TQuery::Search(std::string_view expr, const SearchOptions& options, int& 
     keep(std::move(hit), place);
   };
   for (std::size_t i = 0; i < lineCount; ++i) {
-    progress = static_cast<int>(i + 1);
+    progress = static_cast<int>(FirstLine + i + 1);
     if (yields) {
       report.yield();
     }
@@ -379,6 +384,56 @@ Status TQuery::Search(std::string_view expr, const SearchOptions& options, int& 
     }
   }
   return Status::ok();
+}
+
+void searchLinesApart(CompiledSearch& compiled, const TextLines& lines, std::size_t firstLine,
+                      const std::string& fileName, bool raw, const SearchOptions& options,
+                      std::string& padded, FoundHits& out) {
+  const FileSearch file{.lines = lines,
+                        .fileName = fileName,
+                        .firstLine = firstLine,
+                        .raw = raw,
+                        .utf8 = activeCodePage() == CodePage::Utf8,
+                        .leftSpan = options.leftSpan,
+                        .rightSpan = options.rightSpan,
+                        .buildMatrix = options.buildMatrix,
+                        .places = static_cast<bool>(options.placeSink)};
+  const auto collect = [&](TResultStr&& hit, const HitPlace& place) {
+    if (file.places) {
+      out.places.push_back(place);
+    }
+    if (!options.hitSink && options.buildMatrix) {
+      out.matrix.push_back(matrixSlots(hit, options.leftSpan));
+    }
+    out.hits.push_back(std::move(hit));
+  };
+  if (!raw && compiled.literal().active()) {
+    out.status = searchScannedLines(compiled, file, 0, lines.size(), padded, nullptr, collect);
+    return;
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    out.status = searchLine(compiled, file, i, padded, collect);
+    if (!out.status.isOk()) {
+      return;
+    }
+  }
+}
+
+void keepFoundHits(FoundHits& found, const SearchOptions& options, TArrResultStr& hits,
+                   TWordMatrix& matrix) {
+  for (std::size_t h = 0; h < found.hits.size(); ++h) {
+    if (options.placeSink) {
+      options.placeSink(found.places[h]);
+    }
+    if (options.hitSink) {
+      options.hitSink(std::move(found.hits[h]));
+      continue;
+    }
+    if (options.buildMatrix) {
+      matrix.push_back(std::move(found.matrix[h]));
+    }
+    hits.push_back(std::move(found.hits[h]));
+  }
 }
 
 }  // namespace velmora

@@ -1,6 +1,14 @@
 #include "velmora/commands/search_run.h"
 
+#include <memory>
+#include <new>
+
+#include "compiled_search.h"
+#include "found_hits.h"
+#include "ordered_blocks.h"
+#include "parallel.h"
 #include "velmora/text.h"
+#include "velmora/text_file.h"
 
 namespace velmora {
 
@@ -29,6 +37,304 @@ std::string PrepareExpression(std::string_view typed, const ExpressionSettings& 
   return expr;
 }
 
+namespace {
+
+// What each thread searching files or blocks holds for itself.
+struct Worker {
+  CompiledSearch compiled;
+  std::string padded;  // the line being searched
+  TextLines lines;     // the lines read, when no hook needs them afterwards
+};
+
+// A file, or a block of a large one, read and searched by a worker.
+struct Unit {
+  Status status;       // the read's error, if any
+  bool large = false;  // a file of several blocks: searched by blocks when its turn comes
+  TextLines lines;     // the lines, held only for the fileLoaded hook
+  std::size_t lineCount = 0;
+  FoundHits found;
+};
+
+// One run over the corpus. Alone, it reads each file block by block into the
+// engine and lets the engine search it; with workers, files are read and
+// searched side by side (and the blocks of a large file, once its turn
+// comes), and the calling thread takes what they found in file and block
+// order: the progress calls, the hook, the hits and the error that stops the
+// run come as the lone run gives them.
+class CorpusPass {
+ public:
+  CorpusPass(TQuery& engine, const std::vector<std::string>& paths, std::string_view expression,
+             const SearchRunSettings& settings, Progress& progress, int& line,
+             SearchRunResult& result)
+      : m_engine(engine),
+        m_paths(paths),
+        m_expression(expression),
+        m_settings(settings),
+        m_progress(progress),
+        m_line(line),
+        m_result(result),
+        m_raw(trimView(settings.sepClass).empty()),
+        m_yields(progress.yields()) {}
+
+  void run() {
+    const unsigned workers = workerBudget();
+    if (workers <= 1) {
+      for (std::size_t n = 0; n < m_paths.size(); ++n) {
+        if (!searchFileHere(n)) {
+          break;
+        }
+      }
+    } else {
+      searchFilesSideBySide(workers);
+    }
+    m_engine.Lines.clear();
+    m_engine.FirstLine = 0;
+  }
+
+ private:
+  int fileCount() const { return static_cast<int>(m_paths.size()); }
+
+  // False, and the run's error, when status is one.
+  bool going(const Status& status) {
+    if (status.isOk()) {
+      return true;
+    }
+    m_result.status = status;
+    m_line = 0;
+    return false;
+  }
+
+  void startFile(std::size_t n) {
+    m_engine.CurrentFile = baseName(m_paths[n]);
+    m_engine.Separator = m_settings.sepClass;
+    m_engine.FirstLine = 0;
+  }
+
+  void hear() {
+    if (m_settings.fileLoaded) {
+      m_settings.fileLoaded(m_engine);
+    }
+  }
+
+  static std::size_t total(const std::vector<std::size_t>& counts) {
+    std::size_t sum = 0;
+    for (const std::size_t count : counts) {
+      sum += count;
+    }
+    return sum;
+  }
+
+  // The lone run: each block into the engine, searched by the engine.
+  bool searchFileHere(std::size_t n) {
+    m_progress.fileStarted(static_cast<int>(n) + 1, fileCount());
+    TextFileBlocks file;
+    if (!going(file.open(m_paths[n], activeCodePage(), m_settings.blockBytes))) {
+      return false;
+    }
+    startFile(n);
+    if (file.blockCount() <= 1) {
+      if (!going(file.read(0, m_engine.Lines))) {
+        return false;
+      }
+      hear();
+      m_progress.range(static_cast<int>(m_engine.Lines.size()));
+      return searchHeldLines() && endFile();
+    }
+    std::vector<std::size_t> counts;
+    if (!going(file.countLines(1, counts))) {
+      return false;
+    }
+    m_progress.range(static_cast<int>(total(counts)));
+    std::size_t first = 0;
+    for (std::size_t block = 0; block < file.blockCount(); ++block) {
+      if (!going(file.read(block, m_engine.Lines))) {
+        return false;
+      }
+      m_engine.FirstLine = first;
+      if (block == 0 || !m_engine.Lines.empty()) {
+        hear();
+      }
+      if (!searchHeldLines()) {
+        return false;
+      }
+      first += m_engine.Lines.size();
+    }
+    return endFile();
+  }
+
+  bool searchHeldLines() {
+    Status searched = m_engine.Search(m_expression, m_settings.search, m_line, m_progress);
+    if (searched.code() == Status::Code::kInvalidPattern) {
+      m_result.patternInvalid = true;
+      m_result.patternError = searched.message();
+      return true;
+    }
+    return going(searched);
+  }
+
+  bool endFile() {
+    m_line = 0;
+    return true;
+  }
+
+  // The compiled pattern of a worker, made on its first file or block.
+  void prepare(Worker& worker) const {
+    const SearchOptions& options = m_settings.search;
+    if (!worker.compiled
+             .prepare(m_expression, options.caseSensitive, options.leftSpan, options.rightSpan)
+             .isOk()) {
+      // The pattern compiled on the calling thread: here only memory can lack.
+      throw std::bad_alloc();
+    }
+  }
+
+  static std::vector<std::unique_ptr<Worker>> makeWorkers(unsigned workers) {
+    std::vector<std::unique_ptr<Worker>> made;
+    for (unsigned w = 0; w <= workers; ++w) {
+      made.push_back(std::make_unique<Worker>());
+    }
+    return made;
+  }
+
+  // Reads block of file into the unit (or the worker's own lines when no
+  // hook needs them) and searches it.
+  void readAndSearch(Worker& worker, const TextFileBlocks& file, std::size_t block,
+                     std::size_t firstLine, const std::string& fileName, Unit& unit) const {
+    TextLines& lines = m_settings.fileLoaded ? unit.lines : worker.lines;
+    unit.status = file.read(block, lines);
+    if (!unit.status.isOk()) {
+      return;
+    }
+    unit.lineCount = lines.size();
+    if (m_searchable) {
+      prepare(worker);
+      searchLinesApart(worker.compiled, lines, firstLine, fileName, m_raw, m_settings.search,
+                       worker.padded, unit.found);
+    }
+  }
+
+  // The lines a worker read, heard in their turn: a file's first block, and
+  // every later one that holds lines (so a block the hook hears after the
+  // first starts past line 0).
+  void hearUnit(Unit& unit, std::size_t firstLine, bool first) {
+    m_engine.FirstLine = firstLine;
+    if (m_settings.fileLoaded && (first || unit.lineCount > 0)) {
+      m_engine.Lines = std::move(unit.lines);
+      hear();
+    }
+  }
+
+  // What a worker found, given to the engine in its turn; the line then
+  // stands at lineEnd.
+  bool keep(Unit& unit, std::size_t lineEnd) {
+    if (!m_searchable) {
+      m_result.patternInvalid = true;
+      m_result.patternError = m_patternError;
+    }
+    keepFoundHits(unit.found, m_settings.search, m_engine.Hits, m_engine.WordMatrix);
+    m_line = static_cast<int>(lineEnd);
+    if (m_yields) {
+      m_progress.yield();
+    }
+    return going(unit.found.status);
+  }
+
+  void searchFilesSideBySide(unsigned workers) {
+    m_fileWorkers = makeWorkers(workers);
+    const SearchOptions& options = m_settings.search;
+    const Status& compiled = m_fileWorkers.back()->compiled.prepare(
+        m_expression, options.caseSensitive, options.leftSpan, options.rightSpan);
+    m_searchable = compiled.isOk();
+    m_patternError = compiled.message();
+    const auto produce = [&](unsigned worker, std::size_t n, Unit& unit) {
+      TextFileBlocks file;
+      unit.status = file.open(m_paths[n], activeCodePage(), m_settings.blockBytes);
+      if (!unit.status.isOk()) {
+        return;
+      }
+      if (file.blockCount() > 1) {
+        unit.large = true;
+        return;
+      }
+      readAndSearch(*m_fileWorkers[worker], file, 0, 0, baseName(m_paths[n]), unit);
+    };
+    const auto consume = [&](std::size_t n, Unit& unit) {
+      m_progress.fileStarted(static_cast<int>(n) + 1, fileCount());
+      if (!going(unit.status)) {
+        return false;
+      }
+      startFile(n);
+      if (unit.large) {
+        return searchBlocksSideBySide(n, workers);
+      }
+      hearUnit(unit, 0, true);
+      m_progress.range(static_cast<int>(unit.lineCount));
+      return keep(unit, unit.lineCount) && endFile();
+    };
+    produceInOrder<Unit>(m_paths.size(), workers, kUnitsPerWorker * workers, produce, consume,
+                         m_progress.yieldFn());
+  }
+
+  // A large file, its blocks searched side by side: the lines are counted
+  // first (without holding them), as the range comes before the search.
+  bool searchBlocksSideBySide(std::size_t n, unsigned workers) {
+    TextFileBlocks file;
+    if (!going(file.open(m_paths[n], activeCodePage(), m_settings.blockBytes))) {
+      return false;
+    }
+    std::vector<std::size_t> counts;
+    if (!going(file.countLines(workers, counts))) {
+      return false;
+    }
+    m_progress.range(static_cast<int>(total(counts)));
+    std::vector<std::size_t> firsts(counts.size());
+    for (std::size_t block = 1; block < counts.size(); ++block) {
+      firsts[block] = firsts[block - 1] + counts[block - 1];
+    }
+    if (m_blockWorkers.empty()) {
+      m_blockWorkers = makeWorkers(workers);
+    }
+    const std::string fileName = baseName(m_paths[n]);
+    const auto produce = [&](unsigned worker, std::size_t block, Unit& unit) {
+      readAndSearch(*m_blockWorkers[worker], file, block, firsts[block], fileName, unit);
+    };
+    bool more = true;
+    const auto consume = [&](std::size_t block, Unit& unit) {
+      if (!going(unit.status)) {
+        return more = false;
+      }
+      hearUnit(unit, firsts[block], block == 0);
+      return more = keep(unit, firsts[block] + unit.lineCount);
+    };
+    produceInOrder<Unit>(file.blockCount(), workers, kUnitsPerWorker * workers, produce, consume,
+                         m_progress.yieldFn());
+    return more && endFile();
+  }
+
+  // Files or blocks in flight per worker: enough to keep every worker busy
+  // while the calling thread takes them in order, few enough that the lines
+  // and hits held at once stay small.
+  static constexpr std::size_t kUnitsPerWorker = 2;
+
+  TQuery& m_engine;
+  const std::vector<std::string>& m_paths;
+  std::string_view m_expression;
+  const SearchRunSettings& m_settings;
+  Progress& m_progress;
+  int& m_line;
+  SearchRunResult& m_result;
+  const bool m_raw;
+  const bool m_yields;
+  bool m_searchable = true;  // the expression compiled
+  std::string m_patternError;
+  // One per worker and one for the calling thread; the blocks of a large
+  // file have their own, as the file workers may still be busy meanwhile.
+  std::vector<std::unique_ptr<Worker>> m_fileWorkers;
+  std::vector<std::unique_ptr<Worker>> m_blockWorkers;
+};
+
+}  // namespace
+
 SearchRunResult RunSearch(TQuery& engine, const std::vector<std::string>& paths,
                           std::string_view expression, const SearchRunSettings& settings,
                           Progress& progress) {
@@ -36,29 +342,7 @@ SearchRunResult RunSearch(TQuery& engine, const std::vector<std::string>& paths,
   engine.Clear();
   int localLine = 0;
   int& line = settings.progressLine != nullptr ? *settings.progressLine : localLine;
-  const int fileCount = static_cast<int>(paths.size());
-  for (int n = 0; n < fileCount; ++n) {
-    progress.fileStarted(n + 1, fileCount);
-    int lineCount = 0;
-    result.status = engine.Load(paths[static_cast<std::size_t>(n)], settings.sepClass, lineCount);
-    if (!result.status.isOk()) {
-      line = 0;
-      return result;
-    }
-    if (settings.fileLoaded) {
-      settings.fileLoaded(engine);
-    }
-    progress.range(lineCount);
-    Status searched = engine.Search(expression, settings.search, line, progress);
-    line = 0;
-    if (searched.code() == Status::Code::kInvalidPattern) {
-      result.patternInvalid = true;
-      result.patternError = searched.message();
-    } else if (!searched.isOk()) {
-      result.status = searched;
-      return result;
-    }
-  }
+  CorpusPass(engine, paths, expression, settings, progress, line, result).run();
   return result;
 }
 
