@@ -191,6 +191,9 @@ Status searchLine(CompiledSearch& compiled, const FileSearch& file, std::size_t 
 template <typename OnHit>
 Status searchScannedLines(CompiledSearch& compiled, const FileSearch& file, std::size_t begin,
                           std::size_t end, std::string& padded, int* progress, OnHit&& onHit) {
+  if (begin >= end) {
+    return Status::ok();  // no lines, and so no offsets to read (an empty file or block)
+  }
   LiteralScanner& scanner = compiled.literal();
   const std::size_t stop = file.lines.offset(end);
   // The scan never looks past the last line's end.

@@ -588,10 +588,13 @@ Status TextFileBlocks::read(std::size_t block, TextLines& lines) const {
       if (stop != std::string::npos) {
         break;
       }
-      if (!more(kPiece)) {
-        if (!failed.isOk()) {
-          return failed;
-        }
+      // A long line is read on in growing steps: a short one costs little.
+      const std::size_t before = filled;
+      more(std::min(kPiece, std::max<std::size_t>(filled, 4096)));
+      if (!failed.isOk()) {
+        return failed;
+      }
+      if (filled == before) {
         stop = filled;  // the file ends within the line
         break;
       }
