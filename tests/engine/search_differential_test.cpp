@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 
+#include "recording_progress.h"
 #include "reference_search.h"
 #include "temp_dir.h"
 #include "velmora/code_page.h"
@@ -514,11 +515,15 @@ class CorpusPassTest : public ParallelSearchTest {
           expected.status = line.status;
         }
       }
+      // A gauge makes the pass count a large file's lines before its search.
+      const std::pair<unsigned, bool> runs[] = {
+          {1, false}, {2, false}, {7, false}, {1, true}, {7, true}};
       for (const std::size_t blockBytes : blockSizes) {
-        for (const unsigned workers : {1u, 2u, 7u}) {
+        for (const auto& [workers, gauge] : runs) {
           SCOPED_TRACE("expr " + expr + " block " + std::to_string(blockBytes) + " workers " +
-                       std::to_string(workers));
+                       std::to_string(workers) + (gauge ? " gauge" : ""));
           setWorkerBudget(workers);
+          testing::RecordingProgress progress;
           TQuery engine;
           std::vector<Heard> heard;
           std::vector<std::size_t> places;
@@ -528,13 +533,12 @@ class CorpusPassTest : public ParallelSearchTest {
                                                 .rightSpan = right,
                                                 .buildMatrix = true},
                                      .blockBytes = blockBytes};
-          settings.search.placeSink = [&](const HitPlace& place) {
-            places.push_back(place.line);
-          };
+          settings.search.placeSink = [&](const HitPlace& place) { places.push_back(place.line); };
           settings.fileLoaded = [&](const TQuery& loaded) {
             heard.push_back({loaded.CurrentFile, loaded.FirstLine, loaded.Lines.toStrings()});
           };
-          const SearchRunResult result = RunSearch(engine, paths, expr, settings);
+          const SearchRunResult result =
+              RunSearch(engine, paths, expr, settings, gauge ? progress : noProgress());
           if (failsToLoad) {
             EXPECT_EQ(Status::Code::kIoError, result.status.code());
           } else {
@@ -558,6 +562,19 @@ class CorpusPassTest : public ParallelSearchTest {
           }
           if (expected.status.isOk()) {
             EXPECT_EQ(fileLines, joined);
+          }
+          if (gauge && !failsToLoad && expected.status.isOk()) {
+            std::vector<std::string> ranges;
+            for (const auto& lines : fileLines) {
+              ranges.push_back("range " + std::to_string(lines.size()));
+            }
+            std::vector<std::string> heardRanges;
+            for (const std::string& event : progress.events) {
+              if (event.rfind("range", 0) == 0) {
+                heardRanges.push_back(event);
+              }
+            }
+            EXPECT_EQ(ranges, heardRanges);
           }
           EXPECT_TRUE(engine.Lines.empty());
         }
@@ -618,25 +635,27 @@ TEST_F(CorpusPassTest, ALimitInAMiddleFileIsTheOneThreadsFirst) {
     }
     paths.push_back(dir.write("f" + std::to_string(n) + ".txt", content));
   }
-  const auto run = [&](unsigned workers, std::size_t blockBytes) {
+  const auto run = [&](unsigned workers, std::size_t blockBytes, bool gauge) {
     setWorkerBudget(workers);
     TQuery engine;
-    const SearchRunResult result =
-        RunSearch(engine, paths, "(a+)+b",
-                  {.sepClass = "[_]",
-                   .search = {.leftSpan = 0, .rightSpan = 1},
-                   .blockBytes = blockBytes});
+    testing::RecordingProgress progress;
+    const SearchRunResult result = RunSearch(
+        engine, paths, "(a+)+b",
+        {.sepClass = "[_]", .search = {.leftSpan = 0, .rightSpan = 1}, .blockBytes = blockBytes},
+        gauge ? progress : noProgress());
     std::string out = result.status.message();
     for (const TResultStr& hit : engine.Hits) {
       out += "|" + hit.FileName + ":" + hit.Center;
     }
     return out;
   };
-  const std::string alone = run(1, std::size_t{1} << 20);
+  const std::string alone = run(1, std::size_t{1} << 20, false);
   EXPECT_NE(std::string::npos, alone.find("\"f6.txt\", line 3")) << alone;
   for (const unsigned workers : {1u, 2u, 7u}) {
     for (const std::size_t blockBytes : {std::size_t{4}, std::size_t{10}, std::size_t{1} << 20}) {
-      EXPECT_EQ(alone, run(workers, blockBytes)) << workers << " " << blockBytes;
+      for (const bool gauge : {false, true}) {
+        EXPECT_EQ(alone, run(workers, blockBytes, gauge)) << workers << " " << blockBytes;
+      }
     }
   }
 }

@@ -140,11 +140,10 @@ class CorpusPass {
       m_progress.range(static_cast<int>(m_engine.Lines.size()));
       return searchHeldLines() && endFile();
     }
-    std::vector<std::size_t> counts;
-    if (!going(file.countLines(1, counts))) {
+    std::vector<std::size_t> firsts;
+    if (!rangeOfBlocks(file, 1, firsts)) {
       return false;
     }
-    m_progress.range(static_cast<int>(total(counts)));
     std::size_t first = 0;
     for (std::size_t block = 0; block < file.blockCount(); ++block) {
       if (!going(file.read(block, m_engine.Lines))) {
@@ -275,36 +274,83 @@ class CorpusPass {
                          m_progress.yieldFn());
   }
 
-  // A large file, its blocks searched side by side: the lines are counted
-  // first (without holding them), as the range comes before the search.
-  bool searchBlocksSideBySide(std::size_t n, unsigned workers) {
-    TextFileBlocks file;
-    if (!going(file.open(m_paths[n], activeCodePage(), m_settings.blockBytes))) {
-      return false;
+  // The line each block of a large file starts at, when the progress has a
+  // gauge: its range comes before the search, so the lines are counted
+  // first, in a pass that holds none of them. Otherwise none (firsts stays
+  // empty, the range is 0), and the blocks learn where they start in their
+  // turn, which spares a pass over the file.
+  bool rangeOfBlocks(const TextFileBlocks& file, unsigned workers,
+                     std::vector<std::size_t>& firsts) {
+    if (!m_progress.followsLines()) {
+      m_progress.range(0);
+      return true;
     }
     std::vector<std::size_t> counts;
     if (!going(file.countLines(workers, counts))) {
       return false;
     }
     m_progress.range(static_cast<int>(total(counts)));
-    std::vector<std::size_t> firsts(counts.size());
+    firsts.assign(counts.size(), 0);
     for (std::size_t block = 1; block < counts.size(); ++block) {
       firsts[block] = firsts[block - 1] + counts[block - 1];
+    }
+    return true;
+  }
+
+  // A block searched before its first line was known, numbered in its turn:
+  // the places move on by first, and a limit's message, which names the
+  // line, comes from searching the block again here.
+  void renumber(Unit& unit, std::size_t first, const TextFileBlocks& file, std::size_t block,
+                const std::string& fileName) {
+    for (HitPlace& place : unit.found.places) {
+      place.line += first;
+    }
+    if (unit.found.status.isOk() || first == 0) {
+      return;
+    }
+    Worker& here = *m_blockWorkers.back();
+    TextLines lines;
+    FoundHits again;
+    again.status = file.read(block, lines);
+    if (again.status.isOk()) {
+      prepare(here);
+      searchLinesApart(here.compiled, lines, first, fileName, m_raw, m_settings.search, here.padded,
+                       again);
+    }
+    unit.found = std::move(again);
+  }
+
+  // A large file, its blocks searched side by side.
+  bool searchBlocksSideBySide(std::size_t n, unsigned workers) {
+    TextFileBlocks file;
+    if (!going(file.open(m_paths[n], activeCodePage(), m_settings.blockBytes))) {
+      return false;
+    }
+    std::vector<std::size_t> firsts;
+    if (!rangeOfBlocks(file, workers, firsts)) {
+      return false;
     }
     if (m_blockWorkers.empty()) {
       m_blockWorkers = makeWorkers(workers);
     }
     const std::string fileName = baseName(m_paths[n]);
     const auto produce = [&](unsigned worker, std::size_t block, Unit& unit) {
-      readAndSearch(*m_blockWorkers[worker], file, block, firsts[block], fileName, unit);
+      readAndSearch(*m_blockWorkers[worker], file, block, firsts.empty() ? 0 : firsts[block],
+                    fileName, unit);
     };
     bool more = true;
+    std::size_t first = 0;  // where the block in turn starts
     const auto consume = [&](std::size_t block, Unit& unit) {
-      if (!going(unit.status)) {
-        return more = false;
+      more = going(unit.status);
+      if (more) {
+        if (firsts.empty()) {
+          renumber(unit, first, file, block, fileName);
+        }
+        hearUnit(unit, first, block == 0);
+        more = keep(unit, first + unit.lineCount);
+        first += unit.lineCount;
       }
-      hearUnit(unit, firsts[block], block == 0);
-      return more = keep(unit, firsts[block] + unit.lineCount);
+      return more;
     };
     produceInOrder<Unit>(file.blockCount(), workers, kUnitsPerWorker * workers, produce, consume,
                          m_progress.yieldFn());

@@ -60,8 +60,10 @@ struct SearchRunResult {
 // the worker budget. progress hears of each file, on the calling thread and
 // in order, as its turn comes (fileStarted, then range with its line count)
 // and yields through the search; with several workers the progress line
-// moves by files and blocks rather than by lines. The engine's Lines are
-// empty afterwards.
+// moves by files and blocks rather than by lines. A file of several blocks
+// has its lines counted before its search only for a progress that follows
+// lines (a gauge); any other hears range(0) for it, which spares a pass over
+// the file. The engine's Lines are empty afterwards.
 SearchRunResult RunSearch(TQuery& engine, const std::vector<std::string>& paths,
                           std::string_view expression, const SearchRunSettings& settings,
                           Progress& progress = noProgress());
