@@ -539,15 +539,18 @@ Status TextFileBlocks::read(std::size_t block, TextLines& lines) const {
   std::size_t filled = 0;
   // Appends up to n bytes read at the buffer's end; false at the file's end.
   Status failed;
+  // The buffer only grows, so that a block read into it again costs no
+  // clearing of its bytes; those past filled mean nothing.
   const auto more = [&](std::size_t n) {
-    buffer.resize(filled + n);
+    if (buffer.size() < filled + n) {
+      buffer.resize(filled + n);
+    }
     std::size_t got = 0;
     if (const int error = readAt(m_fd, buffer.data() + filled, n, at + filled, got); error != 0) {
       failed = readError(m_path, error);
       got = 0;
     }
     filled += got;
-    buffer.resize(filled);
     return got == n;
   };
   bool open = more(last ? std::max(m_size, begin + 1) - at : end + 1 - at);
@@ -570,7 +573,6 @@ Status TextFileBlocks::read(std::size_t block, TextLines& lines) const {
     }
   }
   if (first == std::string::npos || first >= filled) {
-    buffer.clear();
     return Status::ok();
   }
   std::size_t stop = filled;
