@@ -165,7 +165,8 @@ TEST(DispersionRun, BlockSearchKeepsTheLiteralOffsets) {
   // Read in blocks, each file is heard block by block: the same figures,
   // and a second file starts afresh.
   for (const unsigned workers : {1u, 4u}) {
-    for (const std::size_t blockBytes : {std::size_t{997}, std::size_t{1} << 20}) {
+    for (const std::size_t blockBytes :
+         {std::size_t{997}, std::size_t{100000}, std::size_t{1} << 20}) {
       SCOPED_TRACE(std::to_string(workers) + " workers, blocks of " + std::to_string(blockBytes));
       setWorkerBudget(workers);
       DispersionCollector collector;

@@ -607,7 +607,7 @@ TEST_F(CorpusPassTest, FilesAndBlocksEqualReference) {
     paths.push_back(dir.write(std::string(corpus.name) + "-last.txt", corpus.words[2]));
     expectReferencePass(paths, corpus.sepClass,
                         {"cat_NN1", "\\S+_JJ \\S+_NN1", "\\S+", "(?<=the_AT )\\S+", "cat", "##_##"},
-                        {13, std::size_t{1} << 20});
+                        {61, std::size_t{1} << 20});
   }
 }
 
@@ -652,7 +652,8 @@ TEST_F(CorpusPassTest, ALimitInAMiddleFileIsTheOneThreadsFirst) {
   const std::string alone = run(1, std::size_t{1} << 20, false);
   EXPECT_NE(std::string::npos, alone.find("\"f6.txt\", line 3")) << alone;
   for (const unsigned workers : {1u, 2u, 7u}) {
-    for (const std::size_t blockBytes : {std::size_t{4}, std::size_t{10}, std::size_t{1} << 20}) {
+    for (const std::size_t blockBytes :
+         {std::size_t{4}, std::size_t{10}, std::size_t{1000}, std::size_t{1} << 20}) {
       for (const bool gauge : {false, true}) {
         EXPECT_EQ(alone, run(workers, blockBytes, gauge)) << workers << " " << blockBytes;
       }

@@ -1,5 +1,6 @@
 #include "velmora/commands/search_run.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -46,13 +47,22 @@ struct Worker {
   TextLines lines;     // the lines read, when no hook needs them afterwards
 };
 
-// A file, or a block of a large one, read and searched by a worker.
-struct Unit {
-  Status status;       // the read's error, if any
-  bool large = false;  // a file of several blocks: searched by blocks when its turn comes
-  TextLines lines;     // the lines, held only for the fileLoaded hook
+// A block read and searched by a worker: its lines (held only for the
+// fileLoaded hook) and what the search found.
+struct Piece {
+  Status status;  // the read's error, if any
+  TextLines lines;
   std::size_t lineCount = 0;
   FoundHits found;
+};
+
+// A file as a worker leaves it: the blocks of a file of a few blocks, read
+// and searched in turn by that worker, or the note that it is large.
+struct FileUnit {
+  Status status;       // the open's error, if any
+  bool large = false;  // more than kBlocksOfAFileUnit blocks: searched side by side in its turn
+  std::size_t blocks = 0;
+  std::vector<Piece> pieces;
 };
 
 // One run over the corpus. Alone, it reads each file block by block into the
@@ -195,69 +205,88 @@ class CorpusPass {
     return made;
   }
 
-  // Reads block of file into the unit (or the worker's own lines when no
+  // Reads block of file into the piece (or the worker's own lines when no
   // hook needs them) and searches it.
   void readAndSearch(Worker& worker, const TextFileBlocks& file, std::size_t block,
-                     std::size_t firstLine, const std::string& fileName, Unit& unit) const {
-    TextLines& lines = m_settings.fileLoaded ? unit.lines : worker.lines;
-    unit.status = file.read(block, lines);
-    if (!unit.status.isOk()) {
+                     std::size_t firstLine, const std::string& fileName, Piece& piece) const {
+    TextLines& lines = m_settings.fileLoaded ? piece.lines : worker.lines;
+    piece.status = file.read(block, lines);
+    if (!piece.status.isOk()) {
       return;
     }
-    unit.lineCount = lines.size();
+    piece.lineCount = lines.size();
     if (m_searchable) {
       prepare(worker);
       searchLinesApart(worker.compiled, lines, firstLine, fileName, m_raw, m_settings.search,
-                       worker.padded, unit.found);
+                       worker.padded, piece.found);
     }
   }
 
   // The lines a worker read, heard in their turn: a file's first block, and
   // every later one that holds lines (so a block the hook hears after the
   // first starts past line 0).
-  void hearUnit(Unit& unit, std::size_t firstLine, bool first) {
+  void hearPiece(Piece& piece, std::size_t firstLine, bool first) {
     m_engine.FirstLine = firstLine;
-    if (m_settings.fileLoaded && (first || unit.lineCount > 0)) {
-      m_engine.Lines = std::move(unit.lines);
+    if (m_settings.fileLoaded && (first || piece.lineCount > 0)) {
+      m_engine.Lines = std::move(piece.lines);
       hear();
     }
   }
 
   // What a worker found, given to the engine in its turn; the line then
   // stands at lineEnd.
-  bool keep(Unit& unit, std::size_t lineEnd) {
+  bool keep(Piece& piece, std::size_t lineEnd) {
     if (!m_searchable) {
       m_result.patternInvalid = true;
       m_result.patternError = m_patternError;
     }
-    keepFoundHits(unit.found, m_settings.search, m_engine.Hits, m_engine.WordMatrix);
+    keepFoundHits(piece.found, m_settings.search, m_engine.Hits, m_engine.WordMatrix);
+    // The hits were moved out: what is left costs one release each, and
+    // goes now rather than when the window has passed.
+    const Status status = piece.found.status;
+    piece.found = FoundHits();
     m_line = static_cast<int>(lineEnd);
     if (m_yields) {
       m_progress.yield();
     }
-    return going(unit.found.status);
+    return going(status);
   }
 
   void searchFilesSideBySide(unsigned workers) {
-    m_fileWorkers = makeWorkers(workers);
+    // No more file workers than files; a large file has the whole budget
+    // for its blocks.
+    const auto fileWorkers = static_cast<unsigned>(
+        std::min<std::size_t>(workers, std::max<std::size_t>(m_paths.size(), 1)));
+    m_fileWorkers = makeWorkers(fileWorkers);
     const SearchOptions& options = m_settings.search;
     const Status& compiled = m_fileWorkers.back()->compiled.prepare(
         m_expression, options.caseSensitive, options.leftSpan, options.rightSpan);
     m_searchable = compiled.isOk();
     m_patternError = compiled.message();
-    const auto produce = [&](unsigned worker, std::size_t n, Unit& unit) {
+    const auto produce = [&](unsigned worker, std::size_t n, FileUnit& unit) {
       TextFileBlocks file;
       unit.status = file.open(m_paths[n], activeCodePage(), m_settings.blockBytes);
       if (!unit.status.isOk()) {
         return;
       }
-      if (file.blockCount() > 1) {
+      unit.blocks = file.blockCount();
+      if (unit.blocks > kBlocksOfAFileUnit) {
         unit.large = true;
         return;
       }
-      readAndSearch(*m_fileWorkers[worker], file, 0, 0, baseName(m_paths[n]), unit);
+      const std::string fileName = baseName(m_paths[n]);
+      std::size_t first = 0;
+      // An empty file too gives one piece: its lines, none, are heard.
+      for (std::size_t block = 0; block < std::max<std::size_t>(file.blockCount(), 1); ++block) {
+        Piece& piece = unit.pieces.emplace_back();
+        readAndSearch(*m_fileWorkers[worker], file, block, first, fileName, piece);
+        if (!piece.status.isOk() || !piece.found.status.isOk()) {
+          break;
+        }
+        first += piece.lineCount;
+      }
     };
-    const auto consume = [&](std::size_t n, Unit& unit) {
+    const auto consume = [&](std::size_t n, FileUnit& unit) {
       m_progress.fileStarted(static_cast<int>(n) + 1, fileCount());
       if (!going(unit.status)) {
         return false;
@@ -266,12 +295,35 @@ class CorpusPass {
       if (unit.large) {
         return searchBlocksSideBySide(n, workers);
       }
-      hearUnit(unit, 0, true);
-      m_progress.range(static_cast<int>(unit.lineCount));
-      return keep(unit, unit.lineCount) && endFile();
+      // As in the lone run: a file of one block is heard before its range;
+      // one of several has its range first, its line count only for a gauge.
+      const bool oneBlock = unit.blocks <= 1;
+      if (!oneBlock) {
+        std::size_t lines = 0;
+        for (const Piece& piece : unit.pieces) {
+          lines += piece.lineCount;
+        }
+        m_progress.range(m_progress.followsLines() ? static_cast<int>(lines) : 0);
+      }
+      std::size_t first = 0;
+      for (std::size_t k = 0; k < unit.pieces.size(); ++k) {
+        Piece& piece = unit.pieces[k];
+        if (!going(piece.status)) {
+          return false;
+        }
+        hearPiece(piece, first, k == 0);
+        if (oneBlock) {
+          m_progress.range(static_cast<int>(piece.lineCount));
+        }
+        if (!keep(piece, first + piece.lineCount)) {
+          return false;
+        }
+        first += piece.lineCount;
+      }
+      return endFile();
     };
-    produceInOrder<Unit>(m_paths.size(), workers, kUnitsPerWorker * workers, produce, consume,
-                         m_progress.yieldFn());
+    produceInOrder<FileUnit>(m_paths.size(), fileWorkers, kUnitsPerWorker * fileWorkers, produce,
+                             consume, m_progress.yieldFn());
   }
 
   // The line each block of a large file starts at, when the progress has a
@@ -300,12 +352,12 @@ class CorpusPass {
   // A block searched before its first line was known, numbered in its turn:
   // the places move on by first, and a limit's message, which names the
   // line, comes from searching the block again here.
-  void renumber(Unit& unit, std::size_t first, const TextFileBlocks& file, std::size_t block,
+  void renumber(Piece& piece, std::size_t first, const TextFileBlocks& file, std::size_t block,
                 const std::string& fileName) {
-    for (HitPlace& place : unit.found.places) {
+    for (HitPlace& place : piece.found.places) {
       place.line += first;
     }
-    if (unit.found.status.isOk() || first == 0) {
+    if (piece.found.status.isOk() || first == 0) {
       return;
     }
     Worker& here = *m_blockWorkers.back();
@@ -317,7 +369,7 @@ class CorpusPass {
       searchLinesApart(here.compiled, lines, first, fileName, m_raw, m_settings.search, here.padded,
                        again);
     }
-    unit.found = std::move(again);
+    piece.found = std::move(again);
   }
 
   // A large file, its blocks searched side by side.
@@ -334,26 +386,26 @@ class CorpusPass {
       m_blockWorkers = makeWorkers(workers);
     }
     const std::string fileName = baseName(m_paths[n]);
-    const auto produce = [&](unsigned worker, std::size_t block, Unit& unit) {
+    const auto produce = [&](unsigned worker, std::size_t block, Piece& piece) {
       readAndSearch(*m_blockWorkers[worker], file, block, firsts.empty() ? 0 : firsts[block],
-                    fileName, unit);
+                    fileName, piece);
     };
     bool more = true;
     std::size_t first = 0;  // where the block in turn starts
-    const auto consume = [&](std::size_t block, Unit& unit) {
-      more = going(unit.status);
+    const auto consume = [&](std::size_t block, Piece& piece) {
+      more = going(piece.status);
       if (more) {
         if (firsts.empty()) {
-          renumber(unit, first, file, block, fileName);
+          renumber(piece, first, file, block, fileName);
         }
-        hearUnit(unit, first, block == 0);
-        more = keep(unit, first + unit.lineCount);
-        first += unit.lineCount;
+        hearPiece(piece, first, block == 0);
+        more = keep(piece, first + piece.lineCount);
+        first += piece.lineCount;
       }
       return more;
     };
-    produceInOrder<Unit>(file.blockCount(), workers, kUnitsPerWorker * workers, produce, consume,
-                         m_progress.yieldFn());
+    produceInOrder<Piece>(file.blockCount(), workers, kUnitsPerWorker * workers, produce, consume,
+                          m_progress.yieldFn());
     return more && endFile();
   }
 
@@ -361,6 +413,11 @@ class CorpusPass {
   // while the calling thread takes them in order, few enough that the lines
   // and hits held at once stay small.
   static constexpr std::size_t kUnitsPerWorker = 2;
+  // A file of up to this many blocks is read and searched by one worker,
+  // block after block, beside the other files; a larger one has all the
+  // workers for its blocks when its turn comes. So a corpus of many files
+  // of a few blocks each keeps every worker busy.
+  static constexpr std::size_t kBlocksOfAFileUnit = 8;
 
   TQuery& m_engine;
   const std::vector<std::string>& m_paths;
