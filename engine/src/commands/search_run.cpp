@@ -241,15 +241,13 @@ class CorpusPass {
       m_result.patternError = m_patternError;
     }
     keepFoundHits(piece.found, m_settings.search, m_engine.Hits, m_engine.WordMatrix);
-    // The hits were moved out: what is left costs one release each, and
-    // goes now rather than when the window has passed.
-    const Status status = piece.found.status;
-    piece.found = FoundHits();
+    // What is left of the piece is let go by a worker, off the calling
+    // thread, which a frequent node keeps busy.
     m_line = static_cast<int>(lineEnd);
     if (m_yields) {
       m_progress.yield();
     }
-    return going(status);
+    return going(piece.found.status);
   }
 
   void searchFilesSideBySide(unsigned workers) {
