@@ -96,11 +96,18 @@ void DispersionCollector::fileLoaded(const TQuery& engine) {
       m_lineTokens[i] = static_cast<std::uint32_t>(countLineTokens(lines[i], raw, buffer));
     }
   });
+  // A block after a file's first goes on where the one before ended.
+  const bool more = engine.FirstLine > 0 && !m_files.empty();
+  std::uint64_t tokens = more ? m_files.back().tokens : 0;
+  m_firstLine = engine.FirstLine;
   m_lineStart.resize(count);
-  std::uint64_t tokens = 0;
   for (std::size_t i = 0; i < count; ++i) {
     m_lineStart[i] = tokens;
     tokens += m_lineTokens[i];
+  }
+  if (more) {
+    m_files.back().tokens = tokens;
+    return;
   }
   m_files.push_back(
       {.name = engine.CurrentFile, .tokens = tokens, .offsets = {}, .firstHit = m_hits});
@@ -109,10 +116,11 @@ void DispersionCollector::fileLoaded(const TQuery& engine) {
 void DispersionCollector::place(const HitPlace& place) {
   FileDispersion& file = m_files.back();
   // The node is one of its line's tokens; the bound only guards the index.
-  const std::uint32_t lineTokens = m_lineTokens[place.line];
+  const std::size_t line = place.line - m_firstLine;
+  const std::uint32_t lineTokens = m_lineTokens[line];
   const std::uint64_t within =
       std::min<std::uint64_t>(place.nodeToken, lineTokens == 0 ? 0 : lineTokens - 1);
-  file.offsets.push_back(m_lineStart[place.line] + within);
+  file.offsets.push_back(m_lineStart[line] + within);
   ++m_hits;
 }
 

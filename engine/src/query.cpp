@@ -5,6 +5,7 @@
 #include <span>
 
 #include "compiled_search.h"
+#include "found_hits.h"
 #include "node_literal.h"
 #include "ordered_blocks.h"
 #include "parallel.h"
@@ -27,6 +28,7 @@ Status TQuery::Load(const std::string& path, const std::string& sepClass, int& l
   lineCount = 0;
   CurrentFile = baseName(path);
   Separator = sepClass;
+  FirstLine = 0;
   Status status = readTextLines(path, activeCodePage(), Lines);
   if (status.isOk()) {
     lineCount = static_cast<int>(Lines.size());
@@ -111,6 +113,7 @@ namespace {
 struct FileSearch {
   const TextLines& lines;
   const std::string& fileName;
+  std::size_t firstLine = 0;  // the index in the file of lines[0]
   bool raw = false;
   bool utf8 = true;
   int leftSpan = 0;
@@ -129,7 +132,8 @@ std::size_t nodeTokenAt(std::string_view padded, std::size_t end, int leftSpan) 
 
 Status limitReached(const FileSearch& file, std::size_t line, const Status& status) {
   return Status::resourceLimit("Search stopped in file \"" + file.fileName + "\", line " +
-                               decimal(static_cast<long long>(line + 1)) + ": " + status.message());
+                               decimal(static_cast<long long>(file.firstLine + line + 1)) + ": " +
+                               status.message());
 }
 
 // A hit found in the prepared line, and its place.
@@ -185,7 +189,7 @@ Status searchLine(CompiledSearch& compiled, const FileSearch& file, std::size_t 
     if (!matched) {
       return Status::ok();
     }
-    LineHit hit{.place = {.line = i}};
+    LineHit hit{.place = {.line = file.firstLine + i}};
     if (file.leftSpan > 0) {
       trimmedGroup(source, 1, hit.pieces.leftBegin, hit.pieces.leftSize);
     }
@@ -227,6 +231,9 @@ template <typename OnLine>
 Status searchScannedLines(CompiledSearch& compiled, const FileSearch& file, std::size_t begin,
                           std::size_t end, std::string& padded, std::vector<LineHit>& found,
                           int* progress, OnLine&& onLine) {
+  if (begin >= end) {
+    return Status::ok();  // no lines, and so no offsets to read (an empty file or block)
+  }
   LiteralScanner& scanner = compiled.literal();
   const std::size_t stop = file.lines.offset(end);
   // The scan never looks past the last line's end.
@@ -239,7 +246,7 @@ Status searchScannedLines(CompiledSearch& compiled, const FileSearch& file, std:
     }
     const std::size_t i = file.lines.lineAt(at);
     if (progress != nullptr) {
-      *progress = static_cast<int>(i + 1);
+      *progress = static_cast<int>(file.firstLine + i + 1);
     }
     if (Status status = searchLineHits(
             compiled, file, i, padded, found, [] {}, onLine);
@@ -280,10 +287,7 @@ constexpr std::size_t kBlocksPerWorker = 4;
 
 // The hits of one block of lines, and the limit that stopped it, if any.
 struct BlockHits {
-  HitList hits;
-  TWordMatrix matrix;
-  std::vector<HitPlace> places;  // one per hit when the places are wanted
-  Status status;
+  FoundHits found;
   std::size_t end = 0;  // one past the block's last line
 };
 
@@ -327,6 +331,36 @@ class LineKeeper {
   std::vector<HitPieces> m_pieces;
 };
 
+// Searches lines [begin, end) of file into out, whose hits keep their text
+// and whose places and slots are kept when asked for; options' sinks are
+// not called here: keepFoundHits hands the hits on, in order.
+void collectLines(CompiledSearch& compiled, const FileSearch& file, std::size_t begin,
+                  std::size_t end, bool scans, const SearchOptions& options, std::string& padded,
+                  std::vector<LineHit>& lineHits, FoundHits& out) {
+  SearchOptions kept = options;
+  kept.hitSink = {};
+  kept.placeSink = {};
+  kept.buildMatrix = options.buildMatrix && !options.hitSink;
+  LineKeeper keeper(file, kept, out.hits, out.matrix);
+  const auto collect = [&](std::string_view line, std::span<const LineHit> found) {
+    if (file.places) {
+      for (const LineHit& hit : found) {
+        out.places.push_back(hit.place);
+      }
+    }
+    keeper(line, found);
+  };
+  if (scans) {
+    out.status =
+        searchScannedLines(compiled, file, begin, end, padded, lineHits, nullptr, collect);
+  } else {
+    for (std::size_t i = begin; i < end && out.status.isOk(); ++i) {
+      out.status = searchLineHits(compiled, file, i, padded, lineHits, [] {}, collect);
+    }
+  }
+  out.hits.compact();
+}
+
 // The search of a file in blocks of lines side by side: each worker
 // searches its blocks with its own compiled pattern, and the calling thread
 // keeps the hits block by block in order, yielding meanwhile, so that hits,
@@ -356,60 +390,18 @@ Status searchBlocks(const FileSearch& file, bool scans, unsigned workers,
     }
     const std::size_t begin = block * kBlockLines;
     out.end = std::min(lineCount, begin + kBlockLines);
-    // The block's hits are kept with their text; the sinks hear them in
-    // order on the calling thread.
-    SearchOptions kept = options;
-    kept.hitSink = {};
-    kept.placeSink = {};
-    kept.buildMatrix = options.buildMatrix && !options.hitSink;
-    LineKeeper keeper(file, kept, out.hits, out.matrix);
-    const auto collect = [&](std::string_view line, std::span<const LineHit> lineHits) {
-      if (file.places) {
-        for (const LineHit& hit : lineHits) {
-          out.places.push_back(hit.place);
-        }
-      }
-      keeper(line, lineHits);
-    };
-    if (scans) {
-      out.status = searchScannedLines(compiled, file, begin, out.end, padded[worker], found[worker],
-                                      nullptr, collect);
-    } else {
-      for (std::size_t i = begin; i < out.end && out.status.isOk(); ++i) {
-        out.status = searchLineHits(
-            compiled, file, i, padded[worker], found[worker], [] {}, collect);
-      }
-    }
-    out.hits.compact();
+    collectLines(compiled, file, begin, out.end, scans, options, padded[worker], found[worker],
+                 out.found);
   };
   Status stopped;
   const bool yields = report.yields();
   const auto consume = [&](std::size_t, BlockHits& done) {
-    if (options.hitSink) {
-      for (std::size_t h = 0; h < done.hits.size(); ++h) {
-        if (file.places) {
-          options.placeSink(done.places[h]);
-        }
-        options.hitSink(done.hits[h]);
-      }
-    } else {
-      if (file.places) {
-        for (const HitPlace& place : done.places) {
-          options.placeSink(place);
-        }
-      }
-      // No reserve per block: growing the matrix to the exact size at
-      // every block would move all the elements before it each time.
-      for (TWordArray& slots : done.matrix) {
-        matrix.push_back(std::move(slots));
-      }
-      hits.append(std::move(done.hits));
-    }
-    progress = static_cast<int>(done.end);
+    keepFoundHits(done.found, options, hits, matrix);
+    progress = static_cast<int>(file.firstLine + done.end);
     if (yields) {
       report.yield();
     }
-    stopped = done.status;
+    stopped = done.found.status;
     return stopped.isOk();
   };
   const YieldFn yield = report.yieldFn();
@@ -428,6 +420,7 @@ Status TQuery::Search(std::string_view expr, const SearchOptions& options, int& 
   }
   const FileSearch file{.lines = Lines,
                         .fileName = CurrentFile,
+                        .firstLine = FirstLine,
                         .raw = trimView(Separator).empty(),
                         .utf8 = activeCodePage() == CodePage::Utf8,
                         .leftSpan = options.leftSpan,
@@ -450,7 +443,7 @@ Status TQuery::Search(std::string_view expr, const SearchOptions& options, int& 
     Status status =
         searchScannedLines(*m_compiled, file, 0, lineCount, padded, found, &progress, keep);
     if (status.isOk() && lineCount > 0) {
-      progress = static_cast<int>(lineCount);
+      progress = static_cast<int>(FirstLine + lineCount);
     }
     return status;
   }
@@ -461,7 +454,7 @@ Status TQuery::Search(std::string_view expr, const SearchOptions& options, int& 
     }
   };
   for (std::size_t i = 0; i < lineCount; ++i) {
-    progress = static_cast<int>(i + 1);
+    progress = static_cast<int>(FirstLine + i + 1);
     if (yields) {
       report.yield();
     }
@@ -471,6 +464,47 @@ Status TQuery::Search(std::string_view expr, const SearchOptions& options, int& 
     }
   }
   return Status::ok();
+}
+
+void searchLinesApart(CompiledSearch& compiled, const TextLines& lines, std::size_t firstLine,
+                      const std::string& fileName, bool raw, const SearchOptions& options,
+                      std::string& padded, FoundHits& out) {
+  const FileSearch file{.lines = lines,
+                        .fileName = fileName,
+                        .firstLine = firstLine,
+                        .raw = raw,
+                        .utf8 = activeCodePage() == CodePage::Utf8,
+                        .leftSpan = options.leftSpan,
+                        .rightSpan = options.rightSpan,
+                        .buildMatrix = options.buildMatrix,
+                        .places = static_cast<bool>(options.placeSink)};
+  std::vector<LineHit> lineHits;
+  collectLines(compiled, file, 0, lines.size(), !raw && compiled.literal().active(), options,
+               padded, lineHits, out);
+}
+
+void keepFoundHits(FoundHits& found, const SearchOptions& options, HitList& hits,
+                   TWordMatrix& matrix) {
+  if (options.hitSink) {
+    for (std::size_t h = 0; h < found.hits.size(); ++h) {
+      if (options.placeSink) {
+        options.placeSink(found.places[h]);
+      }
+      options.hitSink(found.hits[h]);
+    }
+    return;
+  }
+  if (options.placeSink) {
+    for (const HitPlace& place : found.places) {
+      options.placeSink(place);
+    }
+  }
+  // No reserve per piece: growing the matrix to the exact size at every
+  // piece would move all the elements before it each time.
+  for (TWordArray& slots : found.matrix) {
+    matrix.push_back(std::move(slots));
+  }
+  hits.append(std::move(found.hits));
 }
 
 }  // namespace velmora

@@ -31,6 +31,31 @@ TextLines::LargeBuffer::~LargeBuffer() {
   }
 }
 
+TextLines::TextLines(TextLines&& other) noexcept {
+  *this = std::move(other);
+}
+
+TextLines& TextLines::operator=(TextLines&& other) noexcept {
+  if (this == &other) {
+    return *this;
+  }
+  // A short buffer moves by copy, so the view is made anew at its offset.
+  const bool inBuffer = !other.m_large && !other.m_bytes.empty();
+  const std::size_t offset =
+      inBuffer ? static_cast<std::size_t>(other.m_bytes.data() - other.m_buffer.data()) : 0;
+  const std::size_t size = other.m_bytes.size();
+  m_buffer = std::move(other.m_buffer);
+  m_large = std::move(other.m_large);
+  m_starts = std::move(other.m_starts);
+  m_bytes = m_large
+                ? other.m_bytes
+                : (inBuffer ? std::string_view(m_buffer).substr(offset, size) : std::string_view());
+  other.m_bytes = {};
+  other.m_buffer.clear();
+  other.m_starts.clear();
+  return *this;
+}
+
 void TextLines::clear() {
   m_bytes = {};
   m_large.reset();
@@ -165,6 +190,17 @@ void TextLines::indexLinesInParts(const char* data, std::size_t from, std::size_
   }
   if (!m_starts.empty()) {
     m_starts.push_back(n);
+  }
+}
+
+void TextLines::indexBlock(std::size_t begin, std::size_t end) {
+  m_large.reset();
+  m_bytes = std::string_view(m_buffer).substr(begin, end - begin);
+  m_starts.clear();
+  forEachLineStart(m_bytes.data(), 0, m_bytes.size(),
+                   [&](std::size_t start) { m_starts.push_back(start); });
+  if (!m_starts.empty()) {
+    m_starts.push_back(m_bytes.size());
   }
 }
 
@@ -358,6 +394,216 @@ Status TextLines::read(const std::string& path, CodePage cp) {
     assign(std::move(content), cp);
   }
   return status;
+}
+
+namespace {
+
+// Reads up to n bytes at offset into data; got is what was read (less only
+// at the file's end). Returns 0 or an errno.
+int readAt(int fd, char* data, std::size_t n, std::size_t offset, std::size_t& got) {
+  got = 0;
+  while (got < n) {
+    const ssize_t part = ::pread(fd, data + got, n - got, static_cast<off_t>(offset + got));
+    if (part < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno;
+    }
+    if (part == 0) {
+      break;
+    }
+    got += static_cast<std::size_t>(part);
+  }
+  return 0;
+}
+
+// Whether a line starts after the byte c, given the byte after it: after LF,
+// and after a CR that is not the first half of CR LF.
+bool endsLine(char c, char next) {
+  return c == '\n' || (c == '\r' && next != '\n');
+}
+
+// The bytes read in one go while counting, and while reading a line past its
+// block's end.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+}  // namespace
+
+TextFileBlocks::~TextFileBlocks() {
+  if (m_fd >= 0) {
+    ::close(m_fd);
+  }
+}
+
+Status TextFileBlocks::open(const std::string& path, CodePage cp, std::size_t blockBytes) {
+  if (m_fd >= 0) {
+    ::close(m_fd);
+    m_fd = -1;
+  }
+  m_path = path;
+  // Four bytes at least: the first block then always holds the first line,
+  // after a byte-order mark.
+  m_blockBytes = std::max<std::size_t>(blockBytes, 4);
+  struct stat info {};
+  if (Status status = openRegular(path, m_fd, info); !status.isOk()) {
+    return status;
+  }
+  m_size = static_cast<std::size_t>(info.st_size);
+  m_blocks = (m_size + m_blockBytes - 1) / m_blockBytes;
+  m_from = 0;
+  if (cp == CodePage::Utf8 && m_size >= 3) {
+    char head[3];
+    std::size_t got = 0;
+    if (const int error = readAt(m_fd, head, 3, 0, got); error != 0) {
+      return readError(path, error);
+    }
+    if (got == 3 && std::string_view(head, 3) == "\xEF\xBB\xBF") {
+      m_from = 3;
+    }
+  }
+  return Status::ok();
+}
+
+std::size_t TextFileBlocks::blockEnd(std::size_t block) const {
+  // The last block runs to the end of the file, however far it has grown.
+  return block + 1 >= m_blocks ? static_cast<std::size_t>(-1) : (block + 1) * m_blockBytes;
+}
+
+Status TextFileBlocks::countBlock(std::size_t block, std::string& piece, std::size_t& count) const {
+  const std::size_t begin = block * m_blockBytes;
+  const std::size_t end = blockEnd(block);
+  count = begin <= m_from && m_from < end && m_from < m_size ? 1 : 0;
+  // The starts in [begin, end) after the first: one after each line end at
+  // q in [begin - 1, end - 1) with a byte after it.
+  std::size_t q = begin == 0 ? 0 : begin - 1;
+  const std::size_t last = end == static_cast<std::size_t>(-1) ? end : end - 1;
+  while (q < last) {
+    const std::size_t want = std::min(kPiece, last - q) + 1;
+    piece.resize(want);
+    std::size_t got = 0;
+    if (const int error = readAt(m_fd, piece.data(), want, q, got); error != 0) {
+      return readError(m_path, error);
+    }
+    if (got <= 1) {
+      break;
+    }
+    const char* data = piece.data();
+    if (std::memchr(data, '\r', got) == nullptr) {
+      count += static_cast<std::size_t>(std::count(data, data + got - 1, '\n'));
+    } else {
+      for (std::size_t i = 0; i + 1 < got; ++i) {
+        count += endsLine(data[i], data[i + 1]) ? 1 : 0;
+      }
+    }
+    q += got - 1;
+    if (got < want) {
+      break;
+    }
+  }
+  return Status::ok();
+}
+
+Status TextFileBlocks::countLines(unsigned workers, std::vector<std::size_t>& perBlock) const {
+  perBlock.assign(m_blocks, 0);
+  std::vector<Status> outcome(m_blocks);
+  const unsigned parts = static_cast<unsigned>(std::clamp<std::size_t>(m_blocks, 1, workers));
+  parallelParts(m_blocks, parts, [&](unsigned, std::size_t begin, std::size_t end) {
+    std::string piece;
+    for (std::size_t block = begin; block < end; ++block) {
+      outcome[block] = countBlock(block, piece, perBlock[block]);
+    }
+  });
+  for (const Status& status : outcome) {
+    if (!status.isOk()) {
+      return status;
+    }
+  }
+  return Status::ok();
+}
+
+Status TextFileBlocks::read(std::size_t block, TextLines& lines) const {
+  lines.m_large.reset();
+  lines.m_bytes = {};
+  lines.m_starts.clear();
+  if (block >= m_blocks) {
+    return Status::ok();
+  }
+  std::string& buffer = lines.m_buffer;
+  const std::size_t begin = block * m_blockBytes;
+  const std::size_t end = blockEnd(block);
+  const bool last = end == static_cast<std::size_t>(-1);
+  // From the byte before the block, which tells whether a line starts at
+  // its first byte, to the byte after it, which tells the same of the next.
+  const std::size_t at = begin == 0 ? 0 : begin - 1;
+  std::size_t filled = 0;
+  // Appends up to n bytes read at the buffer's end; false at the file's end.
+  Status failed;
+  // The buffer only grows, so that a block read into it again costs no
+  // clearing of its bytes; those past filled mean nothing.
+  const auto more = [&](std::size_t n) {
+    if (buffer.size() < filled + n) {
+      buffer.resize(filled + n);
+    }
+    std::size_t got = 0;
+    if (const int error = readAt(m_fd, buffer.data() + filled, n, at + filled, got); error != 0) {
+      failed = readError(m_path, error);
+      got = 0;
+    }
+    filled += got;
+    return got == n;
+  };
+  bool open = more(last ? std::max(m_size, begin + 1) - at : end + 1 - at);
+  while (last && open) {
+    open = more(kPiece);
+  }
+  if (!failed.isOk()) {
+    return failed;
+  }
+  // The first line start in the block, in buffer positions.
+  std::size_t first = std::string::npos;
+  if (begin <= m_from && m_from < end) {
+    first = m_from - at;
+  } else {
+    for (std::size_t q = 0; q + 1 < filled && at + q + 1 < end; ++q) {
+      if (endsLine(buffer[q], buffer[q + 1])) {
+        first = q + 1;
+        break;
+      }
+    }
+  }
+  if (first == std::string::npos || first >= filled) {
+    return Status::ok();
+  }
+  std::size_t stop = filled;
+  if (!last) {
+    // The line that holds the block's last byte runs on to its end.
+    stop = std::string::npos;
+    std::size_t q = end - 1 - at;
+    for (;;) {
+      for (; q + 1 < filled; ++q) {
+        if (endsLine(buffer[q], buffer[q + 1])) {
+          stop = q + 1;
+          break;
+        }
+      }
+      if (stop != std::string::npos) {
+        break;
+      }
+      // A long line is read on in growing steps: a short one costs little.
+      const std::size_t before = filled;
+      more(std::min(kPiece, std::max<std::size_t>(filled, 4096)));
+      if (!failed.isOk()) {
+        return failed;
+      }
+      if (filled == before) {
+        stop = filled;  // the file ends within the line
+        break;
+      }
+    }
+  }
+  lines.indexBlock(first, stop);
+  return Status::ok();
 }
 
 Status readTextLines(const std::string& path, CodePage cp, TextLines& lines) {

@@ -10,6 +10,7 @@
 #include "temp_dir.h"
 #include "velmora/code_page.h"
 #include "velmora/commands/dispersion_run.h"
+#include "velmora/commands/search_run.h"
 #include "velmora/dispersion_plot.h"
 #include "velmora/worker_budget.h"
 
@@ -160,6 +161,29 @@ TEST(DispersionRun, BlockSearchKeepsTheLiteralOffsets) {
     ASSERT_EQ(1u, result.files.size());
     EXPECT_EQ(tokens, result.files[0].tokens) << workers;
     EXPECT_EQ(expected, result.files[0].offsets) << workers;
+  }
+  // Read in blocks, each file is heard block by block: the same figures,
+  // and a second file starts afresh.
+  for (const unsigned workers : {1u, 4u}) {
+    for (const std::size_t blockBytes :
+         {std::size_t{997}, std::size_t{100000}, std::size_t{1} << 20}) {
+      SCOPED_TRACE(std::to_string(workers) + " workers, blocks of " + std::to_string(blockBytes));
+      setWorkerBudget(workers);
+      DispersionCollector collector;
+      SearchRunSettings settings{.sepClass = "[_]", .blockBytes = blockBytes};
+      settings.search.hitSink = [](const HitView&) {};
+      settings.search.placeSink = [&](const HitPlace& place) { collector.place(place); };
+      settings.fileLoaded = [&](const TQuery& engine) { collector.fileLoaded(engine); };
+      TQuery engine;
+      ASSERT_TRUE(RunSearch(engine, {path, path}, "x_NN", settings).status.isOk());
+      const std::vector<FileDispersion> files = collector.take();
+      ASSERT_EQ(2u, files.size());
+      for (const FileDispersion& file : files) {
+        EXPECT_EQ(tokens, file.tokens);
+        EXPECT_EQ(expected, file.offsets);
+      }
+      EXPECT_EQ(expected.size(), files[1].firstHit);
+    }
   }
   setWorkerBudget(saved);
 }

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <random>
 
+#include "recording_progress.h"
 #include "reference_search.h"
 #include "temp_dir.h"
 #include "velmora/code_page.h"
+#include "velmora/commands/search_run.h"
 #include "velmora/query.h"
 #include "velmora/text.h"
 #include "velmora/text_file.h"
@@ -487,6 +489,198 @@ TEST_F(ParallelSearchTest, SharedCorporaEqualReference) {
     setActiveCodePage(CodePage::Gbk);
     expectReferenceHits({joined(gbk, "gbk.txt", 60)}, "", {"\\S+", "\xb5\xc4\\S*", "snow"},
                         {{5, 5}, {1, 0}});
+  }
+}
+
+// The pass over a corpus (RunSearch): many small files searched side by
+// side, large files read in blocks (with block edges inside long lines and
+// between CR and LF), a load error in a middle file, with 1, 2 and many
+// workers, against the reference searching each whole file in turn.
+class CorpusPassTest : public ParallelSearchTest {
+ protected:
+  struct Heard {
+    std::string file;
+    std::size_t firstLine = 0;
+    std::vector<std::string> lines;
+  };
+
+  // Runs the reference over the files in turn up to the first unreadable
+  // one, then RunSearch with each budget and block size: hits, slots, places
+  // and the lines the hook hears, byte for byte.
+  static void expectReferencePass(const std::vector<std::string>& paths,
+                                  const std::string& sepClass,
+                                  const std::vector<std::string>& expressions,
+                                  const std::vector<std::size_t>& blockSizes) {
+    std::vector<std::vector<std::string>> fileLines;
+    for (const std::string& path : paths) {
+      TextLines read;
+      if (!read.read(path, activeCodePage()).isOk()) {
+        break;
+      }
+      fileLines.push_back(read.toStrings());
+    }
+    const bool failsToLoad = fileLines.size() < paths.size();
+    for (std::size_t e = 0; e < expressions.size(); ++e) {
+      const std::string& expr = expressions[e];
+      const bool caseSensitive = e % 3 == 2;
+      const int left = static_cast<int>(e % 4) + 2;
+      const int right = static_cast<int>(e % 3) + 1;
+      reference::ReferenceResult expected;
+      std::vector<std::size_t> expectedLines;  // the line of every hit
+      for (std::size_t f = 0; f < fileLines.size() && expected.status.isOk(); ++f) {
+        const std::string name = baseName(paths[f]);
+        for (std::size_t i = 0; i < fileLines[f].size() && expected.status.isOk(); ++i) {
+          reference::ReferenceResult line = reference::referenceSearch(
+              {fileLines[f][i]}, name, sepClass, expr, caseSensitive, left, right, true);
+          expected.hits.insert(expected.hits.end(), line.hits.begin(), line.hits.end());
+          expected.matrix.insert(expected.matrix.end(), line.matrix.begin(), line.matrix.end());
+          expectedLines.insert(expectedLines.end(), line.hits.size(), i);
+          expected.status = line.status;
+        }
+      }
+      // A gauge makes the pass count a large file's lines before its search.
+      const std::pair<unsigned, bool> runs[] = {
+          {1, false}, {2, false}, {7, false}, {1, true}, {7, true}};
+      for (const std::size_t blockBytes : blockSizes) {
+        for (const auto& [workers, gauge] : runs) {
+          SCOPED_TRACE("expr " + expr + " block " + std::to_string(blockBytes) + " workers " +
+                       std::to_string(workers) + (gauge ? " gauge" : ""));
+          setWorkerBudget(workers);
+          testing::RecordingProgress progress;
+          TQuery engine;
+          std::vector<Heard> heard;
+          std::vector<std::size_t> places;
+          SearchRunSettings settings{.sepClass = sepClass,
+                                     .search = {.caseSensitive = caseSensitive,
+                                                .leftSpan = left,
+                                                .rightSpan = right,
+                                                .buildMatrix = true},
+                                     .blockBytes = blockBytes};
+          settings.search.placeSink = [&](const HitPlace& place) { places.push_back(place.line); };
+          settings.fileLoaded = [&](const TQuery& loaded) {
+            heard.push_back({loaded.CurrentFile, loaded.FirstLine, loaded.Lines.toStrings()});
+          };
+          const SearchRunResult result =
+              RunSearch(engine, paths, expr, settings, gauge ? progress : noProgress());
+          if (failsToLoad) {
+            EXPECT_EQ(Status::Code::kIoError, result.status.code());
+          } else {
+            EXPECT_EQ(expected.status.code(), result.status.code());
+          }
+          ASSERT_EQ(expected.hits.size(), engine.Hits.size());
+          for (std::size_t h = 0; h < expected.hits.size(); ++h) {
+            ASSERT_EQ(expected.hits[h], engine.Hits[h].record()) << "hit " << h;
+            ASSERT_EQ(expected.matrix[h], engine.WordMatrix[h]) << "matrix " << h;
+          }
+          EXPECT_EQ(expectedLines, places);
+          // The hook heard every line of every file read, in order, once.
+          std::vector<std::vector<std::string>> joined;
+          for (const Heard& part : heard) {
+            if (part.firstLine == 0) {
+              joined.emplace_back();
+            }
+            ASSERT_FALSE(joined.empty());
+            ASSERT_EQ(joined.back().size(), part.firstLine);
+            joined.back().insert(joined.back().end(), part.lines.begin(), part.lines.end());
+          }
+          if (expected.status.isOk()) {
+            EXPECT_EQ(fileLines, joined);
+          }
+          if (gauge && !failsToLoad && expected.status.isOk()) {
+            std::vector<std::string> ranges;
+            for (const auto& lines : fileLines) {
+              ranges.push_back("range " + std::to_string(lines.size()));
+            }
+            std::vector<std::string> heardRanges;
+            for (const std::string& event : progress.events) {
+              if (event.rfind("range", 0) == 0) {
+                heardRanges.push_back(event);
+              }
+            }
+            EXPECT_EQ(ranges, heardRanges);
+          }
+          EXPECT_TRUE(engine.Lines.empty());
+        }
+      }
+    }
+  }
+};
+
+TEST_F(CorpusPassTest, FilesAndBlocksEqualReference) {
+  testing::TempDir dir;
+  for (const Corpus& corpus : {taggedUtf8(), taggedGbk(), rawUtf8()}) {
+    setActiveCodePage(corpus.cp);
+    SCOPED_TRACE(corpus.name);
+    std::vector<std::string> paths;
+    for (unsigned seed = 0; seed < 12; ++seed) {
+      paths.push_back(dir.write(std::string(corpus.name) + "-" + std::to_string(seed) + ".txt",
+                                generateContent(corpus, 20 + seed, 3 + 7 * seed)));
+    }
+    // One larger file with lines longer than a block, and a file of one
+    // line without an end.
+    std::string big = generateContent(corpus, 3, 900);
+    std::string crowded;
+    for (int k = 0; k < 300; ++k) {
+      crowded += corpus.words[static_cast<std::size_t>(k) % corpus.words.size()] + " ";
+    }
+    big.insert(big.size() / 2, crowded + "\r\n");
+    big += crowded;
+    paths.insert(paths.begin() + 5, dir.write(std::string(corpus.name) + "-big.txt", big));
+    paths.insert(paths.begin() + 2, dir.write(std::string(corpus.name) + "-empty.txt", ""));
+    paths.push_back(dir.write(std::string(corpus.name) + "-last.txt", corpus.words[2]));
+    expectReferencePass(paths, corpus.sepClass,
+                        {"cat_NN1", "\\S+_JJ \\S+_NN1", "\\S+", "(?<=the_AT )\\S+", "cat", "##_##"},
+                        {61, std::size_t{1} << 20});
+  }
+}
+
+TEST_F(CorpusPassTest, ALoadErrorInAMiddleFileStopsThere) {
+  testing::TempDir dir;
+  const Corpus corpus = taggedUtf8();
+  std::vector<std::string> paths;
+  for (unsigned seed = 0; seed < 9; ++seed) {
+    paths.push_back(dir.write("f" + std::to_string(seed) + ".txt",
+                              generateContent(corpus, 40 + seed, 30 + seed)));
+  }
+  paths.insert(paths.begin() + 4, dir.path() + "/missing.txt");
+  expectReferencePass(paths, corpus.sepClass, {"cat_NN1", "\\S+"}, {61, std::size_t{1} << 20});
+}
+
+// A limit reached in a middle file ends the run with the same message and
+// the same hits before it, whatever the workers and blocks.
+TEST_F(CorpusPassTest, ALimitInAMiddleFileIsTheOneThreadsFirst) {
+  testing::TempDir dir;
+  std::vector<std::string> paths;
+  for (int n = 0; n < 10; ++n) {
+    std::string content = "aab c_D\n";
+    if (n == 6) {
+      content += "aab c_D\n" + std::string(5000, 'a') + "c b\naab c_D\n";
+    }
+    paths.push_back(dir.write("f" + std::to_string(n) + ".txt", content));
+  }
+  const auto run = [&](unsigned workers, std::size_t blockBytes, bool gauge) {
+    setWorkerBudget(workers);
+    TQuery engine;
+    testing::RecordingProgress progress;
+    const SearchRunResult result = RunSearch(
+        engine, paths, "(a+)+b",
+        {.sepClass = "[_]", .search = {.leftSpan = 0, .rightSpan = 1}, .blockBytes = blockBytes},
+        gauge ? progress : noProgress());
+    std::string out = result.status.message();
+    for (const TResultStr& hit : engine.Hits.records()) {
+      out += "|" + hit.FileName + ":" + hit.Center;
+    }
+    return out;
+  };
+  const std::string alone = run(1, std::size_t{1} << 20, false);
+  EXPECT_NE(std::string::npos, alone.find("\"f6.txt\", line 3")) << alone;
+  for (const unsigned workers : {1u, 2u, 7u}) {
+    for (const std::size_t blockBytes :
+         {std::size_t{4}, std::size_t{10}, std::size_t{1000}, std::size_t{1} << 20}) {
+      for (const bool gauge : {false, true}) {
+        EXPECT_EQ(alone, run(workers, blockBytes, gauge)) << workers << " " << blockBytes;
+      }
+    }
   }
 }
 

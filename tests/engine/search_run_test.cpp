@@ -4,6 +4,7 @@
 
 #include "recording_progress.h"
 #include "temp_dir.h"
+#include "velmora/worker_budget.h"
 
 namespace velmora {
 namespace {
@@ -92,6 +93,7 @@ TEST_F(RunSearchTest, WordBoundaryExamples) {
 TEST_F(RunSearchTest, FilesInOrderWithProgress) {
   const std::string one = m_dir.write("one.txt", "x_A\nx_A x_A\n");
   const std::string two = m_dir.write("two.txt", "x_A\r\n");
+  setWorkerBudget(1);
   int line = 0;
   testing::RecordingProgress progress;
   progress.onYield = [&] { progress.events.push_back("line " + std::to_string(line)); };
@@ -112,6 +114,28 @@ TEST_F(RunSearchTest, FilesInOrderWithProgress) {
                                       "line 2", "file 2/2", "range 1", "line 1", "line 1"}),
             progress.events);
   EXPECT_EQ(0, line);
+
+  // Files side by side: the same hits, and each file's progress in its turn
+  // on the calling thread (the yields come while it waits, so they are not
+  // recorded here).
+  setWorkerBudget(4);
+  testing::RecordingProgress sideBySide;
+  ASSERT_TRUE(RunSearch(m_engine, {one, two, one}, "x_A",
+                        {.sepClass = "[_]",
+                         .search = {.leftSpan = 1, .rightSpan = 1, .buildMatrix = true},
+                         .progressLine = &line},
+                        sideBySide)
+                  .status.isOk());
+  setWorkerBudget(0);
+  EXPECT_EQ(std::vector<std::string>({"one.txt:x_A", "one.txt:x_A", "one.txt:x_A", "two.txt:x_A",
+                                      "one.txt:x_A", "one.txt:x_A", "one.txt:x_A"}),
+            centers());
+  EXPECT_EQ(7u, m_engine.WordMatrix.size());
+  EXPECT_EQ(std::vector<std::string>(
+                {"file 1/3", "range 2", "file 2/3", "range 1", "file 3/3", "range 2"}),
+            sideBySide.events);
+  EXPECT_EQ(0, line);
+  EXPECT_TRUE(m_engine.Lines.empty());
 }
 
 TEST_F(RunSearchTest, UnreadableFileStopsTheRunKeepingEarlierHits) {

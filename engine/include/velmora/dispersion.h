@@ -83,7 +83,8 @@ std::string formatFigure(std::optional<double> value, int decimals);
 // afterwards, one per file loaded, in the order of the file list.
 class DispersionCollector {
  public:
-  // Counts the loaded file's tokens line by line, in parallel.
+  // Counts the loaded lines' tokens line by line, in parallel: a new file's,
+  // or those of the next block of the file (engine.FirstLine > 0).
   void fileLoaded(const TQuery& engine);
   // Records the node's token offset in the file last loaded.
   void place(const HitPlace& place);
@@ -93,7 +94,9 @@ class DispersionCollector {
 
  private:
   std::vector<FileDispersion> m_files;
-  // Tokens before each line of the file last loaded, and each line's own.
+  // Tokens before each line of the lines last loaded in their file, and each
+  // line's own; the lines start at the file's line m_firstLine.
+  std::size_t m_firstLine = 0;
   std::vector<std::uint64_t> m_lineStart;
   std::vector<std::uint32_t> m_lineTokens;
   std::size_t m_hits = 0;

@@ -27,9 +27,9 @@ class CompiledSearch;
 // the call only.
 using HitSink = std::function<void(const HitView& hit)>;
 
-// Where a hit's node stands in the loaded file: the index of its line in
-// Lines and the number of tokens of that line before the node, as the line is
-// searched (trimmed and, for raw data, normalised; pad tokens not counted).
+// Where a hit's node stands in the loaded file: the index of its line in the
+// file (FirstLine + its index in Lines) and the number of tokens of that line before the node, as
+// the line is searched (trimmed and, for raw data, normalised; pad tokens not counted).
 struct HitPlace {
   std::size_t line = 0;
   std::size_t nodeToken = 0;
@@ -61,7 +61,10 @@ class TQuery {
   TWordMatrix WordMatrix;   // one element per hit of searches that asked for it
   std::string Separator;    // the separator class of the last Load; empty: raw data
   std::string CurrentFile;  // the loaded file's name without its folder
-  TextLines Lines;          // every line of the loaded file, as read
+  TextLines Lines;          // every line of the loaded file, as read, or one block of them
+  // The index in its file of Lines[0]: 0 after Load; a search over a file
+  // read in blocks sets it to each block's first line.
+  std::size_t FirstLine = 0;
 
   void Clear();
 
@@ -75,8 +78,8 @@ class TQuery {
   Status Load(const std::string& path, const std::string& sepClass, int& lineCount);
 
   // Appends the hits of Expr (already expanded and wrapped by the caller) in
-  // the loaded lines. progress is set to the 1-based line number before each
-  // line. An expression that does not compile ends the file's search
+  // the loaded lines. progress is set to the 1-based line number in the file
+  // before each line. An expression that does not compile ends the file's search
   // silently with kInvalidPattern (no hits, nothing to report to a user); a
   // search cut short by a resource limit returns kResourceLimit with a
   // message naming the file and the line, keeping the hits found so far.

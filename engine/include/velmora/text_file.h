@@ -18,6 +18,11 @@ namespace velmora {
 // file costs its size plus one offset per line.
 class TextLines {
  public:
+  TextLines() = default;
+  // The lines are views into the buffer: a move keeps them valid.
+  TextLines(TextLines&& other) noexcept;
+  TextLines& operator=(TextLines&& other) noexcept;
+
   std::size_t size() const { return m_starts.empty() ? 0 : m_starts.size() - 1; }
   bool empty() const { return size() == 0; }
   // The line without its line end. Valid until the next assign/clear.
@@ -38,6 +43,8 @@ class TextLines {
   std::size_t lineAt(std::size_t pos) const;
 
  private:
+  friend class TextFileBlocks;
+
   // Pages mapped for a large file, given back to the system on clear.
   struct LargeBuffer {
     char* data = nullptr;
@@ -49,6 +56,10 @@ class TextLines {
   };
 
   void indexLines(CodePage cp);
+  // Makes the lines those of m_buffer[begin, end), which starts at a line
+  // start and ends at a line start or the file's end; keeps the capacity of
+  // the buffers for the next block.
+  void indexBlock(std::size_t begin, std::size_t end);
   void indexLinesInParts(const char* data, std::size_t from, std::size_t n);
 
   std::string m_buffer;
@@ -57,6 +68,45 @@ class TextLines {
   // The start of every line, then the end of the buffer; a line runs up to
   // the next start less its line end.
   std::vector<std::size_t> m_starts;
+};
+
+// A text file read block by block of whole lines, so that a large file is
+// searched without being held: block k holds the lines that start in bytes
+// [k * blockBytes, (k + 1) * blockBytes) of the file, the last block those up
+// to the file's end, each line whole however long (a line longer than a block
+// leaves the blocks after its start empty). Lines end as TextLines says, so
+// the blocks in order hold exactly the lines of the whole file; a cut is only
+// ever made after CR or LF, which no GBK or UTF-8 character holds. Blocks may
+// be read and counted on several threads at once.
+class TextFileBlocks {
+ public:
+  TextFileBlocks() = default;
+  ~TextFileBlocks();
+  TextFileBlocks(const TextFileBlocks&) = delete;
+  TextFileBlocks& operator=(const TextFileBlocks&) = delete;
+
+  // Opens path, which must be a regular file. The error names the file, as
+  // readFile's does. Blocks are 4 bytes at least, so that the first block
+  // holds the file's first line, if any.
+  Status open(const std::string& path, CodePage cp, std::size_t blockBytes);
+  // The blocks of the file as it was opened: none when it was empty.
+  std::size_t blockCount() const { return m_blocks; }
+  // The lines of each block (perBlock[k] for block k), counted by up to
+  // workers threads side by side without holding the bytes.
+  Status countLines(unsigned workers, std::vector<std::size_t>& perBlock) const;
+  // Replaces lines by those of block k; reuses their buffers.
+  Status read(std::size_t block, TextLines& lines) const;
+
+ private:
+  std::size_t blockEnd(std::size_t block) const;
+  Status countBlock(std::size_t block, std::string& piece, std::size_t& count) const;
+
+  std::string m_path;
+  int m_fd = -1;
+  std::size_t m_size = 0;
+  std::size_t m_from = 0;  // where the first line starts: after a UTF-8 byte-order mark
+  std::size_t m_blockBytes = 1;
+  std::size_t m_blocks = 0;
 };
 
 // Reads a whole file. The error message names the file: Cannot open file

@@ -3,6 +3,7 @@
 // every checked file in order with one engine.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,9 +36,16 @@ struct SearchRunSettings {
   std::string sepClass;         // Default: empty, raw data; the separator class of every Load
   SearchOptions search;         // Default: case off, spans 5 and 5, no matrix, hits kept
   int* progressLine = nullptr;  // Default: none; the line being searched, 0 after each file
-  // Default: none. Given, it runs after each file is loaded and before it is
-  // searched, with the engine holding the file's Lines.
+  // Default: none. Given, it hears every file's lines on the calling thread,
+  // in file order, before the places of the hits in them: the engine holds
+  // them in Lines, with CurrentFile and Separator set. A file larger than
+  // blockBytes is heard block by block (each block that holds lines),
+  // engine.FirstLine telling where each block starts (0: a new file).
   std::function<void(const TQuery& engine)> fileLoaded;
+  // Default: 1 MiB. A file is read and searched in blocks of whole lines of
+  // about this many bytes, so that a large file is never held whole; several
+  // files, and the blocks of one, are searched side by side.
+  std::size_t blockBytes = std::size_t{1} << 20;
 };
 
 struct SearchRunResult {
@@ -46,9 +54,16 @@ struct SearchRunResult {
   std::string patternError;     // the engine's text for it
 };
 
-// Clears the engine, then loads and searches every path in order with one
-// compiled pattern. progress hears of each file as it starts (fileStarted,
-// then range with its line count) and yields through the search.
+// Clears the engine, then reads and searches every path in order with one
+// expression: the hits, their order, and the first error with the hits
+// before it, are those of one thread searching the files in turn, whatever
+// the worker budget. progress hears of each file, on the calling thread and
+// in order, as its turn comes (fileStarted, then range with its line count)
+// and yields through the search; with several workers the progress line
+// moves by files and blocks rather than by lines. A file of several blocks
+// has its lines counted before its search only for a progress that follows
+// lines (a gauge); any other hears range(0) for it, which spares a pass over
+// the file. The engine's Lines are empty afterwards.
 SearchRunResult RunSearch(TQuery& engine, const std::vector<std::string>& paths,
                           std::string_view expression, const SearchRunSettings& settings,
                           Progress& progress = noProgress());
