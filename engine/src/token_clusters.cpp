@@ -9,6 +9,7 @@
 #include "velmora/clusters.h"
 #include "velmora/code_page.h"
 #include "velmora/entry_order.h"
+#include "velmora/rank_select.h"
 #include "velmora/string_list.h"
 #include "velmora/tokens.h"
 
@@ -396,63 +397,97 @@ void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
   }
   const std::size_t entries = partEntries.back();
 
-  // The texts' ranks under the list's compare rule (case ignored).
-  TStringList rule;
-  rule.caseSensitive = false;
-  std::vector<uint32_t> byText(distinct);
+  // The texts' ranks under the list's compare rule (case ignored), and for
+  // each rank its entries and the counted texts that share it.
+  std::vector<std::string_view> textViews(distinct);
   for (std::size_t id = 0; id < distinct; ++id) {
-    byText[id] = static_cast<uint32_t>(id);
+    textViews[id] = textOf(id);
   }
-  std::sort(byText.begin(), byText.end(),
-            [&](uint32_t a, uint32_t b) { return CompareEntries(rule, textOf(a), textOf(b)) < 0; });
+  std::vector<uint32_t> sortedRanks;
+  const SortOrder byText = entrySortOrder(textViews, false, &sortedRanks);
+  textViews = {};
   std::vector<uint32_t> rankOf(distinct);
-  bool sharedRanks = false;
-  uint32_t rank = 0;
+  std::vector<std::size_t> rankEntries;
+  std::vector<uint32_t> variantOf(distinct, 0);  // among the counted texts of its rank
+  std::vector<std::vector<uint32_t>> variants;   // per rank: its counted texts
   for (std::size_t k = 0; k < byText.size(); ++k) {
-    if (k > 0) {
-      if (CompareEntries(rule, textOf(byText[k - 1]), textOf(byText[k])) != 0) {
-        ++rank;
-      } else {
-        sharedRanks = true;
-      }
+    if (k == 0 || sortedRanks[k] != sortedRanks[k - 1]) {
+      rankEntries.push_back(0);
+      variants.emplace_back();
     }
-    rankOf[byText[k]] = rank;
+    const uint32_t id = byText[k];
+    const auto rank = static_cast<uint32_t>(rankEntries.size() - 1);
+    rankOf[id] = rank;
+    if (counts[id] > 0) {
+      rankEntries[rank] += counts[id];
+      variantOf[id] = static_cast<uint32_t>(variants[rank].size());
+      variants[rank].push_back(id);
+    }
+  }
+  std::size_t mostVariants = 1;
+  for (const std::vector<uint32_t>& texts : variants) {
+    mostVariants = std::max(mostVariants, texts.size());
   }
 
   // A run of equal entries shows the text the list's sort leaves last in
-  // it. Where no two texts share a rank that is the rank's one text;
-  // otherwise the sort is run on the ranks of the entries in corpus order.
-  std::string line;
-  const auto addLine = [&](std::string_view text, std::size_t runLength) {
-    line.assign(trimView(text));
-    line += ' ';
-    line += lines.nameValueSeparator;
-    appendNumber(line, runLength);
-    lines.add(line);
-  };
-  if (!sharedRanks) {
-    for (const uint32_t id : byText) {
-      if (counts[id] > 0) {
-        addLine(textOf(id), counts[id]);
+  // it. Where a rank has one counted text that is the text; otherwise the
+  // last item of the rank's run is selected from the sort of the entries
+  // in corpus order, each item its rank and the number of its text among
+  // the rank's texts.
+  std::vector<uint32_t> shown(variants.size(), 0);
+  if (mostVariants > 1) {
+    const auto bitsFor = [](std::size_t values) {
+      unsigned bits = 0;
+      while ((std::size_t{1} << bits) < values) {
+        ++bits;
       }
+      return bits;
+    };
+    const unsigned variantBits = bitsFor(mostVariants);
+    std::vector<std::size_t> wanted;
+    std::size_t runStart = 0;
+    for (std::size_t rank = 0; rank < variants.size(); ++rank) {
+      if (variants[rank].size() > 1) {
+        wanted.push_back(runStart + rankEntries[rank] - 1);
+      }
+      runStart += rankEntries[rank];
     }
-  } else {
-    std::vector<uint64_t> items(entries);
-    parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
-      std::size_t i = partEntries[part];
-      for (std::size_t k = begin; k < end; ++k) {
-        if (m_chain[k] >= length) {
-          items[i++] = (static_cast<uint64_t>(rankOf[ids[k]]) << 32) | k;
+    const auto select = [&](auto item) {
+      using Item = decltype(item);
+      std::vector<Item> items(entries);
+      parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+        std::size_t i = partEntries[part];
+        for (std::size_t k = begin; k < end; ++k) {
+          if (m_chain[k] >= length) {
+            items[i++] = (static_cast<Item>(rankOf[ids[k]]) << variantBits) | variantOf[ids[k]];
+          }
+        }
+      });
+      ids = {};
+      rankSelect(items, variantBits, wanted);
+      std::size_t next = 0;
+      for (std::size_t rank = 0; rank < variants.size(); ++rank) {
+        if (variants[rank].size() > 1) {
+          const auto variant =
+              static_cast<uint32_t>(items[wanted[next++]] & ((Item{1} << variantBits) - 1));
+          shown[rank] = variant;
         }
       }
-    });
-    rankSort(items);
-    std::size_t runStart = 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (i + 1 == items.size() || (items[i] >> 32) != (items[i + 1] >> 32)) {
-        addLine(textOf(ids[static_cast<uint32_t>(items[i])]), i + 1 - runStart);
-        runStart = i + 1;
-      }
+    };
+    if (bitsFor(variants.size()) + variantBits <= 32) {
+      select(uint32_t{0});
+    } else {
+      select(uint64_t{0});
+    }
+  }
+  std::string line;
+  for (std::size_t rank = 0; rank < variants.size(); ++rank) {
+    if (rankEntries[rank] > 0) {
+      line.assign(trimView(textOf(variants[rank][shown[rank]])));
+      line += ' ';
+      line += lines.nameValueSeparator;
+      appendNumber(line, rankEntries[rank]);
+      lines.add(line);
     }
   }
   sortCountedLines(lines, sortType);
