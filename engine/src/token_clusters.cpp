@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <type_traits>
 
 #include "counting.h"
 #include "mapped_allocator.h"
@@ -32,8 +34,10 @@ unsigned shareOf(uint64_t pair, unsigned parts) {
 }
 
 // Pairs of numbers (a cluster of m - 1 tokens and the next token) numbered
-// in order of first use. A slot holds the pair and its number side by side,
-// so that a look-up in a table far larger than the caches misses once.
+// in order of first use. A slot holds the pair and its number side by side
+// in 12 bytes, so that a look-up in a table far larger than the caches
+// misses once, and a part's table (which holds nearly every cluster of a
+// corpus that repeats itself) stays small.
 class PairTable {
  public:
   PairTable() { resize(1024); }
@@ -44,13 +48,13 @@ class PairTable {
       if (held.id == 0) {
         const auto id = static_cast<uint32_t>(m_pairs.size());
         m_pairs.push_back(pair);
-        held = {pair, id + 1};
+        held = Slot::of(pair, id);
         if (m_pairs.size() * 10 > m_slots.size() * 7) {
           resize(m_slots.size() * 2);
         }
         return id;
       }
-      if (held.pair == pair) {
+      if (held.pair() == pair) {
         return held.id - 1;
       }
     }
@@ -58,21 +62,30 @@ class PairTable {
 
   const MappedVector<uint64_t>& pairs() const { return m_pairs; }
 
+  // Frees the look-up: the pairs stay, in order of their numbers.
+  void dropSlots() { releaseMemory(m_slots); }
+
  private:
   struct Slot {
-    uint64_t pair;
+    uint32_t low;
+    uint32_t high;
     uint32_t id;  // id + 1; 0 for a free slot
+
+    static Slot of(uint64_t pair, uint32_t id) {
+      return {static_cast<uint32_t>(pair), static_cast<uint32_t>(pair >> 32), id + 1};
+    }
+    uint64_t pair() const { return (static_cast<uint64_t>(high) << 32) | low; }
   };
 
   void resize(std::size_t capacity) {
-    m_slots.assign(capacity, Slot{0, 0});
+    m_slots.assign(capacity, Slot{0, 0, 0});
     m_mask = capacity - 1;
     for (std::size_t id = 0; id < m_pairs.size(); ++id) {
       std::size_t slot = pairHash(m_pairs[id]) & m_mask;
       while (m_slots[slot].id != 0) {
         slot = (slot + 1) & m_mask;
       }
-      m_slots[slot] = {m_pairs[id], static_cast<uint32_t>(id + 1)};
+      m_slots[slot] = Slot::of(m_pairs[id], static_cast<uint32_t>(id));
     }
   }
 
@@ -315,6 +328,7 @@ void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
           ids[k] = table.idOf((static_cast<uint64_t>(ids[k]) << 32) | last);
         }
       }
+      table.dropSlots();
     });
     // The parts' pairs are joined by share of their hashes, one worker per
     // share, the shares' numbers following each other.
@@ -517,16 +531,41 @@ void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
     }
     const auto select = [&](auto item) {
       using Item = decltype(item);
-      std::vector<Item> items(entries);
-      parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
-        std::size_t i = partEntries[part];
-        for (std::size_t k = begin; k < end; ++k) {
-          if (m_chain[k] >= length) {
-            items[i++] = (static_cast<Item>(rankOf[ids[k]]) << variantBits) | variantOf[ids[k]];
+      const auto itemOf = [&](uint32_t id) {
+        return (static_cast<Item>(rankOf[id]) << variantBits) | variantOf[id];
+      };
+      std::vector<Item> items;
+      if constexpr (std::is_same_v<Item, uint32_t>) {
+        // Written over the ids: each part packs its items at its start,
+        // then the parts close up in order (no item passes its source).
+        items = std::move(ids);
+        std::vector<std::size_t> starts(parts);
+        parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+          starts[part] = begin;
+          std::size_t i = begin;
+          for (std::size_t k = begin; k < end; ++k) {
+            if (m_chain[k] >= length) {
+              items[i++] = itemOf(items[k]);
+            }
           }
+        });
+        for (unsigned part = 1; part < parts; ++part) {
+          std::memmove(items.data() + partEntries[part], items.data() + starts[part],
+                       (partEntries[part + 1] - partEntries[part]) * sizeof(Item));
         }
-      });
-      releaseMemory(ids);
+        items.resize(entries);
+      } else {
+        items.resize(entries);
+        parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+          std::size_t i = partEntries[part];
+          for (std::size_t k = begin; k < end; ++k) {
+            if (m_chain[k] >= length) {
+              items[i++] = itemOf(ids[k]);
+            }
+          }
+        });
+        releaseMemory(ids);
+      }
       rankSelect(items, variantBits, wanted);
       std::size_t next = 0;
       for (std::size_t rank = 0; rank < variants.size(); ++rank) {
