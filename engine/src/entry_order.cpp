@@ -318,10 +318,6 @@ SortOrder byteOrder(const std::vector<std::string_view>& keys, bool fold,
 
 }  // namespace
 
-void rankSort(std::vector<uint64_t>& items) {
-  sortPackedInPlace(items);
-}
-
 std::string_view tagKey(std::string_view entry) {
   const std::size_t underscore = entry.find('_');
   return underscore == std::string_view::npos ? entry : entry.substr(underscore + 1);
