@@ -8,6 +8,7 @@
 #include "counting.h"
 #include "folded_text.h"
 #include "parallel.h"
+#include "release_memory.h"
 #include "velmora/cluster_scan.h"
 #include "velmora/collation.h"
 #include "velmora/entry_order.h"
@@ -159,7 +160,7 @@ std::vector<std::size_t> runEnds(std::size_t n, At&& at, const std::vector<uint3
   std::vector<std::size_t> all;
   for (auto& list : ends) {
     all.insert(all.end(), list.begin(), list.end());
-    list = {};
+    releaseMemory(list);
   }
   return all;
 }
@@ -174,7 +175,7 @@ void countViews(const std::vector<std::string_view>& entries, Output& output,
   order = entrySortOrder(entries, !foldCase, &ranks);
   auto at = [&](std::size_t i) { return entries[order[i]]; };
   const std::vector<std::size_t> ends = runEnds(order.size(), at, ranks, foldCase);
-  ranks = {};
+  releaseMemory(ranks);
   std::string line;
   std::size_t runStart = 0;
   std::size_t yielded = 0;
@@ -202,7 +203,7 @@ void countFrequencies(List& entries, Output& output, std::string_view sortType, 
   std::vector<std::string_view> views = viewsOf(entries, entries.size());
   SortOrder order;
   countViews(views, output, sortType, foldCase, yield, order);
-  views = {};
+  releaseMemory(views);
   permuteList(entries, order);
   addLine(entries, std::string_view());
 }
@@ -300,7 +301,7 @@ void countByPart(List& entries, Output& output, bool wordFirst, std::string_view
   SortOrder order;
   countPartViews(views, output, wordFirst, entries.caseSensitive, listOrder, groupOrder, foldCase,
                  yield, order);
-  views = {};
+  releaseMemory(views);
   if (!order.empty()) {
     permuteList(entries, order);
   }

@@ -7,6 +7,7 @@
 
 #include "folded_text.h"
 #include "parallel.h"
+#include "release_memory.h"
 #include "velmora/collation.h"
 #include "velmora/string_list.h"
 
@@ -96,7 +97,7 @@ class DistinctKeys {
         const uint64_t id = insert(table, m_keys[i], wordHash(m_keys[i], m_fold));
         packed[i] = (id << 32) | i;
       }
-      table.slots = {};
+      releaseMemory(table.slots);
     });
     // Worker w's key k becomes key toPart[w][k] of part partOf(its hash).
     m_parts.assign(parts, Part());
@@ -115,7 +116,7 @@ class DistinctKeys {
           }
         }
       }
-      table.slots = {};
+      releaseMemory(table.slots);
     });
     // Ids of the parts follow each other.
     m_base.assign(parts + 1, 0);
@@ -134,7 +135,7 @@ class DistinctKeys {
       }
     });
     for (Part& table : m_parts) {
-      table.hashes = {};
+      releaseMemory(table.hashes);
     }
   }
 
@@ -305,7 +306,7 @@ SortOrder byteOrder(const std::vector<std::string_view>& keys, bool fold,
       rank[sortable[k].id] = static_cast<uint32_t>(k);
     }
   });
-  sortable = {};
+  releaseMemory(sortable);
   parallelFor(n, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       packed[i] =
@@ -316,10 +317,6 @@ SortOrder byteOrder(const std::vector<std::string_view>& keys, bool fold,
 }
 
 }  // namespace
-
-void rankSort(std::vector<uint64_t>& items) {
-  sortPackedInPlace(items);
-}
 
 std::string_view tagKey(std::string_view entry) {
   const std::size_t underscore = entry.find('_');

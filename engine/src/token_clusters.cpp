@@ -2,71 +2,95 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <type_traits>
 
 #include "counting.h"
+#include "mapped_allocator.h"
 #include "parallel.h"
+#include "release_memory.h"
 #include "velmora/cluster_scan.h"
 #include "velmora/clusters.h"
 #include "velmora/code_page.h"
 #include "velmora/entry_order.h"
+#include "velmora/rank_select.h"
 #include "velmora/string_list.h"
 #include "velmora/tokens.h"
 
 namespace velmora::detail {
 namespace {
 
+uint64_t pairHash(uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xFF51AFD7ED558CCDull;
+  x ^= x >> 33;
+  return x;
+}
+
+// Which of parts tables numbers a pair: by the high half of its hash, as
+// the low bits place it in the table.
+unsigned shareOf(uint64_t pair, unsigned parts) {
+  return static_cast<unsigned>(((pairHash(pair) >> 32) * parts) >> 32);
+}
+
 // Pairs of numbers (a cluster of m - 1 tokens and the next token) numbered
-// in order of first use.
+// in order of first use. A slot holds the pair and its number side by side
+// in 12 bytes, so that a look-up in a table far larger than the caches
+// misses once, and a part's table (which holds nearly every cluster of a
+// corpus that repeats itself) stays small.
 class PairTable {
  public:
   PairTable() { resize(1024); }
 
   uint32_t idOf(uint64_t pair) {
-    for (std::size_t slot = mix(pair) & m_mask;; slot = (slot + 1) & m_mask) {
-      if (m_ids[slot] == 0) {
+    for (std::size_t slot = pairHash(pair) & m_mask;; slot = (slot + 1) & m_mask) {
+      Slot& held = m_slots[slot];
+      if (held.id == 0) {
         const auto id = static_cast<uint32_t>(m_pairs.size());
         m_pairs.push_back(pair);
-        m_keys[slot] = pair;
-        m_ids[slot] = id + 1;
-        if (m_pairs.size() * 10 > m_ids.size() * 7) {
-          resize(m_ids.size() * 2);
+        held = Slot::of(pair, id);
+        if (m_pairs.size() * 10 > m_slots.size() * 7) {
+          resize(m_slots.size() * 2);
         }
         return id;
       }
-      if (m_keys[slot] == pair) {
-        return m_ids[slot] - 1;
+      if (held.pair() == pair) {
+        return held.id - 1;
       }
     }
   }
 
-  const std::vector<uint64_t>& pairs() const { return m_pairs; }
-  std::vector<uint64_t> takePairs() { return std::move(m_pairs); }
+  const MappedVector<uint64_t>& pairs() const { return m_pairs; }
+
+  // Frees the look-up: the pairs stay, in order of their numbers.
+  void dropSlots() { releaseMemory(m_slots); }
 
  private:
-  static uint64_t mix(uint64_t x) {
-    x ^= x >> 33;
-    x *= 0xFF51AFD7ED558CCDull;
-    x ^= x >> 33;
-    return x;
-  }
+  struct Slot {
+    uint32_t low;
+    uint32_t high;
+    uint32_t id;  // id + 1; 0 for a free slot
+
+    static Slot of(uint64_t pair, uint32_t id) {
+      return {static_cast<uint32_t>(pair), static_cast<uint32_t>(pair >> 32), id + 1};
+    }
+    uint64_t pair() const { return (static_cast<uint64_t>(high) << 32) | low; }
+  };
 
   void resize(std::size_t capacity) {
-    m_keys.assign(capacity, 0);
-    m_ids.assign(capacity, 0);
+    m_slots.assign(capacity, Slot{0, 0, 0});
     m_mask = capacity - 1;
     for (std::size_t id = 0; id < m_pairs.size(); ++id) {
-      std::size_t slot = mix(m_pairs[id]) & m_mask;
-      while (m_ids[slot] != 0) {
+      std::size_t slot = pairHash(m_pairs[id]) & m_mask;
+      while (m_slots[slot].id != 0) {
         slot = (slot + 1) & m_mask;
       }
-      m_keys[slot] = m_pairs[id];
-      m_ids[slot] = static_cast<uint32_t>(id + 1);
+      m_slots[slot] = Slot::of(m_pairs[id], static_cast<uint32_t>(id));
     }
   }
 
-  std::vector<uint64_t> m_pairs;
-  std::vector<uint64_t> m_keys;
-  std::vector<uint32_t> m_ids;  // id + 1; 0 for a free slot
+  MappedVector<uint64_t> m_pairs;
+  MappedVector<Slot> m_slots;
   std::size_t m_mask = 0;
 };
 
@@ -98,30 +122,43 @@ TokenCorpus::TokenCorpus(std::string_view sepClass) : m_sepClass(sepClass) {
 
 namespace {
 
-// Appends the tokens of one prepared line to tokens (numbered in table) and
-// their chain lengths to chain; false, with nothing appended, when the line
-// holds a byte the counting by numbers does not cover.
-bool tokenizeLine(std::string_view text, bool gbk, KeyTable& table, std::vector<uint32_t>& tokens,
-                  std::vector<uint8_t>& chain) {
+// False when a prepared line holds a byte the counting by numbers does not
+// cover.
+bool isPlainLine(std::string_view text, bool gbk) {
   for (const char ch : text) {
     const auto b = static_cast<unsigned char>(ch);
     if ((b < 33 && ch != ' ') || (gbk && b > 127)) {
       return false;
     }
   }
-  if (!gbk && !isReadableText(text)) {
-    return false;
+  return gbk || isReadableText(text);
+}
+
+// Tokens are the runs between blanks.
+std::size_t tokenCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++pos) {
+    if (text[pos] != ' ' && (pos == 0 || text[pos - 1] == ' ')) {
+      ++count;
+    }
   }
-  // Tokens are the runs between blanks; a chain runs on while one blank
-  // alone separates two tokens, as in the cutting of clusters.
-  std::size_t chainStart = tokens.size();
+  return count;
+}
+
+// Writes the tokens of one prepared line (numbered in table) to tokens and
+// their chain lengths to chain, and returns how many there are; a chain
+// runs on while one blank alone separates two tokens, as in the cutting of
+// clusters.
+std::size_t tokenizeLine(std::string_view text, KeyTable& table, uint32_t* tokens, uint8_t* chain) {
+  std::size_t count = 0;
+  std::size_t chainStart = 0;
   std::size_t pos = 0;
   std::size_t previousEnd = std::string_view::npos;
   const auto endChain = [&] {
-    for (std::size_t k = chainStart; k < tokens.size(); ++k) {
-      chain.push_back(static_cast<uint8_t>(std::min<std::size_t>(tokens.size() - k, 255)));
+    for (std::size_t k = chainStart; k < count; ++k) {
+      chain[k] = static_cast<uint8_t>(std::min<std::size_t>(count - k, 255));
     }
-    chainStart = tokens.size();
+    chainStart = count;
   };
   while (pos < text.size()) {
     if (text[pos] == ' ') {
@@ -135,11 +172,11 @@ bool tokenizeLine(std::string_view text, bool gbk, KeyTable& table, std::vector<
     if (previousEnd != std::string_view::npos && start != previousEnd + 1) {
       endChain();
     }
-    tokens.push_back(table.idOf(text.substr(start, pos - start)));
+    tokens[count++] = table.idOf(text.substr(start, pos - start));
     previousEnd = pos;
   }
   endChain();
-  return true;
+  return count;
 }
 
 }  // namespace
@@ -162,64 +199,80 @@ uint32_t TokenCorpus::internToken(std::string_view token) {
   return id;
 }
 
-// The lines are cut into tokens in parts side by side, each part numbering
-// its tokens in a table of its own; the parts' tokens then take the
-// corpus's numbers, part by part.
 bool TokenCorpus::addLines(std::string_view bytes, const std::vector<std::size_t>& ends) {
+  return addLines(ends.size(), [&](std::size_t j, std::string& text) {
+    const std::size_t start = j == 0 ? 0 : ends[j - 1];
+    text.assign(bytes.substr(start, ends[j] - start));
+  });
+}
+
+// The lines are cut into tokens in parts side by side, each part numbering
+// its tokens in a table of its own and writing them in place, after a pass
+// that counts them; the parts' tokens then take the corpus's numbers, part
+// by part.
+bool TokenCorpus::addLines(std::size_t lineCount, const LineSource& prepare) {
   const bool gbk = activeCodePage() != CodePage::Utf8;
-  const unsigned parts = workerCount(ends.size());
+  const unsigned parts = workerCount(lineCount);
   struct Part {
     KeyTable table;
-    std::vector<uint32_t> tokens;
-    std::vector<uint8_t> chain;
+    std::size_t tokens = 0;
     bool plain = true;
+    std::vector<std::size_t> wordAt;
+    std::vector<std::size_t> tagAt;
   };
   std::vector<Part> local(parts);
-  parallelParts(ends.size(), parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+  parallelParts(lineCount, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
     Part& own = local[part];
+    std::string text;
     for (std::size_t j = begin; j < end && own.plain; ++j) {
-      const std::size_t start = j == 0 ? 0 : ends[j - 1];
-      own.plain =
-          tokenizeLine(bytes.substr(start, ends[j] - start), gbk, own.table, own.tokens, own.chain);
+      prepare(j, text);
+      own.plain = isPlainLine(text, gbk);
+      own.tokens += tokenCount(text);
     }
   });
-  for (const Part& own : local) {
-    if (!own.plain) {
+  std::vector<std::size_t> first(parts + 1, m_token.size());
+  for (unsigned part = 0; part < parts; ++part) {
+    if (!local[part].plain) {
       return false;
     }
+    first[part + 1] = first[part] + local[part].tokens;
   }
+  m_token.resize(first.back());
+  m_chain.resize(first.back());
+  parallelParts(lineCount, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    Part& own = local[part];
+    std::string text;
+    std::size_t at = first[part];
+    for (std::size_t j = begin; j < end; ++j) {
+      prepare(j, text);
+      at += tokenizeLine(text, own.table, m_token.data() + at, m_chain.data() + at);
+    }
+  });
   std::vector<std::vector<uint32_t>> toCorpus(parts);
-  std::vector<std::size_t> first(parts + 1, m_token.size());
   for (unsigned part = 0; part < parts; ++part) {
     const KeyTable& table = local[part].table;
     toCorpus[part].resize(table.size());
     for (uint32_t id = 0; id < table.size(); ++id) {
       toCorpus[part][id] = internToken(table.key(id));
     }
-    first[part + 1] = first[part] + local[part].tokens.size();
+    local[part].table = KeyTable();
   }
-  m_token.resize(first.back());
-  m_chain.resize(first.back());
-  std::vector<std::vector<std::size_t>> wordAt(parts);
-  std::vector<std::vector<std::size_t>> tagAt(parts);
   parallelParts(parts, parts, [&](unsigned part, std::size_t, std::size_t) {
-    const Part& own = local[part];
-    for (std::size_t k = 0; k < own.tokens.size(); ++k) {
-      const std::size_t at = first[part] + k;
-      const uint32_t id = toCorpus[part][own.tokens[k]];
+    Part& own = local[part];
+    for (std::size_t at = first[part]; at < first[part + 1]; ++at) {
+      const uint32_t id = toCorpus[part][m_token[at]];
       m_token[at] = id;
-      m_chain[at] = own.chain[k];
       if (m_wordIrregular[id] != 0) {
-        wordAt[part].push_back(at);
+        own.wordAt.push_back(at);
       }
       if (m_tagIrregular[id] != 0) {
-        tagAt[part].push_back(at);
+        own.tagAt.push_back(at);
       }
     }
   });
-  for (unsigned part = 0; part < parts; ++part) {
-    m_irregularWordAt.insert(m_irregularWordAt.end(), wordAt[part].begin(), wordAt[part].end());
-    m_irregularTagAt.insert(m_irregularTagAt.end(), tagAt[part].begin(), tagAt[part].end());
+  for (const Part& own : local) {
+    m_irregularWordAt.insert(m_irregularWordAt.end(), own.wordAt.begin(), own.wordAt.end());
+    m_irregularTagAt.insert(m_irregularTagAt.end(), own.tagAt.begin(), own.tagAt.end());
   }
   return true;
 }
@@ -251,7 +304,8 @@ std::string_view TokenCorpus::formText(ClusterForm form, uint32_t id) const {
 // A cluster of m tokens starting at k is the pair (its first m - 1 tokens,
 // token k + m - 1), so the numbers of each length come from those of the
 // length before, in parts side by side, each part numbering its pairs in a
-// table of its own; the parts' tables are then joined.
+// table of its own; the parts' tables are then joined by share of the
+// pairs' hashes, side by side too.
 void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
                         std::string_view sortType) const {
   const std::size_t positions = m_token.size();
@@ -262,13 +316,11 @@ void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
       ids[k] = formOf(form, m_token[k]);
     }
   });
-  std::vector<std::vector<uint64_t>> levels;  // levels[m - 2]: the pairs of length m
+  std::vector<MappedVector<uint64_t>> levels;  // levels[m - 2]: the pairs of length m
   for (int m = 2; m <= n; ++m) {
     const unsigned parts = workerCount(positions);
     std::vector<PairTable> local(parts);
-    std::vector<std::pair<std::size_t, std::size_t>> ranges(parts);
     parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
-      ranges[part] = {begin, end};
       PairTable& table = local[part];
       for (std::size_t k = begin; k < end; ++k) {
         if (m_chain[k] >= m) {
@@ -276,23 +328,49 @@ void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
           ids[k] = table.idOf((static_cast<uint64_t>(ids[k]) << 32) | last);
         }
       }
+      table.dropSlots();
     });
-    PairTable joined;
+    // The parts' pairs are joined by share of their hashes, one worker per
+    // share, the shares' numbers following each other.
+    std::vector<PairTable> joined(parts);
     std::vector<std::vector<uint32_t>> toJoined(parts);
     for (unsigned part = 0; part < parts; ++part) {
-      for (const uint64_t pair : local[part].pairs()) {
-        toJoined[part].push_back(joined.idOf(pair));
-      }
-      local[part] = PairTable();
+      toJoined[part].resize(local[part].pairs().size());
     }
-    parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) {
-        if (m_chain[k] >= m) {
-          ids[k] = toJoined[part][ids[k]];
+    parallelParts(parts, parts, [&](unsigned share, std::size_t, std::size_t) {
+      for (unsigned part = 0; part < parts; ++part) {
+        const MappedVector<uint64_t>& pairs = local[part].pairs();
+        for (std::size_t id = 0; id < pairs.size(); ++id) {
+          if (shareOf(pairs[id], parts) == share) {
+            toJoined[part][id] = joined[share].idOf(pairs[id]);
+          }
         }
       }
     });
-    levels.push_back(joined.takePairs());
+    std::vector<uint32_t> base(parts + 1, 0);
+    for (unsigned share = 0; share < parts; ++share) {
+      base[share + 1] = base[share] + static_cast<uint32_t>(joined[share].pairs().size());
+    }
+    parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+      std::vector<uint32_t>& numbers = toJoined[part];
+      const MappedVector<uint64_t>& pairs = local[part].pairs();
+      for (std::size_t id = 0; id < numbers.size(); ++id) {
+        numbers[id] += base[shareOf(pairs[id], parts)];
+      }
+      local[part] = PairTable();
+      for (std::size_t k = begin; k < end; ++k) {
+        if (m_chain[k] >= m) {
+          ids[k] = numbers[ids[k]];
+        }
+      }
+    });
+    MappedVector<uint64_t> pairs;
+    pairs.reserve(base[parts]);
+    for (PairTable& table : joined) {
+      pairs.insert(pairs.end(), table.pairs().begin(), table.pairs().end());
+      table = PairTable();
+    }
+    levels.push_back(std::move(pairs));
   }
 
   // Each distinct cluster's entry text, built once.
@@ -336,7 +414,7 @@ void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
     finalOfTuple[id] = finalTexts.idOf(std::string_view(texts).substr(start, textEnds[id] - start));
   }
   texts = std::string();
-  textEnds = {};
+  releaseMemory(textEnds);
   const unsigned parts = workerCount(positions);
   parallelFor(positions, [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) {
@@ -370,10 +448,10 @@ void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
   }
   const std::size_t distinct = finalTexts.size();
   const auto textOf = [&](std::size_t id) { return finalTexts.key(static_cast<uint32_t>(id)); };
-  std::vector<std::vector<uint32_t>> partCounts(parts);
+  std::vector<MappedVector<uint32_t>> partCounts(parts);
   std::vector<std::size_t> partEntries(parts + 1, 0);
   parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
-    std::vector<uint32_t>& own = partCounts[part];
+    MappedVector<uint32_t>& own = partCounts[part];
     own.assign(distinct, 0);
     std::size_t found = 0;
     for (std::size_t k = begin; k < end; ++k) {
@@ -385,74 +463,133 @@ void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
     partEntries[part + 1] = found;
   });
   std::vector<std::size_t> counts(distinct, 0);
-  for (const std::vector<uint32_t>& own : partCounts) {
+  for (const MappedVector<uint32_t>& own : partCounts) {
     for (std::size_t id = 0; id < distinct; ++id) {
       counts[id] += own[id];
     }
   }
-  partCounts = {};
+  releaseMemory(partCounts);
   for (unsigned part = 0; part < parts; ++part) {
     partEntries[part + 1] += partEntries[part];
   }
   const std::size_t entries = partEntries.back();
 
-  // The texts' ranks under the list's compare rule (case ignored).
-  TStringList rule;
-  rule.caseSensitive = false;
-  std::vector<uint32_t> byText(distinct);
+  // The texts' ranks under the list's compare rule (case ignored), and for
+  // each rank its entries and the counted texts that share it.
+  std::vector<std::string_view> textViews(distinct);
   for (std::size_t id = 0; id < distinct; ++id) {
-    byText[id] = static_cast<uint32_t>(id);
+    textViews[id] = textOf(id);
   }
-  std::sort(byText.begin(), byText.end(),
-            [&](uint32_t a, uint32_t b) { return CompareEntries(rule, textOf(a), textOf(b)) < 0; });
+  std::vector<uint32_t> sortedRanks;
+  const SortOrder byText = entrySortOrder(textViews, false, &sortedRanks);
+  releaseMemory(textViews);
   std::vector<uint32_t> rankOf(distinct);
-  bool sharedRanks = false;
-  uint32_t rank = 0;
+  std::vector<std::size_t> rankEntries;
+  std::vector<uint32_t> variantOf(distinct, 0);  // among the counted texts of its rank
+  std::vector<std::vector<uint32_t>> variants;   // per rank: its counted texts
   for (std::size_t k = 0; k < byText.size(); ++k) {
-    if (k > 0) {
-      if (CompareEntries(rule, textOf(byText[k - 1]), textOf(byText[k])) != 0) {
-        ++rank;
-      } else {
-        sharedRanks = true;
-      }
+    if (k == 0 || sortedRanks[k] != sortedRanks[k - 1]) {
+      rankEntries.push_back(0);
+      variants.emplace_back();
     }
-    rankOf[byText[k]] = rank;
+    const uint32_t id = byText[k];
+    const auto rank = static_cast<uint32_t>(rankEntries.size() - 1);
+    rankOf[id] = rank;
+    if (counts[id] > 0) {
+      rankEntries[rank] += counts[id];
+      variantOf[id] = static_cast<uint32_t>(variants[rank].size());
+      variants[rank].push_back(id);
+    }
+  }
+  std::size_t mostVariants = 1;
+  for (const std::vector<uint32_t>& texts : variants) {
+    mostVariants = std::max(mostVariants, texts.size());
   }
 
   // A run of equal entries shows the text the list's sort leaves last in
-  // it. Where no two texts share a rank that is the rank's one text;
-  // otherwise the sort is run on the ranks of the entries in corpus order.
-  std::string line;
-  const auto addLine = [&](std::string_view text, std::size_t runLength) {
-    line.assign(trimView(text));
-    line += ' ';
-    line += lines.nameValueSeparator;
-    appendNumber(line, runLength);
-    lines.add(line);
-  };
-  if (!sharedRanks) {
-    for (const uint32_t id : byText) {
-      if (counts[id] > 0) {
-        addLine(textOf(id), counts[id]);
+  // it. Where a rank has one counted text that is the text; otherwise the
+  // last item of the rank's run is selected from the sort of the entries
+  // in corpus order, each item its rank and the number of its text among
+  // the rank's texts.
+  std::vector<uint32_t> shown(variants.size(), 0);
+  if (mostVariants > 1) {
+    const auto bitsFor = [](std::size_t values) {
+      unsigned bits = 0;
+      while ((std::size_t{1} << bits) < values) {
+        ++bits;
       }
+      return bits;
+    };
+    const unsigned variantBits = bitsFor(mostVariants);
+    std::vector<std::size_t> wanted;
+    std::size_t runStart = 0;
+    for (std::size_t rank = 0; rank < variants.size(); ++rank) {
+      if (variants[rank].size() > 1) {
+        wanted.push_back(runStart + rankEntries[rank] - 1);
+      }
+      runStart += rankEntries[rank];
     }
-  } else {
-    std::vector<uint64_t> items(entries);
-    parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
-      std::size_t i = partEntries[part];
-      for (std::size_t k = begin; k < end; ++k) {
-        if (m_chain[k] >= length) {
-          items[i++] = (static_cast<uint64_t>(rankOf[ids[k]]) << 32) | k;
+    const auto select = [&](auto item) {
+      using Item = decltype(item);
+      const auto itemOf = [&](uint32_t id) {
+        return (static_cast<Item>(rankOf[id]) << variantBits) | variantOf[id];
+      };
+      std::vector<Item> items;
+      if constexpr (std::is_same_v<Item, uint32_t>) {
+        // Written over the ids: each part packs its items at its start,
+        // then the parts close up in order (no item passes its source).
+        items = std::move(ids);
+        std::vector<std::size_t> starts(parts);
+        parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+          starts[part] = begin;
+          std::size_t i = begin;
+          for (std::size_t k = begin; k < end; ++k) {
+            if (m_chain[k] >= length) {
+              items[i++] = itemOf(items[k]);
+            }
+          }
+        });
+        for (unsigned part = 1; part < parts; ++part) {
+          std::memmove(items.data() + partEntries[part], items.data() + starts[part],
+                       (partEntries[part + 1] - partEntries[part]) * sizeof(Item));
+        }
+        items.resize(entries);
+      } else {
+        items.resize(entries);
+        parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+          std::size_t i = partEntries[part];
+          for (std::size_t k = begin; k < end; ++k) {
+            if (m_chain[k] >= length) {
+              items[i++] = itemOf(ids[k]);
+            }
+          }
+        });
+        releaseMemory(ids);
+      }
+      rankSelect(items, variantBits, wanted);
+      std::size_t next = 0;
+      for (std::size_t rank = 0; rank < variants.size(); ++rank) {
+        if (variants[rank].size() > 1) {
+          const auto variant =
+              static_cast<uint32_t>(items[wanted[next++]] & ((Item{1} << variantBits) - 1));
+          shown[rank] = variant;
         }
       }
-    });
-    rankSort(items);
-    std::size_t runStart = 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (i + 1 == items.size() || (items[i] >> 32) != (items[i + 1] >> 32)) {
-        addLine(textOf(ids[static_cast<uint32_t>(items[i])]), i + 1 - runStart);
-        runStart = i + 1;
-      }
+    };
+    if (bitsFor(variants.size()) + variantBits <= 32) {
+      select(uint32_t{0});
+    } else {
+      select(uint64_t{0});
+    }
+  }
+  std::string line;
+  for (std::size_t rank = 0; rank < variants.size(); ++rank) {
+    if (rankEntries[rank] > 0) {
+      line.assign(trimView(textOf(variants[rank][shown[rank]])));
+      line += ' ';
+      line += lines.nameValueSeparator;
+      appendNumber(line, rankEntries[rank]);
+      lines.add(line);
     }
   }
   sortCountedLines(lines, sortType);

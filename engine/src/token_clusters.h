@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,13 @@ class TokenCorpus {
   // byte below 33 other than the blank, or text that is not readable in the
   // active code page (in GBK: any byte above 127).
   bool addLines(std::string_view bytes, const std::vector<std::size_t>& ends);
+
+  // Writes prepared line j into text; called from several threads at once,
+  // each with a text of its own, and twice for each line.
+  using LineSource = std::function<void(std::size_t j, std::string& text)>;
+
+  // As above for lines 0 to lineCount - 1 of prepare, which are not held.
+  bool addLines(std::size_t lineCount, const LineSource& prepare);
 
   // Appends to lines (nameValueSeparator '\t') the counted lines of the
   // clusters of n tokens in form, sorted by sortType, exactly as

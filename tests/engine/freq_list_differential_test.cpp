@@ -107,6 +107,12 @@ TEST(FreqListDifferential, GeneratedCorporaAgreeWithTheLiteralRun) {
   expectLiteralLists(plain, dir.path());
   plain.order = "A-Z";
   expectLiteralLists(plain, dir.path());
+  // Enough tokens that every worker partitions the first ranges of the
+  // sort that picks each line's spelling.
+  dir.write("plain/big.txt", generatedCorpus(rng, 36000, true));
+  plain.types = {.word = true, .wordAndPos = true};
+  plain.clusterLengths = {1, 2};
+  expectLiteralLists(plain, dir.path());
 
   FreqListSettings many = allLists(dir.path() + "/many");
   many.files = {{"f0.txt", true}, {"f1.txt", false}, {"f2.txt", true}};

@@ -29,9 +29,6 @@ SortOrder tagSortOrder(const std::vector<std::string_view>& entries);
 // CompareByGroupCount once the counts are read).
 SortOrder countSortOrder(const std::vector<long long>& counts);
 
-// listQuickSort of items (rank << 32 | payload) by rank alone, in place.
-void rankSort(std::vector<uint64_t>& items);
-
 // The text CompareByTag compares.
 std::string_view tagKey(std::string_view entry);
 

@@ -12,6 +12,7 @@
 
 #include "counting.h"
 #include "parallel.h"
+#include "release_memory.h"
 #include "token_clusters.h"
 #include "velmora/cluster_scan.h"
 #include "velmora/clusters.h"
@@ -91,7 +92,7 @@ class ListWriter {
   // Takes over the lines of the writer of the next part.
   void join(ListWriter& next) {
     m_content += next.m_content;
-    next.m_content = {};
+    releaseMemory(next.m_content);
     m_written += next.m_written;
   }
 
@@ -245,20 +246,53 @@ class FileCollector {
   // as blanks, a blank before and after.
   template <typename Read, typename Before, typename Take>
   Status readPrepared(std::size_t index, const Read& read, const Before& before, const Take& take) {
-    const CorpusFile& file = m_settings.files[index];
     TextLines lines;
+    bool unify = false;
+    Status status = readLines(index, lines, unify);
+    if (!status.isOk()) {
+      return status;
+    }
+    read(lines.size());
+    return prepareLines(index, lines, unify, before, take);
+  }
+
+  // Calls before(j) and take(the prepared text) for every line j of file
+  // index, read by readLines.
+  template <typename Before, typename Take>
+  Status prepareLines(std::size_t index, const TextLines& lines, bool unify, const Before& before,
+                      const Take& take) {
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+      before(j);
+      std::string_view line = trimView(lines[j]);
+      if (unify) {
+        const Status status = m_unify.replaceAll(line, "_", m_unified);
+        if (!status.isOk()) {
+          return Status::resourceLimit("The separators " + status.message() + " in file \"" +
+                                       m_settings.files[index].name + "\", line " + decimal(j + 1));
+        }
+        line = trimView(m_unified);
+      }
+      prepareText(line, m_text);
+      take(m_text);
+    }
+    return Status::ok();
+  }
+
+  // Reads the lines of file index; unify: whether their separators are to
+  // be unified (the file has no "_"), the expression then compiled.
+  Status readLines(std::size_t index, TextLines& lines, bool& unify) {
+    const CorpusFile& file = m_settings.files[index];
     const std::string path =
         m_settings.folder.empty() ? file.name : m_settings.folder + "/" + file.name;
     Status status = readTextLines(path, activeCodePage(), lines);
     if (!status.isOk()) {
       return status;
     }
-    read(lines.size());
     bool hasUnderscore = false;
     for (std::size_t j = 0; j < lines.size() && !hasUnderscore; ++j) {
       hasUnderscore = lines[j].find('_') != std::string_view::npos;
     }
-    const bool unify = !hasUnderscore && !m_settings.sepClass.empty();
+    unify = !hasUnderscore && !m_settings.sepClass.empty();
     if (unify && !m_unify.isCompiled()) {
       status = m_unify.compile(m_settings.sepClass, {.caseInsensitive = true});
       if (!status.isOk()) {
@@ -266,21 +300,19 @@ class FileCollector {
                                       "\" are not a valid expression: " + status.message());
       }
     }
-    for (std::size_t j = 0; j < lines.size(); ++j) {
-      before(j);
-      std::string_view line = trimView(lines[j]);
-      if (unify) {
-        status = m_unify.replaceAll(line, "_", m_unified);
-        if (!status.isOk()) {
-          return Status::resourceLimit("The separators " + status.message() + " in file \"" +
-                                       file.name + "\", line " + decimal(j + 1));
-        }
-        line = trimView(m_unified);
-      }
-      prepareText(line);
-      take(m_text);
-    }
     return Status::ok();
+  }
+
+  // A trimmed line as the clusters are cut from it. A TAB or form feed
+  // between two tokens is written as a blank, so that no cluster carries
+  // the TAB that separates the fields of a list file (and its count);
+  // clusters keep their boundaries.
+  static void prepareText(std::string_view line, std::string& text) {
+    text.assign(1, ' ');
+    text += line;
+    text += ' ';
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\f'; }, ' ');
   }
 
  private:
@@ -288,17 +320,6 @@ class FileCollector {
     if (m_progress != nullptr && m_progress->yields()) {
       m_progress->yield();
     }
-  }
-
-  void prepareText(std::string_view line) {
-    // A TAB or form feed between two tokens is written as a blank, so that
-    // no cluster carries the TAB that separates the fields of a list file
-    // (and its count); clusters keep their boundaries.
-    m_text.assign(1, ' ');
-    m_text += line;
-    m_text += ' ';
-    std::replace_if(
-        m_text.begin(), m_text.end(), [](char c) { return c == '\t' || c == '\f'; }, ' ');
   }
 
   // Copies the prepared text into out's arena, adds its clusters and
@@ -468,13 +489,29 @@ class ListRun {
         checked.push_back(index);
       }
     }
+    // A file read whole is tokenized from its lines, each prepared where it
+    // is cut; a file whose separators are unified is prepared first.
     std::vector<std::size_t> lineCounts;
     FileCollector reader(m_settings, lengths.front(), nullptr);
     for (const std::size_t index : checked) {
+      TextLines lines;
+      bool unify = false;
+      if (!reader.readLines(index, lines, unify).isOk()) {
+        return false;
+      }
+      lineCounts.push_back(lines.size());
+      if (!unify) {
+        if (!corpus.addLines(lines.size(), [&](std::size_t j, std::string& text) {
+              FileCollector::prepareText(trimView(lines[j]), text);
+            })) {
+          return false;
+        }
+        continue;
+      }
       std::string bytes;
       std::vector<std::size_t> ends;
-      const Status read = reader.readPrepared(
-          index, [&](std::size_t count) { lineCounts.push_back(count); }, [](std::size_t) {},
+      const Status read = reader.prepareLines(
+          index, lines, true, [](std::size_t) {},
           [&](const std::string& text) {
             bytes += text;
             ends.push_back(bytes.size());
@@ -645,11 +682,11 @@ class ListRun {
           views.push_back(std::string_view(piece.bytes).substr(start, end - start));
           start = end;
         }
-        piece.ends = {};
+        releaseMemory(piece.ends);
       }
       countEntryViews(views, lines, m_settings.order, true, {});
-      views = {};
-      pieces = {};
+      releaseMemory(views);
+      releaseMemory(pieces);
     });
     return endList(type, n, lines);
   }
