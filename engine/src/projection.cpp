@@ -147,13 +147,17 @@ void sortByTextKey(Records& records, int lo, int hi, Field field, KeyForm form, 
   std::vector<detail::KeyedIndex> keys(count);
   const unsigned parts = detail::displayPartCount(count);
   std::vector<std::string> arenas(parts);
-  const bool copy = form == KeyForm::Reversed || lower;
+  // A key as written is read in place, lowered as it is compared where the
+  // case is ignored; only a reversed key is written out.
+  const bool copy = form == KeyForm::Reversed;
+  const bool folds = lower && !copy;
   detail::runInParts(
       count, parts, {}, [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn&) {
         if (!copy) {
           for (std::size_t k = begin; k < end; ++k) {
             const std::string_view text = field(records[static_cast<std::size_t>(lo) + k]);
-            keys[k] = detail::keyedIndex(text.data(), text.size(), k);
+            keys[k] = folds ? detail::foldedKeyedIndex(text.data(), text.size(), k)
+                            : detail::keyedIndex(text.data(), text.size(), k);
           }
           return;
         }
@@ -181,7 +185,11 @@ void sortByTextKey(Records& records, int lo, int hi, Field field, KeyForm form, 
           keys[k] = detail::keyedIndex(arena.data() + offset, size, k);
         }
       });
-  detail::sortRecordsInParallel(keys, detail::compareKeys);
+  if (folds) {
+    detail::sortRecordsInParallel(keys, detail::compareFoldedKeys);
+  } else {
+    detail::sortRecordsInParallel(keys, detail::compareKeys);
+  }
   // Only the order is wanted now: the key texts go, and the keys shrink to
   // their positions, before the records are gathered anew.
   std::vector<std::string>().swap(arenas);

@@ -108,6 +108,23 @@ inline KeyedIndex keyedIndex(const char* data, std::size_t size, std::size_t ind
   return {keyPrefix(data, size), data, static_cast<uint32_t>(size), static_cast<uint32_t>(index)};
 }
 
+inline unsigned char lowerAscii(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+// The key of a text compared with its ASCII letters lowered, without a
+// lowered copy of the text: only the prefix is lowered here, and
+// compareFoldedKeys lowers the rest as it reads it.
+inline KeyedIndex foldedKeyedIndex(const char* data, std::size_t size, std::size_t index) {
+  uint64_t prefix = 0;
+  const std::size_t n = size < 8 ? size : 8;
+  for (std::size_t k = 0; k < n; ++k) {
+    prefix |= static_cast<uint64_t>(lowerAscii(static_cast<unsigned char>(data[k])))
+              << (56 - 8 * k);
+  }
+  return {prefix, data, static_cast<uint32_t>(size), static_cast<uint32_t>(index)};
+}
+
 inline int compareBytes(const char* a, std::size_t aSize, const char* b, std::size_t bSize) {
   const std::size_t n = aSize < bSize ? aSize : bSize;
   if (n != 0) {
@@ -129,6 +146,24 @@ inline int compareKeys(const KeyedIndex& a, const KeyedIndex& b) {
     return compareBytes(a.data + 8, a.size - 8, b.data + 8, b.size - 8);
   }
   return compareBytes(a.data, a.size, b.data, b.size);
+}
+
+// compareKeys over the texts with their ASCII letters lowered: the order of
+// lowered copies, for keys made by foldedKeyedIndex.
+inline int compareFoldedKeys(const KeyedIndex& a, const KeyedIndex& b) {
+  if (a.prefix != b.prefix) {
+    return a.prefix < b.prefix ? -1 : 1;
+  }
+  const std::size_t from = a.size >= 8 && b.size >= 8 ? 8 : 0;
+  const std::size_t n = a.size < b.size ? a.size : b.size;
+  for (std::size_t k = from; k < n; ++k) {
+    const unsigned char x = lowerAscii(static_cast<unsigned char>(a.data[k]));
+    const unsigned char y = lowerAscii(static_cast<unsigned char>(b.data[k]));
+    if (x != y) {
+      return x < y ? -1 : 1;
+    }
+  }
+  return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
 }
 
 }  // namespace velmora::detail
