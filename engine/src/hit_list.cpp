@@ -52,6 +52,28 @@ void HitList::clear() {
   m_shared.clear();
 }
 
+void HitList::releaseBefore(std::size_t i) {
+  i = std::min(i, m_refs.size());
+  if (m_own && m_own.use_count() == 1 && m_shared.empty()) {
+    // The hits refer to the chunks in the order they were written: the
+    // chunks before the one hit i refers to hold only earlier hits' text.
+    TextChunks& own = *m_own;
+    const char* next = i < m_refs.size() ? m_refs[i].text : nullptr;
+    for (std::size_t k = 0; k + 1 < own.chunks.size() || (next == nullptr && k < own.chunks.size());
+         ++k) {
+      const char* begin = own.chunks[k].get();
+      if (begin == nullptr) {
+        continue;
+      }
+      if (next != nullptr && next >= begin && next <= begin + own.used[k]) {
+        break;
+      }
+      own.chunks[k].reset();
+    }
+  }
+  m_refs.releaseBefore(i);
+}
+
 void HitList::swap(HitList& other) noexcept {
   m_refs.swap(other.m_refs);
   m_own.swap(other.m_own);

@@ -205,44 +205,90 @@ void sortByTextKey(Records& records, int lo, int hi, Field field, KeyForm form, 
 
 }  // namespace
 
-void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::string_view RightMode,
-                 const HitList& Source, DisplayRecords& Out, TColumnWidths& Widths,
-                 std::string_view SepClass, const YieldFn& yield) {
+namespace {
+
+struct ProjectionModes {
+  std::string_view left;
+  std::string_view center;
+  std::string_view right;
+};
+
+// Projects hits [from, to) of source into records from..to-1 of builder,
+// in parts side by side (part p writing into the builder's part p), the
+// widths of each part growing in partWidths.
+void projectRange(const ProjectionModes& modes, const HitList& source, std::size_t from,
+                  std::size_t to, DisplayRecords::Builder& builder,
+                  std::vector<TColumnWidths>& partWidths, std::string_view sepClass,
+                  const YieldFn& yield) {
   const CodePage cp = activeCodePage();
-  const unsigned parts = detail::displayPartCount(Source.size());
-  std::vector<TColumnWidths> partWidths(parts);
-  DisplayRecords::Builder builder(Source.size(), parts);
   detail::runInParts(
-      Source.size(), parts, yield,
+      to - from, static_cast<unsigned>(partWidths.size()), yield,
       [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn& partYield) {
-        const detail::TokenProjector projector(SepClass);
-        DisplayRecords::Builder::Writer writer = builder.writer(part, begin);
+        const detail::TokenProjector projector(sepClass);
+        DisplayRecords::Builder::Writer writer = builder.writer(part, from + begin);
         TColumnWidths& widths = partWidths[part];
         std::string left;
         std::string center;
         std::string right;
-        for (std::size_t i = begin; i < end; ++i) {
+        for (std::size_t i = from + begin; i < from + end; ++i) {
           if (partYield) {
             partYield();
           }
-          const HitView hit = Source[i];
-          projector.project(hit.Left, LeftMode, left);
-          projector.project(hit.Center, CenterMode, center);
-          projector.project(hit.Right, RightMode, right);
+          const HitView hit = source[i];
+          projector.project(hit.Left, modes.left, left);
+          projector.project(hit.Center, modes.center, center);
+          projector.project(hit.Right, modes.right, right);
           writer.add(left, center, right, hit.FileName, static_cast<int32_t>(i));
           widths.LeftWidth = std::max(widths.LeftWidth, displayWidth(cp, left));
           widths.CenterWidth = std::max(widths.CenterWidth, displayWidth(cp, center));
           widths.RightWidth = std::max(widths.RightWidth, displayWidth(cp, right));
         }
       });
+}
+
+TColumnWidths widest(const std::vector<TColumnWidths>& partWidths) {
   TColumnWidths widths;
   for (const auto& w : partWidths) {
     widths.LeftWidth = std::max(widths.LeftWidth, w.LeftWidth);
     widths.CenterWidth = std::max(widths.CenterWidth, w.CenterWidth);
     widths.RightWidth = std::max(widths.RightWidth, w.RightWidth);
   }
+  return widths;
+}
+
+// Hits projected at a time when they go once projected.
+constexpr std::size_t kReleaseSlice = std::size_t{1} << 20;
+
+}  // namespace
+
+void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::string_view RightMode,
+                 const HitList& Source, DisplayRecords& Out, TColumnWidths& Widths,
+                 std::string_view SepClass, const YieldFn& yield) {
+  const unsigned parts = detail::displayPartCount(Source.size());
+  std::vector<TColumnWidths> partWidths(parts);
+  DisplayRecords::Builder builder(Source.size(), parts);
+  projectRange({LeftMode, CenterMode, RightMode}, Source, 0, Source.size(), builder, partWidths,
+               SepClass, yield);
   Out = builder.take();
-  Widths = widths;
+  Widths = widest(partWidths);
+}
+
+void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::string_view RightMode,
+                 HitList&& Source, DisplayRecords& Out, TColumnWidths& Widths,
+                 std::string_view SepClass, const YieldFn& yield) {
+  const std::size_t count = Source.size();
+  const unsigned parts = detail::displayPartCount(count);
+  std::vector<TColumnWidths> partWidths(parts);
+  DisplayRecords::Builder builder(count, parts);
+  for (std::size_t from = 0; from < count; from += kReleaseSlice) {
+    const std::size_t to = std::min(count, from + kReleaseSlice);
+    projectRange({LeftMode, CenterMode, RightMode}, Source, from, to, builder, partWidths,
+                 SepClass, yield);
+    Source.releaseBefore(to);
+  }
+  Source.clear();
+  Out = builder.take();
+  Widths = widest(partWidths);
 }
 
 void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::string_view RightMode,

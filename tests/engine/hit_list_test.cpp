@@ -90,5 +90,31 @@ TEST(HitList, SharedTextOutlivesItsSource) {
   EXPECT_EQ("h", merged[2].Center);
 }
 
+// A list read once from the front lets go of what it has read, and the
+// hits after that still read as they were: merged blocks of a search, the
+// text of each in its own chunk, the references in blocks of their own.
+TEST(HitList, ReleasedFrontLeavesTheRestIntact) {
+  const auto text = [](std::size_t n) { return "w" + std::to_string(n) + "_NN1"; };
+  HitList hits;
+  std::size_t total = 0;
+  for (int block = 0; block < 150; ++block) {
+    HitList part;
+    for (int k = 0; k < 1000; ++k, ++total) {
+      part.push_back(hit(text(total), "node", text(total + 1), "f.txt"));
+    }
+    part.compact();
+    hits.append(std::move(part));
+  }
+  ASSERT_EQ(total, hits.size());
+  for (std::size_t from = 0; from < total; from += 10007) {
+    const std::size_t to = std::min(total, from + 10007);
+    for (std::size_t i = from; i < to; ++i) {
+      ASSERT_EQ(text(i), hits[i].Left) << i;
+      ASSERT_EQ(text(i + 1), hits[i].Right) << i;
+    }
+    hits.releaseBefore(to);
+  }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -47,6 +47,14 @@ class BlockedVector {
       push_back(other[i]);
     }
   }
+  // Gives back the blocks that hold only items before i, which must not be
+  // read again (a list read once from the front).
+  void releaseBefore(std::size_t i) {
+    for (std::size_t block = 0; block < m_blocks.size() && (block + 1) * kBlockSize <= i;
+         ++block) {
+      m_blocks[block].reset();
+    }
+  }
   // Drops every item and gives the blocks back.
   void clear() {
     m_blocks.clear();

@@ -66,6 +66,11 @@ class HitList {
   // copy holds it either).
   void clear();
   void swap(HitList& other) noexcept;
+  // Lets go of the hits before i and of the text only they refer to, for a
+  // list read once from the front; they must not be read again. Does
+  // nothing to the text when a copy shares it or hits were taken from other
+  // lists.
+  void releaseBefore(std::size_t i);
 
   // Appends the hits found in one line: the part of line that they cover is
   // copied in once, and each hit refers to it.

@@ -39,6 +39,12 @@ inline constexpr std::string_view kSortFreq = "Freq.";
 void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::string_view RightMode,
                  const HitList& Source, DisplayRecords& Out, TColumnWidths& Widths,
                  std::string_view SepClass, const YieldFn& yield = {});
+// The same for hits read only here: each slice of them goes as soon as it
+// is projected, so the hits and their records are not held whole at once;
+// Source ends empty.
+void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::string_view RightMode,
+                 HitList&& Source, DisplayRecords& Out, TColumnWidths& Widths,
+                 std::string_view SepClass, const YieldFn& yield = {});
 // The same records, each with its own strings.
 void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::string_view RightMode,
                  const HitList& Source, TArrResultStr& Out, TColumnWidths& Widths,

@@ -42,11 +42,11 @@ QueryRunResult RunQuery(TQuery& engine, const std::vector<std::string>& paths,
   if (settings.keepHits || engine.Hits.empty()) {
     RenderHits(engine.Hits, sepClass, display, result.view, progress);
   } else {
-    // The rendering needs only the display records: the hits go once they
-    // are projected, so a large result is never held twice.
+    // The rendering needs only the display records: the hits go slice by
+    // slice as they are projected, so a large result is never held twice.
     ConcordanceView& view = result.view;
-    ProjectHits(display.modes.left, display.modes.center, display.modes.right, engine.Hits,
-                view.rows, view.widths, sepClass, progress.yieldFn());
+    ProjectHits(display.modes.left, display.modes.center, display.modes.right,
+                std::move(engine.Hits), view.rows, view.widths, sepClass, progress.yieldFn());
     engine.Hits.clear();
     view.paneText = RenderConcordance(display.sortName, view.widths, view.rows, view.layout,
                                       display.caseSensitive, display.render, progress);
