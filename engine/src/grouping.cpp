@@ -364,7 +364,7 @@ TArrResultStr groupEntries(std::vector<EntryArena>& arenas, bool caseSensitive,
                      });
   detail::sortRecordsInParallel(order, detail::compareKeys);
   for (auto& arena : arenas) {
-    arena.folded = std::string();
+    std::string().swap(arena.folded);
   }
   const auto sortedEntry = [&](std::size_t i) { return entries[order[i].index]; };
 

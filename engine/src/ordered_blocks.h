@@ -14,6 +14,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "parallel.h"
@@ -76,7 +77,9 @@ void produceInOrder(std::size_t blocks, unsigned workers, std::size_t window,
       if (block >= window) {
         // The block a window back is consumed: its result is let go here,
         // so that the consumer spends no time on freeing what workers made.
-        slots[block - window].result = Result();
+        // Moved out and destroyed, not assigned an empty value: a string
+        // assigned an empty one keeps its buffer.
+        Result gone = std::move(slots[block - window].result);
       }
       produceSlot(worker, block);
     }

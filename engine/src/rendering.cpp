@@ -196,7 +196,7 @@ std::string renderConcordance(std::string_view SortName, const TColumnWidths& Wi
       }
       for (auto& part : parts) {
         out += part;
-        part = std::string();
+        std::string().swap(part);
       }
       if (settings.displayInColor) {
         detail::appendRtfClosing(out);

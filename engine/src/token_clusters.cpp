@@ -413,7 +413,7 @@ void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
     const std::size_t start = id == 0 ? 0 : textEnds[id - 1];
     finalOfTuple[id] = finalTexts.idOf(std::string_view(texts).substr(start, textEnds[id] - start));
   }
-  texts = std::string();
+  std::string().swap(texts);
   releaseMemory(textEnds);
   const unsigned parts = workerCount(positions);
   parallelFor(positions, [&](std::size_t begin, std::size_t end) {
