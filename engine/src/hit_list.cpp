@@ -161,7 +161,7 @@ void HitList::compact() {
     return;
   }
   Text& own = *m_own;
-  auto whole = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(own.bytes(), 1));
+  PageChunk whole(std::max<std::size_t>(own.bytes(), 1));
   std::vector<std::size_t> startOf(own.chunks.size());
   std::size_t at = 0;
   for (std::size_t k = 0; k < own.chunks.size(); ++k) {

@@ -7,9 +7,50 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "velmora/mapped_allocator.h"
+
 namespace velmora {
+
+// A chunk of text bytes, uninitialised; a large one is pages of its own
+// (MappedAllocator), given back to the system when let go, whichever
+// thread made it.
+class PageChunk {
+ public:
+  PageChunk() = default;
+  explicit PageChunk(std::size_t size)
+      : m_data(MappedAllocator<char>().allocate(size)), m_size(size) {}
+  PageChunk(PageChunk&& other) noexcept : m_data(other.m_data), m_size(other.m_size) {
+    other.m_data = nullptr;
+    other.m_size = 0;
+  }
+  PageChunk& operator=(PageChunk&& other) noexcept {
+    if (this != &other) {
+      reset();
+      std::swap(m_data, other.m_data);
+      std::swap(m_size, other.m_size);
+    }
+    return *this;
+  }
+  PageChunk(const PageChunk&) = delete;
+  PageChunk& operator=(const PageChunk&) = delete;
+  ~PageChunk() { reset(); }
+
+  char* get() const { return m_data; }
+  void reset() {
+    if (m_data != nullptr) {
+      MappedAllocator<char>().deallocate(m_data, m_size);
+      m_data = nullptr;
+      m_size = 0;
+    }
+  }
+
+ private:
+  char* m_data = nullptr;
+  std::size_t m_size = 0;
+};
 
 // Text written into chunks that never move, so that records can point into
 // it, and the file names they refer to. Chunks grow from kFirstChunk to
@@ -19,7 +60,7 @@ struct TextChunks {
   static constexpr std::size_t kFirstChunk = 4 << 10;
   static constexpr std::size_t kLastChunk = 1 << 20;
 
-  std::vector<std::unique_ptr<char[]>> chunks;
+  std::vector<PageChunk> chunks;
   std::vector<std::size_t> used;  // bytes written, per chunk
   std::vector<std::unique_ptr<const std::string>> files;
   std::size_t room = 0;  // unwritten bytes of the last chunk
@@ -30,7 +71,7 @@ struct TextChunks {
       const std::size_t next =
           chunks.empty() ? kFirstChunk : std::min(kLastChunk, 2 * (used.back() + room));
       const std::size_t chunk = std::max(next, size);
-      chunks.push_back(std::make_unique_for_overwrite<char[]>(chunk));
+      chunks.emplace_back(chunk);
       used.push_back(0);
       room = chunk;
     }

@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "counting.h"
-#include "mapped_allocator.h"
+#include "velmora/mapped_allocator.h"
 #include "parallel.h"
 #include "release_memory.h"
 #include "velmora/cluster_scan.h"

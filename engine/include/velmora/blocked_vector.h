@@ -1,13 +1,16 @@
 // A growing array kept in blocks of fixed size: appending never moves what
 // is there, so a list of tens of millions of small records grows without
 // holding its old and its new storage at once (as a vector does when it
-// doubles), and its memory is what it holds plus at most one block.
+// doubles), and its memory is what it holds plus at most one block. Large
+// blocks are pages of their own, given back to the system when let go,
+// whichever thread made them.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
-#include <memory>
 #include <vector>
+
+#include "velmora/mapped_allocator.h"
 
 namespace velmora {
 
@@ -38,7 +41,7 @@ class BlockedVector {
 
   void push_back(const T& item) {
     if ((m_size & (kBlockSize - 1)) == 0 && (m_size >> kBlockBits) == m_blocks.size()) {
-      m_blocks.push_back(std::make_unique<T[]>(kBlockSize));
+      m_blocks.emplace_back(kBlockSize);
     }
     (*this)[m_size++] = item;
   }
@@ -50,9 +53,8 @@ class BlockedVector {
   // Gives back the blocks that hold only items before i, which must not be
   // read again (a list read once from the front).
   void releaseBefore(std::size_t i) {
-    for (std::size_t block = 0; block < m_blocks.size() && (block + 1) * kBlockSize <= i;
-         ++block) {
-      m_blocks[block].reset();
+    for (std::size_t block = 0; block < m_blocks.size() && (block + 1) * kBlockSize <= i; ++block) {
+      MappedVector<T>().swap(m_blocks[block]);
     }
   }
   // Drops every item and gives the blocks back.
@@ -66,7 +68,7 @@ class BlockedVector {
   }
 
  private:
-  std::vector<std::unique_ptr<T[]>> m_blocks;
+  std::vector<MappedVector<T>> m_blocks;
   std::size_t m_size = 0;
 };
 
