@@ -41,9 +41,13 @@ class BlockedVector {
 
   void push_back(const T& item) {
     if ((m_size & (kBlockSize - 1)) == 0 && (m_size >> kBlockBits) == m_blocks.size()) {
-      m_blocks.emplace_back(kBlockSize);
+      // Reserved, not filled: a block's pages are touched only as items
+      // arrive, so a list of a few items costs a page, not a block.
+      m_blocks.emplace_back();
+      m_blocks.back().reserve(kBlockSize);
     }
-    (*this)[m_size++] = item;
+    m_blocks.back().push_back(item);
+    ++m_size;
   }
   void append(const BlockedVector& other) {
     for (std::size_t i = 0; i < other.m_size; ++i) {
