@@ -138,6 +138,9 @@ void applyOrder(DisplayRecords& records, int lo, const std::vector<Key>& keys) {
   applyRecordOrder(records, static_cast<std::size_t>(lo), keys);
 }
 
+// Records from which a case-blind key as written is compared in place.
+constexpr std::size_t kFoldedKeysFrom = std::size_t{1} << 24;
+
 template <typename Records, typename Field>
 void sortByTextKey(Records& records, int lo, int hi, Field field, KeyForm form, bool lower) {
   if (records.empty() || lo >= hi) {
@@ -147,10 +150,13 @@ void sortByTextKey(Records& records, int lo, int hi, Field field, KeyForm form, 
   std::vector<detail::KeyedIndex> keys(count);
   const unsigned parts = detail::displayPartCount(count);
   std::vector<std::string> arenas(parts);
-  // A key as written is read in place, lowered as it is compared where the
-  // case is ignored; only a reversed key is written out.
-  const bool copy = form == KeyForm::Reversed;
-  const bool folds = lower && !copy;
+  // Keys are written out, reversed or lowered as the sort asks, into
+  // compact arenas that the sort reads faster than the records' texts. For
+  // tens of millions of records the lowered copies would take gigabytes: a
+  // key as written is then read in place and lowered as it is compared,
+  // which orders the keys the same.
+  const bool folds = lower && form == KeyForm::AsWritten && count > kFoldedKeysFrom;
+  const bool copy = form == KeyForm::Reversed || (lower && !folds);
   detail::runInParts(
       count, parts, {}, [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn&) {
         if (!copy) {
@@ -282,8 +288,8 @@ void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::st
   DisplayRecords::Builder builder(count, parts);
   for (std::size_t from = 0; from < count; from += kReleaseSlice) {
     const std::size_t to = std::min(count, from + kReleaseSlice);
-    projectRange({LeftMode, CenterMode, RightMode}, Source, from, to, builder, partWidths,
-                 SepClass, yield);
+    projectRange({LeftMode, CenterMode, RightMode}, Source, from, to, builder, partWidths, SepClass,
+                 yield);
     Source.releaseBefore(to);
   }
   Source.clear();

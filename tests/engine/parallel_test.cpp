@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "record_sort.h"
@@ -196,6 +197,54 @@ TEST(WorkerBudget, TakesADecimalCountOrTheCores) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, detail::workerBudgetFrom(c.setting, c.cores))
         << (c.setting != nullptr ? c.setting : "(unset)") << " " << c.cores;
+  }
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A key compared folded orders as the lowered copy does, whatever the case,
+// length or bytes, across the eight-byte prefix.
+TEST(FoldedKeys, OrderAsTheLoweredCopies) {
+  const std::vector<std::string> texts = {"",
+                                          "a",
+                                          "A",
+                                          "NN1 IO AT",
+                                          "nn1 io at",
+                                          "NN1 IO AT ",
+                                          "NN1 IO",
+                                          "Nn1 io At NN1",
+                                          "nn1 io at nn0",
+                                          "ABCDEFGH",
+                                          "abcdefgh",
+                                          "abcdefghI",
+                                          "ABCDEFGHi",
+                                          "[]^_`",
+                                          "\xC3\x89t\xC3\xA9",
+                                          "Z{"};
+  const auto lowered = [](std::string text) {
+    for (char& c : text) {
+      if (c >= 'A' && c <= 'Z') {
+        c = static_cast<char>(c + ('a' - 'A'));
+      }
+    }
+    return text;
+  };
+  const auto sign = [](int r) { return (r > 0) - (r < 0); };
+  for (const std::string& a : texts) {
+    for (const std::string& b : texts) {
+      const std::string la = lowered(a);
+      const std::string lb = lowered(b);
+      const int expected = sign(detail::compareKeys(detail::keyedIndex(la.data(), la.size(), 0),
+                                                    detail::keyedIndex(lb.data(), lb.size(), 1)));
+      EXPECT_EQ(expected,
+                sign(detail::compareFoldedKeys(detail::foldedKeyedIndex(a.data(), a.size(), 0),
+                                               detail::foldedKeyedIndex(b.data(), b.size(), 1))))
+          << "[" << a << "] [" << b << "]";
+    }
   }
 }
 
