@@ -362,7 +362,10 @@ TArrResultStr groupEntries(std::vector<EntryArena>& arenas, bool caseSensitive,
                          }
                        }
                      });
-  detail::sortRecordsInParallel(order, detail::compareKeys);
+  detail::sortRecordsInParallel(
+      order, [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
+        return detail::compareKeys(a, b);  // a lambda, so that the sort inlines it
+      });
   for (auto& arena : arenas) {
     std::string().swap(arena.folded);
   }
@@ -418,8 +421,8 @@ TArrResultStr groupEntries(std::vector<EntryArena>& arenas, bool caseSensitive,
 // Builds the entries of hits [0, count) in parts, entry(i, arena) adding the
 // entry of hit i.
 template <typename Source, typename AddEntry>
-std::vector<EntryArena> buildEntries(const Source& source, bool caseSensitive,
-                                     const YieldFn& yield, const AddEntry& addEntry) {
+std::vector<EntryArena> buildEntries(const Source& source, bool caseSensitive, const YieldFn& yield,
+                                     const AddEntry& addEntry) {
   const unsigned parts = detail::displayPartCount(source.size());
   std::vector<EntryArena> arenas(parts);
   detail::runInParts(
@@ -456,9 +459,9 @@ void GroupHits(TArrResultStr& Hits, bool CaseSensitive, const YieldFn& yield) {
 }
 
 void ProjectAndGroupHits(std::string_view LeftMode, std::string_view CenterMode,
-                         std::string_view RightMode, const HitList& Source,
-                         TArrResultStr& Groups, TColumnWidths& Widths, std::string_view SepClass,
-                         bool CaseSensitive, const YieldFn& yield) {
+                         std::string_view RightMode, const HitList& Source, TArrResultStr& Groups,
+                         TColumnWidths& Widths, std::string_view SepClass, bool CaseSensitive,
+                         const YieldFn& yield) {
   TColumnWidths widths;
   const detail::PatternKeys keys =
       detail::projectPatternKeys(LeftMode, CenterMode, RightMode, Source, widths, SepClass, yield);

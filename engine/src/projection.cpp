@@ -191,10 +191,17 @@ void sortByTextKey(Records& records, int lo, int hi, Field field, KeyForm form, 
           keys[k] = detail::keyedIndex(arena.data() + offset, size, k);
         }
       });
+  // The compares as lambdas, so that the sort inlines them.
   if (folds) {
-    detail::sortRecordsInParallel(keys, detail::compareFoldedKeys);
+    detail::sortRecordsInParallel(keys,
+                                  [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
+                                    return detail::compareFoldedKeys(a, b);
+                                  });
   } else {
-    detail::sortRecordsInParallel(keys, detail::compareKeys);
+    detail::sortRecordsInParallel(keys,
+                                  [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
+                                    return detail::compareKeys(a, b);
+                                  });
   }
   // Only the order is wanted now: the key texts go, and the keys shrink to
   // their positions, before the records are gathered anew.
