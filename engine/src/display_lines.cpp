@@ -5,8 +5,6 @@
 
 #include "display_parts.h"
 #include "line_renderer.h"
-#include "ordered_blocks.h"
-#include "parallel.h"
 #include "velmora/code_page.h"
 #include "velmora/text.h"
 
@@ -30,32 +28,23 @@ namespace {
 
 constexpr uint8_t kBlack = 3;
 
-// Lines per block of a pane written out, and the blocks in flight per worker.
-constexpr std::size_t kBlockLines = 8192;
-constexpr std::size_t kBlocksPerWorker = 2;
-
-// Lines [0, count) of a pane written by write(index, out) in blocks on every
-// core and given to sink in order on the calling thread, which yields
-// meanwhile: only the blocks in flight are held.
+// Lines [0, count) of a pane written by write(index, out), given to sink
+// in order as blocks of them are made (detail::writeLinesInOrder).
 template <typename Write>
 void writeLines(int32_t count, const YieldFn& yield, const Write& write, const PieceSink& sink) {
-  const auto n = static_cast<std::size_t>(std::max(count, 0));
-  const std::size_t blocks = (n + kBlockLines - 1) / kBlockLines;
-  const unsigned workers = workerBudget();
-  const auto produce = [&](unsigned, std::size_t block, std::string& out) {
-    const std::size_t end = std::min(n, (block + 1) * kBlockLines);
-    for (std::size_t i = block * kBlockLines; i < end; ++i) {
-      write(static_cast<int32_t>(i), out);
-    }
-  };
-  const auto consume = [&](std::size_t, std::string& text) {
-    sink(text);
-    if (yield) {
-      yield();
-    }
-    return true;
-  };
-  produceInOrder<std::string>(blocks, workers, kBlocksPerWorker * workers, produce, consume, yield);
+  detail::writeLinesInOrder(
+      static_cast<std::size_t>(std::max(count, 0)), yield,
+      [&](std::size_t begin, std::size_t end, std::string& out) {
+        for (std::size_t i = begin; i < end; ++i) {
+          write(static_cast<int32_t>(i), out);
+        }
+      },
+      sink,
+      [&](std::size_t) {
+        if (yield) {
+          yield();
+        }
+      });
 }
 
 // What a sink is given, as one text.

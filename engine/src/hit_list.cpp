@@ -214,16 +214,12 @@ void HitList::append(HitList&& other) {
     *this = std::move(other);
     return;
   }
+  // Text no other list refers to is taken over; the rest is held.
   if (other.m_own && other.m_own.use_count() == 1) {
     ownText().adopt(*other.m_own);
-  } else {
-    holdTextsOf(other);
+    other.m_own.reset();
   }
-  for (const auto& text : other.m_shared) {
-    if (std::find(m_shared.begin(), m_shared.end(), text) == m_shared.end()) {
-      m_shared.push_back(text);
-    }
-  }
+  holdTextsOf(other);
   m_refs.append(other.m_refs);
   other.clear();
 }

@@ -7,7 +7,6 @@
 
 #include "display_parts.h"
 #include "line_renderer.h"
-#include "ordered_blocks.h"
 #include "parallel.h"
 #include "velmora/code_page.h"
 #include "velmora/text.h"
@@ -68,11 +67,6 @@ void appendRtfText(std::string& out, std::string_view text, CodePage cp) {
 
 namespace {
 
-// Lines per block of a document written to a sink, and the blocks in
-// flight per worker.
-constexpr std::size_t kSinkBlockLines = 8192;
-constexpr std::size_t kSinkBlocksPerWorker = 2;
-
 // The document of the sorted records given to settings.textSink: header,
 // blocks of lines written by the workers and handed on in order by the
 // calling thread (with the gauge once per block), closing.
@@ -87,27 +81,23 @@ void streamLines(const TColumnWidths& widths, const RecordList& records, bool ri
   }
   settings.textSink(frame);
   const int n = static_cast<int>(records.size());
-  const std::size_t blocks = (records.size() + kSinkBlockLines - 1) / kSinkBlockLines;
-  const unsigned workers = workerBudget();
-  const auto produce = [&](unsigned, std::size_t block, std::string& out) {
-    const auto begin = static_cast<int>(block * kSinkBlockLines);
-    const int end = std::min(n, begin + static_cast<int>(kSinkBlockLines));
-    LineRenderer(widths, settings, rightFlush, n).render(records, begin, end, out, [](int) {});
-  };
   const bool steps = progress.followsLines();
-  const auto consume = [&](std::size_t block, std::string& text) {
-    settings.textSink(text);
-    const int done = std::min(n, static_cast<int>((block + 1) * kSinkBlockLines));
-    if (steps) {
-      progress.step(done, outputtingLineText(done, n - done));
-    }
-    if (progress.yields()) {
-      progress.yield();
-    }
-    return true;
-  };
-  produceInOrder<std::string>(blocks, workers, kSinkBlocksPerWorker * workers, produce, consume,
-                              progress.yieldFn());
+  detail::writeLinesInOrder(
+      records.size(), progress.yieldFn(),
+      [&](std::size_t begin, std::size_t end, std::string& out) {
+        LineRenderer(widths, settings, rightFlush, n)
+            .render(records, static_cast<int>(begin), static_cast<int>(end), out, [](int) {});
+      },
+      settings.textSink,
+      [&](std::size_t written) {
+        const int done = static_cast<int>(written);
+        if (steps) {
+          progress.step(done, outputtingLineText(done, n - done));
+        }
+        if (progress.yields()) {
+          progress.yield();
+        }
+      });
   if (settings.displayInColor) {
     frame.clear();
     detail::appendRtfClosing(frame);

@@ -47,7 +47,6 @@ QueryRunResult RunQuery(TQuery& engine, const std::vector<std::string>& paths,
     ConcordanceView& view = result.view;
     ProjectHits(display.modes.left, display.modes.center, display.modes.right,
                 std::move(engine.Hits), view.rows, view.widths, sepClass, progress.yieldFn());
-    engine.Hits.clear();
     view.paneText = RenderConcordance(display.sortName, view.widths, view.rows, view.layout,
                                       display.caseSensitive, display.render, progress);
   }
