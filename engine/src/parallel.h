@@ -148,13 +148,20 @@ class ThreadGroup {
 }  // namespace detail
 
 // Runs left on another thread and right on the calling one; returns when
-// both are done, rethrowing left's exception first.
-template <typename Left, typename Right>
-void forkJoin(Left&& left, Right&& right) {
+// both are done, rethrowing left's exception first. With a yield, the
+// calling thread calls it about every 20 ms once right is done while left
+// still runs, so that a window waiting on left keeps painting.
+template <typename Left, typename Right, typename Yield>
+void forkJoin(Left&& left, Right&& right, const Yield& yield) {
   detail::ThreadGroup group(2);
   group.start(0, left);
   group.run(1, right);
-  group.join();
+  group.join(yield);
+}
+
+template <typename Left, typename Right>
+void forkJoin(Left&& left, Right&& right) {
+  forkJoin(left, right, nullptr);
 }
 
 // Calls work(part, begin, end) for parts consecutive ranges covering

@@ -504,16 +504,20 @@ Status TextFileBlocks::countBlock(std::size_t block, std::string& piece, std::si
   return Status::ok();
 }
 
-Status TextFileBlocks::countLines(unsigned workers, std::vector<std::size_t>& perBlock) const {
+Status TextFileBlocks::countLines(unsigned workers, std::vector<std::size_t>& perBlock,
+                                  const std::function<void()>& yield) const {
   perBlock.assign(m_blocks, 0);
   std::vector<Status> outcome(m_blocks);
   const unsigned parts = static_cast<unsigned>(std::clamp<std::size_t>(m_blocks, 1, workers));
-  parallelParts(m_blocks, parts, [&](unsigned, std::size_t begin, std::size_t end) {
-    std::string piece;
-    for (std::size_t block = begin; block < end; ++block) {
-      outcome[block] = countBlock(block, piece, perBlock[block]);
-    }
-  });
+  parallelParts(
+      m_blocks, parts,
+      [&](unsigned, std::size_t begin, std::size_t end) {
+        std::string piece;
+        for (std::size_t block = begin; block < end; ++block) {
+          outcome[block] = countBlock(block, piece, perBlock[block]);
+        }
+      },
+      yield);
   for (const Status& status : outcome) {
     if (!status.isOk()) {
       return status;

@@ -92,8 +92,10 @@ class TextFileBlocks {
   // The blocks of the file as it was opened: none when it was empty.
   std::size_t blockCount() const { return m_blocks; }
   // The lines of each block (perBlock[k] for block k), counted by up to
-  // workers threads side by side without holding the bytes.
-  Status countLines(unsigned workers, std::vector<std::size_t>& perBlock) const;
+  // workers threads side by side without holding the bytes; the calling
+  // thread yields (when given) while the others finish.
+  Status countLines(unsigned workers, std::vector<std::size_t>& perBlock,
+                    const std::function<void()>& yield = {}) const;
   // Replaces lines by those of block k; reuses their buffers.
   Status read(std::size_t block, TextLines& lines) const;
 

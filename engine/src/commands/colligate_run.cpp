@@ -129,7 +129,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
   // counts then drops the hits, as though it had never searched.
   const bool beside = frequenciesStale && hitsStale;
   if (beside) {
-    forkJoin([&] { makeCounts({}); }, searchNode);
+    forkJoin([&] { makeCounts({}); }, searchNode, yield);
   } else {
     makeCounts(yield);
   }

@@ -336,7 +336,7 @@ class CorpusPass {
       return true;
     }
     std::vector<std::size_t> counts;
-    if (!going(file.countLines(workers, counts))) {
+    if (!going(file.countLines(workers, counts, m_progress.yieldFn()))) {
       return false;
     }
     m_progress.range(static_cast<int>(total(counts)));
