@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "engine_threads.h"
 #include "error_report.h"
 #include "event_yield.h"
 #include "hidden_tools_file.h"
@@ -25,6 +26,7 @@ constexpr QSize kDesignClientSize(1028, 619);
 MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* parent)
     : QMainWindow(parent), m_context{prompts, m_state, programFolder, makeEventLoopYield(), this} {
   named(this, "frmMain");
+  prepareThreadsForEngineRuns();
   setWindowTitle(QString::fromLatin1(kProgramTitle));
   setWindowIcon(QIcon(velmoraLogo(64).copy(0, 0, 64, 64)));  // the mark without the name
   setFont(QFont(QStringLiteral("Tahoma"), 9));

@@ -24,7 +24,9 @@ namespace velmora {
 // produce(worker, block, result) fills a default-constructed result for
 // block on worker number worker (0 to workers - 1; workers itself is the
 // calling thread, which produces a block itself when its turn comes and no
-// worker has taken it, as when no thread could be started); consume(block,
+// worker has taken it, but only when no worker thread could be started if
+// it yields: a window's thread does not run a block's work, which cannot
+// yield); consume(block,
 // result) runs on the calling thread, in block order, and returns false to
 // stop (no later block is consumed, and workers take no new block). At most
 // window blocks past the last consumed one are produced ahead. While the
@@ -48,6 +50,7 @@ void produceInOrder(std::size_t blocks, unsigned workers, std::size_t window,
   bool stop = false;
 
   const std::thread::id caller = std::this_thread::get_id();
+  unsigned workersOnCaller = 0;  // workers that could not be started
   const auto produceSlot = [&](unsigned worker, std::size_t block) {
     Slot& slot = slots[block];
     try {
@@ -61,7 +64,8 @@ void produceInOrder(std::size_t blocks, unsigned workers, std::size_t window,
   };
   const auto work = [&](unsigned worker) {
     if (std::this_thread::get_id() == caller) {
-      return;  // a worker that could not be started: the consumer produces
+      ++workersOnCaller;  // a worker that could not be started
+      return;
     }
     for (;;) {
       std::size_t block = 0;
@@ -85,11 +89,13 @@ void produceInOrder(std::size_t blocks, unsigned workers, std::size_t window,
     }
   };
   const auto take = [&] {
+    // The workers were all started, or ran here, before the first take.
+    const bool callerProduces = !yield || workersOnCaller == workers;
     for (std::size_t block = 0; block < blocks; ++block) {
       Slot& slot = slots[block];
       {
         std::unique_lock lock(mutex);
-        if (!slot.done && claimed == block) {
+        if (callerProduces && !slot.done && claimed == block) {
           ++claimed;
           lock.unlock();
           produceSlot(workers, block);

@@ -4,6 +4,9 @@
 #include <atomic>
 #include <cstdlib>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace velmora {
 
 namespace detail {
@@ -27,7 +30,29 @@ unsigned workerBudgetFrom(const char* setting, unsigned cores) {
 
 namespace {
 std::atomic<unsigned> setBudget{0};  // 0: none set
+std::atomic<bool> background{false};
+
+// The niceness of a background worker: it still gets a fair share beside
+// other programs' work, but yields to a thread of niceness 0 at once.
+constexpr int kBackgroundNiceness = 5;
 }  // namespace
+
+namespace detail {
+
+void enterWorker() noexcept {
+  if (!background.load(std::memory_order_relaxed)) {
+    return;
+  }
+  // On Linux each thread has its own niceness, and a thread started by a
+  // worker inherits its own; a failure (a niceness already higher) leaves
+  // the thread as it is.
+  const auto thread = static_cast<id_t>(gettid());
+  if (getpriority(PRIO_PROCESS, thread) < kBackgroundNiceness) {
+    setpriority(PRIO_PROCESS, thread, kBackgroundNiceness);
+  }
+}
+
+}  // namespace detail
 
 // The one place the engine reads VELMORA_THREADS; a value that is not a
 // number from 1 leaves the default.
@@ -43,6 +68,14 @@ unsigned workerBudget() {
 void setWorkerBudget(unsigned workers) {
   setBudget.store(workers == 0 ? 0 : std::clamp(workers, 1u, kMaxWorkers),
                   std::memory_order_relaxed);
+}
+
+void setBackgroundWorkers(bool on) {
+  background.store(on, std::memory_order_relaxed);
+}
+
+bool backgroundWorkers() {
+  return background.load(std::memory_order_relaxed);
 }
 
 }  // namespace velmora

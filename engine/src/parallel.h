@@ -61,10 +61,18 @@ inline int parallelSortDepth(std::size_t items) {
 
 namespace detail {
 
+// Called first on every thread the engine starts: with background workers
+// set (worker_budget.h), lowers the thread's scheduling priority.
+void enterWorker() noexcept;
+
 // Threads started for one parallel step. Each runs its task under a catch
 // that keeps the task's exception in the task's slot; join() waits for all
 // of them and rethrows the first kept exception by slot. The destructor
 // joins too, so no way out leaves a joinable thread.
+//
+// Any thread of the group may start more of its threads (parallelParts has
+// one start the rest), so the group counts its tasks rather than reading
+// its list of threads while they may still be added to.
 class ThreadGroup {
  public:
   explicit ThreadGroup(std::size_t slots) : m_errors(slots) { m_threads.reserve(slots); }
@@ -73,18 +81,24 @@ class ThreadGroup {
   ~ThreadGroup() { joinAll(); }
 
   // Runs a copy of task for slot on a new thread, or task itself here when
-  // no thread can be started.
+  // no thread can be started. At most one start per slot.
   template <typename Task>
   void start(std::size_t slot, Task& task) noexcept {
+    {
+      std::lock_guard lock(m_mutex);
+      ++m_started;
+    }
     try {
-      m_threads.emplace_back([this, slot, task]() mutable {
+      std::thread thread([this, slot, task]() mutable {
+        enterWorker();
         run(slot, task);
-        std::lock_guard lock(m_mutex);
-        ++m_finished;
-        m_changed.notify_all();
+        finishOne();
       });
+      std::lock_guard lock(m_mutex);
+      m_threads.push_back(std::move(thread));  // within the reserved slots: no throw
     } catch (...) {
       run(slot, task);
+      finishOne();
     }
   }
 
@@ -117,12 +131,21 @@ class ThreadGroup {
   void join() { join(nullptr); }
 
  private:
+  // Every task started has finished: no thread is still being added.
+  bool allFinished() const { return m_finished == m_started; }
+
+  void finishOne() noexcept {
+    std::lock_guard lock(m_mutex);
+    ++m_finished;
+    m_changed.notify_all();
+  }
+
   template <typename Yield>
   void waitYielding(const Yield& yield) {
     if (yield) {
       std::unique_lock lock(m_mutex);
-      while (!m_changed.wait_for(lock, std::chrono::milliseconds(20),
-                                 [&] { return m_finished == m_threads.size(); })) {
+      while (
+          !m_changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return allFinished(); })) {
         lock.unlock();
         yield();
         lock.lock();
@@ -131,6 +154,10 @@ class ThreadGroup {
   }
 
   void joinAll() noexcept {
+    {
+      std::unique_lock lock(m_mutex);
+      m_changed.wait(lock, [&] { return allFinished(); });
+    }
     for (std::thread& thread : m_threads) {
       if (thread.joinable()) {
         thread.join();
@@ -139,10 +166,11 @@ class ThreadGroup {
   }
 
   std::vector<std::exception_ptr> m_errors;
-  std::vector<std::thread> m_threads;
+  std::vector<std::thread> m_threads;  // under m_mutex while tasks run
   std::mutex m_mutex;
   std::condition_variable m_changed;
-  std::size_t m_finished = 0;  // threads whose task is done; under m_mutex
+  std::size_t m_started = 0;   // tasks handed to start(); under m_mutex
+  std::size_t m_finished = 0;  // of those, the tasks done; under m_mutex
 };
 
 }  // namespace detail
@@ -183,10 +211,19 @@ void parallelParts(std::size_t count, unsigned parts, Work&& work, const Yield& 
     void operator()() const { (*work)(part, begin, end); }
   };
   detail::ThreadGroup group(parts);
-  for (unsigned part = 1; part < parts; ++part) {
-    Part task{&work, part, bound(part), bound(part + 1)};
-    group.start(part, task);
-  }
+  // The calling thread starts one thread, and that one starts the others.
+  // Starting a thread maps its stack, and while other workers map and
+  // unmap memory each start can wait tens of milliseconds for the
+  // process's memory lock: a window's thread must not wait for all of them.
+  const auto startRest = [&] {
+    for (unsigned part = 2; part < parts; ++part) {
+      Part task{&work, part, bound(part), bound(part + 1)};
+      group.start(part, task);
+    }
+    Part second{&work, 1u, bound(1), bound(2)};
+    group.run(1, second);
+  };
+  group.start(1, startRest);
   Part first{&work, 0u, 0, bound(1)};
   group.run(0, first);
   group.join(yield);

@@ -4,14 +4,25 @@
 // but resident memory, step after step.
 #pragma once
 
-#include <sys/mman.h>
-
 #include <cstddef>
 #include <memory>
 #include <new>
 #include <vector>
 
 namespace velmora {
+
+namespace detail {
+// Pages for a block of bytes, and their return. A few blocks given back are
+// kept for the next take of the same size (at most kKeptPagesBytes in all):
+// a step that makes and drops a block per part of its input then maps and
+// unmaps nothing in the steady state. Mapping and unmapping take the
+// process's memory lock, which every thread's mapping waits for, and each
+// unmapping interrupts every core that runs one of the process's threads.
+void* takeMappedPages(std::size_t bytes);  // throws std::bad_alloc
+void giveMappedPages(void* pages, std::size_t bytes) noexcept;
+std::size_t keptMappedBytes();  // the blocks kept now
+inline constexpr std::size_t kKeptPagesBytes = std::size_t{32} << 20;
+}  // namespace detail
 
 template <typename T>
 struct MappedAllocator {
@@ -29,12 +40,7 @@ struct MappedAllocator {
     if (bytes < kMappedFrom) {
       return std::allocator<T>().allocate(n);
     }
-    void* pages =
-        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pages == MAP_FAILED) {
-      throw std::bad_alloc();
-    }
-    return static_cast<T*>(pages);
+    return static_cast<T*>(detail::takeMappedPages(bytes));
   }
 
   void deallocate(T* block, std::size_t n) {
@@ -42,7 +48,7 @@ struct MappedAllocator {
     if (bytes < kMappedFrom) {
       std::allocator<T>().deallocate(block, n);
     } else {
-      ::munmap(block, bytes);
+      detail::giveMappedPages(block, bytes);
     }
   }
 

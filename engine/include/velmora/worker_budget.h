@@ -14,4 +14,12 @@ unsigned workerBudget();
 // to the default); call it before any work starts.
 void setWorkerBudget(unsigned workers);
 
+// With background workers on, every thread the engine starts runs at a
+// lower scheduling priority than the thread that started the engine: a
+// window that paints and answers while its steps run on every core keeps
+// the time it asks for, ahead of the workers. Off by default; a front end
+// sets it once, before any work starts.
+void setBackgroundWorkers(bool background);
+bool backgroundWorkers();
+
 }  // namespace velmora
