@@ -69,25 +69,44 @@ struct FormTally {
     first[id] = std::min(first[id], place);
     ++counts[id];
   }
+
+  // Adds other's forms and counts to these; other is let go.
+  void join(FormTally&& other) {
+    for (uint32_t k = 0; k < other.forms.formCount(); ++k) {
+      const uint32_t id = forms.addForm(other.forms.form(k));
+      if (id == counts.size()) {
+        first.push_back(other.first[k]);
+        counts.push_back(0);
+      }
+      first[id] = std::min(first[id], other.first[k]);
+      counts[id] += other.counts[k];
+    }
+    other = FormTally();
+  }
 };
 
 // Adds the forms of the workers' tallies to tokens and their counts to
 // formCounts and counted, the forms new there numbered as they first occur.
 void joinTallies(std::vector<FormTally>& tallies, TokenList& tokens,
                  std::vector<int64_t>& formCounts, std::size_t& counted) {
-  FormTally joined;
-  for (FormTally& tally : tallies) {
-    for (uint32_t k = 0; k < tally.forms.formCount(); ++k) {
-      const uint32_t id = joined.forms.addForm(tally.forms.form(k));
-      if (id == joined.counts.size()) {
-        joined.first.push_back(tally.first[k]);
-        joined.counts.push_back(0);
-      }
-      joined.first[id] = std::min(joined.first[id], tally.first[k]);
-      joined.counts[id] += tally.counts[k];
-    }
-    tally = FormTally();
+  // In pairs, the pairs of each round side by side: each form's first place
+  // is the least of its places and its count the sum, whatever the order.
+  std::size_t left = tallies.size();
+  while (left > 1) {
+    const std::size_t half = left / 2;
+    const std::size_t kept = left - half;
+    parallelParts(half, static_cast<unsigned>(half),
+                  [&](unsigned, std::size_t begin, std::size_t end) {
+                    for (std::size_t pair = begin; pair < end; ++pair) {
+                      tallies[pair].join(std::move(tallies[kept + pair]));
+                    }
+                  });
+    left = kept;
   }
+  if (tallies.empty()) {
+    return;
+  }
+  const FormTally& joined = tallies[0];
   std::vector<uint32_t> byFirst(joined.counts.size());
   std::iota(byFirst.begin(), byFirst.end(), 0u);
   std::sort(byFirst.begin(), byFirst.end(),
@@ -100,6 +119,7 @@ void joinTallies(std::vector<FormTally>& tallies, TokenList& tokens,
     formCounts[form] += joined.counts[id];
     counted += static_cast<std::size_t>(joined.counts[id]);
   }
+  tallies.clear();
 }
 
 // Blocks of a corpus file counted at once: about this many bytes each, so
