@@ -51,14 +51,11 @@ void forEachCorpusToken(std::string_view line, bool raw, EntryList& clusters,
 
 // The forms one worker met with while counting blocks of a corpus, each
 // with its occurrences and the place (block, then token) where it first
-// occurred; and the worker's scratch.
+// occurred.
 struct FormTally {
   TokenList forms;
   std::vector<uint64_t> first;  // per form
   std::vector<int64_t> counts;  // per form
-  TextLines lines;
-  EntryList clusters;
-  std::string normalised;
 
   void add(std::string_view token, uint64_t place) {
     const uint32_t id = forms.addForm(token);
@@ -125,6 +122,10 @@ void joinTallies(std::vector<FormTally>& tallies, TokenList& tokens,
 // Blocks of a corpus file counted at once: about this many bytes each, so
 // that counting a file holds a few blocks of it, never the whole.
 constexpr std::size_t kCountBlockBytes = std::size_t{1} << 20;
+// Blocks per worker in a round of counting: the forms new in a round are
+// counted in the workers' own tallies, those known before it in one list
+// that every worker reads.
+constexpr std::size_t kCountRoundBlocksPerWorker = 4;
 
 // The whole text as a decimal integer, or false.
 bool parseInteger(std::string_view text, int64_t& value) {
@@ -357,59 +358,92 @@ Status TStat::LoadCorpusFiles(const std::vector<std::string>& fileNames, const Y
 }
 
 Status TStat::LoadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield) {
-  // Each file is read and counted block by block on every worker, each
-  // worker into its own tally of the forms it meets with where each first
-  // occurs; the tallies are then joined, and the forms numbered in the
-  // order they first occur in the corpus, as when it is read whole.
+  // Each file is read and counted block by block on every worker, in
+  // rounds of blocks. In a round the workers only read the forms known
+  // before it: a known form is counted by its number, any other in the
+  // worker's tally with the place where it first occurs. Between rounds
+  // the tallies join the known forms, numbered in the order they first
+  // occur, so that the forms are numbered as when the corpus is read whole.
   const bool raw = !isTagged(Separator);
   const unsigned workers = workerBudget();
-  std::vector<FormTally> tallies(workers + 1);  // the last one: the calling thread's
-  uint64_t blocksBefore = 0;                    // of the files before
+  struct Worker {
+    std::vector<int64_t> known;  // per known form
+    TextLines lines;
+    EntryList clusters;
+    std::string normalised;
+  };
+  std::vector<Worker> own(workers + 1);  // the last one: the calling thread's
+  std::vector<FormTally> tallies(workers + 1);
+  const std::size_t round = kCountRoundBlocksPerWorker * workers;
+  uint64_t blocksBefore = 0;  // of the files before
+  Status status = Status::ok();
   for (const std::string& fileName : fileNames) {
     TextFileBlocks file;
-    if (Status status = file.open(fileName, activeCodePage(), kCountBlockBytes); !status.isOk()) {
-      return status;
+    status = file.open(fileName, activeCodePage(), kCountBlockBytes);
+    if (!status.isOk()) {
+      break;
     }
-    const auto produce = [&](unsigned worker, std::size_t block, Status& status) {
-      FormTally& tally = tallies[worker];
-      status = file.read(block, tally.lines);
-      if (!status.isOk()) {
-        return;
+    for (std::size_t first = 0; first < file.blockCount() && status.isOk(); first += round) {
+      const std::size_t blocks = std::min(round, file.blockCount() - first);
+      for (Worker& worker : own) {
+        worker.known.resize(Tokens.formCount(), 0);
       }
-      uint64_t place = (blocksBefore + block) << 32;
-      for (std::size_t i = 0; i < tally.lines.size(); ++i) {
-        forEachCorpusToken(tally.lines[i], raw, tally.clusters, tally.normalised,
-                           [&](std::string_view token) { tally.add(token, place++); });
-      }
-    };
-    Status status = Status::ok();
-    const auto consume = [&](std::size_t, Status& read) {
-      status = read;
-      return status.isOk();
-    };
-    if (workers > 1 && file.blockCount() > 1) {
-      produceInOrder<Status>(file.blockCount(), workers, 2 * std::size_t{workers}, produce, consume,
-                             yield);
-    } else {
-      // One block or one worker: beside the calling thread, which yields.
-      runWhileYielding(yield ? kParallelMinimum : 0, yield, [&] {
-        for (std::size_t block = 0; block < file.blockCount(); ++block) {
-          Status read;
-          produce(workers, block, read);
-          if (!consume(block, read)) {
-            return;
-          }
+      const auto produce = [&](unsigned w, std::size_t k, Status& read) {
+        Worker& worker = own[w];
+        FormTally& tally = tallies[w];
+        read = file.read(first + k, worker.lines);
+        if (!read.isOk()) {
+          return;
         }
-      });
+        uint64_t place = (blocksBefore + first + k) << 32;
+        for (std::size_t i = 0; i < worker.lines.size(); ++i) {
+          forEachCorpusToken(worker.lines[i], raw, worker.clusters, worker.normalised,
+                             [&](std::string_view token) {
+                               const uint32_t id = Tokens.find(token);
+                               if (id != TokenList::kNoForm) {
+                                 ++worker.known[id];
+                               } else {
+                                 tally.add(token, place);
+                               }
+                               ++place;
+                             });
+        }
+      };
+      const auto consume = [&](std::size_t, Status& read) {
+        status = read;
+        return status.isOk();
+      };
+      if (workers > 1 && blocks > 1) {
+        produceInOrder<Status>(blocks, workers, 2 * std::size_t{workers}, produce, consume, yield);
+      } else {
+        // One block or one worker: beside the calling thread, which yields.
+        runWhileYielding(yield ? kParallelMinimum : 0, yield, [&] {
+          for (std::size_t k = 0; k < blocks; ++k) {
+            Status read;
+            produce(workers, k, read);
+            if (!consume(k, read)) {
+              return;
+            }
+          }
+        });
+      }
+      runWhileYielding(yield ? kParallelMinimum : 0, yield,
+                       [&] { joinTallies(tallies, Tokens, FormCounts, CountedTokens); });
+      tallies.resize(workers + 1);
     }
     if (!status.isOk()) {
-      return status;
+      break;
     }
     blocksBefore += file.blockCount();
   }
-  runWhileYielding(yield ? kParallelMinimum : 0, yield,
-                   [&] { joinTallies(tallies, Tokens, FormCounts, CountedTokens); });
-  return Status::ok();
+  FormCounts.resize(Tokens.formCount(), 0);
+  for (const Worker& worker : own) {
+    for (std::size_t id = 0; id < worker.known.size(); ++id) {
+      FormCounts[id] += worker.known[id];
+      CountedTokens += static_cast<std::size_t>(worker.known[id]);
+    }
+  }
+  return status;
 }
 
 Status TStat::loadFiles(const std::vector<std::string>& fileNames, const YieldFn& yield) {
