@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "parallel.h"
 #include "velmora/text.h"
@@ -185,32 +186,89 @@ void CollocateSlots::finish() {
   // The shards' numbers become the whole's, the tokens numbered in the
   // order they first occur: hit by hit, left slots then right slots.
   CutTokens& cut = *m_cutTokens;
+  constexpr uint32_t kShardMask = CutTokens::kShards - 1;
   std::array<std::size_t, CutTokens::kShards> firstOfShard{};
   std::size_t distinct = 0;
   for (uint32_t shard = 0; shard < CutTokens::kShards; ++shard) {
     firstOfShard[shard] = distinct;
     distinct += cut.shards[shard].tokens.formCount();
   }
+  const auto dense = [&](uint32_t id) {
+    return firstOfShard[id & kShardMask] + (id >> CutTokens::kShardBits);
+  };
+  const auto formOf = [&](uint32_t id) {
+    return cut.shards[id & kShardMask].tokens.form(id >> CutTokens::kShardBits);
+  };
+  const std::size_t width = stride();
+  const unsigned parts = workerCount(m_hitCount);
   constexpr uint32_t kUnseen = UINT32_MAX;
   std::vector<uint32_t> whole(distinct, kUnseen);
-  const std::size_t width = stride();
-  for (std::size_t page = 0; page < m_pages.size(); ++page) {
-    const std::size_t rows = std::min(kPageRows, m_hitCount - page * kPageRows);
-    uint32_t* ids = m_pages[page].get();
-    for (std::size_t k = 0; k < rows * width; ++k) {
-      const uint32_t id = ids[k];
-      if (id == kNoCollocate) {
-        continue;
+  if (parts <= 1 || distinct * parts > m_hitCount * width) {
+    for (std::size_t h = 0; h < m_hitCount; ++h) {
+      uint32_t* row = rowToWrite(h);
+      for (std::size_t k = 0; k < width; ++k) {
+        if (row[k] == kNoCollocate) {
+          continue;
+        }
+        uint32_t& number = whole[dense(row[k])];
+        if (number == kUnseen) {
+          number = m_tokens.addForm(formOf(row[k]));
+        }
+        row[k] = number;
       }
-      const uint32_t shard = id & (CutTokens::kShards - 1);
-      const uint32_t inShard = id >> CutTokens::kShardBits;
-      uint32_t& number = whole[firstOfShard[shard] + inShard];
-      if (number == kUnseen) {
-        number = m_tokens.addForm(cut.shards[shard].tokens.form(inShard));
+    }
+    m_cutTokens.reset();
+    return;
+  }
+  // Side by side (when the tokens are few beside the slots): where each
+  // token first occurs in each part of the hits, the first part's place
+  // being the least; then the tokens in that order, and the slots renumbered.
+  constexpr uint64_t kNever = UINT64_MAX;
+  std::vector<std::vector<uint64_t>> partFirst(parts);
+  parallelParts(m_hitCount, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    std::vector<uint64_t>& first = partFirst[part];
+    first.assign(distinct, kNever);
+    for (std::size_t h = begin; h < end; ++h) {
+      const uint32_t* row = rowToWrite(h);
+      for (std::size_t k = 0; k < width; ++k) {
+        if (row[k] != kNoCollocate) {
+          uint64_t& place = first[dense(row[k])];
+          if (place == kNever) {
+            place = h * width + k;
+          }
+        }
       }
-      ids[k] = number;
+    }
+  });
+  std::vector<std::pair<uint64_t, uint32_t>> byPlace;  // the first place of each token, its id
+  byPlace.reserve(distinct);
+  for (uint32_t shard = 0; shard < CutTokens::kShards; ++shard) {
+    const std::size_t count = cut.shards[shard].tokens.formCount();
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t d = firstOfShard[shard] + i;
+      for (const std::vector<uint64_t>& first : partFirst) {
+        if (first[d] != kNever) {
+          byPlace.emplace_back(first[d], static_cast<uint32_t>(i << CutTokens::kShardBits) | shard);
+          break;
+        }
+      }
     }
   }
+  partFirst = {};
+  std::sort(byPlace.begin(), byPlace.end());
+  for (const auto& [place, id] : byPlace) {
+    whole[dense(id)] = m_tokens.addForm(formOf(id));
+  }
+  parallelParts(m_hitCount, parts, [&](unsigned, std::size_t begin, std::size_t end) {
+    for (std::size_t h = begin; h < end; ++h) {
+      uint32_t* row = rowToWrite(h);
+      for (std::size_t k = 0; k < width; ++k) {
+        if (row[k] != kNoCollocate) {
+          row[k] = whole[dense(row[k])];
+        }
+      }
+    }
+  });
   m_cutTokens.reset();
 }
 
