@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 
 #include "collocate_grouping.h"
+#include "ordered_blocks.h"
 #include "parallel.h"
 #include "velmora/clusters.h"
 #include "velmora/collation.h"
@@ -23,6 +25,107 @@ constexpr std::size_t kMaxTagPart = 255;
 bool isTagged(const std::string& separator) {
   return !trimView(separator).empty();
 }
+
+// Calls take(token) for every token of a corpus line as the loading cuts
+// it: the line trimmed, a header line ("<") skipped, a raw line normalised,
+// the tokens those of its clusters of one token. clusters and normalised
+// are the caller's scratch.
+template <typename Take>
+void forEachCorpusToken(std::string_view line, bool raw, EntryList& clusters,
+                        std::string& normalised, Take&& take) {
+  line = trimView(line);
+  if (!line.empty() && line.front() == '<') {
+    return;
+  }
+  if (raw) {
+    normalised = TDisplay::NormalizeRaw(line);
+    line = normalised;
+  }
+  clusters.clear();
+  TDisplay::CollectClusters(line, 1, clusters);
+  for (std::size_t k = 0; k < clusters.size(); ++k) {
+    const std::string_view entry = clusters[k];  // a blank, the token, a blank
+    take(entry.size() >= 2 ? entry.substr(1, entry.size() - 2) : trimView(entry));
+  }
+}
+
+// The forms one worker met with while counting blocks of a corpus, each
+// with its occurrences and the place (block, then token) where it first
+// occurred.
+struct FormTally {
+  TokenList forms;
+  std::vector<uint64_t> first;  // per form
+  std::vector<int64_t> counts;  // per form
+
+  void add(std::string_view token, uint64_t place) {
+    const uint32_t id = forms.addForm(token);
+    if (id == counts.size()) {
+      first.push_back(place);
+      counts.push_back(0);
+    }
+    first[id] = std::min(first[id], place);
+    ++counts[id];
+  }
+
+  // Adds other's forms and counts to these; other is let go.
+  void join(FormTally&& other) {
+    for (uint32_t k = 0; k < other.forms.formCount(); ++k) {
+      const uint32_t id = forms.addForm(other.forms.form(k));
+      if (id == counts.size()) {
+        first.push_back(other.first[k]);
+        counts.push_back(0);
+      }
+      first[id] = std::min(first[id], other.first[k]);
+      counts[id] += other.counts[k];
+    }
+    other = FormTally();
+  }
+};
+
+// Adds the forms of the workers' tallies to tokens and their counts to
+// formCounts and counted, the forms new there numbered as they first occur.
+void joinTallies(std::vector<FormTally>& tallies, TokenList& tokens,
+                 std::vector<int64_t>& formCounts, std::size_t& counted) {
+  // In pairs, the pairs of each round side by side: each form's first place
+  // is the least of its places and its count the sum, whatever the order.
+  std::size_t left = tallies.size();
+  while (left > 1) {
+    const std::size_t half = left / 2;
+    const std::size_t kept = left - half;
+    parallelParts(half, static_cast<unsigned>(half),
+                  [&](unsigned, std::size_t begin, std::size_t end) {
+                    for (std::size_t pair = begin; pair < end; ++pair) {
+                      tallies[pair].join(std::move(tallies[kept + pair]));
+                    }
+                  });
+    left = kept;
+  }
+  if (tallies.empty()) {
+    return;
+  }
+  const FormTally& joined = tallies[0];
+  std::vector<uint32_t> byFirst(joined.counts.size());
+  std::iota(byFirst.begin(), byFirst.end(), 0u);
+  std::sort(byFirst.begin(), byFirst.end(),
+            [&](uint32_t a, uint32_t b) { return joined.first[a] < joined.first[b]; });
+  for (const uint32_t id : byFirst) {
+    const uint32_t form = tokens.addForm(joined.forms.form(id));
+    if (form >= formCounts.size()) {
+      formCounts.resize(form + std::size_t{1}, 0);
+    }
+    formCounts[form] += joined.counts[id];
+    counted += static_cast<std::size_t>(joined.counts[id]);
+  }
+  tallies.clear();
+}
+
+// Blocks of a corpus file counted at once: about this many bytes each, so
+// that counting a file holds a few blocks of it, never the whole.
+constexpr std::size_t kCountBlockBytes = std::size_t{1} << 20;
+// Blocks per worker in a round of counting: the forms new in a round are
+// counted in the workers' own tallies, those known before it in one list
+// that every worker reads.
+constexpr std::size_t kCountRoundBlocksPerWorker = 4;
 
 // The whole text as a decimal integer, or false.
 bool parseInteger(std::string_view text, int64_t& value) {
@@ -251,26 +354,105 @@ Status TStat::LoadCorpusFile(const std::string& fileName, const YieldFn& yield) 
 }
 
 Status TStat::LoadCorpusFiles(const std::vector<std::string>& fileNames, const YieldFn& yield) {
-  return loadFiles(fileNames, false, yield);
+  return loadFiles(fileNames, yield);
 }
 
 Status TStat::LoadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield) {
-  return loadFiles(fileNames, true, yield);
+  // Each file is read and counted block by block on every worker, in
+  // rounds of blocks. In a round the workers only read the forms known
+  // before it: a known form is counted by its number, any other in the
+  // worker's tally with the place where it first occurs. Between rounds
+  // the tallies join the known forms, numbered in the order they first
+  // occur, so that the forms are numbered as when the corpus is read whole.
+  const bool raw = !isTagged(Separator);
+  const unsigned workers = workerBudget();
+  struct Worker {
+    std::vector<int64_t> known;  // per known form
+    TextLines lines;
+    EntryList clusters;
+    std::string normalised;
+  };
+  std::vector<Worker> own(workers + 1);  // the last one: the calling thread's
+  std::vector<FormTally> tallies(workers + 1);
+  const std::size_t round = kCountRoundBlocksPerWorker * workers;
+  uint64_t blocksBefore = 0;  // of the files before
+  Status status = Status::ok();
+  for (const std::string& fileName : fileNames) {
+    TextFileBlocks file;
+    status = file.open(fileName, activeCodePage(), kCountBlockBytes);
+    if (!status.isOk()) {
+      break;
+    }
+    for (std::size_t first = 0; first < file.blockCount() && status.isOk(); first += round) {
+      const std::size_t blocks = std::min(round, file.blockCount() - first);
+      for (Worker& worker : own) {
+        worker.known.resize(Tokens.formCount(), 0);
+      }
+      const auto produce = [&](unsigned w, std::size_t k, Status& read) {
+        Worker& worker = own[w];
+        FormTally& tally = tallies[w];
+        read = file.read(first + k, worker.lines);
+        if (!read.isOk()) {
+          return;
+        }
+        uint64_t place = (blocksBefore + first + k) << 32;
+        for (std::size_t i = 0; i < worker.lines.size(); ++i) {
+          forEachCorpusToken(worker.lines[i], raw, worker.clusters, worker.normalised,
+                             [&](std::string_view token) {
+                               const uint32_t id = Tokens.find(token);
+                               if (id != TokenList::kNoForm) {
+                                 ++worker.known[id];
+                               } else {
+                                 tally.add(token, place);
+                               }
+                               ++place;
+                             });
+        }
+      };
+      const auto consume = [&](std::size_t, Status& read) {
+        status = read;
+        return status.isOk();
+      };
+      if (workers > 1 && blocks > 1) {
+        produceInOrder<Status>(blocks, workers, 2 * std::size_t{workers}, produce, consume, yield);
+      } else {
+        // One block or one worker: beside the calling thread, which yields.
+        runWhileYielding(yield ? kParallelMinimum : 0, yield, [&] {
+          for (std::size_t k = 0; k < blocks; ++k) {
+            Status read;
+            produce(workers, k, read);
+            if (!consume(k, read)) {
+              return;
+            }
+          }
+        });
+      }
+      runWhileYielding(yield ? kParallelMinimum : 0, yield,
+                       [&] { joinTallies(tallies, Tokens, FormCounts, CountedTokens); });
+      tallies.resize(workers + 1);
+    }
+    if (!status.isOk()) {
+      break;
+    }
+    blocksBefore += file.blockCount();
+  }
+  FormCounts.resize(Tokens.formCount(), 0);
+  for (const Worker& worker : own) {
+    for (std::size_t id = 0; id < worker.known.size(); ++id) {
+      FormCounts[id] += worker.known[id];
+      CountedTokens += static_cast<std::size_t>(worker.known[id]);
+    }
+  }
+  return status;
 }
 
-Status TStat::loadFiles(const std::vector<std::string>& fileNames, bool countOnly,
-                        const YieldFn& yield) {
+Status TStat::loadFiles(const std::vector<std::string>& fileNames, const YieldFn& yield) {
   // Reading a file cannot yield, and the reads overlap the cutting: each
   // step runs beside the calling thread, which keeps yielding meanwhile.
   const auto beside = [&](const auto& task) {
     runWhileYielding(yield ? kParallelMinimum : 0, yield, task);
   };
-  const auto cut = [&] {
-    appendTokensOf(FileLines);
-    if (countOnly) {
-      countOccurrences();
-    }
-  };
+  const auto cut = [&] { appendTokensOf(FileLines); };
   TextLines next;
   Status status = Status::ok();
   if (!fileNames.empty()) {
@@ -319,26 +501,13 @@ void TStat::appendTokensOf(TextLines& lines) {
     EntryList clusters;
     std::string normalised;
     for (std::size_t i = begin; i < end; ++i) {
-      std::string_view line = trimView(lines[i]);
-      if (!line.empty() && line.front() == '<') {
-        continue;
-      }
-      if (raw) {
-        normalised = TDisplay::NormalizeRaw(line);
-        line = normalised;
-      }
-      clusters.clear();
-      TDisplay::CollectClusters(line, 1, clusters);
-      for (std::size_t k = 0; k < clusters.size(); ++k) {
-        const std::string_view entry = clusters[k];  // a blank, the token, a blank
-        const std::string_view token =
-            entry.size() >= 2 ? entry.substr(1, entry.size() - 2) : trimView(entry);
+      forEachCorpusToken(lines[i], raw, clusters, normalised, [&](std::string_view token) {
         if (parts == 1) {
           Tokens.add(token);
         } else {
           tokens.add(Tokens, token);
         }
-      }
+      });
     }
   });
   lines.clear();  // before the numbers are joined, which take as much again
@@ -354,30 +523,6 @@ void TStat::appendTokensOf(TextLines& lines) {
 void TStat::BuildFrequencies(bool ignoreCase, const YieldFn& yield) {
   // The tables are filled beside the calling thread, which yields meanwhile.
   runWhileYielding(yield ? kParallelMinimum : 0, yield, [&] { buildFrequencies(ignoreCase); });
-}
-
-void TStat::countOccurrences() {
-  const std::size_t count = Tokens.size();
-  const std::size_t forms = Tokens.formCount();
-  const unsigned parts = workerCount(count);
-  std::vector<std::vector<uint32_t>> partCounts(parts);
-  parallelParts(count, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
-    std::vector<uint32_t>& counts = partCounts[part];
-    counts.assign(forms, 0);
-    for (std::size_t i = begin; i < end; ++i) {
-      ++counts[Tokens.formOf(i)];
-    }
-  });
-  FormCounts.resize(forms, 0);
-  parallelFor(forms, [&](std::size_t begin, std::size_t end) {
-    for (const std::vector<uint32_t>& counts : partCounts) {
-      for (std::size_t id = begin; id < end; ++id) {
-        FormCounts[id] += counts[id];
-      }
-    }
-  });
-  CountedTokens += count;
-  Tokens.clearOccurrences();
 }
 
 void TStat::buildFrequencies(bool ignoreCase) {
@@ -508,9 +653,9 @@ void TStat::CollectCollocates(const TWordMatrix& wordMatrix, int leftSpan, int r
       leftSpan, rightSpan, ignoreCase, modes, yield);
 }
 
-void TStat::CollectCollocatesOfHits(const HitList& hits, int leftWidth, int leftSpan,
-                                    int rightSpan, bool ignoreCase, CollocateModes modes,
-                                    const YieldFn& yield, const YieldFn& hitsRead) {
+void TStat::CollectCollocatesOfHits(const HitList& hits, int leftWidth, int leftSpan, int rightSpan,
+                                    bool ignoreCase, CollocateModes modes, const YieldFn& yield,
+                                    const YieldFn& hitsRead) {
   CollocateSlots slots;
   slots.build(hits, leftWidth, leftSpan, rightSpan, yield);
   if (hitsRead) {

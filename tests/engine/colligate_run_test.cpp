@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "temp_dir.h"
+#include "velmora/worker_budget.h"
 
 namespace velmora {
 namespace {
@@ -190,6 +193,129 @@ TEST_F(ColligateRunTest, UnreadableFileFailsAndIsReadAgainNextTime) {
   EXPECT_EQ(again.end, ColligateEnd::kTable);
   EXPECT_EQ(stages(again), "ABC");
   EXPECT_EQ(m_stats.Counts.N, 17 + 7);
+}
+
+// A corpus of one file of several blocks (above 1 MiB) and a few small
+// ones, in which "make" is frequent and its contexts vary in case.
+class StreamedColligateTest : public ::testing::Test {
+ protected:
+  StreamedColligateTest() {
+    const char* const words[] = {"make_VV0",  "Make_VV0", "the_AT",   "The_AT", "cake_NN1",
+                                 "tea_NN1",   "and_CC",   "we_PPIS2", "a_AT1",  "x#y_NN1",
+                                 "noise_NN1", "._.",      "MAKE_NN1", "it_PPH1"};
+    std::mt19937 random(11);
+    for (int file = 0; file < 4; ++file) {
+      std::string text = "<text>\n";
+      const int lines = file == 1 ? 90000 : 300 * (file + 1);
+      for (int line = 0; line < lines; ++line) {
+        const int count = 1 + static_cast<int>(random() % 12);
+        for (int w = 0; w < count; ++w) {
+          text += (w == 0 ? "" : " ") + std::string(words[random() % std::size(words)]);
+        }
+        text += line % 5 == 0 ? "\r\n" : "\n";
+      }
+      m_files.push_back("f" + std::to_string(file) + ".txt");
+      m_dir.write(m_files.back(), text);
+    }
+  }
+
+  ColligateSettings settings() const {
+    ColligateSettings s;
+    s.corpusFolder = m_dir.path();
+    s.checkedFiles = m_files;
+    s.separatorClass = "[_]";
+    s.node = "make";
+    s.leftSpan = 5;
+    s.rightSpan = 5;
+    return s;
+  }
+
+  static ColligateRunResult runOnce(const ColligateSettings& s, bool keepHits) {
+    TStat stats;
+    TQuery engine;
+    ColligateCommand command(stats, engine);
+    ColligateSettings once = s;
+    once.keepHits = keepHits;
+    ColligateRunResult result = command.run(once);
+    if (!keepHits) {
+      EXPECT_TRUE(engine.Hits.empty());
+    }
+    return result;
+  }
+
+  testing::TempDir m_dir;
+  std::vector<std::string> m_files;
+};
+
+// A run that keeps no hits cuts the slots of each block of hits as it is
+// found: the same rows and label as a run that keeps them, whatever the
+// workers, spans, widths and case rule.
+TEST_F(StreamedColligateTest, RunsThatKeepNoHitsGiveTheTablesOfTheKeptHits) {
+  struct Case {
+    const char* what;
+    void (*change)(ColligateSettings&);
+    // Beyond its width a left slot is empty: "" has no frequency and ends
+    // the rows at once.
+    bool noRows = false;
+  };
+  const Case cases[] = {
+      {"spans 5/5", [](ColligateSettings&) {}},
+      {"spans 2/4, case",
+       [](ColligateSettings& s) {
+         s.leftSpan = 2;
+         s.rightSpan = 4;
+         s.caseSensitive = true;
+       }},
+      {"left span beyond its width",
+       [](ColligateSettings& s) {
+         s.leftRangeNum = 2;
+         s.leftSpan = 4;
+         s.rightSpan = 0;
+       },
+       true},
+      {"POS node, BOTH",
+       [](ColligateSettings& s) {
+         s.nodeMode = "POS";
+         s.node = "AT";
+         s.collMode = "BOTH";
+         s.leftRangeNum = 15;
+         s.rightRangeNum = 15;
+         s.leftSpan = 15;
+         s.rightSpan = 1;
+       }},
+  };
+  for (const Case& c : cases) {
+    ColligateSettings s = settings();
+    c.change(s);
+    const ColligateRunResult kept = runOnce(s, true);
+    ASSERT_EQ(kept.end, ColligateEnd::kTable) << c.what;
+    ASSERT_EQ(kept.rows.empty(), c.noRows) << c.what;
+    for (const unsigned workers : {1u, 2u, 7u}) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", " << workers << " workers");
+      setWorkerBudget(workers);
+      const ColligateRunResult streamed = runOnce(s, false);
+      setWorkerBudget(0);
+      EXPECT_EQ(streamed.end, ColligateEnd::kTable);
+      EXPECT_EQ(streamed.rows, kept.rows);
+      EXPECT_EQ(streamed.infoText, kept.infoText);
+    }
+  }
+}
+
+TEST_F(StreamedColligateTest, RunsThatKeepNoHitsEndEarlyAsTheKeptOnes) {
+  ColligateSettings none = settings();
+  none.node = "nothing";
+  EXPECT_EQ(runOnce(none, false).end, ColligateEnd::kNoHits);
+  ColligateSettings broken = settings();
+  broken.node = "make(";
+  const ColligateRunResult invalid = runOnce(broken, false);
+  EXPECT_EQ(invalid.end, ColligateEnd::kNoHits);
+  EXPECT_TRUE(invalid.patternInvalid);
+  ColligateSettings gone = settings();
+  gone.checkedFiles.insert(gone.checkedFiles.begin() + 2, "gone.txt");
+  const ColligateRunResult failed = runOnce(gone, false);
+  EXPECT_EQ(failed.end, ColligateEnd::kFailed);
+  EXPECT_NE(failed.status.message().find("gone.txt"), std::string::npos);
 }
 
 TEST(ColligateParams, ReadFromTheSettings) {

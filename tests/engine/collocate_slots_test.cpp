@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "velmora/clusters.h"
@@ -67,8 +69,17 @@ std::vector<std::string> literalTable(const TArrResultStr& hits, int leftWidth, 
   return table.lines();
 }
 
-std::vector<std::string> fastTable(const HitList& hits, int leftWidth, int leftSpan,
-                                   int rightSpan, bool ignoreCase, std::string_view mode) {
+std::vector<std::string> tableOf(const CollocateSlots& slots, int leftSpan, int rightSpan,
+                                 bool ignoreCase, std::string_view mode) {
+  TStat stats;
+  stats.SetSeparator(kTagged);
+  stats.CollectCollocatesOfSlots(slots, leftSpan, rightSpan, ignoreCase,
+                                 CollocateModes::only(mode));
+  return stats.collocateTable(mode)->lines();
+}
+
+std::vector<std::string> fastTable(const HitList& hits, int leftWidth, int leftSpan, int rightSpan,
+                                   bool ignoreCase, std::string_view mode) {
   TStat stats;
   stats.SetSeparator(kTagged);
   CollocateSlots slots;
@@ -89,6 +100,39 @@ std::vector<std::string> deferredTable(const HitList& hits, int leftWidth, int l
                                  CollocateModes::only(mode));
   slots.reset();  // the table holds them
   return stats.collocateTable(mode)->lines();
+}
+
+// The slots made run by run, as a search that lets its hits go makes them:
+// runs of runSize hits cut on threads of their own, appended in order.
+std::unique_ptr<CollocateSlots> streamedSlots(const HitList& hits, int leftWidth, int leftHeld,
+                                              int rightHeld, std::size_t runSize) {
+  auto slots = std::make_unique<CollocateSlots>();
+  slots->start(leftWidth, leftHeld, rightHeld);
+  std::vector<HitList> runs;
+  for (std::size_t h = 0; h < hits.size(); ++h) {
+    if (h % runSize == 0) {
+      runs.emplace_back();
+    }
+    runs.back().appendFrom(hits, h);
+  }
+  std::vector<SlotBlock> blocks(runs.size());
+  std::vector<std::thread> threads;
+  constexpr std::size_t kThreads = 4;
+  for (std::size_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (std::size_t r = t; r < runs.size(); r += kThreads) {
+        blocks[r] = slots->cut(runs[r]);
+      }
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  for (SlotBlock& block : blocks) {
+    slots->append(std::move(block));
+  }
+  slots->finish();
+  return slots;
 }
 
 // Hits over a small vocabulary of case variants, so that many hits hold
@@ -142,6 +186,41 @@ TEST(CollocateSlots, TablesEqualTheLiteralGroupingOnRandomHits) {
         EXPECT_EQ(literal, fastTable(hits, 5, c.leftSpan, c.rightSpan, ignoreCase, mode));
         EXPECT_EQ(literal, deferredTable(hits, 5, c.leftSpan, c.rightSpan, ignoreCase, mode));
       }
+    }
+  }
+}
+
+// The slots cut run by run and appended in order are those cut from all
+// the hits at once: the same tokens with the same numbers, slot for slot.
+TEST(CollocateSlots, RunsCutApartGiveTheSlotsOfTheWhole) {
+  struct Case {
+    std::size_t hits;
+    int leftWidth;
+    int leftHeld;
+    int rightHeld;
+  };
+  const Case cases[] = {{1, 5, 5, 5},    {300, 5, 2, 3}, {70000, 5, 5, 5},   {2000, 3, 5, 1},
+                        {2000, 5, 0, 4}, {500, 5, 0, 0}, {70000, 15, 15, 15}};
+  for (const Case& c : cases) {
+    const HitList hits = randomHits(c.hits, kVocabulary, static_cast<unsigned>(c.hits) + 1);
+    CollocateSlots whole;
+    whole.build(hits, c.leftWidth, c.leftHeld, c.rightHeld);
+    for (const std::size_t runSize : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+      SCOPED_TRACE(testing::Message()
+                   << c.hits << " hits, width " << c.leftWidth << ", held " << c.leftHeld << "/"
+                   << c.rightHeld << ", runs of " << runSize);
+      const auto runs = streamedSlots(hits, c.leftWidth, c.leftHeld, c.rightHeld, runSize);
+      ASSERT_EQ(whole.hitCount(), runs->hitCount());
+      ASSERT_EQ(whole.stride(), runs->stride());
+      ASSERT_EQ(whole.tokenCount(), runs->tokenCount());
+      for (uint32_t t = 0; t < whole.tokenCount(); ++t) {
+        ASSERT_EQ(whole.token(t), runs->token(t)) << t;
+      }
+      std::size_t differing = 0;
+      for (std::size_t h = 0; h < whole.hitCount(); ++h) {
+        differing += !std::equal(whole.row(h), whole.row(h) + whole.stride(), runs->row(h));
+      }
+      EXPECT_EQ(0u, differing);
     }
   }
 }
@@ -254,11 +333,27 @@ TEST(CollocateSlots, SharedCorpusTablesEqualTheLiteralGrouping) {
               PrepareExpression(node, {.literal = true, .wordBoundary = false}, kTagged, 0, 0),
               search);
     ASSERT_FALSE(engine.Hits.empty()) << node;
+    // The slots of the spans cut from each block of hits as it is found.
+    auto streamed = std::make_shared<CollocateSlots>();
+    streamed->start(5, 5, 4);
+    SearchRunSettings handing = search;
+    handing.blockHits = [&streamed](const HitList& hits) {
+      auto block = std::make_shared<SlotBlock>(streamed->cut(hits));
+      return std::function<void()>([&streamed, block] { streamed->append(std::move(*block)); });
+    };
+    TQuery handingEngine;
+    RunSearch(handingEngine, paths,
+              PrepareExpression(node, {.literal = true, .wordBoundary = false}, kTagged, 0, 0),
+              handing);
+    streamed->finish();
+    EXPECT_TRUE(handingEngine.Hits.empty());
+    ASSERT_EQ(engine.Hits.size(), streamed->hitCount());
     for (const std::string_view mode : {kModeBoth, kModeWord, kModePos}) {
       SCOPED_TRACE(testing::Message() << node << " " << mode);
       const std::vector<std::string> literal =
           literalTable(engine.Hits.records(), 5, 5, 4, true, mode);
       EXPECT_EQ(literal, fastTable(engine.Hits, 5, 5, 4, true, mode));
+      EXPECT_EQ(literal, tableOf(*streamed, 5, 4, true, mode));
       if (engine.Hits.size() < 2000) {  // each deferred line reads every hit
         EXPECT_EQ(literal, deferredTable(engine.Hits, 5, 5, 4, true, mode));
       }

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <random>
 
 #include "recording_progress.h"
@@ -504,9 +506,27 @@ class CorpusPassTest : public ParallelSearchTest {
     std::vector<std::string> lines;
   };
 
+  // RunSearch with blockHits: the hits as it hands them on, block by block
+  // in order; the engine keeps none.
+  static std::vector<TResultStr> handedOn(const std::vector<std::string>& paths,
+                                          std::string_view expr, SearchRunSettings settings,
+                                          SearchRunResult& result) {
+    std::vector<TResultStr> kept;
+    settings.blockHits = [&kept](const HitList& hits) {
+      auto records = std::make_shared<TArrResultStr>(hits.records());
+      return std::function<void()>(
+          [&kept, records] { kept.insert(kept.end(), records->begin(), records->end()); });
+    };
+    TQuery engine;
+    result = RunSearch(engine, paths, expr, settings);
+    EXPECT_TRUE(engine.Hits.empty());
+    return kept;
+  }
+
   // Runs the reference over the files in turn up to the first unreadable
   // one, then RunSearch with each budget and block size: hits, slots, places
-  // and the lines the hook hears, byte for byte.
+  // and the lines the hook hears, byte for byte; and the hits handed on
+  // block by block.
   static void expectReferencePass(const std::vector<std::string>& paths,
                                   const std::string& sepClass,
                                   const std::vector<std::string>& expressions,
@@ -600,6 +620,19 @@ class CorpusPassTest : public ParallelSearchTest {
             EXPECT_EQ(ranges, heardRanges);
           }
           EXPECT_TRUE(engine.Lines.empty());
+
+          SearchRunResult handedResult;
+          const std::vector<TResultStr> handed = handedOn(
+              paths, expr,
+              {.sepClass = sepClass,
+               .search = {.caseSensitive = caseSensitive, .leftSpan = left, .rightSpan = right},
+               .blockBytes = blockBytes},
+              handedResult);
+          EXPECT_EQ(result.status.code(), handedResult.status.code());
+          ASSERT_EQ(expected.hits.size(), handed.size());
+          for (std::size_t h = 0; h < expected.hits.size(); ++h) {
+            ASSERT_EQ(expected.hits[h], handed[h]) << "handed hit " << h;
+          }
         }
       }
     }
@@ -670,6 +703,17 @@ TEST_F(CorpusPassTest, ALimitInAMiddleFileIsTheOneThreadsFirst) {
     for (const TResultStr& hit : engine.Hits.records()) {
       out += "|" + hit.FileName + ":" + hit.Center;
     }
+    // Handed on block by block, the same hits before the same limit.
+    SearchRunResult handedResult;
+    std::string handed;
+    for (const TResultStr& hit : handedOn(paths, "(a+)+b",
+                                          {.sepClass = "[_]",
+                                          .search = {.leftSpan = 0, .rightSpan = 1},
+                                          .blockBytes = blockBytes},
+                                          handedResult)) {
+      handed += "|" + hit.FileName + ":" + hit.Center;
+    }
+    EXPECT_EQ(out, handedResult.status.message() + handed);
     return out;
   };
   const std::string alone = run(1, std::size_t{1} << 20, false);

@@ -114,6 +114,13 @@ TEST(StatLoad, TokensFormsAndFrequenciesEqualTheLineByLineReading) {
     ASSERT_TRUE(counted.LoadCorpusCounts(paths).isOk());
     EXPECT_EQ(expected.size(), counted.TokenCount());
     EXPECT_EQ(0u, counted.Tokens.size());
+    // Counted block by block, the forms are still numbered as they first occur.
+    ASSERT_EQ(stats.Tokens.formCount(), counted.Tokens.formCount());
+    std::size_t renumbered = 0;
+    for (uint32_t id = 0; id < stats.Tokens.formCount(); ++id) {
+      renumbered += stats.Tokens.form(id) != counted.Tokens.form(id);
+    }
+    EXPECT_EQ(0u, renumbered);
     counted.BuildFrequencies(false);
     EXPECT_EQ(stats.Counts.N, counted.Counts.N);
     const auto countIn = [](const FrequencyTable& table, std::string_view form) {
@@ -146,6 +153,12 @@ TEST(StatLoad, AnUnreadableFileEndsTheLoadAndKeepsTheFilesBefore) {
   EXPECT_FALSE(status.isOk());
   EXPECT_EQ(literalTokens({paths[0]}, false).size(), stats.Tokens.size());
   EXPECT_TRUE(stats.FileLines.empty());
+
+  TStat counted;
+  counted.SetSeparator("[_]");
+  const Status countStatus = counted.LoadCorpusCounts(
+      std::vector<std::string>{paths[0], dir.path() + "/missing.txt", paths[1]});
+  EXPECT_EQ(status.message(), countStatus.message());
 }
 
 }  // namespace

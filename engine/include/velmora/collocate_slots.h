@@ -18,11 +18,29 @@
 
 namespace velmora {
 
+// The slots of a run of consecutive hits, cut apart from the slots they
+// will join (on any thread, beside other runs).
+class SlotBlock {
+ public:
+  std::size_t hitCount() const { return m_hitCount; }
+
+ private:
+  friend class CollocateSlots;
+
+  std::size_t m_hitCount = 0;
+  std::vector<uint32_t> m_ids;  // per hit: its left slots, then its right slots
+};
+
 class CollocateSlots {
  public:
   // The number of a slot whose token holds "#" (pad tokens among them): it
   // is never a collocate.
   static constexpr uint32_t kNoCollocate = UINT32_MAX;
+
+  CollocateSlots();
+  ~CollocateSlots();
+  CollocateSlots(CollocateSlots&&) noexcept;
+  CollocateSlots& operator=(CollocateSlots&&) noexcept;
 
   // Cuts the first leftHeld left and rightHeld right slots (each clamped to
   // 0..kSlotCount) of every hit. leftWidth is the left context width of the
@@ -32,14 +50,28 @@ class CollocateSlots {
              const YieldFn& yield = {});
   void clear();
 
+  // The slots made run by run, for hits that are let go as they are found:
+  // start empties the slots and sets the widths, as build takes them; cut
+  // makes the slots of a run of hits, on any thread, beside other cuts and
+  // the appends; append adds a run's slots after those of the runs before,
+  // on one thread; finish, once every run is appended, numbers the tokens
+  // as build numbers them. So the runs of the hits, appended in order, give
+  // the slots that build gives for them all. Nothing is read before finish.
+  void start(int leftWidth, int leftHeld, int rightHeld);
+  SlotBlock cut(const HitList& hits) const;
+  void append(SlotBlock&& block);
+  void finish();
+
   std::size_t hitCount() const { return m_hitCount; }
   int leftHeld() const { return m_leftHeld; }
   int rightHeld() const { return m_rightHeld; }
   // Left slot k (k < leftHeld) of a hit, then right slot k (k < rightHeld):
   // a token number or kNoCollocate.
-  uint32_t left(std::size_t hit, int k) const { return m_ids[hit * stride() + k]; }
-  uint32_t right(std::size_t hit, int k) const { return m_ids[hit * stride() + m_leftHeld + k]; }
-  const uint32_t* row(std::size_t hit) const { return m_ids.get() + hit * stride(); }
+  uint32_t left(std::size_t hit, int k) const { return row(hit)[k]; }
+  uint32_t right(std::size_t hit, int k) const { return row(hit)[m_leftHeld + k]; }
+  const uint32_t* row(std::size_t hit) const {
+    return m_pages[hit >> kPageBits].get() + (hit & kPageMask) * stride();
+  }
   std::size_t stride() const { return static_cast<std::size_t>(m_leftHeld + m_rightHeld); }
 
   std::size_t tokenCount() const { return m_tokens.formCount(); }
@@ -47,13 +79,30 @@ class CollocateSlots {
   std::string_view token(uint32_t id) const { return m_tokens.form(id); }
 
  private:
+  // Rows in pages of 2^16 hits, so that slots appended run by run never
+  // move, and a row never straddles two pages.
+  static constexpr unsigned kPageBits = 16;
+  static constexpr std::size_t kPageRows = std::size_t{1} << kPageBits;
+  static constexpr std::size_t kPageMask = kPageRows - 1;
+
+  // The tokens of the runs while they are cut, shared by the cuts.
+  struct CutTokens;
+
+  uint32_t* rowToWrite(std::size_t hit) {
+    return m_pages[hit >> kPageBits].get() + (hit & kPageMask) * stride();
+  }
+  // Pages for rows up to hitCount (the last one sized to them when exact).
+  void addPages(std::size_t hitCount, bool exact);
+
   std::size_t m_hitCount = 0;
+  int m_leftWidth = 0;
   int m_leftHeld = 0;
   int m_rightHeld = 0;
   // Per hit: its left slots, then its right slots. Written by the workers
   // without being cleared first, so that its pages are taken side by side.
-  std::unique_ptr<uint32_t[]> m_ids;
-  TokenList m_tokens;  // the distinct slot tokens without "#", as forms
+  std::vector<std::unique_ptr<uint32_t[]>> m_pages;
+  TokenList m_tokens;                      // the distinct slot tokens without "#", as forms
+  std::unique_ptr<CutTokens> m_cutTokens;  // from start to finish
 };
 
 }  // namespace velmora

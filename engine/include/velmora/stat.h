@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "velmora/collocate_slots.h"
+#include "velmora/hit_list.h"
 #include "velmora/measures.h"
 #include "velmora/param_info.h"
-#include "velmora/hit_list.h"
 #include "velmora/progress.h"
 #include "velmora/status.h"
 #include "velmora/text_file.h"
@@ -184,8 +184,9 @@ class TStat {
   // read.
   Status LoadCorpusFiles(const std::vector<std::string>& fileNames, const YieldFn& yield = {});
   // LoadCorpusFiles for a caller that reads the frequencies alone: each
-  // file's tokens are counted by form (FormCounts) and let go, so that
-  // Tokens keeps the forms without their order.
+  // file's tokens are counted by form (FormCounts) block by block as it is
+  // read, so that Tokens keeps the forms without their order and no file is
+  // held whole.
   Status LoadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield = {});
   // The tokens loaded, held or counted.
   std::size_t TokenCount() const { return Tokens.size() + CountedTokens; }
@@ -205,8 +206,8 @@ class TStat {
   // is kept. leftWidth is the left context width of the search that found
   // the hits. hitsRead (optional) runs once every hit has been read, before
   // the grouping: the hits may be let go there.
-  void CollectCollocatesOfHits(const HitList& hits, int leftWidth, int leftSpan,
-                               int rightSpan, bool ignoreCase, CollocateModes modes = {},
+  void CollectCollocatesOfHits(const HitList& hits, int leftWidth, int leftSpan, int rightSpan,
+                               bool ignoreCase, CollocateModes modes = {},
                                const YieldFn& yield = {}, const YieldFn& hitsRead = {});
   // The same from the hits' slots, cut before (spans beyond the held slots
   // are cut to them). The tables are made from numbers on every worker where
@@ -247,9 +248,7 @@ class TStat {
  private:
   // Appends the tokens of lines, then empties them.
   void appendTokensOf(TextLines& lines);
-  // Adds the occurrences of Tokens to FormCounts, then forgets them.
-  void countOccurrences();
-  Status loadFiles(const std::vector<std::string>& fileNames, bool countOnly, const YieldFn& yield);
+  Status loadFiles(const std::vector<std::string>& fileNames, const YieldFn& yield);
   void buildFrequencies(bool ignoreCase);
   template <typename SlotsOf>
   void collect(std::size_t rowCount, SlotsOf&& slotsOf, int leftSpan, int rightSpan,

@@ -109,7 +109,10 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
     }
   };
   // Stage C: the node hits, searched with the context widths of the
-  // Settings page; a later span within those widths reuses them.
+  // Settings page; a later span within those widths reuses them. A run
+  // that keeps no hits holds none: the slots of the spans are cut from each
+  // block of hits on the worker that found it, and the hits let go there.
+  const bool streamed = !settings.keepHits && hitsStale;
   SearchRunResult searched;
   const auto searchNode = [&] {
     m_hits = {};
@@ -119,9 +122,25 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
     search.search = {.caseSensitive = params.CaseSensitive,
                      .leftSpan = settings.leftRangeNum,
                      .rightSpan = settings.rightRangeNum};
+    std::shared_ptr<CollocateSlots> slots;
+    if (streamed) {
+      slots = std::make_shared<CollocateSlots>();
+      slots->start(settings.leftRangeNum, leftSpan, rightSpan);
+      search.blockHits = [&slots](const HitList& hits) -> std::function<void()> {
+        if (hits.empty()) {
+          return {};
+        }
+        auto block = std::make_shared<SlotBlock>(slots->cut(hits));
+        return std::function<void()>([&slots, block] { slots->append(std::move(*block)); });
+      };
+    }
     searched = RunSearch(m_nodeEngine, paths, expression, search, progress);
     // The lines of the last file searched are no longer needed.
     m_nodeEngine.Lines.clear();
+    if (slots) {
+      slots->finish();
+    }
+    m_slots = std::move(slots);
   };
   // A new corpus is counted beside the node search, which reads the same
   // files: neither reads the other's work, and only the search, on the
@@ -153,6 +172,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
       searchNode();
     }
     if (!searched.status.isOk()) {
+      m_slots.reset();
       result.end = ColligateEnd::kFailed;
       result.status = searched.status;
       return result;
@@ -170,7 +190,8 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
     result.patternInvalid = searched.patternInvalid;
     result.patternError = searched.patternError;
   }
-  if (m_nodeEngine.Hits.empty()) {
+  if (streamed ? m_slots->hitCount() == 0 : m_nodeEngine.Hits.empty()) {
+    m_slots.reset();
     result.end = ColligateEnd::kNoHits;
     return result;
   }
@@ -179,8 +200,8 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
   // or the spans where they ask for more.
   const int leftHeld = std::clamp(std::max(m_hits.leftWidth, leftSpan), 0, kSlotCount);
   const int rightHeld = std::clamp(std::max(m_hits.rightWidth, rightSpan), 0, kSlotCount);
-  if (!m_slots || m_slots->hitCount() != m_nodeEngine.Hits.size() ||
-      m_slots->leftHeld() < leftHeld || m_slots->rightHeld() < rightHeld) {
+  if (!streamed && (!m_slots || m_slots->hitCount() != m_nodeEngine.Hits.size() ||
+                    m_slots->leftHeld() < leftHeld || m_slots->rightHeld() < rightHeld)) {
     // The tables of the last run let go of the old slots first.
     m_stats.ClearCollocates();
     m_slots.reset();

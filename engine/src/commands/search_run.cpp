@@ -54,6 +54,7 @@ struct Piece {
   TextLines lines;
   std::size_t lineCount = 0;
   FoundHits found;
+  std::function<void()> take;  // what blockHits made of the found hits
 };
 
 // A file as a worker leaves it: the blocks of a file of a few blocks, read
@@ -173,6 +174,14 @@ class CorpusPass {
 
   bool searchHeldLines() {
     Status searched = m_engine.Search(m_expression, m_settings.search, m_line, m_progress);
+    if (m_settings.blockHits) {
+      // The hits found before a limit, too, are handed on before it stops the run.
+      const std::function<void()> take = m_settings.blockHits(m_engine.Hits);
+      m_engine.Hits.clear();
+      if (take) {
+        take();
+      }
+    }
     if (searched.code() == Status::Code::kInvalidPattern) {
       m_result.patternInvalid = true;
       m_result.patternError = searched.message();
@@ -219,6 +228,15 @@ class CorpusPass {
       prepare(worker);
       searchLinesApart(worker.compiled, lines, firstLine, fileName, m_raw, m_settings.search,
                        worker.padded, piece.found);
+      handOn(piece);
+    }
+  }
+
+  // The found hits given to blockHits, on the thread that found them.
+  void handOn(Piece& piece) const {
+    if (m_settings.blockHits) {
+      piece.take = m_settings.blockHits(piece.found.hits);
+      piece.found.hits.clear();
     }
   }
 
@@ -241,6 +259,9 @@ class CorpusPass {
       m_result.patternError = m_patternError;
     }
     keepFoundHits(piece.found, m_settings.search, m_engine.Hits, m_engine.WordMatrix);
+    if (piece.take) {
+      piece.take();
+    }
     // What is left of the piece is let go by a worker, off the calling
     // thread, which a frequent node keeps busy.
     m_line = static_cast<int>(lineEnd);
@@ -368,6 +389,7 @@ class CorpusPass {
                        again);
     }
     piece.found = std::move(again);
+    handOn(piece);
   }
 
   // A large file, its blocks searched side by side.

@@ -34,8 +34,9 @@ struct ColligateSettings {
   int rightRangeNum = 5;                  //   widths of the node search
   std::string minFilter = "None";
   long double minValue = 0;  // Default: 0.0000
-  // Off: the node hits (and their slots) are let go once their slots are
-  // read, so that a single run (the command line) holds them no longer.
+  // Off: a run that searches holds no hit: the slots of the spans are cut
+  // from each block of hits as the search finds them, and let go after the
+  // run, so that a single run (the command line) holds neither for long.
   bool keepHits = true;
 };
 

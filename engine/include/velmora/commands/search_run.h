@@ -46,6 +46,13 @@ struct SearchRunSettings {
   // about this many bytes, so that a large file is never held whole; several
   // files, and the blocks of one, are searched side by side.
   std::size_t blockBytes = std::size_t{1} << 20;
+  // Default: none, the hits go to the engine's Hits. Given, the hits of each
+  // block (of a file read whole: each file) go to blockHits on the thread
+  // that searched them and are let go after it, so that the engine's Hits
+  // stay empty and no hit is held past its block; what it returns runs on
+  // the calling thread, in file and block order, where the hits would have
+  // been kept. REQUIRES: search has no sink and builds no matrix.
+  std::function<std::function<void()>(const HitList& hits)> blockHits;
 };
 
 struct SearchRunResult {
