@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "display_parts.h"
+#include "key_ranks.h"
 #include "parallel.h"
 #include "record_sort.h"
 #include "token_projector.h"
@@ -192,26 +193,36 @@ void sortByTextKey(Records& records, int lo, int hi, Field field, KeyForm form, 
         }
       });
   // The compares as lambdas, so that the sort inlines them.
-  if (folds) {
-    detail::sortRecordsInParallel(keys,
-                                  [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
-                                    return detail::compareFoldedKeys(a, b);
-                                  });
-  } else {
-    detail::sortRecordsInParallel(keys,
-                                  [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
-                                    return detail::compareKeys(a, b);
-                                  });
-  }
-  // Only the order is wanted now: the key texts go, and the keys shrink to
-  // their positions, before the records are gathered anew.
-  std::vector<std::string>().swap(arenas);
   std::vector<Position> order(count);
-  parallelFor(count, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) {
-      order[k].index = keys[k].index;
+  std::vector<uint64_t> ranked;
+  if (!folds && count >= kParallelMinimum && detail::rankedOrder(keys, ranked)) {
+    parallelFor(count, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        order[k].index = static_cast<uint32_t>(ranked[k]);
+      }
+    });
+  } else {
+    if (folds) {
+      detail::sortRecordsInParallel(keys,
+                                    [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
+                                      return detail::compareFoldedKeys(a, b);
+                                    });
+    } else {
+      detail::sortRecordsInParallel(keys,
+                                    [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
+                                      return detail::compareKeys(a, b);
+                                    });
     }
-  });
+    parallelFor(count, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        order[k].index = keys[k].index;
+      }
+    });
+  }
+  // Only the order is wanted now: the key texts and the keys go before the
+  // records are gathered anew.
+  std::vector<uint64_t>().swap(ranked);
+  std::vector<std::string>().swap(arenas);
   std::vector<detail::KeyedIndex>().swap(keys);
   applyOrder(records, lo, order);
 }
@@ -225,6 +236,15 @@ struct ProjectionModes {
   std::string_view center;
   std::string_view right;
 };
+
+// width := the wider of width and text's display width. A text is never
+// wider than its bytes (a wide character takes at least three), so a text
+// of no more bytes than width is not measured.
+void widenTo(int& width, CodePage cp, std::string_view text) {
+  if (text.size() > static_cast<std::size_t>(width)) {
+    width = std::max(width, displayWidth(cp, text));
+  }
+}
 
 // Projects hits [from, to) of source into records from..to-1 of builder,
 // in parts side by side (part p writing into the builder's part p), the
@@ -252,9 +272,9 @@ void projectRange(const ProjectionModes& modes, const HitList& source, std::size
           projector.project(hit.Center, modes.center, center);
           projector.project(hit.Right, modes.right, right);
           writer.add(left, center, right, hit.FileName, static_cast<int32_t>(i));
-          widths.LeftWidth = std::max(widths.LeftWidth, displayWidth(cp, left));
-          widths.CenterWidth = std::max(widths.CenterWidth, displayWidth(cp, center));
-          widths.RightWidth = std::max(widths.RightWidth, displayWidth(cp, right));
+          widenTo(widths.LeftWidth, cp, left);
+          widenTo(widths.CenterWidth, cp, center);
+          widenTo(widths.RightWidth, cp, right);
         }
       });
 }

@@ -2,6 +2,7 @@
 // sorts compare.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "parallel.h"
+#include "parallel_partition.h"
 
 namespace velmora::detail {
 
@@ -71,15 +73,57 @@ void recordQuickSort(std::vector<Item>& items, long lo, long hi, const Compare& 
   }
 }
 
-// recordQuickSort with the two parts of the upper partitions sorted side
-// by side (parallel.h); the result is the single-threaded one.
+// recordQuickSort of items[lo..hi] by workers threads, with the
+// single-threaded result: the range is partitioned by all of them together
+// (parallel_partition.h), then the two parts are sorted side by side, each
+// by a share of the workers in proportion to its size, down to one worker
+// per range. The parts never overlap and each is sorted as recordQuickSort
+// sorts it, so the order of this work does not matter. Each step by several
+// workers waits for the slowest of them (on a busy machine, for its next
+// time slice): splitting the workers keeps the steps that wait on each
+// other few, one per halving of the workers.
+template <typename Item, typename Compare>
+void sortRecordRange(std::vector<Item>& items, long lo, long hi, unsigned workers,
+                     const Compare& compare) {
+  if (workers < 2 || static_cast<std::size_t>(hi - lo + 1) < kParallelPartitionMinimum) {
+    recordQuickSort(items, lo, hi, compare);
+    return;
+  }
+  const Item pivot = items[static_cast<std::size_t>((lo + hi) >> 1)];
+  long i = 0;
+  long j = 0;
+  partitionInParallel(
+      lo, hi, workers, [&](std::size_t k) { return compare(items[k], pivot); },
+      [&](std::size_t a, std::size_t b) {
+        using std::swap;
+        swap(items[a], items[b]);
+      },
+      [] { return false; }, i, j);
+  const long leftSize = lo < j ? j - lo + 1 : 0;
+  const long rightSize = i < hi ? hi - i + 1 : 0;
+  if (leftSize == 0 || rightSize == 0) {
+    if (leftSize != 0) {
+      sortRecordRange(items, lo, j, workers, compare);
+    } else if (rightSize != 0) {
+      sortRecordRange(items, i, hi, workers, compare);
+    }
+    return;
+  }
+  const auto share =
+      static_cast<unsigned>((static_cast<double>(workers) * static_cast<double>(leftSize)) /
+                                static_cast<double>(leftSize + rightSize) +
+                            0.5);
+  const unsigned leftWorkers = std::clamp(share, 1u, workers - 1);
+  forkJoin([&] { sortRecordRange(items, lo, j, leftWorkers, compare); },
+           [&] { sortRecordRange(items, i, hi, workers - leftWorkers, compare); });
+}
+
+// recordQuickSort of all items on the budget's workers.
 template <typename Item, typename Compare>
 void sortRecordsInParallel(std::vector<Item>& items, const Compare& compare) {
   if (items.size() > 1) {
-    sortRangesInParallel(
-        0, static_cast<long>(items.size()) - 1, parallelSortDepth(items.size()),
-        [&](long lo, long hi, long& i, long& j) { partitionOnce(items, lo, hi, compare, i, j); },
-        [&](long lo, long hi) { recordQuickSort(items, lo, hi, compare); });
+    sortRecordRange(items, 0, static_cast<long>(items.size()) - 1, workerCount(items.size()),
+                    compare);
   }
 }
 
