@@ -14,6 +14,8 @@ namespace {
 // The most distinct keys for which the ranks pay: their table stays small
 // enough for the caches, and sorting them is a small part of the work.
 constexpr std::size_t kMostDistinct = std::size_t{1} << 19;
+// The slots of the first table tried, which stays in a core's cache.
+constexpr std::size_t kFirstTable = std::size_t{1} << 16;
 
 uint64_t mix(uint64_t h) {
   h ^= h >> 33;
@@ -38,10 +40,8 @@ uint64_t hashKey(const KeyedIndex& key) {
 // the position + 1 of the first key found of its kind (0: free).
 class KeyKinds {
  public:
-  explicit KeyKinds(std::size_t keys) {
-    while (m_capacity < 2 * keys && m_capacity < 2 * kMostDistinct) {
-      m_capacity *= 2;
-    }
+  // A table of capacity slots (a power of two).
+  explicit KeyKinds(std::size_t capacity) : m_capacity(capacity) {
     m_slots.reset(new std::atomic<uint64_t>[m_capacity]);
     for (std::size_t s = 0; s < m_capacity; ++s) {
       m_slots[s].store(0, std::memory_order_relaxed);
@@ -96,7 +96,7 @@ class KeyKinds {
   static constexpr uint64_t kTagBits = 0xFFFFFFFF00000000ULL;
   static std::size_t first(uint64_t held) { return static_cast<uint32_t>(held) - 1; }
 
-  std::size_t m_capacity = 1024;
+  std::size_t m_capacity;
   std::unique_ptr<std::atomic<uint64_t>[]> m_slots;
 };
 
@@ -108,23 +108,33 @@ bool rankedOrder(const std::vector<KeyedIndex>& keys, std::vector<uint64_t>& ran
   if (count < 2 || count >= UINT32_MAX) {
     return false;
   }
-  KeyKinds kinds(count);
+  // The smallest table that holds the kinds: a small one stays in the
+  // cache, and a pass over a table too small ends once it is half full.
+  std::size_t capacity = kFirstTable;
   std::vector<uint32_t> slotOf;
-  if (!kinds.find(keys, slotOf)) {
-    return false;
+  std::unique_ptr<KeyKinds> kinds;
+  for (;;) {
+    kinds = std::make_unique<KeyKinds>(capacity);
+    if (kinds->find(keys, slotOf)) {
+      break;
+    }
+    if (capacity >= 2 * kMostDistinct || capacity >= 2 * count) {
+      return false;
+    }
+    capacity = std::min(8 * capacity, 2 * kMostDistinct);
   }
   // One key of each kind, with its slot as the index; distinct keys have
   // one order, however they are sorted.
   std::vector<KeyedIndex> distinct;
-  for (std::size_t s = 0; s < kinds.capacity(); ++s) {
-    if (const long at = kinds.firstOf(s); at >= 0) {
+  for (std::size_t s = 0; s < kinds->capacity(); ++s) {
+    if (const long at = kinds->firstOf(s); at >= 0) {
       const KeyedIndex& key = keys[static_cast<std::size_t>(at)];
       distinct.push_back({key.prefix, key.data, key.size, static_cast<uint32_t>(s)});
     }
   }
   sortRecordsInParallel(distinct,
                         [](const KeyedIndex& a, const KeyedIndex& b) { return compareKeys(a, b); });
-  std::vector<uint32_t> rankOfSlot(kinds.capacity());
+  std::vector<uint32_t> rankOfSlot(kinds->capacity());
   for (std::size_t r = 0; r < distinct.size(); ++r) {
     rankOfSlot[distinct[r].index] = static_cast<uint32_t>(r);
   }
