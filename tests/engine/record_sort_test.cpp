@@ -171,6 +171,23 @@ TEST(RankedOrder, GivesTheOrderOfSortingTheKeys) {
   setWorkerBudget(0);
 }
 
+// More kinds than the first table holds: the kinds are found again in a
+// larger one.
+TEST(RankedOrder, OutgrowsItsFirstTable) {
+  std::vector<std::string> texts(200000);
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    texts[k] = "kind " + std::to_string((k * 7919) % 50000);
+  }
+  const std::vector<KeyedIndex> keys = keysOf(texts);
+  std::vector<uint64_t> ranked;
+  ASSERT_TRUE(rankedOrder(keys, ranked));
+  std::vector<uint32_t> order(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    order[k] = static_cast<uint32_t>(ranked[k]);
+  }
+  EXPECT_EQ(orderBySortingKeys(keys), order);
+}
+
 TEST(RankedOrder, DeclinesWhenTooManyKeysDiffer) {
   std::vector<std::string> texts(1200000);
   for (std::size_t k = 0; k < texts.size(); ++k) {
