@@ -252,6 +252,16 @@ int displayWidth(CodePage cp, std::string_view text) {
   }
   int width = 0;
   for (std::size_t pos = 0; pos < text.size();) {
+    // Eight ASCII bytes at a time, a column each: the common case.
+    if (pos + 8 <= text.size()) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + pos, 8);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        width += 8;
+        pos += 8;
+        continue;
+      }
+    }
     const auto b0 = static_cast<unsigned char>(text[pos]);
     if (b0 < 0x80) {
       ++width;

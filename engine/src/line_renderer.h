@@ -123,9 +123,9 @@ class LineRenderer {
   // Line k of record as the document of the settings writes it, with CR LF.
   template <typename Record>
   void line(const Record& record, int k, std::string& out) {
-    makeParts(record, k);
-    LineParts& parts = m_parts;
     if (m_settings.displayInColor) {
+      makeParts(record, k);
+      LineParts& parts = m_parts;
       parts.left += "\t ";
       parts.center += "\t ";
       parts.right += "\t ";
@@ -134,7 +134,7 @@ class LineRenderer {
                       m_cp);
       m_fileName.pop_back();
     } else {
-      appendPlain(out);
+      plainLine(record, k, out);
     }
     out.append(kCrLf);
   }
@@ -145,18 +145,18 @@ class LineRenderer {
   // space), with its runs when runs is given.
   template <typename Record>
   void shownLine(const Record& record, int k, std::string& text, std::vector<LineRun>* runs) {
-    makeParts(record, k);
     text.clear();
     if (runs != nullptr) {
       runs->clear();
     }
     if (!m_settings.displayInColor) {
-      appendPlain(text);
+      plainLine(record, k, text);
       if (runs != nullptr) {
         runs->push_back({0, text.size(), kBlackColor, false});
       }
       return;
     }
+    makeParts(record, k);
     const auto color = static_cast<uint8_t>(lineColorDigit(k) - '0');
     const auto run = [&](std::string_view piece, uint8_t pieceColor, bool bold) {
       const std::size_t start = text.size();
@@ -196,20 +196,46 @@ class LineRenderer {
  private:
   static constexpr uint8_t kBlackColor = 3;  // entry 3 of the colour table
 
-  void appendPlain(std::string& out) const {
-    out += m_parts.number;
-    out += m_parts.left;
-    out += "\t ";
-    out += m_parts.center;
-    out += "\t ";
-    out += m_parts.right;
+  // Line k of record as the plain document writes it, without its CR LF:
+  // the segments padded as makeParts pads them, written straight into out.
+  template <typename Record>
+  void plainLine(const Record& record, int k, std::string& out) {
+    maskFileName(record);
+    const std::string_view l = record.Left;
+    const std::string_view c = record.Center;
+    const std::string_view r = record.Right;
+    const int wl = displayWidth(m_cp, l);
+    const int wc = displayWidth(m_cp, c);
+    const int wr = displayWidth(m_cp, r);
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, k + 1);
+    const std::size_t numberSize = static_cast<std::size_t>(written.ptr - digits);
+    out += ' ';
+    appendSpaces(out, static_cast<int>(m_digits) - static_cast<int>(numberSize));
+    out.append(digits, numberSize);
+    out += ".\t";
+    appendSpaces(out, m_widths.LeftWidth - wl + 3);
+    out += ' ';
+    out += l;
+    out += " \t ";
+    if (m_rightFlush) {
+      appendSpaces(out, m_widths.CenterWidth - wc + 1);
+      out += c;
+    } else {
+      out += c;
+      appendSpaces(out, m_widths.CenterWidth - wc + 1);
+    }
+    out += "\t  ";
+    out += r;
+    out += ' ';
+    appendSpaces(out, m_widths.RightWidth - wr + 3);
     out += '\t';
     out += m_fileName;
     out += ' ';
   }
 
   template <typename Record>
-  void makeParts(const Record& record, int k) {
+  void maskFileName(const Record& record) {
     if (m_settings.showFileNames) {
       if (!m_haveMasked || m_maskedFrom != record.FileName) {
         m_maskedFrom = record.FileName;
@@ -220,6 +246,11 @@ class LineRenderer {
     } else {
       m_fileName.clear();
     }
+  }
+
+  template <typename Record>
+  void makeParts(const Record& record, int k) {
+    maskFileName(record);
     const std::string_view l = record.Left;
     const std::string_view c = record.Center;
     const std::string_view r = record.Right;

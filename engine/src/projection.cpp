@@ -1,9 +1,11 @@
 #include "velmora/projection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "display_parts.h"
+#include "key_ranks.h"
 #include "parallel.h"
 #include "record_sort.h"
 #include "token_projector.h"
@@ -192,26 +194,36 @@ void sortByTextKey(Records& records, int lo, int hi, Field field, KeyForm form, 
         }
       });
   // The compares as lambdas, so that the sort inlines them.
-  if (folds) {
-    detail::sortRecordsInParallel(keys,
-                                  [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
-                                    return detail::compareFoldedKeys(a, b);
-                                  });
-  } else {
-    detail::sortRecordsInParallel(keys,
-                                  [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
-                                    return detail::compareKeys(a, b);
-                                  });
-  }
-  // Only the order is wanted now: the key texts go, and the keys shrink to
-  // their positions, before the records are gathered anew.
-  std::vector<std::string>().swap(arenas);
   std::vector<Position> order(count);
-  parallelFor(count, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) {
-      order[k].index = keys[k].index;
+  std::vector<uint64_t> ranked;
+  if (!folds && count >= kParallelMinimum && detail::rankedOrder(keys, ranked)) {
+    parallelFor(count, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        order[k].index = static_cast<uint32_t>(ranked[k]);
+      }
+    });
+  } else {
+    if (folds) {
+      detail::sortRecordsInParallel(keys,
+                                    [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
+                                      return detail::compareFoldedKeys(a, b);
+                                    });
+    } else {
+      detail::sortRecordsInParallel(keys,
+                                    [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
+                                      return detail::compareKeys(a, b);
+                                    });
     }
-  });
+    parallelFor(count, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        order[k].index = keys[k].index;
+      }
+    });
+  }
+  // Only the order is wanted now: the key texts and the keys go before the
+  // records are gathered anew.
+  std::vector<uint64_t>().swap(ranked);
+  std::vector<std::string>().swap(arenas);
   std::vector<detail::KeyedIndex>().swap(keys);
   applyOrder(records, lo, order);
 }
@@ -226,37 +238,57 @@ struct ProjectionModes {
   std::string_view right;
 };
 
+// width := the wider of width and text's display width. A text is never
+// wider than its bytes (a wide character takes at least three), so a text
+// of no more bytes than width is not measured.
+void widenTo(int& width, CodePage cp, std::string_view text) {
+  if (text.size() > static_cast<std::size_t>(width)) {
+    width = std::max(width, displayWidth(cp, text));
+  }
+}
+
+// Hits projected by a worker at a time.
+constexpr std::size_t kProjectedBlock = std::size_t{1} << 12;
+
 // Projects hits [from, to) of source into records from..to-1 of builder,
 // in parts side by side (part p writing into the builder's part p), the
-// widths of each part growing in partWidths.
+// widths of each part growing in partWidths. The parts take blocks of hits
+// in turn rather than a fixed share each, so that a worker held up (on a
+// busy machine, waiting for its time slice) does not hold up the rest.
 void projectRange(const ProjectionModes& modes, const HitList& source, std::size_t from,
                   std::size_t to, DisplayRecords::Builder& builder,
                   std::vector<TColumnWidths>& partWidths, std::string_view sepClass,
                   const YieldFn& yield) {
   const CodePage cp = activeCodePage();
-  detail::runInParts(
-      to - from, static_cast<unsigned>(partWidths.size()), yield,
-      [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn& partYield) {
-        const detail::TokenProjector projector(sepClass);
-        DisplayRecords::Builder::Writer writer = builder.writer(part, from + begin);
-        TColumnWidths& widths = partWidths[part];
-        std::string left;
-        std::string center;
-        std::string right;
-        for (std::size_t i = from + begin; i < from + end; ++i) {
-          if (partYield) {
-            partYield();
-          }
-          const HitView hit = source[i];
-          projector.project(hit.Left, modes.left, left);
-          projector.project(hit.Center, modes.center, center);
-          projector.project(hit.Right, modes.right, right);
-          writer.add(left, center, right, hit.FileName, static_cast<int32_t>(i));
-          widths.LeftWidth = std::max(widths.LeftWidth, displayWidth(cp, left));
-          widths.CenterWidth = std::max(widths.CenterWidth, displayWidth(cp, center));
-          widths.RightWidth = std::max(widths.RightWidth, displayWidth(cp, right));
-        }
-      });
+  const std::size_t blocks = (to - from + kProjectedBlock - 1) / kProjectedBlock;
+  std::atomic<std::size_t> nextBlock{0};
+  const auto parts = static_cast<unsigned>(partWidths.size());
+  detail::runInParts(parts, parts, yield,
+                     [&](unsigned part, std::size_t, std::size_t, const YieldFn& partYield) {
+                       const detail::TokenProjector projector(sepClass);
+                       TColumnWidths& widths = partWidths[part];
+                       std::string left;
+                       std::string center;
+                       std::string right;
+                       for (std::size_t block = nextBlock++; block < blocks; block = nextBlock++) {
+                         const std::size_t begin = from + block * kProjectedBlock;
+                         const std::size_t end = std::min(to, begin + kProjectedBlock);
+                         DisplayRecords::Builder::Writer writer = builder.writer(part, begin);
+                         for (std::size_t i = begin; i < end; ++i) {
+                           if (partYield) {
+                             partYield();
+                           }
+                           const HitView hit = source[i];
+                           projector.project(hit.Left, modes.left, left);
+                           projector.project(hit.Center, modes.center, center);
+                           projector.project(hit.Right, modes.right, right);
+                           writer.add(left, center, right, hit.FileName, static_cast<int32_t>(i));
+                           widenTo(widths.LeftWidth, cp, left);
+                           widenTo(widths.CenterWidth, cp, center);
+                           widenTo(widths.RightWidth, cp, right);
+                         }
+                       }
+                     });
 }
 
 TColumnWidths widest(const std::vector<TColumnWidths>& partWidths) {

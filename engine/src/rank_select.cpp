@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 #include <utility>
 
 #include "parallel.h"
+#include "parallel_partition.h"
 #include "velmora/string_list.h"
 
 namespace velmora {
@@ -55,7 +55,7 @@ class Selector {
     // for the slowest of them (on a busy machine, for its next time
     // slice), so few such steps pay best.
     const std::size_t large = m_parallelFrom != 0 ? m_parallelFrom
-                                                  : std::max(kParallelPartitionMinimum,
+                                                  : std::max(detail::kParallelPartitionMinimum,
                                                              m_items.size() / std::size_t{workers});
     std::vector<std::pair<long, long>> pending{{0, static_cast<long>(m_items.size()) - 1}};
     std::vector<std::pair<long, long>> small;
@@ -149,131 +149,24 @@ class Selector {
   }
 
   // One step of the list quicksort on items[lo..hi] by all workers, with
-  // the sequential step's result. Its pivot keeps its key through the
-  // exchanges, so the step exchanges the k-th item from the left whose key
-  // is not below the pivot's (L(k)) with the k-th from the right whose key
-  // is not above it (R(k)) for every k with L(k) < R(k); which items those
-  // are follows from counts per block. False: every item has the pivot's
-  // key, and the wanted positions in the range are settled.
+  // the sequential step's result: its pivot keeps its key through the
+  // exchanges, as the record quicksort's copied pivot does. False: every
+  // item has the pivot's key, and the wanted positions in the range are
+  // settled.
   bool partitionInParallel(long lo, long hi, unsigned workers, long& i, long& j) {
-    const auto size = static_cast<std::size_t>(hi - lo + 1);
     const T pivot = key(m_items[static_cast<std::size_t>((lo + hi) >> 1)]);
-    const std::size_t block =
-        std::clamp<std::size_t>(size / (std::size_t{workers} * 8), 16, std::size_t{1} << 14);
-    const std::size_t blocks = (size + block - 1) / block;
-    const auto blockBegin = [&](std::size_t b) { return static_cast<std::size_t>(lo) + b * block; };
-    const auto blockEnd = [&](std::size_t b) {
-      return std::min(blockBegin(b) + block, static_cast<std::size_t>(hi) + 1);
-    };
-    std::vector<std::size_t> notBelow(blocks + 1, 0);  // then: before block b
-    std::vector<std::size_t> notAbove(blocks + 1, 0);  // then: from block b on
-    parallelParts(blocks, workers, [&](unsigned, std::size_t first, std::size_t last) {
-      for (std::size_t b = first; b < last; ++b) {
-        std::size_t up = 0;
-        std::size_t down = 0;
-        for (std::size_t k = blockBegin(b); k < blockEnd(b); ++k) {
+    return detail::partitionInParallel(
+        lo, hi, workers,
+        [&](std::size_t k) {
           const T itemKey = key(m_items[k]);
-          up += itemKey >= pivot ? 1 : 0;
-          down += itemKey <= pivot ? 1 : 0;
-        }
-        notBelow[b + 1] = up;
-        notAbove[b] = down;
-      }
-    });
-    for (std::size_t b = 0; b < blocks; ++b) {
-      notBelow[b + 1] += notBelow[b];
-    }
-    for (std::size_t b = blocks; b-- > 0;) {
-      notAbove[b] += notAbove[b + 1];
-    }
-    const std::size_t totalNotBelow = notBelow[blocks];
-    const std::size_t totalNotAbove = notAbove[0];
-    if (totalNotBelow == size && totalNotAbove == size) {
-      settleEqual(lo, hi);
-      return false;
-    }
-    // L(k) and R(k) for k from 1, as positions.
-    const auto leftAt = [&](std::size_t k) {
-      const std::size_t b = static_cast<std::size_t>(
-          std::lower_bound(notBelow.begin() + 1, notBelow.end(), k) - (notBelow.begin() + 1));
-      std::size_t left = k - notBelow[b];
-      std::size_t at = blockBegin(b);
-      for (;; ++at) {
-        if (key(m_items[at]) >= pivot && --left == 0) {
-          break;
-        }
-      }
-      return static_cast<long>(at);
-    };
-    const auto rightAt = [&](std::size_t k) {
-      const std::size_t b =
-          static_cast<std::size_t>(std::partition_point(notAbove.begin(), notAbove.end(),
-                                                        [&](std::size_t v) { return v >= k; }) -
-                                   notAbove.begin()) -
-          1;
-      std::size_t left = k - notAbove[b + 1];
-      std::size_t at = blockEnd(b) - 1;
-      for (;; --at) {
-        if (key(m_items[at]) <= pivot && --left == 0) {
-          break;
-        }
-      }
-      return static_cast<long>(at);
-    };
-    // The exchanges are k = 1..exchanges: L(k) < R(k) holds for a first
-    // run of k, as L rises and R falls.
-    std::size_t exchanges = 0;
-    std::size_t high = std::min(totalNotBelow, totalNotAbove);
-    while (exchanges < high) {
-      const std::size_t middle = exchanges + (high - exchanges + 1) / 2;
-      if (leftAt(middle) < rightAt(middle)) {
-        exchanges = middle;
-      } else {
-        high = middle - 1;
-      }
-    }
-    // Where the scans stop after the last exchange: the next candidates
-    // meet on one item, or cross, each stopping at the latest at the item
-    // the other side's last exchange put there.
-    const long nextLeft =
-        exchanges + 1 <= totalNotBelow ? leftAt(exchanges + 1) : std::numeric_limits<long>::max();
-    const long nextRight =
-        exchanges + 1 <= totalNotAbove ? rightAt(exchanges + 1) : std::numeric_limits<long>::min();
-    if (nextLeft == nextRight) {
-      i = nextLeft + 1;
-      j = nextRight - 1;
-    } else {
-      i = std::min(nextLeft, rightAt(exchanges));
-      j = std::max(nextRight, leftAt(exchanges));
-    }
-    // Each worker exchanges a run of k, from starts found before any item
-    // moves; the runs touch disjoint positions, all L(k) below all R(k).
-    const unsigned parts = workers;
-    std::vector<std::pair<long, long>> starts(parts);
-    for (unsigned part = 0; part < parts; ++part) {
-      const std::size_t first = exchanges * part / parts;
-      if (first < exchanges * (part + 1) / parts) {
-        starts[part] = {leftAt(first + 1), rightAt(first + 1)};
-      }
-    }
-    parallelParts(exchanges, parts, [&](unsigned part, std::size_t first, std::size_t last) {
-      if (first == last) {
-        return;
-      }
-      auto [left, right] = starts[part];
-      for (std::size_t k = first;;) {
-        std::swap(m_items[static_cast<std::size_t>(left)],
-                  m_items[static_cast<std::size_t>(right)]);
-        if (++k == last) {
-          break;
-        }
-        while (key(m_items[static_cast<std::size_t>(++left)]) < pivot) {
-        }
-        while (key(m_items[static_cast<std::size_t>(--right)]) > pivot) {
-        }
-      }
-    });
-    return true;
+          return itemKey < pivot ? -1 : (itemKey > pivot ? 1 : 0);
+        },
+        [&](std::size_t a, std::size_t b) { std::swap(m_items[a], m_items[b]); },
+        [&] {
+          settleEqual(lo, hi);
+          return true;
+        },
+        i, j);
   }
 
   std::vector<T>& m_items;

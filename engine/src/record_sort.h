@@ -2,6 +2,7 @@
 // sorts compare.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "parallel.h"
+#include "parallel_partition.h"
 
 namespace velmora::detail {
 
@@ -71,15 +73,68 @@ void recordQuickSort(std::vector<Item>& items, long lo, long hi, const Compare& 
   }
 }
 
-// recordQuickSort with the two parts of the upper partitions sorted side
-// by side (parallel.h); the result is the single-threaded one.
+// Ranges per worker that the parallel record sort makes: on a busy machine
+// the system then moves the ranges of a worker held up to the others.
+inline constexpr unsigned kSortRangesPerWorker = 4;
+
+// recordQuickSort of items[lo..hi] as shares ranges sorted side by side,
+// with the single-threaded result. A range of more than a share is split by
+// one partition step, done by all of its workers together
+// (parallel_partition.h) while it has more than one worker's shares, and
+// the two parts are sorted side by side, each with shares in proportion
+// to its size. The parts never overlap and each is sorted as
+// recordQuickSort sorts it, so the order of this work does not matter.
+// Splitting the workers keeps the steps that wait on each other few, one
+// per halving of the workers.
+template <typename Item, typename Compare>
+void sortRecordRange(std::vector<Item>& items, long lo, long hi, unsigned shares,
+                     const Compare& compare) {
+  const auto size = static_cast<std::size_t>(hi - lo + 1);
+  if (shares < 2 || size < kParallelMinimum) {
+    recordQuickSort(items, lo, hi, compare);
+    return;
+  }
+  long i = 0;
+  long j = 0;
+  const unsigned workers = shares / kSortRangesPerWorker;
+  if (workers >= 2 && size >= kParallelPartitionMinimum) {
+    const Item pivot = items[static_cast<std::size_t>((lo + hi) >> 1)];
+    partitionInParallel(
+        lo, hi, workers, [&](std::size_t k) { return compare(items[k], pivot); },
+        [&](std::size_t a, std::size_t b) {
+          using std::swap;
+          swap(items[a], items[b]);
+        },
+        [] { return false; }, i, j);
+  } else {
+    partitionOnce(items, lo, hi, compare, i, j);
+  }
+  const long leftSize = lo < j ? j - lo + 1 : 0;
+  const long rightSize = i < hi ? hi - i + 1 : 0;
+  if (leftSize == 0 || rightSize == 0) {
+    if (leftSize != 0) {
+      sortRecordRange(items, lo, j, shares, compare);
+    } else if (rightSize != 0) {
+      sortRecordRange(items, i, hi, shares, compare);
+    }
+    return;
+  }
+  const auto share =
+      static_cast<unsigned>((static_cast<double>(shares) * static_cast<double>(leftSize)) /
+                                static_cast<double>(leftSize + rightSize) +
+                            0.5);
+  const unsigned leftShares = std::clamp(share, 1u, shares - 1);
+  forkJoin([&] { sortRecordRange(items, lo, j, leftShares, compare); },
+           [&] { sortRecordRange(items, i, hi, shares - leftShares, compare); });
+}
+
+// recordQuickSort of all items on the budget's workers.
 template <typename Item, typename Compare>
 void sortRecordsInParallel(std::vector<Item>& items, const Compare& compare) {
   if (items.size() > 1) {
-    sortRangesInParallel(
-        0, static_cast<long>(items.size()) - 1, parallelSortDepth(items.size()),
-        [&](long lo, long hi, long& i, long& j) { partitionOnce(items, lo, hi, compare, i, j); },
-        [&](long lo, long hi) { recordQuickSort(items, lo, hi, compare); });
+    const unsigned workers = workerCount(items.size());
+    sortRecordRange(items, 0, static_cast<long>(items.size()) - 1,
+                    workers < 2 ? 1 : workers * kSortRangesPerWorker, compare);
   }
 }
 

@@ -1,9 +1,33 @@
 #include "token_projector.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "velmora/text.h"
 #include "velmora/tokens.h"
 
 namespace velmora::detail {
+
+namespace {
+
+bool isAsciiText(std::string_view text) {
+  std::size_t k = 0;
+  for (; k + 8 <= text.size(); k += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + k, 8);
+    if ((word & 0x8080808080808080ULL) != 0) {
+      return false;
+    }
+  }
+  for (; k < text.size(); ++k) {
+    if (static_cast<unsigned char>(text[k]) >= 0x80) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 // The scan stands in for the regular expression only where its three
 // patterns are plain scans: every byte ASCII (so "." and "\s" see single
@@ -34,10 +58,8 @@ bool TokenProjector::projectFast(std::string_view text, std::string_view mode,
   if (!m_usable || text.size() > kMaxText) {
     return false;
   }
-  for (const char ch : text) {
-    if (static_cast<unsigned char>(ch) >= 0x80) {
-      return false;
-    }
+  if (!isAsciiText(text)) {
+    return false;
   }
   m_working.assign(1, ' ');
   m_working += trimView(text);
@@ -51,17 +73,19 @@ bool TokenProjector::projectFast(std::string_view text, std::string_view mode,
   } else {
     replaceBoth(w);
   }
-  // What trim(replaceAll(trim(replaced), "##", " ")) gives, built in place.
+  // What trim(replaceAll(trim(replaced), "##", " ")) gives, built in place:
+  // the text up to each "##" from the left, then a space for it.
   const std::string_view r = trimView(m_replaced);
   out.clear();
-  for (std::size_t k = 0; k < r.size();) {
-    if (r[k] == '#' && k + 1 < r.size() && r[k + 1] == '#') {
-      out += ' ';
-      k += 2;
-    } else {
-      out += r[k];
-      ++k;
+  for (std::size_t k = 0;;) {
+    const std::size_t pair = r.find("##", k);
+    if (pair == std::string_view::npos) {
+      out.append(r.data() + k, r.size() - k);
+      break;
     }
+    out.append(r.data() + k, pair - k);
+    out += ' ';
+    k = pair + 2;
   }
   std::size_t first = 0;
   while (first < out.size() && static_cast<unsigned char>(out[first]) <= 32) {

@@ -105,8 +105,9 @@ class DisplayRecords::Builder {
   };
 
   Builder(std::size_t count, unsigned parts);
-  // The writer of part, whose records start at begin. One per part, each
-  // used by one thread.
+  // A writer of part, whose records start at begin. A part may have
+  // several writers in turn (one per run of records), all used by one
+  // thread at a time.
   Writer writer(unsigned part, std::size_t begin);
   // The records, once every writer is done.
   DisplayRecords take();

@@ -12,9 +12,6 @@
 
 namespace velmora {
 
-// No range below this many items is partitioned by all workers.
-inline constexpr std::size_t kParallelPartitionMinimum = std::size_t{1} << 18;
-
 // Afterwards items[w], for each w in wanted (ascending, each below
 // items.size()), is the item that listQuickSort, comparing item >> shift
 // alone, leaves at w; the other positions hold the remaining items in no
