@@ -29,8 +29,11 @@ struct QueryOptions {
 
 // A file name in the hits format: TAB, LF and backslash as \t, \n, \\, so
 // that a name holding them cannot break the record.
-std::string escapedFileName(std::string_view name) {
-  std::string out;
+void appendEscapedFileName(std::string_view name, std::string& out) {
+  if (name.find_first_of("\t\n\\") == std::string_view::npos) {
+    out += name;
+    return;
+  }
   for (const char c : name) {
     switch (c) {
       case '\t':
@@ -46,42 +49,31 @@ std::string escapedFileName(std::string_view name) {
         out += c;
     }
   }
-  return out;
 }
 
-// The hits format's records, gathered into large writes. The contexts hold
-// no TAB or LF, as white space separates tokens.
+// One record of the hits format. The contexts hold no TAB or LF, as white
+// space separates tokens. Runs on the threads that search.
+void formatHit(const HitView& hit, std::string& out) {
+  appendEscapedFileName(hit.FileName, out);
+  out += '\t';
+  out += hit.Left;
+  out += '\t';
+  out += hit.Center;
+  out += '\t';
+  out += hit.Right;
+  out += '\n';
+}
+
+// The hits format's records, written in the runs the search gives them in.
 class HitWriter {
  public:
-  void add(const HitView& hit) {
-    if (hit.FileName != m_name) {
-      m_name = hit.FileName;
-      m_escaped = escapedFileName(m_name);
-    }
-    m_out += m_escaped;
-    m_out += '\t';
-    m_out += hit.Left;
-    m_out += '\t';
-    m_out += hit.Center;
-    m_out += '\t';
-    m_out += hit.Right;
-    m_out += '\n';
-    ++m_count;
-    if (m_out.size() >= kFlushSize) {
-      flush();
-    }
-  }
-  void flush() {
-    std::fwrite(m_out.data(), 1, m_out.size(), stdout);
-    m_out.clear();
+  void add(std::string_view text, std::size_t hits) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    m_count += hits;
   }
   std::size_t count() const { return m_count; }
 
  private:
-  static constexpr std::size_t kFlushSize = std::size_t{1} << 16;
-  std::string m_name;
-  std::string m_escaped;
-  std::string m_out;
   std::size_t m_count = 0;
 };
 
@@ -112,7 +104,8 @@ int runQuery(QueryOptions& options) {
   if (streamed) {
     // Each hit is written as it is found: memory stays that of one file's
     // lines, however many hits the corpus holds.
-    settings.hitSink = [&](const HitView& hit) { hits.add(hit); };
+    settings.hitFormat = formatHit;
+    settings.hitText = [&](std::string_view text, std::size_t count) { hits.add(text, count); };
   }
   const std::vector<std::string> files = resolveCorpus(options.common);
 
@@ -128,7 +121,6 @@ int runQuery(QueryOptions& options) {
   };
   const QueryRunResult result = RunQuery(engine, files, options.expression,
                                          options.common.separatorClass(), settings, progress);
-  hits.flush();
   progress.finish();
   std::fflush(stdout);
   warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);

@@ -299,7 +299,25 @@ class LineKeeper {
              TWordMatrix& matrix)
       : m_file(file), m_options(options), m_hits(hits), m_matrix(matrix) {}
 
+  // The formatted hits not yet given to options' hitText.
+  ~LineKeeper() { flushText(); }
+  LineKeeper(const LineKeeper&) = delete;
+  LineKeeper& operator=(const LineKeeper&) = delete;
+
   void operator()(std::string_view padded, std::span<const LineHit> found) {
+    if (m_options.formatsHits()) {
+      for (const LineHit& hit : found) {
+        if (m_options.placeSink) {
+          m_options.placeSink(hit.place);
+        }
+        m_options.hitFormat(viewOf(padded, hit.pieces, m_file.fileName), m_text);
+        ++m_textHits;
+      }
+      if (m_text.size() >= kTextRun) {
+        flushText();
+      }
+      return;
+    }
     if (m_options.hitSink) {
       for (const LineHit& hit : found) {
         if (m_options.placeSink) {
@@ -327,8 +345,21 @@ class LineKeeper {
   const FileSearch& m_file;
   const SearchOptions& m_options;
   HitList& m_hits;
+  void flushText() {
+    if (m_textHits > 0) {
+      m_options.hitText(m_text, m_textHits);
+    }
+    m_text.clear();
+    m_textHits = 0;
+  }
+
+  // The text of formatted hits given on at once: large writes, little held.
+  static constexpr std::size_t kTextRun = std::size_t{1} << 18;
+
   TWordMatrix& m_matrix;
   std::vector<HitPieces> m_pieces;
+  std::string m_text;
+  std::size_t m_textHits = 0;
 };
 
 // Searches lines [begin, end) of file into out, whose hits keep their text
@@ -340,22 +371,34 @@ void collectLines(CompiledSearch& compiled, const FileSearch& file, std::size_t 
   SearchOptions kept = options;
   kept.hitSink = {};
   kept.placeSink = {};
-  kept.buildMatrix = options.buildMatrix && !options.hitSink;
+  kept.hitFormat = {};
+  kept.hitText = {};
+  kept.buildMatrix = options.buildMatrix && !options.hitSink && !options.formatsHits();
   LineKeeper keeper(file, kept, out.hits, out.matrix);
+  const bool formats = options.formatsHits();
   const auto collect = [&](std::string_view line, std::span<const LineHit> found) {
     if (file.places) {
       for (const LineHit& hit : found) {
         out.places.push_back(hit.place);
       }
     }
+    if (formats) {
+      // Formatted here, on the thread that found them: the line is not
+      // copied to hold them.
+      for (const LineHit& hit : found) {
+        options.hitFormat(viewOf(line, hit.pieces, file.fileName), out.text);
+      }
+      out.textHits += found.size();
+      return;
+    }
     keeper(line, found);
   };
   if (scans) {
-    out.status =
-        searchScannedLines(compiled, file, begin, end, padded, lineHits, nullptr, collect);
+    out.status = searchScannedLines(compiled, file, begin, end, padded, lineHits, nullptr, collect);
   } else {
     for (std::size_t i = begin; i < end && out.status.isOk(); ++i) {
-      out.status = searchLineHits(compiled, file, i, padded, lineHits, [] {}, collect);
+      out.status = searchLineHits(
+          compiled, file, i, padded, lineHits, [] {}, collect);
     }
   }
   out.hits.compact();
@@ -485,6 +528,17 @@ void searchLinesApart(CompiledSearch& compiled, const TextLines& lines, std::siz
 
 void keepFoundHits(FoundHits& found, const SearchOptions& options, HitList& hits,
                    TWordMatrix& matrix) {
+  if (options.formatsHits()) {
+    if (options.placeSink) {
+      for (const HitPlace& place : found.places) {
+        options.placeSink(place);
+      }
+    }
+    if (found.textHits > 0) {
+      options.hitText(found.text, found.textHits);
+    }
+    return;
+  }
   if (options.hitSink) {
     for (std::size_t h = 0; h < found.hits.size(); ++h) {
       if (options.placeSink) {
