@@ -95,6 +95,7 @@ const Status& CompiledSearch::prepare(std::string_view expr, bool caseSensitive,
   m_prefilter.reset();
   m_hitStarts.reset();
   m_literal.reset();
+  m_tagSequence = {};
   const std::string pattern = BuildSearchPattern(expr, leftSpan, rightSpan);
   m_status = m_matcher.compile(pattern, {.caseInsensitive = !caseSensitive});
   if (!m_status.isOk()) {
@@ -104,6 +105,7 @@ const Status& CompiledSearch::prepare(std::string_view expr, bool caseSensitive,
   m_prefilter.emplace(expr, !caseSensitive);
   m_hitStarts.emplace(expr, pattern, !caseSensitive, leftSpan);
   m_literal.emplace(requiredNodeLiteral(expr, !caseSensitive, activeCodePage()), !caseSensitive);
+  m_tagSequence = TagSequenceSearch(expr, !caseSensitive, leftSpan, rightSpan);
   return m_status;
 }
 
@@ -165,8 +167,21 @@ template <typename OnHit>
 Status searchLine(CompiledSearch& compiled, const FileSearch& file, std::size_t i,
                   std::string& padded, std::vector<LineHit>& found, OnHit&& onHit) {
   if ((file.raw && !compiled.prefilter().mayMatchRaw(file.lines[i])) ||
-      !PrepareSearchLine(file.lines[i], file.raw, file.leftSpan, file.rightSpan, padded) ||
-      !compiled.prefilter().mayMatch(padded)) {
+      !PrepareSearchLine(file.lines[i], file.raw, file.leftSpan, file.rightSpan, padded)) {
+    return Status::ok();
+  }
+  if (TagSequenceSearch& tags = compiled.tagSequence();
+      tags.active() && tags.search(padded, [&](const HitPieces& pieces, std::size_t node) {
+        LineHit hit{.pieces = pieces, .place = {.line = file.firstLine + i}};
+        if (file.places) {
+          hit.place.nodeToken = nodeTokenAt(padded, node, file.leftSpan);
+        }
+        found.push_back(hit);
+        onHit();
+      })) {
+    return Status::ok();
+  }
+  if (!compiled.prefilter().mayMatch(padded)) {
     return Status::ok();
   }
   Matcher& matcher = compiled.matcher();

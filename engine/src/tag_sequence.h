@@ -1,0 +1,128 @@
+// The search of a tag-sequence node without the matcher. A node expression
+// made only of tokens \S+RUN one space apart (RUN a run of ASCII letters,
+// digits and underscores, such as a tag after its separator, perhaps with
+// \b after the last) is decided token by token against the tokens of the
+// padded line, by comparing each token's end with its run.
+//
+// Why that gives the matcher's hits. Where every byte of the padded line is
+// printable ASCII or a blank (space or TAB), \s is exactly those blanks and
+// \S every other byte, case folding is ASCII folding, and word characters
+// are the run's characters. Then ((\s\S+){L})\s(E)((\s\S+){R}) matches at
+// the white space w exactly when the L tokens after w are each one blank
+// apart, the node's first token follows the L-th after one blank, each
+// token of E but the last ends with its run after at least one other byte
+// and is followed by a space, and, with R > 0, the last ends with its run
+// too and is followed by R tokens one blank apart. With R = 0 the last
+// token need only hold its run one byte or more into it, and the node ends
+// where the greedy \S+ leaves it: after the last such run (that \b, when
+// given, allows). A node decides its w, and later nodes have later ws; so
+// the unanchored search from one character past each hit's w finds the
+// valid nodes in order, each once. Lines with any other byte are left to
+// the matcher.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/hit_list.h"
+
+namespace velmora {
+
+// The runs of expr's tokens when it has that shape (lower case when any
+// case matches), and whether \b ends it; no runs otherwise.
+struct TagSequenceShape {
+  std::vector<std::string> runs;
+  bool endsWithBoundary = false;
+};
+TagSequenceShape tagSequenceShape(std::string_view expr, bool caseInsensitive);
+
+class TagSequenceSearch {
+ public:
+  TagSequenceSearch() = default;
+  TagSequenceSearch(std::string_view expr, bool caseInsensitive, int leftSpan, int rightSpan);
+
+  bool active() const { return !m_shape.runs.empty(); }
+
+  // Finds the hits of padded (a prepared search line) in order and calls
+  // onHit(pieces, nodeStart) for each, the pieces as the matcher's groups
+  // trimmed give them. Returns false, having called nothing, when the line
+  // holds a byte this search cannot decide: the matcher must search it.
+  template <typename OnHit>
+  bool search(std::string_view padded, OnHit&& onHit);
+
+ private:
+  // Splits padded into tokens; false for a byte other than printable ASCII
+  // and blanks.
+  bool splitTokens(std::string_view padded);
+  bool endsWithRun(std::string_view token, std::size_t k) const;
+  // With R = 0: where the last token's part in the node ends; 0 for none.
+  std::size_t lastRunEnd(std::string_view padded, std::size_t token) const;
+  bool oneBlankApart(std::size_t first, std::size_t last) const;
+
+  TagSequenceShape m_shape;
+  bool m_anyCase = false;
+  std::size_t m_leftSpan = 0;
+  std::size_t m_rightSpan = 0;
+  std::vector<uint32_t> m_begins;  // of the line's tokens
+  std::vector<uint32_t> m_ends;
+};
+
+template <typename OnHit>
+bool TagSequenceSearch::search(std::string_view padded, OnHit&& onHit) {
+  if (!splitTokens(padded)) {
+    return false;
+  }
+  const std::size_t count = m_begins.size();
+  const std::size_t n = m_shape.runs.size();
+  const std::size_t L = m_leftSpan;
+  const std::size_t R = m_rightSpan;
+  if (count < L + n + R) {
+    return true;
+  }
+  const auto token = [&](std::size_t i) {
+    return padded.substr(m_begins[i], m_ends[i] - m_begins[i]);
+  };
+  for (std::size_t i = L; i + n + R <= count; ++i) {
+    bool node = true;
+    for (std::size_t k = 0; k + 1 < n && node; ++k) {
+      // One space, not any blank, follows each token of the node but the last.
+      node = endsWithRun(token(i + k), k) && padded[m_ends[i + k]] == ' ' &&
+             m_begins[i + k + 1] == m_ends[i + k] + 1;
+    }
+    if (!node) {
+      continue;
+    }
+    const std::size_t last = i + n - 1;
+    std::size_t nodeEnd = m_ends[last];
+    if (R > 0) {
+      if (!endsWithRun(token(last), n - 1) || !oneBlankApart(last, last + R)) {
+        continue;
+      }
+    } else {
+      nodeEnd = lastRunEnd(padded, last);
+      if (nodeEnd == 0) {
+        continue;
+      }
+    }
+    if (!oneBlankApart(i - L, i)) {
+      continue;
+    }
+    HitPieces pieces;
+    if (L > 0) {
+      pieces.leftBegin = m_begins[i - L];
+      pieces.leftSize = m_ends[i - 1] - m_begins[i - L];
+    }
+    pieces.centerBegin = m_begins[i];
+    pieces.centerSize = static_cast<uint32_t>(nodeEnd - m_begins[i]);
+    if (R > 0) {
+      pieces.rightBegin = m_begins[last + 1];
+      pieces.rightSize = m_ends[last + R] - m_begins[last + 1];
+    }
+    onHit(pieces, static_cast<std::size_t>(m_begins[i]));
+  }
+  return true;
+}
+
+}  // namespace velmora
