@@ -1,5 +1,9 @@
 #include "tag_sequence.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -12,9 +16,9 @@ bool isRunChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+char foldAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
@@ -56,94 +60,127 @@ TagSequenceSearch::TagSequenceSearch(std::string_view expr, bool caseInsensitive
     : m_shape(tagSequenceShape(expr, caseInsensitive)),
       m_anyCase(caseInsensitive),
       m_leftSpan(static_cast<std::size_t>(leftSpan < 0 ? 0 : leftSpan)),
-      m_rightSpan(static_cast<std::size_t>(rightSpan < 0 ? 0 : rightSpan)) {}
+      m_rightSpan(static_cast<std::size_t>(rightSpan < 0 ? 0 : rightSpan)) {
+  for (const std::string& run : m_shape.runs) {
+    m_words.push_back(wordOf(run, caseInsensitive));
+  }
+}
 
-bool TagSequenceSearch::splitTokens(std::string_view padded) {
-  m_begins.clear();
-  m_ends.clear();
-  const char* data = padded.data();
-  const std::size_t size = padded.size();
-  bool inToken = false;
-  const auto step = [&](std::size_t at) {
-    const auto c = static_cast<unsigned char>(data[at]);
-    if (c > ' ' && c < 0x7F) {
-      if (!inToken) {
-        m_begins.push_back(static_cast<uint32_t>(at));
-        inToken = true;
-      }
-      return true;
-    }
-    if (!isBlank(static_cast<char>(c))) {
-      return false;
-    }
-    if (inToken) {
-      m_ends.push_back(static_cast<uint32_t>(at));
-      inToken = false;
-    }
-    return true;
-  };
-  std::size_t pos = 0;
+namespace {
+
+// The blanks of 64 bytes, and the bytes no token of a decidable line holds
+// (controls other than TAB, DEL, and bytes from 0x80), one bit per byte.
+struct ByteMasks {
+  uint64_t blanks = 0;
+  uint64_t others = 0;
+};
+
+ByteMasks masksOf(const char* bytes) {
+  ByteMasks masks;
 #if defined(__SSE2__)
-  // Sixteen bytes at a time: only the bytes that are not printable ASCII
-  // (the blanks and the bytes no token may hold) and the first after each
-  // of them are looked at one by one.
-  const __m128i low = _mm_set1_epi8(' ');
-  const __m128i high = _mm_set1_epi8(0x7E);
-  for (; pos + 16 <= size; pos += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-    // Signed compares: bytes from 0x80 are negative, and so below ' ' + 1.
-    const __m128i outside =
-        _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_add_epi8(low, _mm_set1_epi8(1))),
-                     _mm_cmpgt_epi8(bytes, high));
-    auto marks = static_cast<unsigned>(_mm_movemask_epi8(outside));
-    if (marks == 0) {
-      if (!inToken) {
-        m_begins.push_back(static_cast<uint32_t>(pos));
-        inToken = true;
-      }
-      continue;
-    }
-    // Each run of printable bytes starts a token unless one goes on.
-    std::size_t at = pos;
-    for (; marks != 0; marks &= marks - 1) {
-      const std::size_t mark = pos + static_cast<std::size_t>(__builtin_ctz(marks));
-      if (mark > at && !inToken) {
-        m_begins.push_back(static_cast<uint32_t>(at));
-        inToken = true;
-      }
-      if (!step(mark)) {
-        return false;
-      }
-      at = mark + 1;
-    }
-    if (at < pos + 16 && !inToken) {
-      m_begins.push_back(static_cast<uint32_t>(at));
-      inToken = true;
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i printable = _mm_set1_epi8(' ' + 1);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  for (int part = 0; part < 4; ++part) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab));
+    // Signed: the bytes from 0x80 are negative, below the printable ones.
+    const __m128i outside = _mm_or_si128(_mm_cmplt_epi8(v, printable), _mm_cmpeq_epi8(v, del));
+    const auto shift = static_cast<unsigned>(16 * part);
+    masks.blanks |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(blank))) << shift;
+    masks.others |= static_cast<uint64_t>(
+                        static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(blank, outside))))
+                    << shift;
+  }
+#else
+  for (unsigned k = 0; k < 64; ++k) {
+    const auto c = static_cast<unsigned char>(bytes[k]);
+    if (c == ' ' || c == '\t') {
+      masks.blanks |= uint64_t{1} << k;
+    } else if (c <= ' ' || c >= 0x7F) {
+      masks.others |= uint64_t{1} << k;
     }
   }
 #endif
-  for (; pos < size; ++pos) {
-    if (!step(pos)) {
+  return masks;
+}
+
+}  // namespace
+
+bool TagSequenceSearch::splitTokens(std::string_view padded) {
+  const std::size_t size = padded.size();
+  // At most one token in two bytes, and one more for the filled-out end.
+  const std::size_t most = size / 2 + 2;
+  if (m_capacity < most) {
+    m_capacity = std::max(most, 2 * m_capacity);
+    m_begins = std::make_unique<uint32_t[]>(m_capacity);
+    m_ends = std::make_unique<uint32_t[]>(m_capacity);
+  }
+  uint32_t* begins = m_begins.get();
+  uint32_t* ends = m_ends.get();
+  // 64 bytes at a time: a token begins at a byte that is not blank after
+  // one that is (or the line's start), and ends at a blank after one that
+  // is not. The last piece is filled out with blanks, which end a token
+  // running to the line's end there.
+  char tail[64];
+  uint64_t blankBefore = 1;
+  for (std::size_t pos = 0; pos < size; pos += 64) {
+    const char* bytes = padded.data() + pos;
+    if (size - pos < 64) {
+      std::memset(tail, ' ', sizeof tail);
+      std::memcpy(tail, bytes, size - pos);
+      bytes = tail;
+    }
+    const ByteMasks masks = masksOf(bytes);
+    if (masks.others != 0) {
       return false;
     }
+    const uint64_t before = (masks.blanks << 1) | blankBefore;
+    const auto base = static_cast<uint32_t>(pos);
+    for (uint64_t starts = ~masks.blanks & before; starts != 0; starts &= starts - 1) {
+      *begins++ = base + static_cast<uint32_t>(__builtin_ctzll(starts));
+    }
+    for (uint64_t stops = masks.blanks & ~before; stops != 0; stops &= stops - 1) {
+      *ends++ = base + static_cast<uint32_t>(__builtin_ctzll(stops));
+    }
+    blankBefore = masks.blanks >> 63;
   }
-  if (inToken) {
-    m_ends.push_back(static_cast<uint32_t>(size));
+  m_count = static_cast<std::size_t>(begins - m_begins.get());
+  if (ends - m_ends.get() < begins - m_begins.get()) {
+    *ends = static_cast<uint32_t>(size);  // a token up to a piece's end
   }
   return true;
 }
 
-bool TagSequenceSearch::endsWithRun(std::string_view token, std::size_t k) const {
+TagSequenceSearch::RunWord TagSequenceSearch::wordOf(std::string_view run, bool anyCase) {
+  RunWord word;
+  if (run.size() > sizeof(uint64_t) || std::endian::native != std::endian::little) {
+    return word;
+  }
+  word.shift = static_cast<unsigned>(8 * (sizeof(uint64_t) - run.size()));
+  for (std::size_t j = 0; j < run.size(); ++j) {
+    const auto c = static_cast<unsigned char>(run[j]);
+    word.value |= static_cast<uint64_t>(c) << (8 * j);
+    if (anyCase && c >= 'a' && c <= 'z') {
+      word.fold |= uint64_t{0x20} << (8 * j);
+    }
+  }
+  word.fits = true;
+  return word;
+}
+
+bool TagSequenceSearch::endsWithRunSlowly(std::string_view padded, std::size_t token,
+                                          std::size_t k) const {
   const std::string& run = m_shape.runs[k];
-  if (token.size() <= run.size()) {
+  const std::size_t begin = m_begins[token];
+  const std::size_t end = m_ends[token];
+  if (end - begin <= run.size()) {
     return false;
   }
-  const char* at = token.data() + (token.size() - run.size());
-  if (!m_anyCase) {
-    return std::string_view(at, run.size()) == run;
-  }
   for (std::size_t j = 0; j < run.size(); ++j) {
-    if (foldAscii(at[j]) != run[j]) {
+    const char c = padded[end - run.size() + j];
+    if ((m_anyCase ? foldAscii(c) : c) != run[j]) {
       return false;
     }
   }
@@ -168,18 +205,6 @@ std::size_t TagSequenceSearch::lastRunEnd(std::string_view padded, std::size_t t
     }
   }
   return 0;
-}
-
-bool TagSequenceSearch::oneBlankApart(std::size_t first, std::size_t last) const {
-  if (m_begins[first] == 0) {
-    return false;  // no white space before the first
-  }
-  for (std::size_t j = first; j < last; ++j) {
-    if (m_begins[j + 1] != m_ends[j] + 1) {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace velmora

@@ -22,6 +22,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,17 +59,56 @@ class TagSequenceSearch {
   // Splits padded into tokens; false for a byte other than printable ASCII
   // and blanks.
   bool splitTokens(std::string_view padded);
-  bool endsWithRun(std::string_view token, std::size_t k) const;
+  // A run of up to eight bytes as one word, to compare a token's end with
+  // in one step (little-endian: the first byte lowest).
+  struct RunWord {
+    uint64_t value = 0;
+    uint64_t fold = 0;  // the case bit of each letter, set where any case matches
+    unsigned shift = 0;
+    bool fits = false;
+  };
+  static RunWord wordOf(std::string_view run, bool anyCase);
+  // The token ends with run k after at least one other byte.
+  bool endsWithRun(std::string_view padded, std::size_t token, std::size_t k) const {
+    const RunWord& word = m_words[k];
+    const uint32_t end = m_ends[token];
+    if (!word.fits || end < 8) {
+      return endsWithRunSlowly(padded, token, k);
+    }
+    // The eight bytes up to the token's end, the run's in the high ones;
+    // a letter of either case read as its lower case.
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, padded.data() + end - 8, 8);
+    return ((bytes >> word.shift) | word.fold) == word.value &&
+           end - m_begins[token] > m_shape.runs[k].size();
+  }
+  bool endsWithRunSlowly(std::string_view padded, std::size_t token, std::size_t k) const;
   // With R = 0: where the last token's part in the node ends; 0 for none.
   std::size_t lastRunEnd(std::string_view padded, std::size_t token) const;
-  bool oneBlankApart(std::size_t first, std::size_t last) const;
+  // Tokens first to last each one blank after the one before, and white
+  // space before the first.
+  bool oneBlankApart(std::size_t first, std::size_t last) const {
+    if (m_begins[first] == 0) {
+      return false;
+    }
+    for (std::size_t j = first; j < last; ++j) {
+      if (m_begins[j + 1] != m_ends[j] + 1) {
+        return false;
+      }
+    }
+    return true;
+  }
 
   TagSequenceShape m_shape;
+  std::vector<RunWord> m_words;  // of the runs
   bool m_anyCase = false;
   std::size_t m_leftSpan = 0;
   std::size_t m_rightSpan = 0;
-  std::vector<uint32_t> m_begins;  // of the line's tokens
-  std::vector<uint32_t> m_ends;
+  // The line's tokens: where each begins and ends.
+  std::unique_ptr<uint32_t[]> m_begins;
+  std::unique_ptr<uint32_t[]> m_ends;
+  std::size_t m_count = 0;
+  std::size_t m_capacity = 0;
 };
 
 template <typename OnHit>
@@ -74,21 +116,21 @@ bool TagSequenceSearch::search(std::string_view padded, OnHit&& onHit) {
   if (!splitTokens(padded)) {
     return false;
   }
-  const std::size_t count = m_begins.size();
+  const std::size_t count = m_count;
   const std::size_t n = m_shape.runs.size();
   const std::size_t L = m_leftSpan;
   const std::size_t R = m_rightSpan;
   if (count < L + n + R) {
     return true;
   }
-  const auto token = [&](std::size_t i) {
-    return padded.substr(m_begins[i], m_ends[i] - m_begins[i]);
-  };
   for (std::size_t i = L; i + n + R <= count; ++i) {
+    if (!endsWithRun(padded, i, 0) && (n > 1 || R > 0)) {
+      continue;  // the commonest way out, taken first
+    }
     bool node = true;
     for (std::size_t k = 0; k + 1 < n && node; ++k) {
       // One space, not any blank, follows each token of the node but the last.
-      node = endsWithRun(token(i + k), k) && padded[m_ends[i + k]] == ' ' &&
+      node = (k == 0 || endsWithRun(padded, i + k, k)) && padded[m_ends[i + k]] == ' ' &&
              m_begins[i + k + 1] == m_ends[i + k] + 1;
     }
     if (!node) {
@@ -97,7 +139,7 @@ bool TagSequenceSearch::search(std::string_view padded, OnHit&& onHit) {
     const std::size_t last = i + n - 1;
     std::size_t nodeEnd = m_ends[last];
     if (R > 0) {
-      if (!endsWithRun(token(last), n - 1) || !oneBlankApart(last, last + R)) {
+      if ((n > 1 && !endsWithRun(padded, last, n - 1)) || !oneBlankApart(last, last + R)) {
         continue;
       }
     } else {
