@@ -159,6 +159,18 @@ void trimmedGroup(const Matcher& source, int n, uint32_t& begin, uint32_t& size)
   size = static_cast<uint32_t>(trimmed.size());
 }
 
+// Where a prepared line's own text stands between its pads: raw lines are
+// normalised, pads and all, and so are read whole.
+TagSequenceSearch::Layout tagLayout(const FileSearch& file, std::string_view padded) {
+  if (file.raw) {
+    return {.lineEnd = padded.size()};
+  }
+  const std::size_t pad = kTaggedPad.size();
+  return {.lineBegin = 1 + pad * static_cast<std::size_t>(2 * file.leftSpan),
+          .lineEnd = padded.size() - 1 - pad * static_cast<std::size_t>(2 * file.rightSpan),
+          .padSize = pad};
+}
+
 // Searches line i, appending each hit (its texts as pieces of padded) and
 // its place to found in the order found (the place only when file.places is
 // set), and calling onHit after each. Hits found before a resource limit
@@ -171,7 +183,8 @@ Status searchLine(CompiledSearch& compiled, const FileSearch& file, std::size_t 
     return Status::ok();
   }
   if (TagSequenceSearch& tags = compiled.tagSequence();
-      tags.active() && tags.search(padded, [&](const HitPieces& pieces, std::size_t node) {
+      tags.active() &&
+      tags.search(padded, tagLayout(file, padded), [&](const HitPieces& pieces, std::size_t node) {
         LineHit hit{.pieces = pieces, .place = {.line = file.firstLine + i}};
         if (file.places) {
           hit.place.nodeToken = nodeTokenAt(padded, node, file.leftSpan);
@@ -240,6 +253,18 @@ Status searchLineHits(CompiledSearch& compiled, const FileSearch& file, std::siz
   return status;
 }
 
+// The line that holds byte pos, at or after line from: a frequent run is
+// found a line or two further on, a rare one far ahead.
+std::size_t lineHolding(const TextLines& lines, std::size_t pos, std::size_t from) {
+  constexpr std::size_t kSteps = 4;
+  for (std::size_t i = from; i < from + kSteps && i < lines.size(); ++i) {
+    if (pos < lines.offset(i + 1)) {
+      return i;
+    }
+  }
+  return lines.lineAt(pos);
+}
+
 // Searches the lines in [begin, end) that hold the node's required run, found
 // by one scan over their bytes; the lines without it hold no hit.
 template <typename OnLine>
@@ -254,12 +279,14 @@ Status searchScannedLines(CompiledSearch& compiled, const FileSearch& file, std:
   // The scan never looks past the last line's end.
   const std::string_view region = file.lines.bytes().substr(0, stop);
   std::size_t pos = file.lines.offset(begin);
+  std::size_t line = begin;  // the scan has passed the lines before it
   while (pos < stop) {
     const std::size_t at = scanner.find(region, pos);
     if (at == std::string_view::npos) {
       break;
     }
-    const std::size_t i = file.lines.lineAt(at);
+    const std::size_t i = lineHolding(file.lines, at, line);
+    line = i + 1;
     if (progress != nullptr) {
       *progress = static_cast<int>(file.firstLine + i + 1);
     }

@@ -108,7 +108,15 @@ ByteMasks masksOf(const char* bytes) {
 
 }  // namespace
 
-bool TagSequenceSearch::splitTokens(std::string_view padded) {
+void TagSequenceSearch::countPads(std::size_t from, std::size_t to, std::size_t padSize) {
+  for (std::size_t begin = from + 1; begin < to; begin += padSize) {
+    m_begins[m_count] = static_cast<uint32_t>(begin);
+    m_ends[m_count] = static_cast<uint32_t>(begin + padSize - 1);
+    ++m_count;
+  }
+}
+
+bool TagSequenceSearch::splitTokens(std::string_view padded, const Layout& layout) {
   const std::size_t size = padded.size();
   // At most one token in two bytes, and one more for the filled-out end.
   const std::size_t most = size / 2 + 2;
@@ -117,19 +125,22 @@ bool TagSequenceSearch::splitTokens(std::string_view padded) {
     m_begins = std::make_unique<uint32_t[]>(m_capacity);
     m_ends = std::make_unique<uint32_t[]>(m_capacity);
   }
-  uint32_t* begins = m_begins.get();
-  uint32_t* ends = m_ends.get();
+  m_count = 0;
+  countPads(0, layout.lineBegin, layout.padSize);
+  uint32_t* begins = m_begins.get() + m_count;
+  uint32_t* ends = m_ends.get() + m_count;
   // 64 bytes at a time: a token begins at a byte that is not blank after
   // one that is (or the line's start), and ends at a blank after one that
   // is not. The last piece is filled out with blanks, which end a token
   // running to the line's end there.
   char tail[64];
   uint64_t blankBefore = 1;
-  for (std::size_t pos = 0; pos < size; pos += 64) {
+  const std::size_t stop = layout.lineEnd;
+  for (std::size_t pos = layout.lineBegin; pos < stop; pos += 64) {
     const char* bytes = padded.data() + pos;
-    if (size - pos < 64) {
+    if (stop - pos < 64) {
       std::memset(tail, ' ', sizeof tail);
-      std::memcpy(tail, bytes, size - pos);
+      std::memcpy(tail, bytes, stop - pos);
       bytes = tail;
     }
     const ByteMasks masks = masksOf(bytes);
@@ -146,10 +157,11 @@ bool TagSequenceSearch::splitTokens(std::string_view padded) {
     }
     blankBefore = masks.blanks >> 63;
   }
-  m_count = static_cast<std::size_t>(begins - m_begins.get());
   if (ends - m_ends.get() < begins - m_begins.get()) {
-    *ends = static_cast<uint32_t>(size);  // a token up to a piece's end
+    *ends = static_cast<uint32_t>(stop);  // a token up to a piece's end
   }
+  m_count = static_cast<std::size_t>(begins - m_begins.get());
+  countPads(stop, size, layout.padSize);
   return true;
 }
 

@@ -53,12 +53,27 @@ class TagSequenceSearch {
   // trimmed give them. Returns false, having called nothing, when the line
   // holds a byte this search cannot decide: the matcher must search it.
   template <typename OnHit>
-  bool search(std::string_view padded, OnHit&& onHit);
+  bool search(std::string_view padded, OnHit&& onHit) {
+    return search(padded, {.lineEnd = padded.size()}, onHit);
+  }
+
+  // Where the line stands in a padded line whose pads are known: before
+  // lineBegin one blank and then pads, each padSize bytes of a token and
+  // one blank; after lineEnd the same. Their tokens are counted, not read.
+  struct Layout {
+    std::size_t lineBegin = 0;
+    std::size_t lineEnd = 0;
+    std::size_t padSize = 0;
+  };
+  template <typename OnHit>
+  bool search(std::string_view padded, const Layout& layout, OnHit&& onHit);
 
  private:
   // Splits padded into tokens; false for a byte other than printable ASCII
   // and blanks.
-  bool splitTokens(std::string_view padded);
+  bool splitTokens(std::string_view padded, const Layout& layout);
+  // The tokens of the pads in [from, to): one blank, then pads.
+  void countPads(std::size_t from, std::size_t to, std::size_t padSize);
   // A run of up to eight bytes as one word, to compare a token's end with
   // in one step (little-endian: the first byte lowest).
   struct RunWord {
@@ -112,8 +127,8 @@ class TagSequenceSearch {
 };
 
 template <typename OnHit>
-bool TagSequenceSearch::search(std::string_view padded, OnHit&& onHit) {
-  if (!splitTokens(padded)) {
+bool TagSequenceSearch::search(std::string_view padded, const Layout& layout, OnHit&& onHit) {
+  if (!splitTokens(padded, layout)) {
     return false;
   }
   const std::size_t count = m_count;
