@@ -37,9 +37,20 @@ TagSequenceShape tagSequenceShape(std::string_view expr, bool caseInsensitive) {
     }
     pos += kAnyToken.size();
     std::string run;
-    while (pos < expr.size() && isRunChar(expr[pos])) {
-      run += caseInsensitive ? foldAscii(expr[pos]) : expr[pos];
-      ++pos;
+    for (;;) {
+      // A class of one run character, as the tag expansion writes the
+      // separator, is that character.
+      std::size_t width = 1;
+      char c = pos < expr.size() ? expr[pos] : '\0';
+      if (c == '[' && pos + 2 < expr.size() && expr[pos + 2] == ']') {
+        c = expr[pos + 1];
+        width = 3;
+      }
+      if (!isRunChar(c)) {
+        break;
+      }
+      run += caseInsensitive ? foldAscii(c) : c;
+      pos += width;
     }
     if (run.empty()) {
       return {};

@@ -31,6 +31,10 @@ TEST(TagSequenceShapeTest, TakesOnlyTagTokensOneSpaceApart) {
       {"\\S+_JJ \\S+_NN1\\b", {"_jj", "_nn1"}, true},
       {"\\S+1", {"1"}},
       {"\\S+_X_Y \\S+_", {"_x_y", "_"}},
+      {"\\S+[_]JJ \\S+[_]NN1\\b", {"_jj", "_nn1"}, true},
+      {"\\S+[_/]JJ", {}},
+      {"\\S+[^]JJ", {}},
+      {"\\S+[_", {}},
       {"\\S+_JJ  \\S+_NN1", {}},
       {"\\S+_JJ\\s\\S+_NN1", {}},
       {"\\S+_JJ \\S+_NN1 ", {}},
@@ -107,7 +111,8 @@ TEST(TagSequenceSearchTest, FindsTheMatchersHitsOnGeneratedLines) {
                                                 "\\S+1",
                                                 "\\S+_nn1",
                                                 "\\S+_JJ_NN1",
-                                                "\\S+NN1 \\S+JJ"};
+                                                "\\S+NN1 \\S+JJ",
+                                                "\\S+[_]JJ \\S+[_]NN1\\b"};
   std::mt19937 random(12);
   const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
   int checkedHits = 0;
