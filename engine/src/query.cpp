@@ -1,6 +1,7 @@
 #include "velmora/query.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 #include <span>
 
@@ -404,6 +405,40 @@ class LineKeeper {
   std::size_t m_textHits = 0;
 };
 
+// The buffers of formatted hits, handed back once their text is written: a
+// large result's blocks reuse the pages of the blocks before, instead of
+// faulting in fresh ones and copying each buffer as it grows.
+class TextBuffers {
+ public:
+  std::string take() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_kept.empty()) {
+      return {};
+    }
+    std::string text = std::move(m_kept.back());
+    m_kept.pop_back();
+    return text;
+  }
+  void giveBack(std::string&& text) {
+    text.clear();
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_kept.size() < kKept) {
+      m_kept.push_back(std::move(text));
+    }
+  }
+
+ private:
+  // About the blocks in flight at once.
+  static constexpr std::size_t kKept = 32;
+  std::mutex m_mutex;
+  std::vector<std::string> m_kept;
+};
+
+TextBuffers& textBuffers() {
+  static TextBuffers buffers;
+  return buffers;
+}
+
 // Searches lines [begin, end) of file into out, whose hits keep their text
 // and whose places and slots are kept when asked for; options' sinks are
 // not called here: keepFoundHits hands the hits on, in order.
@@ -418,6 +453,9 @@ void collectLines(CompiledSearch& compiled, const FileSearch& file, std::size_t 
   kept.buildMatrix = options.buildMatrix && !options.hitSink && !options.formatsHits();
   LineKeeper keeper(file, kept, out.hits, out.matrix);
   const bool formats = options.formatsHits();
+  if (formats && out.text.capacity() == 0) {
+    out.text = textBuffers().take();
+  }
   const auto collect = [&](std::string_view line, std::span<const LineHit> found) {
     if (file.places) {
       for (const LineHit& hit : found) {
@@ -579,6 +617,7 @@ void keepFoundHits(FoundHits& found, const SearchOptions& options, HitList& hits
     if (found.textHits > 0) {
       options.hitText(found.text, found.textHits);
     }
+    textBuffers().giveBack(std::move(found.text));
     return;
   }
   if (options.hitSink) {
