@@ -1,5 +1,6 @@
 // velmora-cli query: the Query page's search, printed as hits (and, with the
 // rendering, as the pane's saved text).
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -68,12 +69,18 @@ void formatHit(const HitView& hit, std::string& out) {
 class HitWriter {
  public:
   void add(std::string_view text, std::size_t hits) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    // In writes of a moderate size: the system takes them as fast as one
+    // large one, and a file's pages are written back meanwhile.
+    for (std::size_t at = 0; at < text.size(); at += kWriteSize) {
+      const std::size_t size = std::min(kWriteSize, text.size() - at);
+      std::fwrite(text.data() + at, 1, size, stdout);
+    }
     m_count += hits;
   }
   std::size_t count() const { return m_count; }
 
  private:
+  static constexpr std::size_t kWriteSize = std::size_t{1} << 16;
   std::size_t m_count = 0;
 };
 

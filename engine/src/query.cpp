@@ -162,6 +162,9 @@ void trimmedGroup(const Matcher& source, int n, uint32_t& begin, uint32_t& size)
 
 // Where a prepared line's own text stands between its pads: raw lines are
 // normalised, pads and all, and so are read whole.
+static_assert(kTaggedPad.size() >= 2 && kTaggedPad[kTaggedPad.size() - 2] == '#',
+              "a pad token ends with a byte no tag run holds");
+
 TagSequenceSearch::Layout tagLayout(const FileSearch& file, std::string_view padded) {
   if (file.raw) {
     return {.lineEnd = padded.size()};

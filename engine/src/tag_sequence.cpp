@@ -138,6 +138,7 @@ bool TagSequenceSearch::splitTokens(std::string_view padded, const Layout& layou
   }
   m_count = 0;
   countPads(0, layout.lineBegin, layout.padSize);
+  m_lineFirst = m_count;
   uint32_t* begins = m_begins.get() + m_count;
   uint32_t* ends = m_ends.get() + m_count;
   // 64 bytes at a time: a token begins at a byte that is not blank after
@@ -172,6 +173,7 @@ bool TagSequenceSearch::splitTokens(std::string_view padded, const Layout& layou
     *ends = static_cast<uint32_t>(stop);  // a token up to a piece's end
   }
   m_count = static_cast<std::size_t>(begins - m_begins.get());
+  m_lineStop = m_count;
   countPads(stop, size, layout.padSize);
   return true;
 }

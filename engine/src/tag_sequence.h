@@ -21,6 +21,7 @@
 // the matcher.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -60,6 +61,7 @@ class TagSequenceSearch {
   // Where the line stands in a padded line whose pads are known: before
   // lineBegin one blank and then pads, each padSize bytes of a token and
   // one blank; after lineEnd the same. Their tokens are counted, not read.
+  // REQUIRES: a pad token ends with a byte no run holds.
   struct Layout {
     std::size_t lineBegin = 0;
     std::size_t lineEnd = 0;
@@ -124,6 +126,9 @@ class TagSequenceSearch {
   std::unique_ptr<uint32_t[]> m_ends;
   std::size_t m_count = 0;
   std::size_t m_capacity = 0;
+  // The tokens of the line itself, between its pads: [first, stop).
+  std::size_t m_lineFirst = 0;
+  std::size_t m_lineStop = 0;
 };
 
 template <typename OnHit>
@@ -138,9 +143,31 @@ bool TagSequenceSearch::search(std::string_view padded, const Layout& layout, On
   if (count < L + n + R) {
     return true;
   }
-  for (std::size_t i = L; i + n + R <= count; ++i) {
-    if (!endsWithRun(padded, i, 0) && (n > 1 || R > 0)) {
-      continue;  // the commonest way out, taken first
+  // Unless the node is one token that may end inside it (n = 1, R = 0),
+  // its first token ends with a run, which no pad does: the pads are not
+  // tried.
+  const bool firstEndsWithRun = n > 1 || R > 0;
+  std::size_t first = L;
+  std::size_t stop = count - n - R + 1;
+  if (firstEndsWithRun) {
+    first = std::max(first, m_lineFirst);
+    stop = std::min(stop, m_lineStop);
+  }
+  // The commonest way out, taken first: the first run, as one word, is not
+  // at the token's end.
+  const RunWord head = m_words[0];
+  const uint32_t* ends = m_ends.get();
+  const char* bytes = padded.data();
+  for (std::size_t i = first; i < stop; ++i) {
+    if (firstEndsWithRun && head.fits && ends[i] >= 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, bytes + ends[i] - 8, 8);
+      if (((word >> head.shift) | head.fold) != head.value) {
+        continue;
+      }
+    }
+    if (firstEndsWithRun && !endsWithRun(padded, i, 0)) {
+      continue;
     }
     bool node = true;
     for (std::size_t k = 0; k + 1 < n && node; ++k) {
