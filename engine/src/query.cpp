@@ -400,7 +400,7 @@ class LineKeeper {
   }
 
   // The text of formatted hits given on at once: large writes, little held.
-  static constexpr std::size_t kTextRun = std::size_t{1} << 18;
+  static constexpr std::size_t kTextRun = std::size_t{1} << 16;
 
   TWordMatrix& m_matrix;
   std::vector<HitPieces> m_pieces;
@@ -442,6 +442,15 @@ TextBuffers& textBuffers() {
   return buffers;
 }
 
+// Whether the threads that search also format the hits they find. With few
+// workers the calling thread, which takes the blocks in order, formats them
+// instead: it is then one more core at work beside them.
+constexpr unsigned kWorkersThatFormat = 4;
+
+bool formatsOnWorkers(const SearchOptions& options) {
+  return options.formatsHits() && workerBudget() >= kWorkersThatFormat;
+}
+
 // Searches lines [begin, end) of file into out, whose hits keep their text
 // and whose places and slots are kept when asked for; options' sinks are
 // not called here: keepFoundHits hands the hits on, in order.
@@ -455,7 +464,7 @@ void collectLines(CompiledSearch& compiled, const FileSearch& file, std::size_t 
   kept.hitText = {};
   kept.buildMatrix = options.buildMatrix && !options.hitSink && !options.formatsHits();
   LineKeeper keeper(file, kept, out.hits, out.matrix);
-  const bool formats = options.formatsHits();
+  const bool formats = formatsOnWorkers(options);
   if (formats && out.text.capacity() == 0) {
     out.text = textBuffers().take();
   }
@@ -616,6 +625,15 @@ void keepFoundHits(FoundHits& found, const SearchOptions& options, HitList& hits
       for (const HitPlace& place : found.places) {
         options.placeSink(place);
       }
+    }
+    if (found.textHits == 0 && !found.hits.empty()) {
+      // The search kept the hits for this thread to format.
+      found.text = textBuffers().take();
+      for (const HitView hit : found.hits) {
+        options.hitFormat(hit, found.text);
+      }
+      found.textHits = found.hits.size();
+      found.hits.clear();
     }
     if (found.textHits > 0) {
       options.hitText(found.text, found.textHits);
