@@ -42,6 +42,21 @@ std::string BuildSearchPattern(std::string_view expr, int leftSpan, int rightSpa
          decimal(rightSpan) + "})";
 }
 
+namespace {
+
+// The spans whose pads are held written out; longer ones take several.
+constexpr int kMaxPaddedSpan = 15;
+
+std::string repeated(std::string_view text, int times) {
+  std::string out;
+  for (int k = 0; k < times; ++k) {
+    out += text;
+  }
+  return out;
+}
+
+}  // namespace
+
 bool PrepareSearchLine(std::string_view line, bool raw, int leftSpan, int rightSpan,
                        std::string& padded) {
   const std::string_view trimmed = trimView(line);
@@ -49,18 +64,24 @@ bool PrepareSearchLine(std::string_view line, bool raw, int leftSpan, int rightS
     return false;
   }
   const std::string_view pad = raw ? kRawPad : kTaggedPad;
+  // The pads of the longest spans, written once: a line's take one append.
+  static const std::string taggedPads = repeated(kTaggedPad, 2 * kMaxPaddedSpan);
+  static const std::string rawPads = repeated(kRawPad, 2 * kMaxPaddedSpan);
+  const std::string_view pads = raw ? rawPads : taggedPads;
+  const auto appendPads = [&](int span) {
+    for (; span > kMaxPaddedSpan; span -= kMaxPaddedSpan) {
+      padded += pads;
+    }
+    padded += pads.substr(0, pad.size() * static_cast<std::size_t>(2 * std::max(span, 0)));
+  };
   padded.clear();
   padded.reserve(1 + pad.size() * static_cast<std::size_t>(2 * (leftSpan + rightSpan)) +
                  trimmed.size() + 1);
   padded += ' ';
-  for (int k = 0; k < 2 * leftSpan; ++k) {
-    padded += pad;
-  }
+  appendPads(leftSpan);
   padded += trimmed;
   padded += ' ';
-  for (int k = 0; k < 2 * rightSpan; ++k) {
-    padded += pad;
-  }
+  appendPads(rightSpan);
   if (raw) {
     TDisplay::NormalizeRaw(padded, padded);
   }
