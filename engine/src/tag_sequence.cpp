@@ -75,6 +75,12 @@ TagSequenceSearch::TagSequenceSearch(std::string_view expr, bool caseInsensitive
   for (const std::string& run : m_shape.runs) {
     m_words.push_back(wordOf(run, caseInsensitive));
   }
+  if (active()) {
+    // The runs are in lower case when any case matches: a letter then
+    // reads as its lower case with the case bit set.
+    m_markByte = m_shape.runs.front().back();
+    m_markFold = caseInsensitive && m_markByte >= 'a' && m_markByte <= 'z' ? 0x20 : 0;
+  }
 }
 
 namespace {
@@ -84,17 +90,23 @@ namespace {
 struct ByteMasks {
   uint64_t blanks = 0;
   uint64_t others = 0;
+  uint64_t marks = 0;  // the bytes that read as mark once or-ed with fold
 };
 
-ByteMasks masksOf(const char* bytes) {
+ByteMasks masksOf(const char* bytes, char mark, char fold) {
   ByteMasks masks;
 #if defined(__SSE2__)
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i tab = _mm_set1_epi8('\t');
   const __m128i printable = _mm_set1_epi8(' ' + 1);
   const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i markByte = _mm_set1_epi8(mark);
+  const __m128i foldBit = _mm_set1_epi8(fold);
   for (int part = 0; part < 4; ++part) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    masks.marks |= static_cast<uint64_t>(static_cast<unsigned>(
+                       _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v, foldBit), markByte))))
+                   << (16 * part);
     const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab));
     // Signed: the bytes from 0x80 are negative, below the printable ones.
     const __m128i outside = _mm_or_si128(_mm_cmplt_epi8(v, printable), _mm_cmpeq_epi8(v, del));
@@ -107,6 +119,9 @@ ByteMasks masksOf(const char* bytes) {
 #else
   for (unsigned k = 0; k < 64; ++k) {
     const auto c = static_cast<unsigned char>(bytes[k]);
+    if (static_cast<char>(c | static_cast<unsigned char>(fold)) == mark) {
+      masks.marks |= uint64_t{1} << k;
+    }
     if (c == ' ' || c == '\t') {
       masks.blanks |= uint64_t{1} << k;
     } else if (c <= ' ' || c >= 0x7F) {
@@ -135,7 +150,9 @@ bool TagSequenceSearch::splitTokens(std::string_view padded, const Layout& layou
     m_capacity = std::max(most, 2 * m_capacity);
     m_begins = std::make_unique<uint32_t[]>(m_capacity);
     m_ends = std::make_unique<uint32_t[]>(m_capacity);
+    m_marked = std::make_unique<uint32_t[]>(m_capacity);
   }
+  uint32_t* marked = m_marked.get();
   m_count = 0;
   countPads(0, layout.lineBegin, layout.padSize);
   m_lineFirst = m_count;
@@ -147,6 +164,7 @@ bool TagSequenceSearch::splitTokens(std::string_view padded, const Layout& layou
   // running to the line's end there.
   char tail[64];
   uint64_t blankBefore = 1;
+  uint64_t markBefore = 0;
   const std::size_t stop = layout.lineEnd;
   for (std::size_t pos = layout.lineBegin; pos < stop; pos += 64) {
     const char* bytes = padded.data() + pos;
@@ -155,7 +173,7 @@ bool TagSequenceSearch::splitTokens(std::string_view padded, const Layout& layou
       std::memcpy(tail, bytes, stop - pos);
       bytes = tail;
     }
-    const ByteMasks masks = masksOf(bytes);
+    const ByteMasks masks = masksOf(bytes, m_markByte, m_markFold);
     if (masks.others != 0) {
       return false;
     }
@@ -164,14 +182,26 @@ bool TagSequenceSearch::splitTokens(std::string_view padded, const Layout& layou
     for (uint64_t starts = ~masks.blanks & before; starts != 0; starts &= starts - 1) {
       *begins++ = base + static_cast<uint32_t>(__builtin_ctzll(starts));
     }
+    // A token's end whose byte before is marked.
+    const uint64_t markedEnds = (masks.marks << 1) | markBefore;
     for (uint64_t stops = masks.blanks & ~before; stops != 0; stops &= stops - 1) {
-      *ends++ = base + static_cast<uint32_t>(__builtin_ctzll(stops));
+      const auto bit = static_cast<unsigned>(__builtin_ctzll(stops));
+      if (((markedEnds >> bit) & 1) != 0) {
+        *marked++ = static_cast<uint32_t>(ends - m_ends.get());
+      }
+      *ends++ = base + bit;
     }
     blankBefore = masks.blanks >> 63;
+    markBefore = masks.marks >> 63;
   }
   if (ends - m_ends.get() < begins - m_begins.get()) {
-    *ends = static_cast<uint32_t>(stop);  // a token up to a piece's end
+    // A token up to a full piece's end.
+    if (markBefore != 0) {
+      *marked++ = static_cast<uint32_t>(ends - m_ends.get());
+    }
+    *ends = static_cast<uint32_t>(stop);
   }
+  m_markedCount = static_cast<std::size_t>(marked - m_marked.get());
   m_count = static_cast<std::size_t>(begins - m_begins.get());
   m_lineStop = m_count;
   countPads(stop, size, layout.padSize);

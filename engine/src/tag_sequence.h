@@ -129,6 +129,12 @@ class TagSequenceSearch {
   // The tokens of the line itself, between its pads: [first, stop).
   std::size_t m_lineFirst = 0;
   std::size_t m_lineStop = 0;
+  // The line's tokens that end with the first run's last byte (case folded
+  // where any case matches), ascending.
+  std::unique_ptr<uint32_t[]> m_marked;
+  std::size_t m_markedCount = 0;
+  char m_markByte = 0;
+  char m_markFold = 0;
 };
 
 template <typename OnHit>
@@ -153,18 +159,13 @@ bool TagSequenceSearch::search(std::string_view padded, const Layout& layout, On
     first = std::max(first, m_lineFirst);
     stop = std::min(stop, m_lineStop);
   }
-  // The commonest way out, taken first: the first run, as one word, is not
-  // at the token's end.
-  const RunWord head = m_words[0];
-  const uint32_t* ends = m_ends.get();
-  const char* bytes = padded.data();
-  for (std::size_t i = first; i < stop; ++i) {
-    if (firstEndsWithRun && head.fits && ends[i] >= 8) {
-      uint64_t word = 0;
-      std::memcpy(&word, bytes + ends[i] - 8, 8);
-      if (((word >> head.shift) | head.fold) != head.value) {
-        continue;
-      }
+  // The tokens tried: where the first must end with its run, only those
+  // whose last byte is the run's, as the split marked them.
+  const std::size_t tries = firstEndsWithRun ? m_markedCount : stop - first;
+  for (std::size_t t = 0; t < tries; ++t) {
+    const std::size_t i = firstEndsWithRun ? m_marked[t] : first + t;
+    if (i < first || i >= stop) {
+      continue;
     }
     if (firstEndsWithRun && !endsWithRun(padded, i, 0)) {
       continue;
