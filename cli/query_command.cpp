@@ -31,7 +31,10 @@ struct QueryOptions {
 // A file name in the hits format: TAB, LF and backslash as \t, \n, \\, so
 // that a name holding them cannot break the record.
 void appendEscapedFileName(std::string_view name, std::string& out) {
-  if (name.find_first_of("\t\n\\") == std::string_view::npos) {
+  // Written for every hit: a plain test of each byte (find_first_of would
+  // search the set once per byte).
+  if (std::none_of(name.begin(), name.end(),
+                   [](char c) { return c == '\t' || c == '\n' || c == '\\'; })) {
     out += name;
     return;
   }

@@ -467,6 +467,8 @@ TextBuffers& textBuffers() {
 // workers the calling thread, which takes the blocks in order, formats them
 // instead: it is then one more core at work beside them.
 constexpr unsigned kWorkersThatFormat = 4;
+// The text of formatted hits given on at once by the calling thread.
+constexpr std::size_t kFormattedRun = std::size_t{1} << 16;
 
 bool formatsOnWorkers(const SearchOptions& options) {
   return options.formatsHits() && workerBudget() >= kWorkersThatFormat;
@@ -648,12 +650,19 @@ void keepFoundHits(FoundHits& found, const SearchOptions& options, HitList& hits
       }
     }
     if (found.textHits == 0 && !found.hits.empty()) {
-      // The search kept the hits for this thread to format.
+      // The search kept the hits for this thread to format: in runs small
+      // enough to be written while still in the cache.
       found.text = textBuffers().take();
+      std::size_t run = 0;
       for (const HitView hit : found.hits) {
         options.hitFormat(hit, found.text);
+        if (++run, found.text.size() >= kFormattedRun) {
+          options.hitText(found.text, run);
+          found.text.clear();
+          run = 0;
+        }
       }
-      found.textHits = found.hits.size();
+      found.textHits = run;
       found.hits.clear();
     }
     if (found.textHits > 0) {
