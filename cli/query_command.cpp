@@ -1,5 +1,6 @@
 // velmora-cli query: the Query page's search, printed as hits (and, with the
 // rendering, as the pane's saved text).
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -29,8 +30,14 @@ struct QueryOptions {
 
 // A file name in the hits format: TAB, LF and backslash as \t, \n, \\, so
 // that a name holding them cannot break the record.
-std::string escapedFileName(std::string_view name) {
-  std::string out;
+void appendEscapedFileName(std::string_view name, std::string& out) {
+  // Written for every hit: a plain test of each byte (find_first_of would
+  // search the set once per byte).
+  if (std::none_of(name.begin(), name.end(),
+                   [](char c) { return c == '\t' || c == '\n' || c == '\\'; })) {
+    out += name;
+    return;
+  }
   for (const char c : name) {
     switch (c) {
       case '\t':
@@ -46,42 +53,37 @@ std::string escapedFileName(std::string_view name) {
         out += c;
     }
   }
-  return out;
 }
 
-// The hits format's records, gathered into large writes. The contexts hold
-// no TAB or LF, as white space separates tokens.
+// One record of the hits format. The contexts hold no TAB or LF, as white
+// space separates tokens. Runs on the threads that search.
+void formatHit(const HitView& hit, std::string& out) {
+  appendEscapedFileName(hit.FileName, out);
+  out += '\t';
+  out += hit.Left;
+  out += '\t';
+  out += hit.Center;
+  out += '\t';
+  out += hit.Right;
+  out += '\n';
+}
+
+// The hits format's records, written in the runs the search gives them in.
 class HitWriter {
  public:
-  void add(const HitView& hit) {
-    if (hit.FileName != m_name) {
-      m_name = hit.FileName;
-      m_escaped = escapedFileName(m_name);
+  void add(std::string_view text, std::size_t hits) {
+    // In writes of a moderate size: the system takes them as fast as one
+    // large one, and a file's pages are written back meanwhile.
+    for (std::size_t at = 0; at < text.size(); at += kWriteSize) {
+      const std::size_t size = std::min(kWriteSize, text.size() - at);
+      std::fwrite(text.data() + at, 1, size, stdout);
     }
-    m_out += m_escaped;
-    m_out += '\t';
-    m_out += hit.Left;
-    m_out += '\t';
-    m_out += hit.Center;
-    m_out += '\t';
-    m_out += hit.Right;
-    m_out += '\n';
-    ++m_count;
-    if (m_out.size() >= kFlushSize) {
-      flush();
-    }
-  }
-  void flush() {
-    std::fwrite(m_out.data(), 1, m_out.size(), stdout);
-    m_out.clear();
+    m_count += hits;
   }
   std::size_t count() const { return m_count; }
 
  private:
-  static constexpr std::size_t kFlushSize = std::size_t{1} << 16;
-  std::string m_name;
-  std::string m_escaped;
-  std::string m_out;
+  static constexpr std::size_t kWriteSize = std::size_t{1} << 16;
   std::size_t m_count = 0;
 };
 
@@ -112,7 +114,8 @@ int runQuery(QueryOptions& options) {
   if (streamed) {
     // Each hit is written as it is found: memory stays that of one file's
     // lines, however many hits the corpus holds.
-    settings.hitSink = [&](const HitView& hit) { hits.add(hit); };
+    settings.hitFormat = formatHit;
+    settings.hitText = [&](std::string_view text, std::size_t count) { hits.add(text, count); };
   }
   const std::vector<std::string> files = resolveCorpus(options.common);
 
@@ -128,7 +131,6 @@ int runQuery(QueryOptions& options) {
   };
   const QueryRunResult result = RunQuery(engine, files, options.expression,
                                          options.common.separatorClass(), settings, progress);
-  hits.flush();
   progress.finish();
   std::fflush(stdout);
   warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);

@@ -1,6 +1,7 @@
 // The search pattern of one expression, compiled once and kept for every
 // file of a command: the full matcher, the node prefilter and the hit-start
-// search (and the scan for the run every node holds). Compiling them costs
+// search (and the scan for the run every node holds, and the search of a
+// tag sequence without the matcher). Compiling them costs
 // more than searching a small file, so a corpus of many small files would
 // otherwise spend most of its time in the compiler.
 #pragma once
@@ -12,6 +13,7 @@
 #include "hit_start_search.h"
 #include "node_literal.h"
 #include "node_prefilter.h"
+#include "tag_sequence.h"
 #include "velmora/code_page.h"
 #include "velmora/matcher.h"
 #include "velmora/status.h"
@@ -31,6 +33,9 @@ class CompiledSearch {
   HitStartSearch& hitStarts() { return *m_hitStarts; }
   // The scan for the run every node holds; inactive when it has none.
   LiteralScanner& literal() { return *m_literal; }
+  // The search of a node of tag tokens without the matcher; inactive for
+  // any other expression.
+  TagSequenceSearch& tagSequence() { return m_tagSequence; }
 
  private:
   struct Key {
@@ -49,6 +54,7 @@ class CompiledSearch {
   std::optional<NodePrefilter> m_prefilter;
   std::optional<HitStartSearch> m_hitStarts;
   std::optional<LiteralScanner> m_literal;
+  TagSequenceSearch m_tagSequence;
 };
 
 }  // namespace velmora

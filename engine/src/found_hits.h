@@ -26,6 +26,9 @@ struct FoundHits {
   HitList hits;  // with their text
   TWordMatrix matrix;
   std::vector<HitPlace> places;
+  // Instead of the hits, when options format them: their text and number.
+  std::string text;
+  std::size_t textHits = 0;
   Status status;
 };
 

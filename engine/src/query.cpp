@@ -1,6 +1,7 @@
 #include "velmora/query.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 #include <span>
 
@@ -41,6 +42,21 @@ std::string BuildSearchPattern(std::string_view expr, int leftSpan, int rightSpa
          decimal(rightSpan) + "})";
 }
 
+namespace {
+
+// The spans whose pads are held written out; longer ones take several.
+constexpr int kMaxPaddedSpan = 15;
+
+std::string repeated(std::string_view text, int times) {
+  std::string out;
+  for (int k = 0; k < times; ++k) {
+    out += text;
+  }
+  return out;
+}
+
+}  // namespace
+
 bool PrepareSearchLine(std::string_view line, bool raw, int leftSpan, int rightSpan,
                        std::string& padded) {
   const std::string_view trimmed = trimView(line);
@@ -48,18 +64,24 @@ bool PrepareSearchLine(std::string_view line, bool raw, int leftSpan, int rightS
     return false;
   }
   const std::string_view pad = raw ? kRawPad : kTaggedPad;
+  // The pads of the longest spans, written once: a line's take one append.
+  static const std::string taggedPads = repeated(kTaggedPad, 2 * kMaxPaddedSpan);
+  static const std::string rawPads = repeated(kRawPad, 2 * kMaxPaddedSpan);
+  const std::string_view pads = raw ? rawPads : taggedPads;
+  const auto appendPads = [&](int span) {
+    for (; span > kMaxPaddedSpan; span -= kMaxPaddedSpan) {
+      padded += pads;
+    }
+    padded += pads.substr(0, pad.size() * static_cast<std::size_t>(2 * std::max(span, 0)));
+  };
   padded.clear();
   padded.reserve(1 + pad.size() * static_cast<std::size_t>(2 * (leftSpan + rightSpan)) +
                  trimmed.size() + 1);
   padded += ' ';
-  for (int k = 0; k < 2 * leftSpan; ++k) {
-    padded += pad;
-  }
+  appendPads(leftSpan);
   padded += trimmed;
   padded += ' ';
-  for (int k = 0; k < 2 * rightSpan; ++k) {
-    padded += pad;
-  }
+  appendPads(rightSpan);
   if (raw) {
     TDisplay::NormalizeRaw(padded, padded);
   }
@@ -95,6 +117,7 @@ const Status& CompiledSearch::prepare(std::string_view expr, bool caseSensitive,
   m_prefilter.reset();
   m_hitStarts.reset();
   m_literal.reset();
+  m_tagSequence = {};
   const std::string pattern = BuildSearchPattern(expr, leftSpan, rightSpan);
   m_status = m_matcher.compile(pattern, {.caseInsensitive = !caseSensitive});
   if (!m_status.isOk()) {
@@ -104,6 +127,7 @@ const Status& CompiledSearch::prepare(std::string_view expr, bool caseSensitive,
   m_prefilter.emplace(expr, !caseSensitive);
   m_hitStarts.emplace(expr, pattern, !caseSensitive, leftSpan);
   m_literal.emplace(requiredNodeLiteral(expr, !caseSensitive, activeCodePage()), !caseSensitive);
+  m_tagSequence = TagSequenceSearch(expr, !caseSensitive, leftSpan, rightSpan);
   return m_status;
 }
 
@@ -157,6 +181,21 @@ void trimmedGroup(const Matcher& source, int n, uint32_t& begin, uint32_t& size)
   size = static_cast<uint32_t>(trimmed.size());
 }
 
+// Where a prepared line's own text stands between its pads: raw lines are
+// normalised, pads and all, and so are read whole.
+static_assert(kTaggedPad.size() >= 2 && kTaggedPad[kTaggedPad.size() - 2] == '#',
+              "a pad token ends with a byte no tag run holds");
+
+TagSequenceSearch::Layout tagLayout(const FileSearch& file, std::string_view padded) {
+  if (file.raw) {
+    return {.lineEnd = padded.size()};
+  }
+  const std::size_t pad = kTaggedPad.size();
+  return {.lineBegin = 1 + pad * static_cast<std::size_t>(2 * file.leftSpan),
+          .lineEnd = padded.size() - 1 - pad * static_cast<std::size_t>(2 * file.rightSpan),
+          .padSize = pad};
+}
+
 // Searches line i, appending each hit (its texts as pieces of padded) and
 // its place to found in the order found (the place only when file.places is
 // set), and calling onHit after each. Hits found before a resource limit
@@ -165,8 +204,22 @@ template <typename OnHit>
 Status searchLine(CompiledSearch& compiled, const FileSearch& file, std::size_t i,
                   std::string& padded, std::vector<LineHit>& found, OnHit&& onHit) {
   if ((file.raw && !compiled.prefilter().mayMatchRaw(file.lines[i])) ||
-      !PrepareSearchLine(file.lines[i], file.raw, file.leftSpan, file.rightSpan, padded) ||
-      !compiled.prefilter().mayMatch(padded)) {
+      !PrepareSearchLine(file.lines[i], file.raw, file.leftSpan, file.rightSpan, padded)) {
+    return Status::ok();
+  }
+  if (TagSequenceSearch& tags = compiled.tagSequence();
+      tags.active() &&
+      tags.search(padded, tagLayout(file, padded), [&](const HitPieces& pieces, std::size_t node) {
+        LineHit hit{.pieces = pieces, .place = {.line = file.firstLine + i}};
+        if (file.places) {
+          hit.place.nodeToken = nodeTokenAt(padded, node, file.leftSpan);
+        }
+        found.push_back(hit);
+        onHit();
+      })) {
+    return Status::ok();
+  }
+  if (!compiled.prefilter().mayMatch(padded)) {
     return Status::ok();
   }
   Matcher& matcher = compiled.matcher();
@@ -225,6 +278,18 @@ Status searchLineHits(CompiledSearch& compiled, const FileSearch& file, std::siz
   return status;
 }
 
+// The line that holds byte pos, at or after line from: a frequent run is
+// found a line or two further on, a rare one far ahead.
+std::size_t lineHolding(const TextLines& lines, std::size_t pos, std::size_t from) {
+  constexpr std::size_t kSteps = 4;
+  for (std::size_t i = from; i < from + kSteps && i < lines.size(); ++i) {
+    if (pos < lines.offset(i + 1)) {
+      return i;
+    }
+  }
+  return lines.lineAt(pos);
+}
+
 // Searches the lines in [begin, end) that hold the node's required run, found
 // by one scan over their bytes; the lines without it hold no hit.
 template <typename OnLine>
@@ -239,12 +304,14 @@ Status searchScannedLines(CompiledSearch& compiled, const FileSearch& file, std:
   // The scan never looks past the last line's end.
   const std::string_view region = file.lines.bytes().substr(0, stop);
   std::size_t pos = file.lines.offset(begin);
+  std::size_t line = begin;  // the scan has passed the lines before it
   while (pos < stop) {
     const std::size_t at = scanner.find(region, pos);
     if (at == std::string_view::npos) {
       break;
     }
-    const std::size_t i = file.lines.lineAt(at);
+    const std::size_t i = lineHolding(file.lines, at, line);
+    line = i + 1;
     if (progress != nullptr) {
       *progress = static_cast<int>(file.firstLine + i + 1);
     }
@@ -299,7 +366,25 @@ class LineKeeper {
              TWordMatrix& matrix)
       : m_file(file), m_options(options), m_hits(hits), m_matrix(matrix) {}
 
+  // The formatted hits not yet given to options' hitText.
+  ~LineKeeper() { flushText(); }
+  LineKeeper(const LineKeeper&) = delete;
+  LineKeeper& operator=(const LineKeeper&) = delete;
+
   void operator()(std::string_view padded, std::span<const LineHit> found) {
+    if (m_options.formatsHits()) {
+      for (const LineHit& hit : found) {
+        if (m_options.placeSink) {
+          m_options.placeSink(hit.place);
+        }
+        m_options.hitFormat(viewOf(padded, hit.pieces, m_file.fileName), m_text);
+        ++m_textHits;
+      }
+      if (m_text.size() >= kTextRun) {
+        flushText();
+      }
+      return;
+    }
     if (m_options.hitSink) {
       for (const LineHit& hit : found) {
         if (m_options.placeSink) {
@@ -327,9 +412,67 @@ class LineKeeper {
   const FileSearch& m_file;
   const SearchOptions& m_options;
   HitList& m_hits;
+  void flushText() {
+    if (m_textHits > 0) {
+      m_options.hitText(m_text, m_textHits);
+    }
+    m_text.clear();
+    m_textHits = 0;
+  }
+
+  // The text of formatted hits given on at once: large writes, little held.
+  static constexpr std::size_t kTextRun = std::size_t{1} << 16;
+
   TWordMatrix& m_matrix;
   std::vector<HitPieces> m_pieces;
+  std::string m_text;
+  std::size_t m_textHits = 0;
 };
+
+// The buffers of formatted hits, handed back once their text is written: a
+// large result's blocks reuse the pages of the blocks before, instead of
+// faulting in fresh ones and copying each buffer as it grows.
+class TextBuffers {
+ public:
+  std::string take() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_kept.empty()) {
+      return {};
+    }
+    std::string text = std::move(m_kept.back());
+    m_kept.pop_back();
+    return text;
+  }
+  void giveBack(std::string&& text) {
+    text.clear();
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_kept.size() < kKept) {
+      m_kept.push_back(std::move(text));
+    }
+  }
+
+ private:
+  // About the blocks in flight at once.
+  static constexpr std::size_t kKept = 32;
+  std::mutex m_mutex;
+  std::vector<std::string> m_kept;
+};
+
+TextBuffers& textBuffers() {
+  static TextBuffers buffers;
+  return buffers;
+}
+
+// Whether the threads that search also format the hits they find. With few
+// workers the calling thread, which takes the blocks in order, formats them
+// instead: it is then one more core at work beside them.
+constexpr unsigned kWorkersThatFormat = 4;
+// The text of formatted hits given on at once by the calling thread.
+constexpr std::size_t kFormattedRun = std::size_t{1} << 16;
+
+bool formatsOnWorkers(const SearchOptions& options) {
+  return options.formatsHits() && workerBudget() >= kWorkersThatFormat;
+}
 
 // Searches lines [begin, end) of file into out, whose hits keep their text
 // and whose places and slots are kept when asked for; options' sinks are
@@ -340,22 +483,37 @@ void collectLines(CompiledSearch& compiled, const FileSearch& file, std::size_t 
   SearchOptions kept = options;
   kept.hitSink = {};
   kept.placeSink = {};
-  kept.buildMatrix = options.buildMatrix && !options.hitSink;
+  kept.hitFormat = {};
+  kept.hitText = {};
+  kept.buildMatrix = options.buildMatrix && !options.hitSink && !options.formatsHits();
   LineKeeper keeper(file, kept, out.hits, out.matrix);
+  const bool formats = formatsOnWorkers(options);
+  if (formats && out.text.capacity() == 0) {
+    out.text = textBuffers().take();
+  }
   const auto collect = [&](std::string_view line, std::span<const LineHit> found) {
     if (file.places) {
       for (const LineHit& hit : found) {
         out.places.push_back(hit.place);
       }
     }
+    if (formats) {
+      // Formatted here, on the thread that found them: the line is not
+      // copied to hold them.
+      for (const LineHit& hit : found) {
+        options.hitFormat(viewOf(line, hit.pieces, file.fileName), out.text);
+      }
+      out.textHits += found.size();
+      return;
+    }
     keeper(line, found);
   };
   if (scans) {
-    out.status =
-        searchScannedLines(compiled, file, begin, end, padded, lineHits, nullptr, collect);
+    out.status = searchScannedLines(compiled, file, begin, end, padded, lineHits, nullptr, collect);
   } else {
     for (std::size_t i = begin; i < end && out.status.isOk(); ++i) {
-      out.status = searchLineHits(compiled, file, i, padded, lineHits, [] {}, collect);
+      out.status = searchLineHits(
+          compiled, file, i, padded, lineHits, [] {}, collect);
     }
   }
   out.hits.compact();
@@ -485,6 +643,34 @@ void searchLinesApart(CompiledSearch& compiled, const TextLines& lines, std::siz
 
 void keepFoundHits(FoundHits& found, const SearchOptions& options, HitList& hits,
                    TWordMatrix& matrix) {
+  if (options.formatsHits()) {
+    if (options.placeSink) {
+      for (const HitPlace& place : found.places) {
+        options.placeSink(place);
+      }
+    }
+    if (found.textHits == 0 && !found.hits.empty()) {
+      // The search kept the hits for this thread to format: in runs small
+      // enough to be written while still in the cache.
+      found.text = textBuffers().take();
+      std::size_t run = 0;
+      for (const HitView hit : found.hits) {
+        options.hitFormat(hit, found.text);
+        if (++run, found.text.size() >= kFormattedRun) {
+          options.hitText(found.text, run);
+          found.text.clear();
+          run = 0;
+        }
+      }
+      found.textHits = run;
+      found.hits.clear();
+    }
+    if (found.textHits > 0) {
+      options.hitText(found.text, found.textHits);
+    }
+    textBuffers().giveBack(std::move(found.text));
+    return;
+  }
   if (options.hitSink) {
     for (std::size_t h = 0; h < found.hits.size(); ++h) {
       if (options.placeSink) {

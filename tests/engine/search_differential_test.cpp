@@ -230,6 +230,11 @@ const std::vector<std::string> kCommonExpressions = {
     "\\w+_AT1? \\S+",
     "\\S{2,}_NN1",
     "\\S+_JJ \\S+_NN1 \\S+_II",
+    // tag sequences, which the search decides without the matcher
+    "\\S+_NN1",
+    "\\S+_JJ \\S+_NN1\\b",
+    "\\S+_nn1 \\S+_Y",
+    "\\S+_",
     "\\S+?_JJ \\S+?_NN1",
     "_UNC",
     "\\S*_UNC",

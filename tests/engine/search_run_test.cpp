@@ -179,5 +179,55 @@ TEST(AnalyzingFileText, ProgressText) {
   EXPECT_EQ("Analyzing file 2...   5 file(s) in queue...  ", analyzingFileText(2, 5));
 }
 
+// Hits formatted on the threads that find them give the text a hit sink
+// gives, in order, for every worker budget (below four the calling thread
+// formats them), over many files and many blocks of one file; each run's
+// places come before its text.
+TEST_F(RunSearchTest, FormattedHitsAreTheSinksInOrder) {
+  std::string big;
+  for (int i = 0; i < 3000; ++i) {
+    big += i % 7 == 0 ? "<p>\n" : "a_JJ b_NN1 c_JJ d_NN1 e_X" + std::string(i % 3, ' ') + "\n";
+  }
+  const std::vector<std::string> paths = {m_dir.write("big.txt", big),
+                                          m_dir.write("small.txt", "x_JJ y_NN1\n"),
+                                          m_dir.write("big2.txt", big)};
+  const auto format = [](const HitView& hit, std::string& out) {
+    out += std::string(hit.FileName) + "|" + std::string(hit.Left) + "|" + std::string(hit.Center) +
+           "|" + std::string(hit.Right) + "\n";
+  };
+  for (const std::string expr : {"\\S+_JJ \\S+_NN1", "c_JJ"}) {
+    SearchRunSettings sunk{.sepClass = "[_]", .blockBytes = 4096};
+    std::string expected;
+    std::vector<std::size_t> expectedPlaces;
+    sunk.search.hitSink = [&](const HitView& hit) { format(hit, expected); };
+    sunk.search.placeSink = [&](const HitPlace& place) { expectedPlaces.push_back(place.line); };
+    setWorkerBudget(1);
+    ASSERT_TRUE(RunSearch(m_engine, paths, expr, sunk).status.isOk());
+    ASSERT_FALSE(expected.empty());
+    for (const unsigned budget : {1u, 2u, 3u, 4u, 8u}) {
+      setWorkerBudget(budget);
+      SearchRunSettings formatted{.sepClass = "[_]", .blockBytes = 4096};
+      std::string text;
+      std::size_t hits = 0;
+      std::vector<std::size_t> places;
+      bool placesAhead = true;  // every hit's place heard before its text
+      formatted.search.hitFormat = format;
+      formatted.search.hitText = [&](std::string_view run, std::size_t count) {
+        text += run;
+        hits += count;
+        placesAhead = placesAhead && places.size() >= hits;
+      };
+      formatted.search.placeSink = [&](const HitPlace& place) { places.push_back(place.line); };
+      ASSERT_TRUE(RunSearch(m_engine, paths, expr, formatted).status.isOk());
+      EXPECT_EQ(text, expected) << expr << " budget " << budget;
+      EXPECT_EQ(hits, expectedPlaces.size()) << expr << " budget " << budget;
+      EXPECT_EQ(places, expectedPlaces) << expr << " budget " << budget;
+      EXPECT_TRUE(placesAhead) << expr << " budget " << budget;
+      EXPECT_TRUE(m_engine.Hits.empty());
+    }
+    setWorkerBudget(0);
+  }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -36,6 +36,14 @@ struct HitPlace {
 };
 using HitPlaceSink = std::function<void(const HitPlace& place)>;
 
+// Appends the text of one hit to out, for a front end that prints hits as
+// they are found. It runs on the threads that search, side by side, so it
+// reads only the hit it is given.
+using HitFormatter = std::function<void(const HitView& hit, std::string& out)>;
+// Takes the text of a run of hits (hits of them, in the order found), on the
+// calling thread; the view is valid during the call only.
+using HitTextSink = std::function<void(std::string_view text, std::size_t hits)>;
+
 struct SearchOptions {
   bool caseSensitive = false;  // Default: off (the "Case" box unchecked)
   int leftSpan = 5;            // Default: 5; L, the tokens of left context, 0 to 15
@@ -48,6 +56,15 @@ struct SearchOptions {
   // Default: none. Given, it hears the place of every hit just before the hit
   // is kept or given to hitSink, in the same order.
   HitPlaceSink placeSink;
+  // Default: none. Given both, each hit is formatted by hitFormat on the
+  // thread that found it and the texts go to hitText in the order the hits
+  // are found, in runs (the places of a run are heard before its text);
+  // neither Hits, WordMatrix nor hitSink sees the hits, and no line is
+  // copied to hold them.
+  HitFormatter hitFormat;
+  HitTextSink hitText;
+
+  bool formatsHits() const { return hitFormat && hitText; }
 };
 
 class TQuery {

@@ -22,7 +22,9 @@ QueryRunResult RunQuery(TQuery& engine, const std::vector<std::string>& paths,
                      .leftSpan = settings.leftSpan,
                      .rightSpan = settings.rightSpan,
                      .hitSink = settings.hitSink,
-                     .placeSink = settings.placeSink};
+                     .placeSink = settings.placeSink,
+                     .hitFormat = settings.hitFormat,
+                     .hitText = settings.hitText};
     search.progressLine = settings.progressLine;
     search.fileLoaded = settings.fileLoaded;
     result.search = RunSearch(engine, paths, expr, search, progress);
@@ -31,7 +33,7 @@ QueryRunResult RunQuery(TQuery& engine, const std::vector<std::string>& paths,
     settings.searchFinished();
   }
   result.queryMs = millisecondsSince(start);
-  if (!result.search.status.isOk() || settings.hitSink) {
+  if (!result.search.status.isOk() || settings.hitSink || settings.hitText) {
     return result;
   }
   const auto outputStart = std::chrono::steady_clock::now();

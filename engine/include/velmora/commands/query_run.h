@@ -33,6 +33,10 @@ struct QuerySettings {
   // the engine keeps none and nothing is projected or rendered (the command
   // line's hits format, whose memory stays that of one file's lines).
   HitSink hitSink;
+  // Default: none. Given both, as hitSink, but each hit is formatted on the
+  // thread that found it and the texts come in runs (SearchOptions).
+  HitFormatter hitFormat;
+  HitTextSink hitText;
   // Default: none. Given, they hear each hit's place and each loaded file
   // (SearchOptions::placeSink, SearchRunSettings::fileLoaded): a dispersion
   // gathers its figures in the same pass as the search.
