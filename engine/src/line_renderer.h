@@ -200,35 +200,12 @@ class LineRenderer {
   // the segments padded as makeParts pads them, written straight into out.
   template <typename Record>
   void plainLine(const Record& record, int k, std::string& out) {
-    maskFileName(record);
-    const std::string_view l = record.Left;
-    const std::string_view c = record.Center;
-    const std::string_view r = record.Right;
-    const int wl = displayWidth(m_cp, l);
-    const int wc = displayWidth(m_cp, c);
-    const int wr = displayWidth(m_cp, r);
-    char digits[16];
-    const auto written = std::to_chars(digits, digits + sizeof digits, k + 1);
-    const std::size_t numberSize = static_cast<std::size_t>(written.ptr - digits);
-    out += ' ';
-    appendSpaces(out, static_cast<int>(m_digits) - static_cast<int>(numberSize));
-    out.append(digits, numberSize);
-    out += ".\t";
-    appendSpaces(out, m_widths.LeftWidth - wl + 3);
-    out += ' ';
-    out += l;
-    out += " \t ";
-    if (m_rightFlush) {
-      appendSpaces(out, m_widths.CenterWidth - wc + 1);
-      out += c;
-    } else {
-      out += c;
-      appendSpaces(out, m_widths.CenterWidth - wc + 1);
-    }
-    out += "\t  ";
-    out += r;
-    out += ' ';
-    appendSpaces(out, m_widths.RightWidth - wr + 3);
+    padSegments(record, k, [&out](Segment segment) -> std::string& {
+      if (segment == Segment::kCenter || segment == Segment::kRight) {
+        out += "\t ";
+      }
+      return out;
+    });
     out += '\t';
     out += m_fileName;
     out += ' ';
@@ -250,6 +227,23 @@ class LineRenderer {
 
   template <typename Record>
   void makeParts(const Record& record, int k) {
+    padSegments(record, k, [this](Segment segment) -> std::string& {
+      std::string& part = segment == Segment::kNumber   ? m_parts.number
+                          : segment == Segment::kLeft   ? m_parts.left
+                          : segment == Segment::kCenter ? m_parts.center
+                                                        : m_parts.right;
+      part.clear();
+      return part;
+    });
+  }
+
+  enum class Segment { kNumber, kLeft, kCenter, kRight };
+
+  // The line number and the three contexts of line k, each padded to its
+  // column, appended in that order to the string that target(segment)
+  // gives as the segment begins; the file name is masked for the line.
+  template <typename Record, typename Target>
+  void padSegments(const Record& record, int k, const Target& target) {
     maskFileName(record);
     const std::string_view l = record.Left;
     const std::string_view c = record.Center;
@@ -261,31 +255,32 @@ class LineRenderer {
     char digits[16];
     const auto written = std::to_chars(digits, digits + sizeof digits, k + 1);
     const std::size_t numberSize = static_cast<std::size_t>(written.ptr - digits);
-    LineParts& parts = m_parts;
-    parts.number.assign(1, ' ');
-    appendSpaces(parts.number, static_cast<int>(m_digits) - static_cast<int>(numberSize));
-    parts.number.append(digits, numberSize);
-    parts.number += ".\t";
+    std::string& number = target(Segment::kNumber);
+    number += ' ';
+    appendSpaces(number, static_cast<int>(m_digits) - static_cast<int>(numberSize));
+    number.append(digits, numberSize);
+    number += ".\t";
 
-    parts.left.clear();
-    appendSpaces(parts.left, m_widths.LeftWidth - wl + 3);
-    parts.left += ' ';
-    parts.left += l;
-    parts.left += ' ';
+    std::string& left = target(Segment::kLeft);
+    appendSpaces(left, m_widths.LeftWidth - wl + 3);
+    left += ' ';
+    left += l;
+    left += ' ';
 
-    parts.center.clear();
+    std::string& center = target(Segment::kCenter);
     if (m_rightFlush) {
-      appendSpaces(parts.center, m_widths.CenterWidth - wc + 1);
-      parts.center += c;
+      appendSpaces(center, m_widths.CenterWidth - wc + 1);
+      center += c;
     } else {
-      parts.center += c;
-      appendSpaces(parts.center, m_widths.CenterWidth - wc + 1);
+      center += c;
+      appendSpaces(center, m_widths.CenterWidth - wc + 1);
     }
 
-    parts.right.assign(1, ' ');
-    parts.right += r;
-    parts.right += ' ';
-    appendSpaces(parts.right, m_widths.RightWidth - wr + 3);
+    std::string& right = target(Segment::kRight);
+    right += ' ';
+    right += r;
+    right += ' ';
+    appendSpaces(right, m_widths.RightWidth - wr + 3);
   }
 
   const TColumnWidths m_widths;
