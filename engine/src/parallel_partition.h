@@ -28,6 +28,12 @@ namespace velmora::detail {
 // No range below this many items is partitioned by all workers.
 inline constexpr std::size_t kParallelPartitionMinimum = std::size_t{1} << 18;
 
+// How the step knows an item's side of the pivot after its first compare:
+// remembered in a byte per item (for compares of texts, dearer than the
+// byte), or compared again (for numbers, where writing and reading the
+// bytes costs more than the compares).
+enum class PivotSides { kRemembered, kComparedAgain };
+
 // Partitions positions [lo..hi] (REQUIRES lo < hi) around a pivot taken
 // before the call: side(k) is the sign of comparing the item at k with the
 // pivot (negative, zero, positive), exchange(a, b) swaps the items at a and
@@ -35,16 +41,28 @@ inline constexpr std::size_t kParallelPartitionMinimum = std::size_t{1} << 18;
 // single-threaded step. When every item equals the pivot, allEqual() is
 // asked first: true leaves the range untouched and returns false (the
 // caller settles such a range itself).
-template <typename Side, typename Exchange, typename AllEqual>
+// Items at positions that are no stop are never written, so comparing an
+// item again while the exchanges run gives its original side.
+template <PivotSides kSides = PivotSides::kRemembered, typename Side, typename Exchange,
+          typename AllEqual>
 bool partitionInParallel(long lo, long hi, unsigned workers, const Side& side,
                          const Exchange& exchange, const AllEqual& allEqual, long& i, long& j) {
   constexpr uint8_t kNotBelow = 1;
   constexpr uint8_t kNotAbove = 2;
+  constexpr bool kRemember = kSides == PivotSides::kRemembered;
   const auto size = static_cast<std::size_t>(hi - lo + 1);
   const auto first = static_cast<std::size_t>(lo);
   // The class of each original item, so that finding a stop and the
   // exchanges read bytes and never compare again.
-  const std::unique_ptr<uint8_t[]> classes(new uint8_t[size]);
+  const std::unique_ptr<uint8_t[]> classes(kRemember ? new uint8_t[size] : nullptr);
+  const auto classOf = [&](std::size_t k) {
+    if constexpr (kRemember) {
+      return classes[k];
+    } else {
+      const int sign = side(first + k);
+      return static_cast<uint8_t>((sign >= 0 ? kNotBelow : 0) | (sign <= 0 ? kNotAbove : 0));
+    }
+  };
   const std::size_t block =
       std::clamp<std::size_t>(size / (std::size_t{workers} * 8), 16, std::size_t{1} << 14);
   const std::size_t blocks = (size + block - 1) / block;
@@ -60,7 +78,9 @@ bool partitionInParallel(long lo, long hi, unsigned workers, const Side& side,
         const int sign = side(first + k);
         const uint8_t c =
             static_cast<uint8_t>((sign >= 0 ? kNotBelow : 0) | (sign <= 0 ? kNotAbove : 0));
-        classes[k] = c;
+        if constexpr (kRemember) {
+          classes[k] = c;
+        }
         up += c & kNotBelow;
         down += c >> 1;
       }
@@ -86,7 +106,7 @@ bool partitionInParallel(long lo, long hi, unsigned workers, const Side& side,
     std::size_t left = k - notBelow[b];
     std::size_t at = blockBegin(b);
     for (;; ++at) {
-      if ((classes[at] & kNotBelow) != 0 && --left == 0) {
+      if ((classOf(at) & kNotBelow) != 0 && --left == 0) {
         return static_cast<long>(at);
       }
     }
@@ -100,7 +120,7 @@ bool partitionInParallel(long lo, long hi, unsigned workers, const Side& side,
     std::size_t left = k - notAbove[b + 1];
     std::size_t at = blockEnd(b) - 1;
     for (;; --at) {
-      if ((classes[at] & kNotAbove) != 0 && --left == 0) {
+      if ((classOf(at) & kNotAbove) != 0 && --left == 0) {
         return static_cast<long>(at);
       }
     }
@@ -154,9 +174,9 @@ bool partitionInParallel(long lo, long hi, unsigned workers, const Side& side,
       if (++k == to) {
         break;
       }
-      while ((classes[static_cast<std::size_t>(++left)] & kNotBelow) == 0) {
+      while ((classOf(static_cast<std::size_t>(++left)) & kNotBelow) == 0) {
       }
-      while ((classes[static_cast<std::size_t>(--right)] & kNotAbove) == 0) {
+      while ((classOf(static_cast<std::size_t>(--right)) & kNotAbove) == 0) {
       }
     }
   });

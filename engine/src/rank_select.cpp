@@ -155,7 +155,7 @@ class Selector {
   // settled.
   bool partitionInParallel(long lo, long hi, unsigned workers, long& i, long& j) {
     const T pivot = key(m_items[static_cast<std::size_t>((lo + hi) >> 1)]);
-    return detail::partitionInParallel(
+    return detail::partitionInParallel<detail::PivotSides::kComparedAgain>(
         lo, hi, workers,
         [&](std::size_t k) {
           const T itemKey = key(m_items[k]);

@@ -74,16 +74,28 @@ TEST(PartitionInParallel, LeavesWhatTheSingleThreadedStepLeaves) {
           const Item pivot = items[static_cast<std::size_t>((lo + hi) >> 1)];
           long i = 0;
           long j = 0;
-          partitionInParallel(
-              lo, hi, workers, [&](std::size_t k) { return compareItems(items[k], pivot); },
-              [&](std::size_t a, std::size_t b) { std::swap(items[a], items[b]); },
-              [] { return false; }, i, j);
-          const std::string what = shape + " x" + std::to_string(size) + " [" + std::to_string(lo) +
-                                   ", " + std::to_string(hi) + "], " + std::to_string(workers) +
-                                   " workers";
-          ASSERT_EQ(ei, i) << what;
-          ASSERT_EQ(ej, j) << what;
-          ASSERT_EQ(expected, items) << what;
+          const auto side = [&](std::size_t k) { return compareItems(items[k], pivot); };
+          const auto exchange = [&](std::size_t a, std::size_t b) {
+            std::swap(items[a], items[b]);
+          };
+          const auto notAllEqual = [] { return false; };
+          for (const PivotSides sides : {PivotSides::kRemembered, PivotSides::kComparedAgain}) {
+            items = input;
+            if (sides == PivotSides::kRemembered) {
+              partitionInParallel<PivotSides::kRemembered>(lo, hi, workers, side, exchange,
+                                                           notAllEqual, i, j);
+            } else {
+              partitionInParallel<PivotSides::kComparedAgain>(lo, hi, workers, side, exchange,
+                                                              notAllEqual, i, j);
+            }
+            const std::string what = shape + " x" + std::to_string(size) + " [" +
+                                     std::to_string(lo) + ", " + std::to_string(hi) + "], " +
+                                     std::to_string(workers) + " workers" +
+                                     (sides == PivotSides::kRemembered ? "" : ", compared again");
+            ASSERT_EQ(ei, i) << what;
+            ASSERT_EQ(ej, j) << what;
+            ASSERT_EQ(expected, items) << what;
+          }
         }
       }
     }
