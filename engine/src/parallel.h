@@ -211,19 +211,28 @@ void parallelParts(std::size_t count, unsigned parts, Work&& work, const Yield& 
     void operator()() const { (*work)(part, begin, end); }
   };
   detail::ThreadGroup group(parts);
-  // The calling thread starts one thread, and that one starts the others.
-  // Starting a thread maps its stack, and while other workers map and
-  // unmap memory each start can wait tens of milliseconds for the
-  // process's memory lock: a window's thread must not wait for all of them.
-  const auto startRest = [&] {
-    for (unsigned part = 2; part < parts; ++part) {
+  // With background workers (a window's), the calling thread starts one
+  // thread, and that one starts the others. Starting a thread maps its
+  // stack, and while other workers map and unmap memory each start can
+  // wait tens of milliseconds for the process's memory lock: a window's
+  // thread must not wait for all of them. Elsewhere the calling thread
+  // starts them all, which gets a step's parts going sooner.
+  const auto startFrom = [&](unsigned from) {
+    for (unsigned part = from; part < parts; ++part) {
       Part task{&work, part, bound(part), bound(part + 1)};
       group.start(part, task);
     }
-    Part second{&work, 1u, bound(1), bound(2)};
-    group.run(1, second);
   };
-  group.start(1, startRest);
+  if (backgroundWorkers()) {
+    const auto startRest = [&] {
+      startFrom(2);
+      Part second{&work, 1u, bound(1), bound(2)};
+      group.run(1, second);
+    };
+    group.start(1, startRest);
+  } else {
+    startFrom(1);
+  }
   Part first{&work, 0u, 0, bound(1)};
   group.run(0, first);
   group.join(yield);

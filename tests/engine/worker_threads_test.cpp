@@ -63,9 +63,9 @@ TEST(ProduceInOrder, TheYieldingCallerProducesNoBlockWhileWorkersRun) {
   }
 }
 
-// The calling thread starts one thread and that one the rest: every part
-// still runs once, on a thread of its own.
-TEST(ParallelParts, EveryPartRunsOnceOnAThreadOfItsOwn) {
+// Every part runs once, on a thread of its own, whether the calling thread
+// starts them all or (with background workers) one that starts the rest.
+void expectEveryPartOnceOnItsOwnThread() {
   std::mutex mutex;
   std::set<std::thread::id> threads;
   std::vector<int> runs(12, 0);
@@ -76,6 +76,10 @@ TEST(ParallelParts, EveryPartRunsOnceOnAThreadOfItsOwn) {
   });
   EXPECT_EQ(std::vector<int>(12, 1), runs);
   EXPECT_EQ(12u, threads.size());
+}
+
+TEST(ParallelParts, EveryPartRunsOnceOnAThreadOfItsOwn) {
+  expectEveryPartOnceOnItsOwnThread();
 }
 
 TEST(MappedPages, AGivenBackBlockServesTheNextOfItsSizeUpToTheBound) {
@@ -136,6 +140,7 @@ TEST(BackgroundWorkers, WorkersRunBelowTheCallingThread) {
   EXPECT_EQ(caller, callerSeen.load());
   EXPECT_GT(workerLowest.load(), caller);
   EXPECT_EQ(caller, ownNiceness());
+  expectEveryPartOnceOnItsOwnThread();
 }
 
 }  // namespace
