@@ -255,40 +255,46 @@ constexpr std::size_t kProjectedBlock = std::size_t{1} << 12;
 // widths of each part growing in partWidths. The parts take blocks of hits
 // in turn rather than a fixed share each, so that a worker held up (on a
 // busy machine, waiting for its time slice) does not hold up the rest.
+// With a yield, the calling thread's part first projects the first share
+// of blocks itself, yielding before each hit: however the others run, it
+// yields at least once per part-count hits.
 void projectRange(const ProjectionModes& modes, const HitList& source, std::size_t from,
                   std::size_t to, DisplayRecords::Builder& builder,
                   std::vector<TColumnWidths>& partWidths, std::string_view sepClass,
                   const YieldFn& yield) {
   const CodePage cp = activeCodePage();
   const std::size_t blocks = (to - from + kProjectedBlock - 1) / kProjectedBlock;
-  std::atomic<std::size_t> nextBlock{0};
   const auto parts = static_cast<unsigned>(partWidths.size());
-  detail::runInParts(parts, parts, yield,
-                     [&](unsigned part, std::size_t, std::size_t, const YieldFn& partYield) {
-                       const detail::TokenProjector projector(sepClass);
-                       TColumnWidths& widths = partWidths[part];
-                       std::string left;
-                       std::string center;
-                       std::string right;
-                       for (std::size_t block = nextBlock++; block < blocks; block = nextBlock++) {
-                         const std::size_t begin = from + block * kProjectedBlock;
-                         const std::size_t end = std::min(to, begin + kProjectedBlock);
-                         DisplayRecords::Builder::Writer writer = builder.writer(part, begin);
-                         for (std::size_t i = begin; i < end; ++i) {
-                           if (partYield) {
-                             partYield();
-                           }
-                           const HitView hit = source[i];
-                           projector.project(hit.Left, modes.left, left);
-                           projector.project(hit.Center, modes.center, center);
-                           projector.project(hit.Right, modes.right, right);
-                           writer.add(left, center, right, hit.FileName, static_cast<int32_t>(i));
-                           widenTo(widths.LeftWidth, cp, left);
-                           widenTo(widths.CenterWidth, cp, center);
-                           widenTo(widths.RightWidth, cp, right);
-                         }
-                       }
-                     });
+  const std::size_t callersShare = yield ? (blocks + parts - 1) / parts : 0;
+  std::atomic<std::size_t> nextBlock{callersShare};
+  detail::runInParts(
+      parts, parts, yield, [&](unsigned part, std::size_t, std::size_t, const YieldFn& partYield) {
+        const detail::TokenProjector projector(sepClass);
+        TColumnWidths& widths = partWidths[part];
+        std::string left;
+        std::string center;
+        std::string right;
+        std::size_t block = part == 0 && callersShare > 0 ? 0 : nextBlock++;
+        for (; block < blocks;
+             block = part == 0 && block + 1 < callersShare ? block + 1 : nextBlock++) {
+          const std::size_t begin = from + block * kProjectedBlock;
+          const std::size_t end = std::min(to, begin + kProjectedBlock);
+          DisplayRecords::Builder::Writer writer = builder.writer(part, begin);
+          for (std::size_t i = begin; i < end; ++i) {
+            if (partYield) {
+              partYield();
+            }
+            const HitView hit = source[i];
+            projector.project(hit.Left, modes.left, left);
+            projector.project(hit.Center, modes.center, center);
+            projector.project(hit.Right, modes.right, right);
+            writer.add(left, center, right, hit.FileName, static_cast<int32_t>(i));
+            widenTo(widths.LeftWidth, cp, left);
+            widenTo(widths.CenterWidth, cp, center);
+            widenTo(widths.RightWidth, cp, right);
+          }
+        }
+      });
 }
 
 TColumnWidths widest(const std::vector<TColumnWidths>& partWidths) {
