@@ -129,11 +129,15 @@ void CollocateSlots::addPages(std::size_t hitCount, bool exact) {
   }
 }
 
-void CollocateSlots::start(int leftWidth, int leftHeld, int rightHeld) {
+void CollocateSlots::setWidths(int leftWidth, int leftHeld, int rightHeld) {
   clear();
   m_leftWidth = leftWidth;
   m_leftHeld = std::clamp(leftHeld, 0, kSlotCount);
   m_rightHeld = std::clamp(rightHeld, 0, kSlotCount);
+}
+
+void CollocateSlots::start(int leftWidth, int leftHeld, int rightHeld) {
+  setWidths(leftWidth, leftHeld, rightHeld);
   m_cutTokens = std::make_unique<CutTokens>();
 }
 
@@ -274,8 +278,7 @@ void CollocateSlots::finish() {
 
 void CollocateSlots::build(const HitList& hits, int leftWidth, int leftHeld, int rightHeld,
                            const YieldFn& yield) {
-  start(leftWidth, leftHeld, rightHeld);
-  m_cutTokens.reset();
+  setWidths(leftWidth, leftHeld, rightHeld);
   m_hitCount = hits.size();
   const std::size_t width = stride();
   addPages(m_hitCount, true);

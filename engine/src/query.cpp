@@ -358,6 +358,9 @@ struct BlockHits {
   std::size_t end = 0;  // one past the block's last line
 };
 
+// The text of formatted hits given on at once: large writes, little held.
+constexpr std::size_t kFormattedRun = std::size_t{1} << 16;
+
 // Keeps the hits of one line: each place goes to the place sink, then each
 // hit to the hit sink, or into hits (and its slots into matrix).
 class LineKeeper {
@@ -380,7 +383,7 @@ class LineKeeper {
         m_options.hitFormat(viewOf(padded, hit.pieces, m_file.fileName), m_text);
         ++m_textHits;
       }
-      if (m_text.size() >= kTextRun) {
+      if (m_text.size() >= kFormattedRun) {
         flushText();
       }
       return;
@@ -409,9 +412,6 @@ class LineKeeper {
   }
 
  private:
-  const FileSearch& m_file;
-  const SearchOptions& m_options;
-  HitList& m_hits;
   void flushText() {
     if (m_textHits > 0) {
       m_options.hitText(m_text, m_textHits);
@@ -420,9 +420,9 @@ class LineKeeper {
     m_textHits = 0;
   }
 
-  // The text of formatted hits given on at once: large writes, little held.
-  static constexpr std::size_t kTextRun = std::size_t{1} << 16;
-
+  const FileSearch& m_file;
+  const SearchOptions& m_options;
+  HitList& m_hits;
   TWordMatrix& m_matrix;
   std::vector<HitPieces> m_pieces;
   std::string m_text;
@@ -467,8 +467,6 @@ TextBuffers& textBuffers() {
 // workers the calling thread, which takes the blocks in order, formats them
 // instead: it is then one more core at work beside them.
 constexpr unsigned kWorkersThatFormat = 4;
-// The text of formatted hits given on at once by the calling thread.
-constexpr std::size_t kFormattedRun = std::size_t{1} << 16;
 
 bool formatsOnWorkers(const SearchOptions& options) {
   return options.formatsHits() && workerBudget() >= kWorkersThatFormat;

@@ -57,26 +57,21 @@ struct FormTally {
   std::vector<uint64_t> first;  // per form
   std::vector<int64_t> counts;  // per form
 
-  void add(std::string_view token, uint64_t place) {
-    const uint32_t id = forms.addForm(token);
+  // count occurrences of form, the first of them at place.
+  void add(std::string_view form, uint64_t place, int64_t count = 1) {
+    const uint32_t id = forms.addForm(form);
     if (id == counts.size()) {
       first.push_back(place);
       counts.push_back(0);
     }
     first[id] = std::min(first[id], place);
-    ++counts[id];
+    counts[id] += count;
   }
 
   // Adds other's forms and counts to these; other is let go.
   void join(FormTally&& other) {
     for (uint32_t k = 0; k < other.forms.formCount(); ++k) {
-      const uint32_t id = forms.addForm(other.forms.form(k));
-      if (id == counts.size()) {
-        first.push_back(other.first[k]);
-        counts.push_back(0);
-      }
-      first[id] = std::min(first[id], other.first[k]);
-      counts[id] += other.counts[k];
+      add(other.forms.form(k), other.first[k], other.counts[k]);
     }
     other = FormTally();
   }

@@ -91,6 +91,8 @@ class CollocateSlots {
   uint32_t* rowToWrite(std::size_t hit) {
     return m_pages[hit >> kPageBits].get() + (hit & kPageMask) * stride();
   }
+  // Empties the slots and sets the widths, with no tokens being cut.
+  void setWidths(int leftWidth, int leftHeld, int rightHeld);
   // Pages for rows up to hitCount (the last one sized to them when exact).
   void addPages(std::size_t hitCount, bool exact);
 
