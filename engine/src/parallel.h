@@ -270,8 +270,8 @@ void sortRangesInParallel(long lo, long hi, int depth, const Split& split, const
   }
 }
 
-// Runs task on a worker thread while the calling thread yields about every
-// 20 ms, so that a long step that cannot yield itself (a sort of millions
+// Runs task on a worker thread while the calling thread yields at once and
+// then about every 20 ms, so that a long step that cannot yield itself (a sort of millions
 // of records) leaves a window painting. The task's result is the same as
 // when it runs inline, which it does for small inputs or without a yield.
 template <typename Yield, typename Task>
@@ -283,6 +283,10 @@ void runWhileYielding(std::size_t items, const Yield& yield, Task&& task) {
   const auto run = [&task] { task(); };
   detail::ThreadGroup group(1);
   group.start(0, run);
+  // Once as soon as the task is handed on, however fast it turns out to be:
+  // a window paints the step it just named before the first 20 ms pass. An
+  // exception of the yield leaves through the group, which joins the task.
+  yield();
   group.join(yield);
 }
 

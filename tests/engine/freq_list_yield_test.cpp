@@ -30,6 +30,9 @@ Files filesIn(const std::string& folder) {
 
 // Yields as a window does, and notes each yield made from another thread
 // than the one that started the run, and each yield while a list is made.
+// The caller yields at once whenever it hands a step to a worker, so a list
+// step that ran beside the caller always shows as a yield, however fast the
+// machine; a step run on the calling thread shows none.
 class ThreadCheckingProgress : public ListProgress {
  public:
   void yield() override {
@@ -86,7 +89,7 @@ TEST(FreqListYield, LongStepsRunBesideTheYieldingCaller) {
   EXPECT_EQ(quiet, yielded);
   EXPECT_EQ(6u, yielded.size());
   EXPECT_EQ(0, yielding.foreignYields);
-  EXPECT_GT(yielding.listYields, 0);
+  EXPECT_GT(yielding.listYields, 0) << "no list step ran beside the caller";
 }
 
 }  // namespace

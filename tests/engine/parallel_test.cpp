@@ -103,6 +103,19 @@ TEST(ForkJoin, RethrowsTheLeftFailureFirstAfterBoth) {
   EXPECT_EQ(2, done.load());
 }
 
+// A task handed to a worker is seen by the caller's yield however quickly it
+// ends; one run on the calling thread (small, or no yield) yields never.
+TEST(RunWhileYielding, YieldsAtOnceWhenTheTaskRunsOnAWorker) {
+  for (const std::size_t items : {kParallelMinimum, kParallelMinimum - 1}) {
+    int yields = 0;
+    std::thread::id ranOn;
+    runWhileYielding(items, Yield([&] { ++yields; }), [&] { ranOn = std::this_thread::get_id(); });
+    const bool onWorker = ranOn != std::this_thread::get_id();
+    EXPECT_EQ(items >= kParallelMinimum, onWorker) << items;
+    EXPECT_EQ(onWorker, yields > 0) << items;
+  }
+}
+
 TEST(RunWhileYielding, CarriesTheTaskFailureToTheCaller) {
   EXPECT_THROW(runWhileYielding(kParallelMinimum, Yield([] {}), [] { throw PartFailed(0); }),
                PartFailed);
