@@ -86,7 +86,7 @@ void CollocateTableModel::rowsChanged() {
 
 void CollocateTableModel::sortRows(int sortColumn, int sortClicks) {
   emit layoutAboutToBeChanged();
-  SortCollocateRows(m_rows, sortColumn, sortClicks);
+  sortCollocateRows(m_rows, sortColumn, sortClicks);
   m_cachedRow = -1;
   emit layoutChanged();
   rowsChanged();

@@ -78,7 +78,7 @@ CountRowCells CountListModel::rowCells(int row) const {
   if (m_groups == nullptr || row < 0 || row >= rowCount()) {
     return {};
   }
-  return CountRowTexts((*m_groups)[static_cast<std::size_t>(row)], static_cast<std::size_t>(row),
+  return countRowTexts((*m_groups)[static_cast<std::size_t>(row)], static_cast<std::size_t>(row),
                        m_widths, m_sortType ? m_sortType() : std::string());
 }
 

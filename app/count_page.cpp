@@ -34,7 +34,6 @@
 
 namespace velmora {
 
-
 CountPage::CountPage(WindowContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
   auto* plQueryN = named(new QWidget(this), "plQueryN", tr("Count expression panel"));
@@ -301,7 +300,7 @@ void CountPage::btnQueryNClick() {
     const qint64 setUpMs = clock.elapsed();
     TQuery& engine = *m_context.state.SearchEngine;
     CountRunResult run =
-        RunCount(engine, m_context.settings->corpus()->checkedPaths(), toBytes(typed),
+        runCount(engine, m_context.settings->corpus()->checkedPaths(), toBytes(typed),
                  m_context.state.SeparatorClass, settings, progress);
     m_context.progressTimer->stop();
     if (!run.search.status.isOk()) {
@@ -436,7 +435,7 @@ void CountPage::btnSaveNClick() {
       m_context, {QString::fromLatin1(kPlainTextFilter)}, [this](const QString& path, int) {
         return writeFileAtomically(
             toPathBytes(path),
-            CountSaveText(CountGroups, CountWidths, toBytes(cbxSortTypeN1->currentText())));
+            countSaveText(CountGroups, CountWidths, toBytes(cbxSortTypeN1->currentText())));
       });
 }
 

@@ -222,7 +222,7 @@ Status FrequencyListPanel::runLists(const std::string& stopExpression, std::stri
     m_running = false;
   });
 
-  Status status = CreateFrequencyListFolder(toPathBytes(m_context.programFolder),
+  Status status = createFrequencyListFolder(toPathBytes(m_context.programFolder),
                                             TDisplay::FolderTimeStamp(), outputFolder);
   if (!status.isOk()) {
     return status;
@@ -251,7 +251,7 @@ Status FrequencyListPanel::runLists(const std::string& stopExpression, std::stri
   FrequencyListProgress progress(
       m_gauge, m_context.yield, [this](int row) { m_corpus->selectFile(row); },
       [this](bool running) { emit listActivity(running); });
-  return RunFrequencyLists(settings, outputFolder, progress);
+  return runFrequencyLists(settings, outputFolder, progress);
 }
 
 }  // namespace velmora

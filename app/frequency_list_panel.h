@@ -1,7 +1,7 @@
 // "Create Cluster List(s)": the frequency-list panel of the Settings page.
 // It starts hidden and disabled, and nothing in the window reveals it. Its
 // handlers keep the list types, cluster lengths and orders consistent; the
-// run itself is the engine's RunFrequencyLists, shown on the page's gauge.
+// run itself is the engine's runFrequencyLists, shown on the page's gauge.
 #pragma once
 
 #include <QCheckBox>

@@ -69,7 +69,7 @@ void renderConcordanceInto(WindowContext& context, PaneConcordance& concordance,
   HitList hits = concordance.sourceHits;
   ConcordanceView view;
   view.layout = concordance.layout;
-  RenderHits(hits, context.state.SeparatorClass, settings, view, progress);
+  renderHits(hits, context.state.SeparatorClass, settings, view, progress);
   concordance.sourceHits = std::move(hits);
   showConcordanceView(concordance, std::move(view), settings.render, settings.sortName, pane);
 }

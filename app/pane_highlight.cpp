@@ -77,7 +77,7 @@ void PaneHighlight::btnHighlightClick() {
   const std::shared_ptr<const DisplayLines> shown = pane->sharedLines();
   const bool ignoreCase = !m_parts.caseBox->isChecked();
   HighlightResult result =
-      TDisplay::HighlightLines(expr, shown->lineCount(), pane->lineTexts(), ignoreCase,
+      TDisplay::highlightLines(expr, shown->lineCount(), pane->lineTexts(), ignoreCase,
                                m_context.state.ProgressLine, scope, m_context.yield);
   std::vector<MarkSpan> spans;
   spans.reserve(result.marks.size());

@@ -187,7 +187,7 @@ void QueryPage::btnQueryClick() {
     const qint64 setUpMs = clock.elapsed();
     TQuery& engine = *m_context.state.SearchEngine;
     QueryRunResult run =
-        RunQuery(engine, m_context.settings->corpus()->checkedPaths(), toBytes(typed),
+        runQuery(engine, m_context.settings->corpus()->checkedPaths(), toBytes(typed),
                  m_context.state.SeparatorClass, settings, progress, m_concordance.layout);
     if (!run.search.status.isOk()) {
       // The command stops at that file; the pane stays empty.
@@ -206,8 +206,8 @@ void QueryPage::btnQueryClick() {
         data->files = dispersion.take();
         data->measures = measureDispersion(data->files);
         m_dispersion = std::move(data);
-        m_dispersionHits = engine.HitsGeneration();
-      } else if (m_dispersion && m_dispersionHits != engine.HitsGeneration()) {
+        m_dispersionHits = engine.hitsGeneration();
+      } else if (m_dispersion && m_dispersionHits != engine.hitsGeneration()) {
         // Another page has searched the shared engine since: the hits shown
         // anew are that search's, and the plot is not of them.
         m_dispersion = nullptr;

@@ -98,7 +98,7 @@ class QueryPage : public QWidget {
   QPushButton* btnSave;
   QPushButton* btnPlot;  // the dispersion plot of the result
   std::shared_ptr<const DispersionData> m_dispersion;
-  std::uint64_t m_dispersionHits = 0;  // the engine's HitsGeneration the plot is of
+  std::uint64_t m_dispersionHits = 0;  // the engine's hitsGeneration the plot is of
   DispersionWindow* m_plotWindow = nullptr;
   QWidget* plDisplay;  // case, shortcut forms, column modes, sort, "Change  Mode"
   QCheckBox* crbxCaseSen;

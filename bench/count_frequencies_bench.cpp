@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "counting/clusters.h"
 #include "reference_clusters.h"
-#include "velmora/clusters.h"
 #include "velmora/entry_list.h"
 #include "velmora/text.h"
 #include "velmora/text_file.h"

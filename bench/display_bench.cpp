@@ -87,13 +87,13 @@ int main(int argc, char** argv) {
     return usage();
   }
   const std::string sepClass = "[_]";
-  const std::string expr = PrepareExpression(positional[0], {}, sepClass, left, right);
+  const std::string expr = prepareExpression(positional[0], {}, sepClass, left, right);
   const std::vector<std::string> paths(positional.begin() + 1, positional.end());
 
   TQuery engine;
   auto start = std::chrono::steady_clock::now();
   const SearchRunResult searched =
-      RunSearch(engine, paths, expr,
+      runSearch(engine, paths, expr,
                 {.sepClass = sepClass,
                  .search = {.caseSensitive = caseSensitive, .leftSpan = left, .rightSpan = right}});
   if (!searched.status.isOk()) {
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   const double groupSeconds = secondsSince(start);
   groups.clear();
   start = std::chrono::steady_clock::now();
-  ProjectAndGroupHits("POS", "POS", "POS", engine.Hits, groups, groupWidths, sepClass,
+  projectAndGroupHits("POS", "POS", "POS", engine.Hits, groups, groupWidths, sepClass,
                       caseSensitive);
   const double fusedSeconds = secondsSince(start);
   start = std::chrono::steady_clock::now();
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
   std::printf("plain, no sort            %8.3f s\n", renderOnlySeconds);
   std::printf("count: project POS,POS,POS %7.3f s\n", groupProjectSeconds);
   std::printf("count: GroupHits          %8.3f s  (%zu groups)\n", groupSeconds, groups.size());
-  std::printf("count: ProjectAndGroupHits %7.3f s  (what velmora-cli count runs)\n", fusedSeconds);
+  std::printf("count: projectAndGroupHits %7.3f s  (what velmora-cli count runs)\n", fusedSeconds);
   std::printf("count: SortGroups %-7s %8.3f s\n", countSort.c_str(), groupSortSeconds);
   return 0;
 }

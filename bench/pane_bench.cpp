@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
       sinceYield.restart();
     }
   };
-  QueryRunResult run = RunQuery(engine, paths, args[0], sepClass, settings, windowProgress);
+  QueryRunResult run = runQuery(engine, paths, args[0], sepClass, settings, windowProgress);
   std::printf("hits %zu  query %.3f s  output %.3f s\n", run.hitCount, run.queryMs / 1000.0,
               run.outputMs / 1000.0);
   HitList sourceHits = engine.Hits;  // the page's own copy
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   const HighlightScope scope = highlightScope("CENTER", run.view.layout, color);
-  HighlightResult marks = TDisplay::HighlightLines("the", lines->lineCount(), pane.lineTexts(),
+  HighlightResult marks = TDisplay::highlightLines("the", lines->lineCount(), pane.lineTexts(),
                                                    true, progressLine, scope, timedYield);
   std::vector<MarkSpan> spans;
   spans.reserve(marks.marks.size());
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     bool yields() const override { return true; }
   } progress;
   progress.callback = timedYield;
-  RenderHits(sourceHits, sepClass, resort, view, progress);
+  renderHits(sourceHits, sepClass, resort, view, progress);
   pane.setLines(std::make_shared<const DisplayLines>(std::move(view.rows), view.widths,
                                                      settings.render, false));
   pane.repaint();

@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
   }
   setActiveCodePage(cp);
   const std::string sepClass = separatorClassOf(o.raw, o.separators);
-  const std::string expr = PrepareExpression(o.expr, o.expression, sepClass, o.left, o.right);
+  const std::string expr = prepareExpression(o.expr, o.expression, sepClass, o.left, o.right);
 
   for (const auto& path : corpusFiles(o)) {
     TextLines lines;

@@ -23,7 +23,7 @@ struct CountOptions {
   std::string sort = "Freq.";  // Default: "Freq."
 };
 
-int runCount(CountOptions& options) {
+int runCountCommand(CountOptions& options) {
   validateCommonOptions(options.common);
   if (trim(options.expression).empty()) {
     throw UsageError("EXPR must not be empty");
@@ -44,14 +44,14 @@ int runCount(CountOptions& options) {
   TQuery engine;
   TerminalProgress progress;
   const CountRunResult result =
-      RunCount(engine, files, options.expression, sepClass, settings, progress);
+      runCount(engine, files, options.expression, sepClass, settings, progress);
   progress.finish();
   warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
   if (!result.search.status.isOk()) {
     reportError(result.search.status.message());
     return kExitFailure;
   }
-  if (!writeStdout(CountSaveText(result.groups, result.widths, options.sort))) {
+  if (!writeStdout(countSaveText(result.groups, result.widths, options.sort))) {
     reportError("cannot write the output");
     return kExitFailure;
   }
@@ -74,7 +74,7 @@ CommandRunner registerCountCommand(CLI::App& app) {
   return [options, command]() {
     applyLastShortcutForm(*command, options->literal, options->pos);
     rejectWithRaw(*command, options->common, {"--literal", "--pos", "--modes"});
-    return runCount(*options);
+    return runCountCommand(*options);
   };
 }
 

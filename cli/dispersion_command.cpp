@@ -24,7 +24,7 @@ struct DispersionOptions {
   std::string svg;  // Default: none; the file the plot is written to
 };
 
-int runDispersion(DispersionOptions& options) {
+int runDispersionCommand(DispersionOptions& options) {
   validateCommonOptions(options.common);
   if (trim(options.expression).empty()) {
     throw UsageError("EXPR must not be empty");
@@ -38,7 +38,7 @@ int runDispersion(DispersionOptions& options) {
 
   TQuery engine;
   TerminalProgress progress;
-  const DispersionRunResult result = RunDispersion(
+  const DispersionRunResult result = runDispersion(
       engine, files, options.expression, options.common.separatorClass(), settings, progress);
   progress.finish();
   warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
@@ -78,7 +78,7 @@ CommandRunner registerDispersionCommand(CLI::App& app) {
   return [options, command]() {
     applyLastShortcutForm(*command, options->literal, options->pos);
     rejectWithRaw(*command, options->common, {"--literal", "--pos"});
-    return runDispersion(*options);
+    return runDispersionCommand(*options);
   };
 }
 

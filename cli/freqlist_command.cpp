@@ -138,7 +138,7 @@ int runFreqlist(FreqlistOptions& options) {
   }
 
   FreqlistProgress progress;
-  status = RunFrequencyLists(settings, options.out, progress);
+  status = runFrequencyLists(settings, options.out, progress);
   progress.finish();
   if (!status.isOk()) {
     reportError(status.message());

@@ -87,7 +87,7 @@ class HitWriter {
   std::size_t m_count = 0;
 };
 
-int runQuery(QueryOptions& options) {
+int runQueryCommand(QueryOptions& options) {
   validateCommonOptions(options.common);
   if (trim(options.expression).empty()) {
     throw UsageError("EXPR must not be empty");
@@ -129,7 +129,7 @@ int runQuery(QueryOptions& options) {
     progress.finish();
     written = writeStdout(piece) && written;
   };
-  const QueryRunResult result = RunQuery(engine, files, options.expression,
+  const QueryRunResult result = runQuery(engine, files, options.expression,
                                          options.common.separatorClass(), settings, progress);
   progress.finish();
   std::fflush(stdout);
@@ -167,7 +167,7 @@ CommandRunner registerQueryCommand(CLI::App& app) {
   return [options, command]() {
     applyLastShortcutForm(*command, options->literal, options->pos);
     rejectWithRaw(*command, options->common, {"--literal", "--pos", "--modes"});
-    return runQuery(*options);
+    return runQueryCommand(*options);
   };
 }
 

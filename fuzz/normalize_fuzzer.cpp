@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "text/normalize.h"
 #include "velmora/code_page.h"
-#include "velmora/normalize.h"
 #include "velmora/projection.h"
 #include "velmora/query.h"
 #include "velmora/string_list.h"
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TDisplay::SpacePunctuation(line);
 
     std::string padded;
-    if (PrepareSearchLine(line, raw, leftSpan, rightSpan, padded)) {
+    if (prepareSearchLine(line, raw, leftSpan, rightSpan, padded)) {
       FUZZ_CHECK(!padded.empty());
       checkProjection(padded, sepClass);
     }

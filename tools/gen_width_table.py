@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes engine/src/display_width_table.inc: the code point ranges that take two
+"""Writes engine/src/text/display_width_table.inc: the code point ranges that take two
 display columns (East Asian Wide and Fullwidth) and zero columns (general
 category Mn or Me), from Python's unicodedata."""
 import sys

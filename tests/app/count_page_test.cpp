@@ -127,7 +127,7 @@ class CountPageFixture : public WindowFixture {
 velmora::CountRunResult engineCount(velmora::TQuery& engine, const std::vector<std::string>& paths,
                                     const std::string& expression,
                                     velmora::CountSettings settings = {}) {
-  return velmora::RunCount(engine, paths, expression, "[_]", settings);
+  return velmora::runCount(engine, paths, expression, "[_]", settings);
 }
 
 // Every row of the list, cell by cell, against the engine's row texts.
@@ -136,7 +136,7 @@ void compareRows(CountPageFixture& f, const velmora::CountRunResult& expected,
   QCOMPARE(f.model()->rowCount(), static_cast<int>(expected.groups.size()));
   for (int k = 0; k < f.model()->rowCount(); ++k) {
     const velmora::CountRowCells cells =
-        velmora::CountRowTexts(expected.groups[static_cast<std::size_t>(k)],
+        velmora::countRowTexts(expected.groups[static_cast<std::size_t>(k)],
                                static_cast<std::size_t>(k), expected.widths, sortType);
     const std::string* texts[] = {&cells.number, &cells.freq, &cells.left, &cells.center,
                                   &cells.right};
@@ -149,7 +149,7 @@ void compareRows(CountPageFixture& f, const velmora::CountRunResult& expected,
 // The detail pane as the engine renders those hits with the pane's defaults.
 velmora::ConcordanceView detailView(const velmora::TArrResultStr& hits) {
   velmora::ConcordanceView view;
-  velmora::RenderHits(hits, "[_]", {.modes = {"WORD", "WORD", "WORD"}}, view);
+  velmora::renderHits(hits, "[_]", {.modes = {"WORD", "WORD", "WORD"}}, view);
   return view;
 }
 
@@ -426,7 +426,7 @@ void CountPageTest::drillDownReplacesOrInserts() {
   f.select("cbxLN2", "POS");
   QTest::mouseClick(f.find<QPushButton>("btnDisplay"), Qt::LeftButton);
   velmora::ConcordanceView pos;
-  velmora::RenderHits(both, "[_]", {.modes = {"POS", "WORD", "WORD"}}, pos);
+  velmora::renderHits(both, "[_]", {.modes = {"POS", "WORD", "WORD"}}, pos);
   QCOMPARE(f.detail()->lines(), paneLines(pos.paneText));
 
   // Unchecking empties them again: one row's hits.
@@ -477,7 +477,7 @@ void CountPageTest::saveWritesTheListedCells() {
   QVERIFY(saved.startsWith("1.\t 12 \t"));
   QVERIFY(saved.contains("\t\r\n2.\t 1 \t"));
   QCOMPARE(saved.toStdString(),
-           velmora::CountSaveText(f.page().CountGroups, f.page().CountWidths, "Freq."));
+           velmora::countSaveText(f.page().CountGroups, f.page().CountWidths, "Freq."));
   QCOMPARE(f.prompts().opened.back(), QUrl::fromLocalFile(QFileInfo(target).absolutePath()));
   QVERIFY(f.window().isEnabled());
 

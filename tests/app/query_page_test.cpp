@@ -34,7 +34,7 @@ std::string engineRendering(const std::vector<std::string>& paths, std::string_v
   query.sortType = choice.sortName;
   query.caseSensitive = choice.caseSensitive;
   query.render = settings;
-  return velmora::RunQuery(engine, paths, typed, "[_]", query).view.paneText;
+  return velmora::runQuery(engine, paths, typed, "[_]", query).view.paneText;
 }
 
 // Query Time: 0.012 secs.    Output Time: 0 secs.   3 hit(s).

@@ -230,7 +230,7 @@ void ResultPaneTest::displayRendersThePanesOwnHits() {
   w.combo(d.names().sort)->setCurrentText("LEFT-R");
   QTest::mouseClick(w.button(which == "count" ? "btnDisplay" : "btnDisplayCol"), Qt::LeftButton);
   velmora::ConcordanceView view;
-  velmora::RenderHits(d.concordance().sourceHits, "[_]",
+  velmora::renderHits(d.concordance().sourceHits, "[_]",
                       {.modes = {"POS", "WORD", "WORD"}, .sortName = "LEFT-R"}, view);
   QCOMPARE(d.pane()->toPlainBytes(), view.paneText);
   QCOMPARE(d.concordance().rows().size(), std::size_t{4});

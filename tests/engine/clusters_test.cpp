@@ -1,4 +1,4 @@
-#include "velmora/clusters.h"
+#include "counting/clusters.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "counting/cluster_scan.h"
 #include "reference_clusters.h"
-#include "velmora/cluster_scan.h"
+#include "sort/entry_order.h"
 #include "velmora/code_page.h"
-#include "velmora/entry_order.h"
 #include "velmora/tokens.h"
 
 namespace velmora {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "velmora/clusters.h"
+#include "counting/clusters.h"
 #include "velmora/collocate_slots.h"
 #include "velmora/collocate_table.h"
 #include "velmora/commands/search_run.h"
@@ -73,7 +73,7 @@ std::vector<std::string> tableOf(const CollocateSlots& slots, int leftSpan, int 
                                  bool ignoreCase, std::string_view mode) {
   TStat stats;
   stats.SetSeparator(kTagged);
-  stats.CollectCollocatesOfSlots(slots, leftSpan, rightSpan, ignoreCase,
+  stats.collectCollocatesOfSlots(slots, leftSpan, rightSpan, ignoreCase,
                                  CollocateModes::only(mode));
   return stats.collocateTable(mode)->lines();
 }
@@ -84,7 +84,7 @@ std::vector<std::string> fastTable(const HitList& hits, int leftWidth, int leftS
   stats.SetSeparator(kTagged);
   CollocateSlots slots;
   slots.build(hits, leftWidth, leftWidth, 5);
-  stats.CollectCollocatesOfSlots(slots, leftSpan, rightSpan, ignoreCase,
+  stats.collectCollocatesOfSlots(slots, leftSpan, rightSpan, ignoreCase,
                                  CollocateModes::only(mode));
   return stats.collocateTable(mode)->lines();
 }
@@ -96,7 +96,7 @@ std::vector<std::string> deferredTable(const HitList& hits, int leftWidth, int l
   stats.SetSeparator(kTagged);
   auto slots = std::make_shared<CollocateSlots>();
   slots->build(hits, leftWidth, leftWidth, 5);
-  stats.CollectCollocatesOfSlots(slots, leftSpan, rightSpan, ignoreCase,
+  stats.collectCollocatesOfSlots(slots, leftSpan, rightSpan, ignoreCase,
                                  CollocateModes::only(mode));
   slots.reset();  // the table holds them
   return stats.collocateTable(mode)->lines();
@@ -329,8 +329,8 @@ TEST(CollocateSlots, SharedCorpusTablesEqualTheLiteralGrouping) {
     search.sepClass = kTagged;
     search.search.leftSpan = 5;
     search.search.rightSpan = 5;
-    RunSearch(engine, paths,
-              PrepareExpression(node, {.literal = true, .wordBoundary = false}, kTagged, 0, 0),
+    runSearch(engine, paths,
+              prepareExpression(node, {.literal = true, .wordBoundary = false}, kTagged, 0, 0),
               search);
     ASSERT_FALSE(engine.Hits.empty()) << node;
     // The slots of the spans cut from each block of hits as it is found.
@@ -342,8 +342,8 @@ TEST(CollocateSlots, SharedCorpusTablesEqualTheLiteralGrouping) {
       return std::function<void()>([&streamed, block] { streamed->append(std::move(*block)); });
     };
     TQuery handingEngine;
-    RunSearch(handingEngine, paths,
-              PrepareExpression(node, {.literal = true, .wordBoundary = false}, kTagged, 0, 0),
+    runSearch(handingEngine, paths,
+              prepareExpression(node, {.literal = true, .wordBoundary = false}, kTagged, 0, 0),
               handing);
     streamed->finish();
     EXPECT_TRUE(handingEngine.Hits.empty());

@@ -99,16 +99,16 @@ CollocateRows sample() {
 
 TEST(CollocateTable, ColumnSortFollowsTheClickCount) {
   CollocateRows rows = sample();
-  SortCollocateRows(rows, 4, 1);  // first click: MI, highest first
+  sortCollocateRows(rows, 4, 1);  // first click: MI, highest first
   EXPECT_EQ(column(rows, 4), (std::vector<std::string>{"10.2000", "9.5000", "0.5000", "0"}));
   EXPECT_EQ(column(rows, 0), (std::vector<std::string>{" 1", " 2", " 3", " 4"}));
-  SortCollocateRows(rows, 2, 2);  // second click, on f(c): lowest first
+  sortCollocateRows(rows, 2, 2);  // second click, on f(c): lowest first
   EXPECT_EQ(column(rows, 2), (std::vector<std::string>{"7", "50", "120", "900"}));
-  SortCollocateRows(rows, 4, 3);
+  sortCollocateRows(rows, 4, 3);
   EXPECT_EQ(column(rows, 1), (std::vector<std::string>{"The ", "the ", "Tea ", "cake "}));
   // Collocates ignore the case of ASCII letters: the and The are equal.
   EXPECT_EQ(lsvColligateCompare(rows[0], rows[1], 1, 2), 0);
-  SortCollocateRows(rows, 1, 4);
+  sortCollocateRows(rows, 1, 4);
   EXPECT_EQ(column(rows, 1), (std::vector<std::string>{"cake ", "Tea ", "The ", "the "}));
   // "0" sorts as 0.0000, an unrounded "0.0000" beside it.
   CollocateRow zero = rows[0];
@@ -118,7 +118,7 @@ TEST(CollocateTable, ColumnSortFollowsTheClickCount) {
   EXPECT_EQ(lsvColligateCompare(zero, shown, 5, 2), 0);
   // The "NO" column defines no order: the rows stay.
   const CollocateRows before = rows;
-  SortCollocateRows(rows, 0, 5);
+  sortCollocateRows(rows, 0, 5);
   EXPECT_EQ(rows, before);
 }
 

@@ -56,7 +56,7 @@ std::string literalCount(const TArrResultStr& hits, const CountSettings& setting
       reference::referenceSortByCenter(records, 0, last, sort, settings.caseSensitive);
     }
   }
-  return CountSaveText(records, widths, settings.sortType);
+  return countSaveText(records, widths, settings.sortType);
 }
 
 // Runs the count and checks it against the literal one over the same hits.
@@ -64,9 +64,9 @@ void expectLiteralCount(const std::vector<std::string>& paths, const std::string
                         const CountSettings& settings) {
   const std::string sepClass = "[_]";
   TQuery engine;
-  const CountRunResult result = RunCount(engine, paths, expression, sepClass, settings);
+  const CountRunResult result = runCount(engine, paths, expression, sepClass, settings);
   ASSERT_TRUE(result.search.status.isOk()) << result.search.status.message();
-  const std::string fast = CountSaveText(result.groups, result.widths, settings.sortType);
+  const std::string fast = countSaveText(result.groups, result.widths, settings.sortType);
   const std::string literal = literalCount(engine.Hits.records(), settings, sepClass);
   EXPECT_TRUE(fast == literal) << expression << " " << settings.modes.left << ","
                                << settings.modes.center << "," << settings.modes.right << " "

@@ -28,7 +28,7 @@ TEST_F(CountRunTest, SearchesGroupsAndSorts) {
   settings.leftSpan = 1;
   settings.rightSpan = 1;
   settings.modes = {"WORD", "POS", "POS"};
-  const CountRunResult result = RunCount(m_engine, m_paths, "cat_\\S+", "[_]", settings);
+  const CountRunResult result = runCount(m_engine, m_paths, "cat_\\S+", "[_]", settings);
   ASSERT_TRUE(result.search.status.isOk());
   EXPECT_EQ(3u, result.hitCount);
   ASSERT_EQ(2u, result.groups.size());
@@ -44,14 +44,14 @@ TEST_F(CountRunTest, ChangeModeRegroupsTheLastHitsWithoutReading) {
   CountSettings settings;
   settings.leftSpan = 1;
   settings.rightSpan = 1;
-  ASSERT_EQ(3u, RunCount(m_engine, m_paths, "cat_\\S+", "[_]", settings).hitCount);
+  ASSERT_EQ(3u, runCount(m_engine, m_paths, "cat_\\S+", "[_]", settings).hitCount);
   for (const auto& path : m_paths) {
     std::remove(path.c_str());
   }
   settings.changeMode = true;
   settings.caseSensitive = true;
   settings.modes = {"WORD", "WORD", "WORD"};
-  const CountRunResult result = RunCount(m_engine, m_paths, "ignored", "[_]", settings);
+  const CountRunResult result = runCount(m_engine, m_paths, "ignored", "[_]", settings);
   ASSERT_TRUE(result.search.status.isOk());
   EXPECT_EQ(3u, result.hitCount);
   EXPECT_EQ(3u, result.groups.size());  // "the", "a" and "The" with "Case" on
@@ -59,12 +59,12 @@ TEST_F(CountRunTest, ChangeModeRegroupsTheLastHitsWithoutReading) {
 
 TEST_F(CountRunTest, NothingToSearchAndFailures) {
   CountSettings settings;
-  CountRunResult none = RunCount(m_engine, {}, "cat", "[_]", settings);
+  CountRunResult none = runCount(m_engine, {}, "cat", "[_]", settings);
   EXPECT_EQ(0u, none.hitCount);
   EXPECT_TRUE(none.groups.empty());
 
   const CountRunResult failed =
-      RunCount(m_engine, {m_dir.path() + "/missing"}, "cat", "[_]", settings);
+      runCount(m_engine, {m_dir.path() + "/missing"}, "cat", "[_]", settings);
   EXPECT_EQ(Status::Code::kIoError, failed.search.status.code());
   EXPECT_TRUE(failed.groups.empty());
 }

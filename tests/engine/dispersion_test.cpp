@@ -87,7 +87,7 @@ TEST(CountTokens, AgreesWithTheLiteralCount) {
 DispersionRunResult runOn(const std::vector<std::string>& paths, const std::string& expr,
                           const std::string& sepClass = "[_]") {
   TQuery engine;
-  return RunDispersion(engine, paths, expr, sepClass, QuerySettings{});
+  return runDispersion(engine, paths, expr, sepClass, QuerySettings{});
 }
 
 // Header lines hold no tokens; a TAB separates them as a space does; the
@@ -175,7 +175,7 @@ TEST(DispersionRun, BlockSearchKeepsTheLiteralOffsets) {
       settings.search.placeSink = [&](const HitPlace& place) { collector.place(place); };
       settings.fileLoaded = [&](const TQuery& engine) { collector.fileLoaded(engine); };
       TQuery engine;
-      ASSERT_TRUE(RunSearch(engine, {path, path}, "x_NN", settings).status.isOk());
+      ASSERT_TRUE(runSearch(engine, {path, path}, "x_NN", settings).status.isOk());
       const std::vector<FileDispersion> files = collector.take();
       ASSERT_EQ(2u, files.size());
       for (const FileDispersion& file : files) {

@@ -38,7 +38,7 @@ void expectLiteralLists(const FreqListSettings& settings, const std::string& scr
   std::filesystem::remove_all(literalOut);
   std::filesystem::create_directories(engineOut);
   std::filesystem::create_directories(literalOut);
-  const Status status = RunFrequencyLists(settings, engineOut);
+  const Status status = runFrequencyLists(settings, engineOut);
   ASSERT_TRUE(status.isOk()) << status.message();
   std::string error;
   reference::referenceFrequencyLists(settings, literalOut, error);

@@ -49,7 +49,7 @@ class FreqListRun : public ::testing::Test {
   Files run() {
     const std::string out = m_dir.path() + "/out" + std::to_string(++m_runs);
     std::filesystem::create_directories(out);
-    status = RunFrequencyLists(settings, out, progress, &written);
+    status = runFrequencyLists(settings, out, progress, &written);
     return filesIn(out);
   }
 
@@ -127,15 +127,15 @@ TEST(GaugeTexts, AreTheWindowsOwn) {
   EXPECT_EQ("0.007 Seconds Used!", secondsUsedText(7));
 }
 
-TEST(CreateFrequencyListFolder, MakesTheDatedFolderAndReusesIt) {
+TEST(createFrequencyListFolder, MakesTheDatedFolderAndReusesIt) {
   TempDir dir;
   std::string folder;
-  ASSERT_TRUE(CreateFrequencyListFolder(dir.path(), "2026-12-21 14.03.27", folder).isOk());
+  ASSERT_TRUE(createFrequencyListFolder(dir.path(), "2026-12-21 14.03.27", folder).isOk());
   EXPECT_EQ(dir.path() + "/Frequency Lists/[Wordlist]2026-12-21 14.03.27", folder);
   EXPECT_TRUE(std::filesystem::is_directory(folder));
-  ASSERT_TRUE(CreateFrequencyListFolder(dir.path(), "2026-12-21 14.03.27", folder).isOk());
+  ASSERT_TRUE(createFrequencyListFolder(dir.path(), "2026-12-21 14.03.27", folder).isOk());
   dir.write("file", "");
-  EXPECT_FALSE(CreateFrequencyListFolder(dir.path() + "/file", "x", folder).isOk());
+  EXPECT_FALSE(createFrequencyListFolder(dir.path() + "/file", "x", folder).isOk());
 }
 
 TEST(WriteFrequencyList, FiltersRewritesAndNames) {
@@ -372,7 +372,7 @@ TEST(FreqListAgreesWithLiteralRun, RandomCorpora) {
       const std::string literalOut = dir.path() + "/literal" + std::to_string(cross);
       std::filesystem::create_directories(engineOut);
       std::filesystem::create_directories(literalOut);
-      ASSERT_TRUE(RunFrequencyLists(settings, engineOut).isOk());
+      ASSERT_TRUE(runFrequencyLists(settings, engineOut).isOk());
       std::string error;
       reference::referenceFrequencyLists(settings, literalOut, error);
       ASSERT_EQ("", error);

@@ -79,7 +79,7 @@ TEST(FreqListYield, LongStepsRunBesideTheYieldingCaller) {
   auto run = [&](const std::string& name, ListProgress& progress) {
     const std::string out = dir.path() + "/" + name;
     std::filesystem::create_directories(out);
-    const Status status = RunFrequencyLists(settings, out, progress);
+    const Status status = runFrequencyLists(settings, out, progress);
     EXPECT_TRUE(status.isOk()) << status.message();
     return filesIn(out);
   };

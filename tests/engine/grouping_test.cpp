@@ -173,7 +173,7 @@ TEST(GroupHits, AgreesWithTheLiteralGrouping) {
   }
 }
 
-TEST(ProjectAndGroupHits, SameAsProjectingThenGrouping) {
+TEST(projectAndGroupHits, SameAsProjectingThenGrouping) {
   static const char* const kTexts[] = {"",           "a_AT",         "A_AT b_NN1", "##_## ##_##",
                                        "b_NN1",      "##_## the_AT", "-_-",        "x/Y_Z",
                                        "\xC3\xA9_JJ"};
@@ -195,7 +195,7 @@ TEST(ProjectAndGroupHits, SameAsProjectingThenGrouping) {
     TArrResultStr fused;
     TColumnWidths fusedWidths;
     int fusedYields = 0;
-    ProjectAndGroupHits(l, c, r, hits, fused, fusedWidths, "[_]", caseSensitive,
+    projectAndGroupHits(l, c, r, hits, fused, fusedWidths, "[_]", caseSensitive,
                         [&] { ++fusedYields; });
     ASSERT_EQ(twoSteps, fused) << "round " << round;
     ASSERT_EQ(twoStepWidths, fusedWidths);
@@ -206,7 +206,7 @@ TEST(ProjectAndGroupHits, SameAsProjectingThenGrouping) {
 // Large enough that the entries are built, sorted and read on several
 // threads: still exactly the literal grouping, yielding often enough in both
 // steps.
-TEST(ProjectAndGroupHits, LargeInputsAgreeWithTheLiteralGrouping) {
+TEST(projectAndGroupHits, LargeInputsAgreeWithTheLiteralGrouping) {
   static const char* const kTexts[] = {"",      "a_AT", "A_AT b_NN1", "##_## ##_##",
                                        "b_NN1", "c_JJ", "C_JJ",       "d_NN1 e_VVD"};
   std::mt19937 rng(17);
@@ -222,7 +222,7 @@ TEST(ProjectAndGroupHits, LargeInputsAgreeWithTheLiteralGrouping) {
     TArrResultStr fused;
     TColumnWidths fusedWidths;
     int yields = 0;
-    ProjectAndGroupHits("WORD", "POS", "BOTH", hits, fused, fusedWidths, "[_]", caseSensitive,
+    projectAndGroupHits("WORD", "POS", "BOTH", hits, fused, fusedWidths, "[_]", caseSensitive,
                         [&] { ++yields; });
     EXPECT_TRUE(literal == fused) << caseSensitive;
     EXPECT_EQ(literalWidths, fusedWidths);

@@ -13,7 +13,7 @@ namespace {
 // prefixes of one another, that blanks lead or trail, and that bytes fall
 // below and above "#"; the hit numbers are prefixes of one another (1, 10,
 // 100) and repeat.
-TEST(GroupKeyedHits, GivesTheLinesAndOrderOfTheLiteralListOnRandomEntries) {
+TEST(groupKeyedHits, GivesTheLinesAndOrderOfTheLiteralListOnRandomEntries) {
   const std::vector<std::string> pool = {
       "a",  "A", "aa", "aA",  "Aa",       "AA",       "ab", "aB",   "b", "B", "",   " a", "a ", "!",
       "!a", "=", "z_", "a_b", "\xc3\xa4", "\xc3\x84", "\t", "a\tb", "~", "1", "10", "0",  "aaa"};
@@ -32,7 +32,7 @@ TEST(GroupKeyedHits, GivesTheLinesAndOrderOfTheLiteralListOnRandomEntries) {
     TStringList expected;
     TDisplay::GroupPatterns(literal, expected, foldCase);
     TStringList lines;
-    GroupKeyedHits(keyed, lines, foldCase);
+    groupKeyedHits(keyed, lines, foldCase);
     ASSERT_EQ(lines.entries, expected.entries) << "round " << round;
     for (std::size_t k = 0; k < entryCount; ++k) {
       ASSERT_EQ(keyed.entryText(k), literal[k]) << "round " << round << ", entry " << k;
@@ -40,10 +40,10 @@ TEST(GroupKeyedHits, GivesTheLinesAndOrderOfTheLiteralListOnRandomEntries) {
   }
 }
 
-TEST(GroupKeyedHits, EmptyListGivesNoLines) {
+TEST(groupKeyedHits, EmptyListGivesNoLines) {
   KeyedHitList keyed;
   TStringList lines;
-  GroupKeyedHits(keyed, lines, true);
+  groupKeyedHits(keyed, lines, true);
   EXPECT_TRUE(lines.empty());
 }
 

@@ -14,9 +14,9 @@ struct Scores {
 };
 
 Scores storedCells(TStatCounts c) {
-  return {FormatScore(RoundScore(CalcMI(c))),     FormatScore(RoundScore(CalcMI3(c))),
-          FormatScore(RoundScore(CalcZScore(c))), FormatScore(RoundScore(CalcTScore(c))),
-          FormatScore(RoundScore(CalcLogLog(c))), FormatScore(RoundScore(CalcLogLikelihood(c)))};
+  return {formatScore(roundScore(CalcMI(c))),     formatScore(roundScore(CalcMI3(c))),
+          formatScore(roundScore(CalcZScore(c))), formatScore(roundScore(CalcTScore(c))),
+          formatScore(roundScore(CalcLogLog(c))), formatScore(roundScore(CalcLogLikelihood(c)))};
 }
 
 // The worked example: N 100000, f(n) 200, f(c) 1500, spans 4 and 4.
@@ -32,12 +32,12 @@ TEST(Measures, WorkedExampleToTheLastStoredDecimal) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.fnc);
     const TStatCounts c{.N = 100000, .Fn = 200, .Fc = 1500, .Fnc = k.fnc, .Span = 8};
-    EXPECT_DOUBLE_EQ(RoundScore(CalcMI(c)), k.mi);
-    EXPECT_DOUBLE_EQ(RoundScore(CalcMI3(c)), k.mi3);
-    EXPECT_DOUBLE_EQ(RoundScore(CalcZScore(c)), k.z);
-    EXPECT_DOUBLE_EQ(RoundScore(CalcTScore(c)), k.t);
-    EXPECT_DOUBLE_EQ(RoundScore(CalcLogLog(c)), k.logLog);
-    EXPECT_DOUBLE_EQ(RoundScore(CalcLogLikelihood(c)), k.logLikelihood);
+    EXPECT_DOUBLE_EQ(roundScore(CalcMI(c)), k.mi);
+    EXPECT_DOUBLE_EQ(roundScore(CalcMI3(c)), k.mi3);
+    EXPECT_DOUBLE_EQ(roundScore(CalcZScore(c)), k.z);
+    EXPECT_DOUBLE_EQ(roundScore(CalcTScore(c)), k.t);
+    EXPECT_DOUBLE_EQ(roundScore(CalcLogLog(c)), k.logLog);
+    EXPECT_DOUBLE_EQ(roundScore(CalcLogLikelihood(c)), k.logLikelihood);
   }
   const Scores cells = storedCells({.N = 100000, .Fn = 200, .Fc = 1500, .Fnc = 60, .Span = 8});
   EXPECT_EQ(cells.mi, "1.3219");
@@ -113,15 +113,15 @@ TEST(Measures, GuardsGiveZero) {
 }
 
 TEST(Measures, StoredRoundingAndCells) {
-  EXPECT_DOUBLE_EQ(RoundScore(2.5), 2.5);
-  EXPECT_DOUBLE_EQ(RoundScore(0.00004), 0);
-  EXPECT_DOUBLE_EQ(RoundScore(1.23456789L), 1.2346);
-  EXPECT_EQ(FormatScore(RoundScore(2.5)), "2.5000");
-  EXPECT_EQ(FormatScore(0), "0");
-  EXPECT_EQ(FormatScore(RoundScore(0.00004)), "0");
+  EXPECT_DOUBLE_EQ(roundScore(2.5), 2.5);
+  EXPECT_DOUBLE_EQ(roundScore(0.00004), 0);
+  EXPECT_DOUBLE_EQ(roundScore(1.23456789L), 1.2346);
+  EXPECT_EQ(formatScore(roundScore(2.5)), "2.5000");
+  EXPECT_EQ(formatScore(0), "0");
+  EXPECT_EQ(formatScore(roundScore(0.00004)), "0");
   // An unrounded score that is not zero keeps its four decimals.
-  EXPECT_EQ(FormatScore(0.00004L), "0.0000");
-  EXPECT_EQ(FormatScore(10.2L), "10.2000");
+  EXPECT_EQ(formatScore(0.00004L), "0.0000");
+  EXPECT_EQ(formatScore(10.2L), "10.2000");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The run every node holds: taken only where every match must contain it.
-#include "node_literal.h"
+#include "search/node_literal.h"
 
-#include "head_tokens.h"
-#include "literal_finder.h"
+#include "search/head_tokens.h"
+#include "search/literal_finder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "velmora/normalize.h"
+#include "text/normalize.h"
 
 #include <gtest/gtest.h>
 
@@ -117,13 +117,13 @@ TEST(NormalizeRaw, AsciiRulesNeverMatchInsideAGbkCharacter) {
 }
 
 TEST(NormalizeRaw, KeepsWordsOnlyInAsciiWithoutApostrophe) {
-  EXPECT_TRUE(TDisplay::KeepsWords(""));
+  EXPECT_TRUE(TDisplay::keepsWords(""));
   EXPECT_TRUE(
-      TDisplay::KeepsWords("In the house of the LORD, (my God); and: \"so\"?!\t3.5 @ & #-"));
-  EXPECT_FALSE(TDisplay::KeepsWords("a line long enough for the eight-byte steps: won't"));
-  EXPECT_FALSE(TDisplay::KeepsWords("I'm"));
-  EXPECT_FALSE(TDisplay::KeepsWords("20\u2103 and a long tail of ASCII bytes after it"));
-  EXPECT_FALSE(TDisplay::KeepsWords("tail \xff"));
+      TDisplay::keepsWords("In the house of the LORD, (my God); and: \"so\"?!\t3.5 @ & #-"));
+  EXPECT_FALSE(TDisplay::keepsWords("a line long enough for the eight-byte steps: won't"));
+  EXPECT_FALSE(TDisplay::keepsWords("I'm"));
+  EXPECT_FALSE(TDisplay::keepsWords("20\u2103 and a long tail of ASCII bytes after it"));
+  EXPECT_FALSE(TDisplay::keepsWords("tail \xff"));
 }
 
 TEST(SpacePunctuation, AsciiRulesOnly) {
@@ -153,7 +153,7 @@ class AgreesWithOrderedPasses : public ::testing::TestWithParam<CodePage> {
                     << ::testing::PrintToString(expected) << "\n  one pass  "
                     << ::testing::PrintToString(TDisplay::NormalizeRaw(text));
     }
-    if (TDisplay::KeepsWords(text)) {
+    if (TDisplay::keepsWords(text)) {
       checkWordsKept(text, expected);
     }
     ++m_checked;
@@ -165,7 +165,7 @@ class AgreesWithOrderedPasses : public ::testing::TestWithParam<CodePage> {
     const std::set<std::string> kept = wordRuns(text);
     for (const std::string& run : wordRuns(normalised)) {
       if (kept.count(run) == 0 && ++m_failures <= 5) {
-        ADD_FAILURE() << "KeepsWords, yet " << run << " is new in "
+        ADD_FAILURE() << "keepsWords, yet " << run << " is new in "
                       << ::testing::PrintToString(normalised) << " from "
                       << ::testing::PrintToString(text);
       }

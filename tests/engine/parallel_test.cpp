@@ -1,4 +1,4 @@
-#include "parallel.h"
+#include "threads/parallel.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "record_sort.h"
+#include "sort/record_sort.h"
 
 namespace velmora {
 namespace {

@@ -354,9 +354,9 @@ TEST_F(QueryTest, GbkTextInGbk) {
             hits());
 }
 
-TEST(BuildSearchPattern, WrapsTheExpression) {
-  EXPECT_EQ("((\\s\\S+){5})\\s(make)((\\s\\S+){5})", BuildSearchPattern("make", 5, 5));
-  EXPECT_EQ("((\\s\\S+){0})\\s(a|b)((\\s\\S+){15})", BuildSearchPattern("a|b", 0, 15));
+TEST(buildSearchPattern, WrapsTheExpression) {
+  EXPECT_EQ("((\\s\\S+){5})\\s(make)((\\s\\S+){5})", buildSearchPattern("make", 5, 5));
+  EXPECT_EQ("((\\s\\S+){0})\\s(a|b)((\\s\\S+){15})", buildSearchPattern("a|b", 0, 15));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "velmora/rank_select.h"
+#include "sort/rank_select.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // partition step by every worker against partitionOnce, the whole sort
 // with 1, 2 and many workers, and the sort over key ranks against the sort
 // of the keys.
-#include "record_sort.h"
+#include "sort/record_sort.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "key_ranks.h"
-#include "parallel_partition.h"
+#include "sort/key_ranks.h"
+#include "sort/parallel_partition.h"
 #include "velmora/worker_budget.h"
 
 namespace velmora::detail {

@@ -499,7 +499,7 @@ TEST_F(ParallelSearchTest, SharedCorporaEqualReference) {
   }
 }
 
-// The pass over a corpus (RunSearch): many small files searched side by
+// The pass over a corpus (runSearch): many small files searched side by
 // side, large files read in blocks (with block edges inside long lines and
 // between CR and LF), a load error in a middle file, with 1, 2 and many
 // workers, against the reference searching each whole file in turn.
@@ -511,7 +511,7 @@ class CorpusPassTest : public ParallelSearchTest {
     std::vector<std::string> lines;
   };
 
-  // RunSearch with blockHits: the hits as it hands them on, block by block
+  // runSearch with blockHits: the hits as it hands them on, block by block
   // in order; the engine keeps none.
   static std::vector<TResultStr> handedOn(const std::vector<std::string>& paths,
                                           std::string_view expr, SearchRunSettings settings,
@@ -523,13 +523,13 @@ class CorpusPassTest : public ParallelSearchTest {
           [&kept, records] { kept.insert(kept.end(), records->begin(), records->end()); });
     };
     TQuery engine;
-    result = RunSearch(engine, paths, expr, settings);
+    result = runSearch(engine, paths, expr, settings);
     EXPECT_TRUE(engine.Hits.empty());
     return kept;
   }
 
   // Runs the reference over the files in turn up to the first unreadable
-  // one, then RunSearch with each budget and block size: hits, slots, places
+  // one, then runSearch with each budget and block size: hits, slots, places
   // and the lines the hook hears, byte for byte; and the hits handed on
   // block by block.
   static void expectReferencePass(const std::vector<std::string>& paths,
@@ -586,7 +586,7 @@ class CorpusPassTest : public ParallelSearchTest {
             heard.push_back({loaded.CurrentFile, loaded.FirstLine, loaded.Lines.toStrings()});
           };
           const SearchRunResult result =
-              RunSearch(engine, paths, expr, settings, gauge ? progress : noProgress());
+              runSearch(engine, paths, expr, settings, gauge ? progress : noProgress());
           if (failsToLoad) {
             EXPECT_EQ(Status::Code::kIoError, result.status.code());
           } else {
@@ -700,7 +700,7 @@ TEST_F(CorpusPassTest, ALimitInAMiddleFileIsTheOneThreadsFirst) {
     setWorkerBudget(workers);
     TQuery engine;
     testing::RecordingProgress progress;
-    const SearchRunResult result = RunSearch(
+    const SearchRunResult result = runSearch(
         engine, paths, "(a+)+b",
         {.sepClass = "[_]", .search = {.leftSpan = 0, .rightSpan = 1}, .blockBytes = blockBytes},
         gauge ? progress : noProgress());

@@ -31,7 +31,7 @@ TEST(ExpandQuery, ShortcutForms) {
   }
 }
 
-TEST(PrepareExpression, WordBoundaryRule) {
+TEST(prepareExpression, WordBoundaryRule) {
   struct Case {
     std::string_view typed;
     ExpressionSettings settings;
@@ -52,7 +52,7 @@ TEST(PrepareExpression, WordBoundaryRule) {
       {"AT", {.literal = true, .pos = true}, "[_]", 1, 1, "AT[_]\\S+\\b"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.expected, PrepareExpression(c.typed, c.settings, c.sepClass, c.left, c.right))
+    EXPECT_EQ(c.expected, prepareExpression(c.typed, c.settings, c.sepClass, c.left, c.right))
         << c.typed;
   }
 }
@@ -74,8 +74,8 @@ class RunSearchTest : public ::testing::Test {
 TEST_F(RunSearchTest, WordBoundaryExamples) {
   const std::string path = m_dir.write("a.txt", "we_PPIS2 make_VV0 makes_VVZ it_PPH1\n");
   const auto run = [&](int left, int right) {
-    const std::string expr = PrepareExpression("make", {}, "[_]", left, right);
-    EXPECT_TRUE(RunSearch(m_engine, {path}, expr,
+    const std::string expr = prepareExpression("make", {}, "[_]", left, right);
+    EXPECT_TRUE(runSearch(m_engine, {path}, expr,
                           {.sepClass = "[_]", .search = {.leftSpan = left, .rightSpan = right}})
                     .status.isOk());
     return centers();
@@ -83,8 +83,8 @@ TEST_F(RunSearchTest, WordBoundaryExamples) {
   // \bmake\b finds nothing: "_" is a word character.
   EXPECT_TRUE(run(0, 0).empty());
   EXPECT_EQ(std::vector<std::string>({"a.txt:make", "a.txt:make"}), run(5, 0));
-  const std::string literal = PrepareExpression("make", {.literal = true}, "[_]", 0, 0);
-  ASSERT_TRUE(RunSearch(m_engine, {path}, literal,
+  const std::string literal = prepareExpression("make", {.literal = true}, "[_]", 0, 0);
+  ASSERT_TRUE(runSearch(m_engine, {path}, literal,
                         {.sepClass = "[_]", .search = {.leftSpan = 0, .rightSpan = 0}})
                   .status.isOk());
   EXPECT_EQ(std::vector<std::string>({"a.txt:make_VV0"}), centers());
@@ -99,7 +99,7 @@ TEST_F(RunSearchTest, FilesInOrderWithProgress) {
   progress.onYield = [&] { progress.events.push_back("line " + std::to_string(line)); };
   m_engine.Hits.push_back(TResultStr{});  // cleared first
   const SearchRunResult result =
-      RunSearch(m_engine, {one, two}, "x_A",
+      runSearch(m_engine, {one, two}, "x_A",
                 {.sepClass = "[_]",
                  .search = {.leftSpan = 1, .rightSpan = 1, .buildMatrix = true},
                  .progressLine = &line},
@@ -120,7 +120,7 @@ TEST_F(RunSearchTest, FilesInOrderWithProgress) {
   // recorded here).
   setWorkerBudget(4);
   testing::RecordingProgress sideBySide;
-  ASSERT_TRUE(RunSearch(m_engine, {one, two, one}, "x_A",
+  ASSERT_TRUE(runSearch(m_engine, {one, two, one}, "x_A",
                         {.sepClass = "[_]",
                          .search = {.leftSpan = 1, .rightSpan = 1, .buildMatrix = true},
                          .progressLine = &line},
@@ -142,7 +142,7 @@ TEST_F(RunSearchTest, UnreadableFileStopsTheRunKeepingEarlierHits) {
   const std::string one = m_dir.write("one.txt", "x_A\n");
   const std::string three = m_dir.write("three.txt", "x_A\n");
   const SearchRunResult result =
-      RunSearch(m_engine, {one, m_dir.path() + "/two.txt", three}, "x_A",
+      runSearch(m_engine, {one, m_dir.path() + "/two.txt", three}, "x_A",
                 {.sepClass = "[_]", .search = {.leftSpan = 1, .rightSpan = 1}});
   EXPECT_EQ(Status::Code::kIoError, result.status.code());
   EXPECT_NE(std::string::npos, result.status.message().find("two.txt"));
@@ -154,7 +154,7 @@ TEST_F(RunSearchTest, InvalidExpressionGoesThroughEveryFileSilently) {
   const std::string two = m_dir.write("two.txt", "x_A\n");
   testing::RecordingProgress progress;
   const SearchRunResult result =
-      RunSearch(m_engine, {one, two}, "x_(A",
+      runSearch(m_engine, {one, two}, "x_(A",
                 {.sepClass = "[_]", .search = {.leftSpan = 1, .rightSpan = 1}}, progress);
   EXPECT_TRUE(result.status.isOk());
   EXPECT_TRUE(result.patternInvalid);
@@ -168,7 +168,7 @@ TEST_F(RunSearchTest, ResourceLimitEndsTheRun) {
   const std::string one = m_dir.write("one.txt", "aab c_D\n" + std::string(5000, 'a') + "c b\n");
   const std::string two = m_dir.write("two.txt", "aab c_D\n");
   const SearchRunResult result =
-      RunSearch(m_engine, {one, two}, "(a+)+b",
+      runSearch(m_engine, {one, two}, "(a+)+b",
                 {.sepClass = "[_]", .search = {.leftSpan = 0, .rightSpan = 1}});
   EXPECT_EQ(Status::Code::kResourceLimit, result.status.code());
   EXPECT_NE(std::string::npos, result.status.message().find("one.txt")) << result.status.message();
@@ -202,7 +202,7 @@ TEST_F(RunSearchTest, FormattedHitsAreTheSinksInOrder) {
     sunk.search.hitSink = [&](const HitView& hit) { format(hit, expected); };
     sunk.search.placeSink = [&](const HitPlace& place) { expectedPlaces.push_back(place.line); };
     setWorkerBudget(1);
-    ASSERT_TRUE(RunSearch(m_engine, paths, expr, sunk).status.isOk());
+    ASSERT_TRUE(runSearch(m_engine, paths, expr, sunk).status.isOk());
     ASSERT_FALSE(expected.empty());
     for (const unsigned budget : {1u, 2u, 3u, 4u, 8u}) {
       setWorkerBudget(budget);
@@ -218,7 +218,7 @@ TEST_F(RunSearchTest, FormattedHitsAreTheSinksInOrder) {
         placesAhead = placesAhead && places.size() >= hits;
       };
       formatted.search.placeSink = [&](const HitPlace& place) { places.push_back(place.line); };
-      ASSERT_TRUE(RunSearch(m_engine, paths, expr, formatted).status.isOk());
+      ASSERT_TRUE(runSearch(m_engine, paths, expr, formatted).status.isOk());
       EXPECT_EQ(text, expected) << expr << " budget " << budget;
       EXPECT_EQ(hits, expectedPlaces.size()) << expr << " budget " << budget;
       EXPECT_EQ(places, expectedPlaces) << expr << " budget " << budget;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "counting/clusters.h"
 #include "temp_dir.h"
-#include "velmora/clusters.h"
+#include "text/normalize.h"
 #include "velmora/entry_list.h"
-#include "velmora/normalize.h"
 #include "velmora/stat.h"
 #include "velmora/text.h"
 #include "velmora/text_file.h"
@@ -81,7 +81,7 @@ TEST(StatLoad, TokensFormsAndFrequenciesEqualTheLineByLineReading) {
     SCOPED_TRACE(raw ? "raw" : "tagged");
     TStat stats;
     stats.SetSeparator(raw ? "" : "[_]");
-    ASSERT_TRUE(stats.LoadCorpusFiles(paths).isOk());
+    ASSERT_TRUE(stats.loadCorpusFiles(paths).isOk());
     const std::vector<std::string> expected = literalTokens(paths, raw);
     ASSERT_EQ(expected.size(), stats.Tokens.size());
     // Forms are numbered in the order they first occur.
@@ -111,8 +111,8 @@ TEST(StatLoad, TokensFormsAndFrequenciesEqualTheLineByLineReading) {
     // Loaded by counts, the corpus gives the same tables and N.
     TStat counted;
     counted.SetSeparator(stats.Separator);
-    ASSERT_TRUE(counted.LoadCorpusCounts(paths).isOk());
-    EXPECT_EQ(expected.size(), counted.TokenCount());
+    ASSERT_TRUE(counted.loadCorpusCounts(paths).isOk());
+    EXPECT_EQ(expected.size(), counted.tokenCount());
     EXPECT_EQ(0u, counted.Tokens.size());
     // Counted block by block, the forms are still numbered as they first occur.
     ASSERT_EQ(stats.Tokens.formCount(), counted.Tokens.formCount());
@@ -148,7 +148,7 @@ TEST(StatLoad, AnUnreadableFileEndsTheLoadAndKeepsTheFilesBefore) {
   const std::vector<std::string> paths = writeCorpus(dir, 3);
   TStat stats;
   stats.SetSeparator("[_]");
-  const Status status = stats.LoadCorpusFiles(
+  const Status status = stats.loadCorpusFiles(
       std::vector<std::string>{paths[0], dir.path() + "/missing.txt", paths[1]});
   EXPECT_FALSE(status.isOk());
   EXPECT_EQ(literalTokens({paths[0]}, false).size(), stats.Tokens.size());
@@ -156,7 +156,7 @@ TEST(StatLoad, AnUnreadableFileEndsTheLoadAndKeepsTheFilesBefore) {
 
   TStat counted;
   counted.SetSeparator("[_]");
-  const Status countStatus = counted.LoadCorpusCounts(
+  const Status countStatus = counted.loadCorpusCounts(
       std::vector<std::string>{paths[0], dir.path() + "/missing.txt", paths[1]});
   EXPECT_EQ(status.message(), countStatus.message());
 }

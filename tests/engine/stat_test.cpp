@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "counting/clusters.h"
 #include "temp_dir.h"
-#include "velmora/clusters.h"
 #include "velmora/commands/search_run.h"
 #include "velmora/query.h"
 #include "velmora/string_list.h"
@@ -37,7 +37,7 @@ class StatRun {
     stats.FreqWord.clear();
     stats.FreqPos.clear();
     stats.BuildFrequencies(ignoreCase);
-    RunSearch(engine, {m_path}, node,
+    runSearch(engine, {m_path}, node,
               {.sepClass = m_separator,
                .search = {.caseSensitive = !ignoreCase,
                           .leftSpan = left,
@@ -250,7 +250,7 @@ TEST(Stat, HitsGiveTheTablesOfTheWordMatrix) {
     const std::vector<std::string> tags = r.stats.CollPos.lines();
     for (int left : {4, 2}) {
       r.stats.ClearCollocates();
-      r.stats.CollectCollocatesOfHits(r.engine.Hits, 4, left, 3, ignoreCase);
+      r.stats.collectCollocatesOfHits(r.engine.Hits, 4, left, 3, ignoreCase);
       TStat literal;
       literal.SetSeparator(kTagged);
       literal.CollectCollocates(r.engine.WordMatrix, left, 3, ignoreCase);
@@ -264,7 +264,7 @@ TEST(Stat, HitsGiveTheTablesOfTheWordMatrix) {
       }
     }
     r.stats.ClearCollocates();
-    r.stats.CollectCollocatesOfHits(r.engine.Hits, 4, 4, 3, ignoreCase,
+    r.stats.collectCollocatesOfHits(r.engine.Hits, 4, 4, 3, ignoreCase,
                                     CollocateModes::only("POS"));
     EXPECT_TRUE(r.stats.CollBoth.empty());
     EXPECT_TRUE(r.stats.CollWord.empty());

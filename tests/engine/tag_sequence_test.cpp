@@ -3,7 +3,7 @@
 // then its hits on generated lines (tags that are prefixes of others, case,
 // tabs and double spaces, tokens of several underscores, long lines) for
 // each span.
-#include "tag_sequence.h"
+#include "search/tag_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ std::vector<std::string> matcherHits(const std::string& expr, bool anyCase, int 
                                      std::string_view padded) {
   Matcher matcher;
   EXPECT_TRUE(
-      matcher.compile(BuildSearchPattern(expr, left, right), {.caseInsensitive = anyCase}).isOk());
+      matcher.compile(buildSearchPattern(expr, left, right), {.caseInsensitive = anyCase}).isOk());
   std::vector<std::string> hits;
   std::size_t start = 0;
   for (;;) {
@@ -135,7 +135,7 @@ TEST(TagSequenceSearchTest, FindsTheMatchersHitsOnGeneratedLines) {
       for (const bool anyCase : {false, true}) {
         for (const auto& [left, right] : {std::pair{0, 0}, {1, 0}, {0, 1}, {5, 5}, {2, 3}}) {
           std::string padded;
-          ASSERT_TRUE(PrepareSearchLine(line, false, left, right, padded));
+          ASSERT_TRUE(prepareSearchLine(line, false, left, right, padded));
           TagSequenceSearch search(expr, anyCase, left, right);
           ASSERT_TRUE(search.active()) << expr;
           std::vector<std::string> fast;

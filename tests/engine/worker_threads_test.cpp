@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "ordered_blocks.h"
-#include "parallel.h"
+#include "threads/ordered_blocks.h"
+#include "threads/parallel.h"
 #include "velmora/mapped_allocator.h"
 #include "velmora/worker_budget.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "counting/clusters.h"
 #include "reference_clusters.h"
-#include "velmora/clusters.h"
 #include "velmora/matcher.h"
 #include "velmora/text.h"
 #include "velmora/text_file.h"

@@ -56,7 +56,7 @@ int lsvColligateCompare(const CollocateRow& row1, const CollocateRow& row2, int 
                         int sortClicks);
 // Sorts the rows by lsvColligateCompare, equal rows keeping their order, and
 // renumbers them. Column 0 defines no order: the rows stay as they are.
-void SortCollocateRows(CollocateRows& rows, int sortColumn, int sortClicks);
+void sortCollocateRows(CollocateRows& rows, int sortColumn, int sortClicks);
 // Row i gets the column-0 text " " + (i + 1).
 void RenumberRows(CollocateRows& rows);
 

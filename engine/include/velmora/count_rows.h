@@ -30,16 +30,16 @@ struct CountRowCells {
 // The cells of row k (0-based) showing group, padded on Widths (display
 // columns of the active code page). sortType is what the sort selector shows
 // now: "CENTER-R" puts the node flush right.
-CountRowCells CountRowTexts(const TResultStr& group, std::size_t k, const TColumnWidths& Widths,
+CountRowCells countRowTexts(const TResultStr& group, std::size_t k, const TColumnWidths& Widths,
                             std::string_view sortType);
 
 // The saved line of row k without its line end: k + 1, ".", TAB, then the
 // "Freq.", "Left ", " Center " and " Right" cells, each followed by a TAB.
-std::string CountSaveLine(const TResultStr& group, std::size_t k, const TColumnWidths& Widths,
+std::string countSaveLine(const TResultStr& group, std::size_t k, const TColumnWidths& Widths,
                           std::string_view sortType);
 
 // The whole saved list: every row's line followed by CR LF.
-std::string CountSaveText(const TArrResultStr& groups, const TColumnWidths& Widths,
+std::string countSaveText(const TArrResultStr& groups, const TColumnWidths& Widths,
                           std::string_view sortType);
 
 }  // namespace velmora

@@ -63,7 +63,7 @@ struct KeyedHitList {
 // written out, the ties of the list quicksort included, and sorts Entries
 // (not its texts) as GroupPatterns sorts the strings. yield runs once per
 // entry.
-void GroupKeyedHits(KeyedHitList& Entries, TStringList& Output, bool FoldCase,
+void groupKeyedHits(KeyedHitList& Entries, TStringList& Output, bool FoldCase,
                     const YieldFn& yield = {});
 
 // Replaces the projected hits (each with HitIndex set) by their group
@@ -72,10 +72,10 @@ void GroupHits(TArrResultStr& Hits, bool CaseSensitive, const YieldFn& yield = {
 
 // ProjectHits followed by GroupHits, without the display records between
 // them: the same groups and the same widths, yield running as often.
-void ProjectAndGroupHits(std::string_view LeftMode, std::string_view CenterMode,
-                         std::string_view RightMode, const HitList& Source,
-                         TArrResultStr& Groups, TColumnWidths& Widths, std::string_view SepClass,
-                         bool CaseSensitive, const YieldFn& yield = {});
+void projectAndGroupHits(std::string_view LeftMode, std::string_view CenterMode,
+                         std::string_view RightMode, const HitList& Source, TArrResultStr& Groups,
+                         TColumnWidths& Widths, std::string_view SepClass, bool CaseSensitive,
+                         const YieldFn& yield = {});
 
 // The hit numbers a group's HitList carries ("9,10,1," gives 9, 10, 1), in
 // its order: the list is split at each ",", the empty piece after the last

@@ -96,7 +96,7 @@ using LineTextFn = std::function<void(int32_t line, std::string& text)>;
 // yield called on the calling thread meanwhile, and Progress is set when
 // the search ends. A failure in one part keeps the marks of the lines
 // before it and drops the rest, as one search from the top would.
-HighlightResult HighlightLines(std::string_view Expr, int32_t LineCount, const LineTextFn& Line,
+HighlightResult highlightLines(std::string_view Expr, int32_t LineCount, const LineTextFn& Line,
                                bool IgnoreCase, int& Progress, const HighlightScope& Scope,
                                const YieldFn& yield = {});
 

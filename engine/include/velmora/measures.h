@@ -37,9 +37,9 @@ long double CalcLogLikelihood(TStatCounts counts);
 
 // The stored form of a score: to double, divided by 0.0001, rounded to the
 // nearest integer with ties to even, times 0.0001.
-double RoundScore(long double score);
+double roundScore(long double score);
 
 // A score cell: four decimals ("2.5000"), or "0" for a score that is zero.
-std::string FormatScore(long double score);
+std::string formatScore(long double score);
 
 }  // namespace velmora

@@ -88,7 +88,7 @@ class TQuery {
   // Changes at every Clear, which starts every search's hits: a caller that
   // keeps what it made of Hits knows by an unchanged number that Hits are
   // still the hits it made it of, whichever command searched since.
-  std::uint64_t HitsGeneration() const { return m_hitsGeneration; }
+  std::uint64_t hitsGeneration() const { return m_hitsGeneration; }
 
   // Replaces Lines by the file's lines and returns their number in lineCount.
   // Keeps Hits. A file that cannot be read gives an error naming it.
@@ -120,12 +120,12 @@ inline constexpr int kMaxExpressionGroups = 9;
 
 // The pattern that captures the contexts around Expr:
 // ((\s\S+){L})\s(Expr)((\s\S+){R})
-std::string BuildSearchPattern(std::string_view expr, int leftSpan, int rightSpan);
+std::string buildSearchPattern(std::string_view expr, int leftSpan, int rightSpan);
 
 // A line as it is searched: trimmed, padded with twice the spans of pad
 // tokens and, for raw data, normalised. Empty when the line is skipped (it
 // starts with "<" after trimming).
-bool PrepareSearchLine(std::string_view line, bool raw, int leftSpan, int rightSpan,
+bool prepareSearchLine(std::string_view line, bool raw, int leftSpan, int rightSpan,
                        std::string& padded);
 
 }  // namespace velmora

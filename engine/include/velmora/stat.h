@@ -182,14 +182,14 @@ class TStat {
   // LoadCorpusFile for each file in order, the next file read while the
   // present one is cut into tokens; stops at the first file that cannot be
   // read.
-  Status LoadCorpusFiles(const std::vector<std::string>& fileNames, const YieldFn& yield = {});
-  // LoadCorpusFiles for a caller that reads the frequencies alone: each
+  Status loadCorpusFiles(const std::vector<std::string>& fileNames, const YieldFn& yield = {});
+  // loadCorpusFiles for a caller that reads the frequencies alone: each
   // file's tokens are counted by form (FormCounts) block by block as it is
   // read, so that Tokens keeps the forms without their order and no file is
   // held whole.
-  Status LoadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield = {});
+  Status loadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield = {});
   // The tokens loaded, held or counted.
-  std::size_t TokenCount() const { return Tokens.size() + CountedTokens; }
+  std::size_t tokenCount() const { return Tokens.size() + CountedTokens; }
 
   // Fills the frequency tables from Tokens and FormCounts and sets Counts.N. The caller
   // empties the three tables first.
@@ -206,19 +206,19 @@ class TStat {
   // is kept. leftWidth is the left context width of the search that found
   // the hits. hitsRead (optional) runs once every hit has been read, before
   // the grouping: the hits may be let go there.
-  void CollectCollocatesOfHits(const HitList& hits, int leftWidth, int leftSpan, int rightSpan,
+  void collectCollocatesOfHits(const HitList& hits, int leftWidth, int leftSpan, int rightSpan,
                                bool ignoreCase, CollocateModes modes = {},
                                const YieldFn& yield = {}, const YieldFn& hitsRead = {});
   // The same from the hits' slots, cut before (spans beyond the held slots
   // are cut to them). The tables are made from numbers on every worker where
   // that gives the lines of the literal grouping, and by that grouping
   // elsewhere.
-  void CollectCollocatesOfSlots(const CollocateSlots& slots, int leftSpan, int rightSpan,
+  void collectCollocatesOfSlots(const CollocateSlots& slots, int leftSpan, int rightSpan,
                                 bool ignoreCase, CollocateModes modes = {},
                                 const YieldFn& yield = {});
   // The same, with each hit list written only when its line is read whole:
   // the tables share the slots until they are cleared.
-  void CollectCollocatesOfSlots(std::shared_ptr<const CollocateSlots> slots, int leftSpan,
+  void collectCollocatesOfSlots(std::shared_ptr<const CollocateSlots> slots, int leftSpan,
                                 int rightSpan, bool ignoreCase, CollocateModes modes = {},
                                 const YieldFn& yield = {});
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "parallel.h"
+#include "threads/parallel.h"
 #include "velmora/commands/search_run.h"
 #include "velmora/text.h"
 
@@ -52,7 +52,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
   const TParamInfo params = ReadColligateParams(settings);
   result.params = params;
 
-  const std::string expression = PrepareExpression(settings.node,
+  const std::string expression = prepareExpression(settings.node,
                                                    {.literal = settings.nodeMode == "Literal",
                                                     .pos = settings.nodeMode == "POS",
                                                     .wordBoundary = false},
@@ -89,14 +89,14 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
       m_corpus = {};
       m_frequencies = {};
       m_stats.ClearAll();
-      loaded = m_stats.LoadCorpusCounts(paths, countYield);
+      loaded = m_stats.loadCorpusCounts(paths, countYield);
       if (!loaded.isOk()) {
         return;
       }
       m_corpus = {.valid = true, .corpus = params.Corpus, .paths = paths, .raw = raw};
       result.corpusRead = true;
     }
-    if (m_stats.TokenCount() == 0) {
+    if (m_stats.tokenCount() == 0) {
       return;
     }
     if (frequenciesStale) {
@@ -134,7 +134,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
         return std::function<void()>([&slots, block] { slots->append(std::move(*block)); });
       };
     }
-    searched = RunSearch(m_nodeEngine, paths, expression, search, progress);
+    searched = runSearch(m_nodeEngine, paths, expression, search, progress);
     // The lines of the last file searched are no longer needed.
     m_nodeEngine.Lines.clear();
     if (slots) {
@@ -152,7 +152,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
   } else {
     makeCounts(yield);
   }
-  const bool countsEnded = !loaded.isOk() || m_stats.TokenCount() == 0;
+  const bool countsEnded = !loaded.isOk() || m_stats.tokenCount() == 0;
   if (countsEnded && beside) {
     m_hits = {};
     m_slots.reset();
@@ -163,7 +163,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
     result.status = loaded;
     return result;
   }
-  if (m_stats.TokenCount() == 0) {
+  if (m_stats.tokenCount() == 0) {
     result.end = ColligateEnd::kNoTokens;
     return result;
   }
@@ -220,7 +220,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
   // The collocates, their scores and the rows: made anew in every run.
   m_stats.ClearCollocates();
   const auto collect = [&] {
-    m_stats.CollectCollocatesOfSlots(m_slots, leftSpan, rightSpan, !params.CaseSensitive,
+    m_stats.collectCollocatesOfSlots(m_slots, leftSpan, rightSpan, !params.CaseSensitive,
                                      CollocateModes::only(params.CollMode), yield);
   };
   if (released.size() < kParallelMinimum) {

@@ -6,8 +6,8 @@
 
 namespace velmora {
 
-void RenderHits(const HitList& hits, std::string_view sepClass,
-                const ConcordanceSettings& settings, ConcordanceView& view, Progress& progress) {
+void renderHits(const HitList& hits, std::string_view sepClass, const ConcordanceSettings& settings,
+                ConcordanceView& view, Progress& progress) {
   view.paneText.clear();
   view.rows.clear();
   if (hits.empty()) {

@@ -2,19 +2,19 @@
 
 #include <chrono>
 
-#include "elapsed.h"
-#include "parallel.h"
+#include "commands/elapsed.h"
+#include "threads/parallel.h"
 #include "velmora/grouping.h"
 #include "velmora/text.h"
 
 namespace velmora {
-CountRunResult RunCount(TQuery& engine, const std::vector<std::string>& paths,
+CountRunResult runCount(TQuery& engine, const std::vector<std::string>& paths,
                         std::string_view typedExpression, const std::string& sepClass,
                         const CountSettings& settings, Progress& progress) {
   const auto start = std::chrono::steady_clock::now();
   CountRunResult result;
   if (!settings.changeMode) {
-    const std::string expr = PrepareExpression(typedExpression, settings.expression, sepClass,
+    const std::string expr = prepareExpression(typedExpression, settings.expression, sepClass,
                                                settings.leftSpan, settings.rightSpan);
     SearchRunSettings search;
     search.sepClass = sepClass;
@@ -22,7 +22,7 @@ CountRunResult RunCount(TQuery& engine, const std::vector<std::string>& paths,
     search.search.leftSpan = settings.leftSpan;
     search.search.rightSpan = settings.rightSpan;
     search.progressLine = settings.progressLine;
-    result.search = RunSearch(engine, paths, expr, search, progress);
+    result.search = runSearch(engine, paths, expr, search, progress);
   }
   result.queryMs = millisecondsSince(start);
   if (!result.search.status.isOk()) {
@@ -31,7 +31,7 @@ CountRunResult RunCount(TQuery& engine, const std::vector<std::string>& paths,
   const auto outputStart = std::chrono::steady_clock::now();
   result.hitCount = engine.Hits.size();
   if (result.hitCount > 0) {
-    ProjectAndGroupHits(settings.modes.left, settings.modes.center, settings.modes.right,
+    projectAndGroupHits(settings.modes.left, settings.modes.center, settings.modes.right,
                         engine.Hits, result.groups, result.widths, sepClass, settings.caseSensitive,
                         progress.yieldFn());
     runWhileYielding(result.groups.size(), progress.yieldFn(),

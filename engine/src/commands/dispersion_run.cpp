@@ -7,7 +7,7 @@ void collectDispersion(QuerySettings& settings, DispersionCollector& collector) 
   settings.placeSink = [&collector](const HitPlace& place) { collector.place(place); };
 }
 
-DispersionRunResult RunDispersion(TQuery& engine, const std::vector<std::string>& paths,
+DispersionRunResult runDispersion(TQuery& engine, const std::vector<std::string>& paths,
                                   std::string_view typedExpression, const std::string& sepClass,
                                   QuerySettings settings, Progress& progress) {
   DispersionCollector collector;
@@ -16,7 +16,7 @@ DispersionRunResult RunDispersion(TQuery& engine, const std::vector<std::string>
   // Only the places are wanted: the hits go as they are found.
   settings.hitSink = [](const HitView&) {};
   DispersionRunResult result;
-  result.search = RunQuery(engine, paths, typedExpression, sepClass, settings, progress).search;
+  result.search = runQuery(engine, paths, typedExpression, sepClass, settings, progress).search;
   if (result.search.status.isOk()) {
     result.files = collector.take();
     result.measures = measureDispersion(result.files);

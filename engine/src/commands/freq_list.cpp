@@ -10,12 +10,12 @@
 #include <memory>
 #include <utility>
 
-#include "counting.h"
-#include "parallel.h"
-#include "release_memory.h"
-#include "token_clusters.h"
-#include "velmora/cluster_scan.h"
-#include "velmora/clusters.h"
+#include "counting/cluster_scan.h"
+#include "counting/clusters.h"
+#include "counting/frequency_counting.h"
+#include "counting/token_clusters.h"
+#include "memory/release_memory.h"
+#include "threads/parallel.h"
 #include "velmora/commands/settings_files.h"
 #include "velmora/matcher.h"
 #include "velmora/text.h"
@@ -813,7 +813,7 @@ std::string FolderTimeStamp(std::time_t when) {
 
 }  // namespace TDisplay
 
-Status CreateFrequencyListFolder(const std::string& programFolder, const std::string& stamp,
+Status createFrequencyListFolder(const std::string& programFolder, const std::string& stamp,
                                  std::string& folder) {
   std::string lists = programFolder;
   if (!lists.empty() && lists.back() != '/') {
@@ -847,7 +847,7 @@ std::string secondsUsedText(long long milliseconds) {
   return decimal(whole) + "." + fraction + " Seconds Used!";
 }
 
-Status RunFrequencyLists(const FreqListSettings& settings, const std::string& outputFolder,
+Status runFrequencyLists(const FreqListSettings& settings, const std::string& outputFolder,
                          ListProgress& progress, std::vector<std::string>* written) {
   if (!settings.types.any()) {
     return Status::invalidArgument(std::string(kSelectListTypeMessage));

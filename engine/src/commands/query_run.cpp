@@ -2,11 +2,11 @@
 
 #include <chrono>
 
-#include "elapsed.h"
+#include "commands/elapsed.h"
 
 namespace velmora {
 
-QueryRunResult RunQuery(TQuery& engine, const std::vector<std::string>& paths,
+QueryRunResult runQuery(TQuery& engine, const std::vector<std::string>& paths,
                         std::string_view typedExpression, const std::string& sepClass,
                         const QuerySettings& settings, Progress& progress,
                         const TLineLayout& layout) {
@@ -14,7 +14,7 @@ QueryRunResult RunQuery(TQuery& engine, const std::vector<std::string>& paths,
   QueryRunResult result;
   result.view.layout = layout;
   if (!settings.changeMode) {
-    const std::string expr = PrepareExpression(typedExpression, settings.expression, sepClass,
+    const std::string expr = prepareExpression(typedExpression, settings.expression, sepClass,
                                                settings.leftSpan, settings.rightSpan);
     SearchRunSettings search;
     search.sepClass = sepClass;
@@ -27,7 +27,7 @@ QueryRunResult RunQuery(TQuery& engine, const std::vector<std::string>& paths,
                      .hitText = settings.hitText};
     search.progressLine = settings.progressLine;
     search.fileLoaded = settings.fileLoaded;
-    result.search = RunSearch(engine, paths, expr, search, progress);
+    result.search = runSearch(engine, paths, expr, search, progress);
   }
   if (settings.searchFinished) {
     settings.searchFinished();
@@ -42,7 +42,7 @@ QueryRunResult RunQuery(TQuery& engine, const std::vector<std::string>& paths,
                                     .caseSensitive = settings.caseSensitive,
                                     .render = settings.render};
   if (settings.keepHits || engine.Hits.empty()) {
-    RenderHits(engine.Hits, sepClass, display, result.view, progress);
+    renderHits(engine.Hits, sepClass, display, result.view, progress);
   } else {
     // The rendering needs only the display records: the hits go slice by
     // slice as they are projected, so a large result is never held twice.

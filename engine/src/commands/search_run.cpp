@@ -4,10 +4,10 @@
 #include <memory>
 #include <new>
 
-#include "compiled_search.h"
-#include "found_hits.h"
-#include "ordered_blocks.h"
-#include "parallel.h"
+#include "search/compiled_search.h"
+#include "search/file_search.h"
+#include "threads/ordered_blocks.h"
+#include "threads/parallel.h"
 #include "velmora/text.h"
 #include "velmora/text_file.h"
 
@@ -24,7 +24,7 @@ std::string ExpandQuery(std::string_view expr, std::string_view sepClass, bool l
   return trim(replaceAll(work, " ", token, activeCodePage())) + "\\b";
 }
 
-std::string PrepareExpression(std::string_view typed, const ExpressionSettings& settings,
+std::string prepareExpression(std::string_view typed, const ExpressionSettings& settings,
                               std::string_view sepClass, int leftSpan, int rightSpan) {
   std::string expr = trim(typed);
   if (settings.literal) {
@@ -458,7 +458,7 @@ class CorpusPass {
 
 }  // namespace
 
-SearchRunResult RunSearch(TQuery& engine, const std::vector<std::string>& paths,
+SearchRunResult runSearch(TQuery& engine, const std::vector<std::string>& paths,
                           std::string_view expression, const SearchRunSettings& settings,
                           Progress& progress) {
   SearchRunResult result;

@@ -37,9 +37,8 @@ struct ConcordanceSettings {
 // Projects hits afresh (in the engine's order) with the separator class and
 // renders them sorted. No hits: an empty pane, no rows, the layout left as
 // given. progress: a yield per record projected, then the rendering's gauge.
-void RenderHits(const HitList& hits, std::string_view sepClass,
-                const ConcordanceSettings& settings, ConcordanceView& view,
-                Progress& progress = noProgress());
+void renderHits(const HitList& hits, std::string_view sepClass, const ConcordanceSettings& settings,
+                ConcordanceView& view, Progress& progress = noProgress());
 
 // Elapsed milliseconds as seconds in the shortest general form: 2, 0.25, 12.016.
 std::string secondsText(long long milliseconds);

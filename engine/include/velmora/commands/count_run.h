@@ -37,9 +37,9 @@ struct CountRunResult {
 
 // Searches every path in order with typedExpression (trimmed, expanded and
 // wrapped as the page does) unless changeMode is set, then groups the
-// engine's hits. progress follows the search (RunSearch) and also yields once
+// engine's hits. progress follows the search (runSearch) and also yields once
 // per record of the projection and of the grouping.
-CountRunResult RunCount(TQuery& engine, const std::vector<std::string>& paths,
+CountRunResult runCount(TQuery& engine, const std::vector<std::string>& paths,
                         std::string_view typedExpression, const std::string& sepClass,
                         const CountSettings& settings, Progress& progress = noProgress());
 

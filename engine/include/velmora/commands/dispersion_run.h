@@ -23,9 +23,9 @@ struct DispersionRunResult {
   DispersionMeasures measures;
 };
 
-// Searches as RunQuery does with settings (expression, case, spans), keeping
+// Searches as runQuery does with settings (expression, case, spans), keeping
 // no hit texts and rendering nothing.
-DispersionRunResult RunDispersion(TQuery& engine, const std::vector<std::string>& paths,
+DispersionRunResult runDispersion(TQuery& engine, const std::vector<std::string>& paths,
                                   std::string_view typedExpression, const std::string& sepClass,
                                   QuerySettings settings, Progress& progress = noProgress());
 

@@ -116,7 +116,7 @@ std::string FolderTimeStamp(std::time_t when);
 // Creates programFolder/"Frequency Lists" when missing and the dated folder
 // "[Wordlist]" + stamp inside it, and returns that folder's path. A folder
 // of that name already there (a second run within one second) is used again.
-Status CreateFrequencyListFolder(const std::string& programFolder, const std::string& stamp,
+Status createFrequencyListFolder(const std::string& programFolder, const std::string& stamp,
                                  std::string& folder);
 
 // The gauge texts of the run.
@@ -132,7 +132,7 @@ std::string secondsUsedText(long long milliseconds);
 // cannot be read, a stop expression or separator class that does not
 // compile, a list that cannot be written); the lists written so far stay.
 // written (optional) receives the path of every list file in order.
-Status RunFrequencyLists(const FreqListSettings& settings, const std::string& outputFolder,
+Status runFrequencyLists(const FreqListSettings& settings, const std::string& outputFolder,
                          ListProgress& progress = noListProgress(),
                          std::vector<std::string>* written = nullptr);
 

@@ -59,10 +59,10 @@ struct QueryRunResult {
 // Searches every path in order with typedExpression (trimmed, expanded and
 // wrapped as the page does) unless changeMode is set, then projects the
 // engine's hits with the modes and renders them sorted. progress follows the
-// search (RunSearch) and then the rendering (RenderHits). No hits: an empty
+// search (runSearch) and then the rendering (renderHits). No hits: an empty
 // pane. The view's layout starts as layout (the pane's last one), so that
 // it stays when nothing is rendered.
-QueryRunResult RunQuery(TQuery& engine, const std::vector<std::string>& paths,
+QueryRunResult runQuery(TQuery& engine, const std::vector<std::string>& paths,
                         std::string_view typedExpression, const std::string& sepClass,
                         const QuerySettings& settings, Progress& progress = noProgress(),
                         const TLineLayout& layout = {});

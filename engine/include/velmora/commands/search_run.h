@@ -29,7 +29,7 @@ struct ExpressionSettings {
 // The expression as the engine searches it: trimmed, expanded by the
 // shortcut forms and, when wordBoundary is set and the data is raw or both
 // spans are 0, wrapped in \b ... \b.
-std::string PrepareExpression(std::string_view typed, const ExpressionSettings& settings,
+std::string prepareExpression(std::string_view typed, const ExpressionSettings& settings,
                               std::string_view sepClass, int leftSpan, int rightSpan);
 
 struct SearchRunSettings {
@@ -71,7 +71,7 @@ struct SearchRunResult {
 // has its lines counted before its search only for a progress that follows
 // lines (a gauge); any other hears range(0) for it, which spares a pass over
 // the file. The engine's Lines are empty afterwards.
-SearchRunResult RunSearch(TQuery& engine, const std::vector<std::string>& paths,
+SearchRunResult runSearch(TQuery& engine, const std::vector<std::string>& paths,
                           std::string_view expression, const SearchRunSettings& settings,
                           Progress& progress = noProgress());
 

@@ -1,0 +1,551 @@
+#include "collocates/collocate_grouping.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <numeric>
+#include <unordered_map>
+
+#include "counting/clusters.h"
+#include "text/collation.h"
+#include "threads/parallel.h"
+#include "velmora/string_list.h"
+#include "velmora/text.h"
+
+namespace velmora {
+namespace {
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+using TextIds = std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>>;
+
+uint32_t intern(TextIds& ids, std::vector<std::string>& texts, std::string_view text) {
+  auto it = ids.find(text);
+  if (it == ids.end()) {
+    it = ids.emplace(std::string(text), static_cast<uint32_t>(texts.size())).first;
+    texts.emplace_back(text);
+  }
+  return it->second;
+}
+
+int bitsFor(std::size_t values) {
+  int bits = 0;
+  while (bits < 64 && (std::size_t{1} << bits) < values) {
+    ++bits;
+  }
+  return bits;
+}
+
+// The classes of one table: the keys that the grouping's compare rule holds
+// equal (case variants, when case is ignored) form one class, whose entries
+// make one group line.
+struct KeyClasses {
+  std::vector<std::string> keys;
+  std::vector<uint32_t> classOfKey;
+  std::vector<uint32_t> variantOfKey;  // its number among its class's keys
+  std::vector<uint32_t> keyOfToken;
+  std::vector<uint32_t> classOfToken;
+  std::vector<uint32_t> representative;  // a key of each class
+  std::size_t mostVariants = 1;
+};
+
+// False when a key holds a byte up to the blank: trimming and the TAB of the
+// group lines would then take part in the order.
+bool classify(const CollocateSlots& slots, const CollocateKeyOf& keyOf, bool ignoreCase,
+              KeyClasses& out) {
+  TextIds keyIds;
+  std::vector<uint32_t>& keyOfToken = out.keyOfToken;
+  keyOfToken.resize(slots.tokenCount());
+  for (uint32_t t = 0; t < slots.tokenCount(); ++t) {
+    const std::string_view key = keyOf(slots.token(t));
+    for (const char c : key) {
+      if (static_cast<unsigned char>(c) <= 32) {
+        return false;
+      }
+    }
+    keyOfToken[t] = intern(keyIds, out.keys, key);
+  }
+  TextIds classIds;
+  std::vector<std::string> classTexts;
+  std::vector<uint32_t> variants;
+  out.classOfKey.resize(out.keys.size());
+  out.variantOfKey.resize(out.keys.size());
+  for (uint32_t k = 0; k < out.keys.size(); ++k) {
+    const uint32_t c = ignoreCase ? intern(classIds, classTexts, asciiLower(out.keys[k])) : k;
+    if (c >= out.representative.size()) {
+      out.representative.push_back(k);
+      variants.push_back(0);
+    }
+    out.classOfKey[k] = c;
+    out.variantOfKey[k] = variants[c]++;
+    out.mostVariants = std::max<std::size_t>(out.mostVariants, variants[c]);
+  }
+  out.classOfToken.resize(slots.tokenCount());
+  for (uint32_t t = 0; t < slots.tokenCount(); ++t) {
+    out.classOfToken[t] = out.classOfKey[keyOfToken[t]];
+  }
+  return true;
+}
+
+// The slots of one hit within the spans, as classes and keys.
+struct HitSlots {
+  std::array<uint32_t, 2 * kSlotCount> classes;
+  std::array<uint32_t, 2 * kSlotCount> tokens;
+  int size = 0;
+};
+
+class SpanReader {
+ public:
+  SpanReader(const CollocateSlots& slots, const std::vector<uint32_t>& classOfToken, int leftSpan,
+             int rightSpan)
+      : m_slots(slots), m_classOfToken(classOfToken), m_left(leftSpan), m_right(rightSpan) {}
+
+  void read(std::size_t hit, HitSlots& out) const {
+    const uint32_t* row = m_slots.row(hit);
+    out.size = 0;
+    const auto take = [&](uint32_t token) {
+      if (token != CollocateSlots::kNoCollocate) {
+        out.classes[static_cast<std::size_t>(out.size)] = m_classOfToken[token];
+        out.tokens[static_cast<std::size_t>(out.size)] = token;
+        ++out.size;
+      }
+    };
+    for (int k = 0; k < m_left; ++k) {
+      take(row[k]);
+    }
+    for (int k = 0; k < m_right; ++k) {
+      take(row[m_slots.leftHeld() + k]);
+    }
+  }
+
+ private:
+  const CollocateSlots& m_slots;
+  const std::vector<uint32_t>& m_classOfToken;
+  int m_left;
+  int m_right;
+};
+
+// Calls take(class) once for each distinct class among the hit's slots.
+template <typename Take>
+void forDistinct(const HitSlots& hit, Take&& take) {
+  for (int i = 0; i < hit.size; ++i) {
+    const uint32_t c = hit.classes[static_cast<std::size_t>(i)];
+    bool seen = false;
+    for (int k = 0; k < i && !seen; ++k) {
+      seen = hit.classes[static_cast<std::size_t>(k)] == c;
+    }
+    if (!seen) {
+      take(c);
+    }
+  }
+}
+
+// Splits [0, count) into parts ranges of about equal weight.
+std::vector<std::size_t> weightedBounds(const std::vector<std::size_t>& weights, unsigned parts) {
+  const std::size_t total = std::accumulate(weights.begin(), weights.end(), std::size_t{0});
+  std::vector<std::size_t> bounds{0};
+  std::size_t sum = 0;
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    sum += weights[i];
+    if (bounds.size() < parts && sum * parts >= total * bounds.size() && i + 1 < weights.size()) {
+      bounds.push_back(i + 1);
+    }
+  }
+  bounds.push_back(weights.size());
+  return bounds;
+}
+
+// The key of the last entry of each class's run, read from the entries
+// sorted with the list quicksort as groupKeyedHits sorts them: each entry
+// one number, its class's rank, then its hit's rank, then (compared by
+// neither) which of its class's keys it is. False when those do not fit in
+// 63 bits.
+bool lastKeysBySort(const CollocateSlots& slots, const KeyClasses& classes,
+                    const SpanReader& reader, const std::vector<uint32_t>& byRank,
+                    const std::vector<uint64_t>& entryCount, std::vector<uint32_t>& keyOfClass) {
+  const std::size_t hitCount = slots.hitCount();
+  const int rankBits = bitsFor(byRank.size());
+  const int hitBits = bitsFor(hitCount);
+  const int variantBits = bitsFor(classes.mostVariants);
+  if (rankBits + hitBits + variantBits > 63) {
+    return false;
+  }
+  std::vector<uint64_t> rankOfClass(classes.representative.size(), 0);
+  for (std::size_t r = 0; r < byRank.size(); ++r) {
+    rankOfClass[byRank[r]] = r;
+  }
+  std::vector<uint64_t> hitRank(hitCount);
+  {
+    const std::vector<uint32_t> byDecimal = descendingDecimalOrder(hitCount);
+    for (std::size_t k = 0; k < hitCount; ++k) {
+      hitRank[byDecimal[k]] = hitCount - 1 - k;
+    }
+  }
+  // The entries in the order they are collected: hit by hit, left slots
+  // then right slots.
+  std::vector<std::size_t> entryStart(hitCount + 1, 0);
+  {
+    HitSlots hit;
+    for (std::size_t h = 0; h < hitCount; ++h) {
+      reader.read(h, hit);
+      entryStart[h + 1] = entryStart[h] + static_cast<std::size_t>(hit.size);
+    }
+  }
+  std::vector<uint64_t> entries(entryStart[hitCount]);
+  parallelFor(hitCount, [&](std::size_t begin, std::size_t end) {
+    HitSlots hit;
+    for (std::size_t h = begin; h < end; ++h) {
+      reader.read(h, hit);
+      for (int i = 0; i < hit.size; ++i) {
+        const uint32_t c = hit.classes[static_cast<std::size_t>(i)];
+        const uint32_t key = classes.keyOfToken[hit.tokens[static_cast<std::size_t>(i)]];
+        entries[entryStart[h] + static_cast<std::size_t>(i)] =
+            (rankOfClass[c] << (hitBits + variantBits)) | (hitRank[h] << variantBits) |
+            classes.variantOfKey[key];
+      }
+    }
+  });
+  entryStart = {};
+  hitRank = {};
+  auto compare = [variantBits](uint64_t a, uint64_t b) {
+    a >>= variantBits;
+    b >>= variantBits;
+    return a < b ? -1 : (a > b ? 1 : 0);
+  };
+  if (entries.size() > 1) {
+    sortRangesInParallel(
+        0, static_cast<long>(entries.size()) - 1, parallelSortDepth(entries.size()),
+        [&](long lo, long hi, long& i, long& j) {
+          listQuickSortPartition(entries, lo, hi, compare, i, j);
+        },
+        [&](long lo, long hi) { listQuickSort(entries, lo, hi, compare); });
+  }
+  // Keys of a class by their number among its keys.
+  std::vector<std::vector<uint32_t>> keysOfClass(classes.representative.size());
+  for (uint32_t k = 0; k < classes.keys.size(); ++k) {
+    keysOfClass[classes.classOfKey[k]].push_back(k);
+  }
+  const uint64_t variantMask = variantBits == 0 ? 0 : (~uint64_t{0} >> (64 - variantBits));
+  std::size_t end = 0;
+  for (const uint32_t c : byRank) {
+    end += entryCount[c];
+    keyOfClass[c] = keysOfClass[c][entries[end - 1] & variantMask];
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<uint32_t> descendingDecimalOrder(std::size_t count) {
+  std::vector<uint32_t> order;
+  order.reserve(count);
+  if (count == 0) {
+    return order;
+  }
+  order.push_back(0);
+  // 1..count-1 in ascending byte order: a walk of the tree of decimal prefixes.
+  const uint64_t last = count - 1;
+  uint64_t current = 1;
+  for (uint64_t i = 1; i <= last; ++i) {
+    order.push_back(static_cast<uint32_t>(current));
+    if (current * 10 <= last) {
+      current *= 10;
+    } else {
+      if (current >= last) {
+        current /= 10;
+      }
+      ++current;
+      while (current % 10 == 0) {
+        current /= 10;
+      }
+    }
+  }
+  std::reverse(order.begin(), order.end());
+  return order;
+}
+
+// groupKeyedHits sorts the entries by (rank of "KEY#", rank of the hit's
+// decimal), so each class's entries form one run, the run's count is its
+// entries, its hit list the distinct hits in descending byte order of their
+// decimals, and its key the key of the run's last entry. Those are counted
+// here directly. Only which case variant comes last, where the last hit
+// holds several, depends on the quicksort's exchanges: then the sort itself
+// is run, on one packed number per entry. The hit lists are left to
+// slotGroupHits and slotGroupLines: most runs never read one.
+bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyOf, int leftSpan,
+                         int rightSpan, bool ignoreCase, SlotGroups& groups, const YieldFn& yield) {
+  if (!localeIsByteOrder()) {
+    return false;
+  }
+  // The steps on one thread run beside the calling one, which keeps
+  // yielding, once the hits are many.
+  const std::size_t hitCount = slots.hitCount();
+  KeyClasses classes;
+  bool classified = false;
+  runWhileYielding(hitCount, yield,
+                   [&] { classified = classify(slots, keyOf, ignoreCase, classes); });
+  if (!classified) {
+    return false;
+  }
+  leftSpan = std::clamp(leftSpan, 0, slots.leftHeld());
+  rightSpan = std::clamp(rightSpan, 0, slots.rightHeld());
+  const SpanReader reader(slots, classes.classOfToken, leftSpan, rightSpan);
+  const std::size_t classCount = classes.representative.size();
+  std::vector<uint32_t> byDecimal;
+  runWhileYielding(hitCount, yield, [&] { byDecimal = descendingDecimalOrder(hitCount); });
+
+  // Entries of each class, and the first hit holding it in descending
+  // decimal order (the last of its run), per part of the hits in that order.
+  constexpr uint32_t kNone = UINT32_MAX;
+  const unsigned parts = workerCount(hitCount);
+  std::vector<std::vector<uint64_t>> partEntries(parts);
+  std::vector<std::vector<uint32_t>> partFirst(parts);
+  parallelParts(
+      hitCount, parts,
+      [&](unsigned part, std::size_t begin, std::size_t end) {
+        std::vector<uint64_t>& entries = partEntries[part];
+        std::vector<uint32_t>& first = partFirst[part];
+        entries.assign(classCount, 0);
+        first.assign(classCount, kNone);
+        HitSlots hit;
+        for (std::size_t k = begin; k < end; ++k) {
+          if (part == 0 && yield && (k & 0x3FF) == 0) {
+            yield();
+          }
+          const uint32_t h = byDecimal[k];
+          reader.read(h, hit);
+          for (int i = 0; i < hit.size; ++i) {
+            const uint32_t c = hit.classes[static_cast<std::size_t>(i)];
+            if (entries[c]++ == 0) {
+              first[c] = h;
+            }
+          }
+        }
+      },
+      yield);
+  byDecimal = {};
+  std::vector<uint64_t> entryCount(classCount, 0);
+  std::vector<uint32_t> firstHit(classCount, kNone);
+  runWhileYielding(hitCount, yield, [&] {
+    for (unsigned part = 0; part < parts; ++part) {
+      const std::vector<uint64_t>& entries = partEntries[part];
+      const std::vector<uint32_t>& first = partFirst[part];
+      for (std::size_t c = 0; c < classCount; ++c) {
+        entryCount[c] += entries[c];
+        if (firstHit[c] == kNone) {
+          firstHit[c] = first[c];
+        }
+      }
+    }
+  });
+  partEntries = {};
+  partFirst = {};
+
+  // The classes that occur, in the order of their runs.
+  std::vector<uint32_t> byRank;
+  for (uint32_t c = 0; c < classCount; ++c) {
+    if (entryCount[c] > 0) {
+      byRank.push_back(c);
+    }
+  }
+  if (byRank.empty()) {
+    groups = SlotGroups{.leftSpan = leftSpan, .rightSpan = rightSpan};
+    return true;
+  }
+  TStringList rule;
+  rule.caseSensitive = !ignoreCase;
+  runWhileYielding(hitCount, yield, [&] {
+    std::vector<std::string> marked(classCount);
+    for (const uint32_t c : byRank) {
+      marked[c] = classes.keys[classes.representative[c]] + '#';
+    }
+    std::sort(byRank.begin(), byRank.end(), [&](uint32_t a, uint32_t b) {
+      return CompareEntries(rule, marked[a], marked[b]) < 0;
+    });
+  });
+  if (classes.keys[classes.representative[byRank.back()]].empty()) {
+    return false;  // the end marker would join the last run
+  }
+
+  // Each class's key: the key of its last hit's slots, unless they hold
+  // several of its keys.
+  std::vector<uint32_t> keyOfClass(classCount, UINT32_MAX);
+  bool undecided = false;
+  for (const uint32_t c : byRank) {
+    HitSlots hit;
+    reader.read(firstHit[c], hit);
+    for (int i = 0; i < hit.size; ++i) {
+      if (hit.classes[static_cast<std::size_t>(i)] != c) {
+        continue;
+      }
+      const uint32_t key = classes.keyOfToken[hit.tokens[static_cast<std::size_t>(i)]];
+      if (keyOfClass[c] == UINT32_MAX) {
+        keyOfClass[c] = key;
+      } else if (keyOfClass[c] != key) {
+        undecided = true;
+      }
+    }
+  }
+  bool decided = !undecided;
+  if (undecided) {
+    runWhileYielding(hitCount, yield, [&] {
+      decided = lastKeysBySort(slots, classes, reader, byRank, entryCount, keyOfClass);
+    });
+  }
+  if (!decided) {
+    return false;
+  }
+
+  // The lines, in the order the table sorts them: with no blank or control
+  // byte in a key and no two keys alike, "KEY" TAB decides every compare.
+  std::vector<std::string> heads(classCount);
+  for (const uint32_t c : byRank) {
+    heads[c] = classes.keys[keyOfClass[c]] + '\t';
+  }
+  std::vector<uint32_t> byLine = std::move(byRank);
+  runWhileYielding(hitCount, yield, [&] {
+    std::sort(byLine.begin(), byLine.end(), [&](uint32_t a, uint32_t b) {
+      return localeCompare(heads[a], heads[b], ignoreCase) < 0;
+    });
+  });
+  SlotGroups made{.leftSpan = leftSpan, .rightSpan = rightSpan};
+  made.heads.resize(byLine.size());
+  char number[24];
+  for (std::size_t i = 0; i < byLine.size(); ++i) {
+    std::string& head = made.heads[i];
+    head = std::move(heads[byLine[i]]);
+    head.append(number, std::to_chars(number, number + sizeof number, entryCount[byLine[i]]).ptr);
+    head += '\t';
+  }
+  made.classOfLine = std::move(byLine);
+  made.classOfToken = std::move(classes.classOfToken);
+  groups = std::move(made);
+  return true;
+}
+
+std::string slotGroupHits(const CollocateSlots& slots, const SlotGroups& groups, std::size_t line) {
+  const uint32_t wanted = groups.classOfLine[line];
+  const SpanReader reader(slots, groups.classOfToken, groups.leftSpan, groups.rightSpan);
+  const std::vector<uint32_t> byDecimal = descendingDecimalOrder(slots.hitCount());
+  const unsigned parts = workerCount(byDecimal.size());
+  std::vector<std::string> partText(parts);
+  parallelParts(byDecimal.size(), parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    std::string& text = partText[part];
+    char number[24];
+    HitSlots hit;
+    for (std::size_t k = begin; k < end; ++k) {
+      reader.read(byDecimal[k], hit);
+      for (int i = 0; i < hit.size; ++i) {
+        if (hit.classes[static_cast<std::size_t>(i)] == wanted) {
+          text.append(number, std::to_chars(number, number + sizeof number, byDecimal[k]).ptr);
+          text += ',';
+          break;
+        }
+      }
+    }
+  });
+  std::string hits = std::move(partText[0]);
+  for (unsigned part = 1; part < parts; ++part) {
+    hits += partText[part];
+  }
+  return hits;
+}
+
+std::vector<std::string> slotGroupLines(const CollocateSlots& slots, SlotGroups& groups,
+                                        const YieldFn& yield) {
+  const std::size_t lineCount = groups.heads.size();
+  std::size_t classCount = 0;
+  for (const uint32_t c : groups.classOfLine) {
+    classCount = std::max<std::size_t>(classCount, c + std::size_t{1});
+  }
+  std::vector<uint32_t> lineOfClass(classCount, UINT32_MAX);
+  for (std::size_t i = 0; i < lineCount; ++i) {
+    lineOfClass[groups.classOfLine[i]] = static_cast<uint32_t>(i);
+  }
+  const SpanReader reader(slots, groups.classOfToken, groups.leftSpan, groups.rightSpan);
+  const std::size_t hitCount = slots.hitCount();
+  std::vector<uint32_t> byDecimal;
+  runWhileYielding(hitCount, yield, [&] { byDecimal = descendingDecimalOrder(hitCount); });
+
+  // The distinct hits of each line per part of the hits in descending
+  // decimal order; then every line's hit list in that order.
+  const unsigned parts = workerCount(hitCount);
+  std::vector<std::vector<uint32_t>> partHits(parts);
+  parallelParts(
+      hitCount, parts,
+      [&](unsigned part, std::size_t begin, std::size_t end) {
+        std::vector<uint32_t>& distinct = partHits[part];
+        distinct.assign(lineCount, 0);
+        HitSlots hit;
+        for (std::size_t k = begin; k < end; ++k) {
+          if (part == 0 && yield && (k & 0x3FF) == 0) {
+            yield();
+          }
+          reader.read(byDecimal[k], hit);
+          forDistinct(hit, [&](uint32_t c) { ++distinct[lineOfClass[c]]; });
+        }
+      },
+      yield);
+  std::vector<std::size_t> listStart(lineCount + 1, 0);
+  for (std::size_t i = 0; i < lineCount; ++i) {
+    std::size_t offset = listStart[i];
+    for (unsigned part = 0; part < parts; ++part) {
+      const uint32_t n = partHits[part][i];
+      partHits[part][i] = static_cast<uint32_t>(offset - listStart[i]);
+      offset += n;
+    }
+    listStart[i + 1] = offset;
+  }
+  std::vector<uint32_t> hitLists(listStart[lineCount]);
+  parallelParts(
+      hitCount, parts,
+      [&](unsigned part, std::size_t begin, std::size_t end) {
+        std::vector<uint32_t>& next = partHits[part];
+        HitSlots hit;
+        for (std::size_t k = begin; k < end; ++k) {
+          if (part == 0 && yield && (k & 0x3FF) == 0) {
+            yield();
+          }
+          const uint32_t h = byDecimal[k];
+          reader.read(h, hit);
+          forDistinct(hit, [&](uint32_t c) {
+            const uint32_t i = lineOfClass[c];
+            hitLists[listStart[i] + next[i]++] = h;
+          });
+        }
+      },
+      yield);
+  partHits = {};
+  byDecimal = {};
+
+  std::vector<std::size_t> weights(lineCount);
+  for (std::size_t i = 0; i < lineCount; ++i) {
+    weights[i] = listStart[i + 1] - listStart[i] + 1;
+  }
+  const unsigned lineParts = workerCount(listStart[lineCount]);
+  const std::vector<std::size_t> bounds = weightedBounds(weights, lineParts);
+  std::vector<std::string> lines(lineCount);
+  parallelParts(
+      bounds.size() - 1, static_cast<unsigned>(bounds.size() - 1),
+      [&](unsigned, std::size_t first, std::size_t last) {
+        char number[24];
+        for (std::size_t i = bounds[first]; i < bounds[last]; ++i) {
+          std::string& line = lines[i];
+          line.reserve(groups.heads[i].size() + (listStart[i + 1] - listStart[i]) * 8);
+          line = std::move(groups.heads[i]);
+          for (std::size_t k = listStart[i]; k < listStart[i + 1]; ++k) {
+            line.append(number, std::to_chars(number, number + sizeof number, hitLists[k]).ptr);
+            line += ',';
+          }
+        }
+      },
+      yield);
+  groups.heads.clear();
+  return lines;
+}
+
+}  // namespace velmora

@@ -1,0 +1,883 @@
+#include "velmora/stat.h"
+
+#include <algorithm>
+#include <charconv>
+#include <numeric>
+
+#include "collocates/collocate_grouping.h"
+#include "counting/clusters.h"
+#include "text/collation.h"
+#include "text/normalize.h"
+#include "threads/ordered_blocks.h"
+#include "threads/parallel.h"
+#include "velmora/entry_list.h"
+#include "velmora/grouping.h"
+#include "velmora/string_list.h"
+#include "velmora/text.h"
+
+namespace velmora {
+namespace {
+
+constexpr char kTab = '\t';
+// A tag part longer than this is cut to it before grouping.
+constexpr std::size_t kMaxTagPart = 255;
+
+bool isTagged(const std::string& separator) {
+  return !trimView(separator).empty();
+}
+
+// Calls take(token) for every token of a corpus line as the loading cuts
+// it: the line trimmed, a header line ("<") skipped, a raw line normalised,
+// the tokens those of its clusters of one token. clusters and normalised
+// are the caller's scratch.
+template <typename Take>
+void forEachCorpusToken(std::string_view line, bool raw, EntryList& clusters,
+                        std::string& normalised, Take&& take) {
+  line = trimView(line);
+  if (!line.empty() && line.front() == '<') {
+    return;
+  }
+  if (raw) {
+    normalised = TDisplay::NormalizeRaw(line);
+    line = normalised;
+  }
+  clusters.clear();
+  TDisplay::CollectClusters(line, 1, clusters);
+  for (std::size_t k = 0; k < clusters.size(); ++k) {
+    const std::string_view entry = clusters[k];  // a blank, the token, a blank
+    take(entry.size() >= 2 ? entry.substr(1, entry.size() - 2) : trimView(entry));
+  }
+}
+
+// The forms one worker met with while counting blocks of a corpus, each
+// with its occurrences and the place (block, then token) where it first
+// occurred.
+struct FormTally {
+  TokenList forms;
+  std::vector<uint64_t> first;  // per form
+  std::vector<int64_t> counts;  // per form
+
+  // count occurrences of form, the first of them at place.
+  void add(std::string_view form, uint64_t place, int64_t count = 1) {
+    const uint32_t id = forms.addForm(form);
+    if (id == counts.size()) {
+      first.push_back(place);
+      counts.push_back(0);
+    }
+    first[id] = std::min(first[id], place);
+    counts[id] += count;
+  }
+
+  // Adds other's forms and counts to these; other is let go.
+  void join(FormTally&& other) {
+    for (uint32_t k = 0; k < other.forms.formCount(); ++k) {
+      add(other.forms.form(k), other.first[k], other.counts[k]);
+    }
+    other = FormTally();
+  }
+};
+
+// Adds the forms of the workers' tallies to tokens and their counts to
+// formCounts and counted, the forms new there numbered as they first occur.
+void joinTallies(std::vector<FormTally>& tallies, TokenList& tokens,
+                 std::vector<int64_t>& formCounts, std::size_t& counted) {
+  // In pairs, the pairs of each round side by side: each form's first place
+  // is the least of its places and its count the sum, whatever the order.
+  std::size_t left = tallies.size();
+  while (left > 1) {
+    const std::size_t half = left / 2;
+    const std::size_t kept = left - half;
+    parallelParts(half, static_cast<unsigned>(half),
+                  [&](unsigned, std::size_t begin, std::size_t end) {
+                    for (std::size_t pair = begin; pair < end; ++pair) {
+                      tallies[pair].join(std::move(tallies[kept + pair]));
+                    }
+                  });
+    left = kept;
+  }
+  if (tallies.empty()) {
+    return;
+  }
+  const FormTally& joined = tallies[0];
+  std::vector<uint32_t> byFirst(joined.counts.size());
+  std::iota(byFirst.begin(), byFirst.end(), 0u);
+  std::sort(byFirst.begin(), byFirst.end(),
+            [&](uint32_t a, uint32_t b) { return joined.first[a] < joined.first[b]; });
+  for (const uint32_t id : byFirst) {
+    const uint32_t form = tokens.addForm(joined.forms.form(id));
+    if (form >= formCounts.size()) {
+      formCounts.resize(form + std::size_t{1}, 0);
+    }
+    formCounts[form] += joined.counts[id];
+    counted += static_cast<std::size_t>(joined.counts[id]);
+  }
+  tallies.clear();
+}
+
+// Blocks of a corpus file counted at once: about this many bytes each, so
+// that counting a file holds a few blocks of it, never the whole.
+constexpr std::size_t kCountBlockBytes = std::size_t{1} << 20;
+// Blocks per worker in a round of counting: the forms new in a round are
+// counted in the workers' own tallies, those known before it in one list
+// that every worker reads.
+constexpr std::size_t kCountRoundBlocksPerWorker = 4;
+
+// The whole text as a decimal integer, or false.
+bool parseInteger(std::string_view text, int64_t& value) {
+  if (text.empty()) {
+    return false;
+  }
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (*first == '+') {
+    ++first;
+  }
+  const auto [end, error] = std::from_chars(first, last, value);
+  return error == std::errc() && end == last;
+}
+
+int32_t spanValue(const std::string& text) {
+  int64_t value = 0;
+  return parseInteger(trimView(text), value) ? static_cast<int32_t>(value) : 0;
+}
+
+// Counting leaves out a run of empty entries only when it is the last run,
+// that is when every entry was empty.
+void dropLoneEmptyForm(FrequencyTable& table) {
+  int64_t count = 0;
+  if (table.size() == 1 && table.find("", count)) {
+    table.clear();
+  }
+}
+
+}  // namespace
+
+// ---- FrequencyTable ----
+
+std::string FrequencyTable::keyOf(std::string_view form) const {
+  return m_caseSensitive ? std::string(form) : asciiLower(form);
+}
+
+void FrequencyTable::add(std::string_view form, int64_t count) {
+  m_counts[keyOf(form)] += count;
+}
+
+void FrequencyTable::remove(std::string_view form) {
+  const auto it = m_counts.find(keyOf(form));
+  if (it != m_counts.end()) {
+    m_counts.erase(it);
+  }
+}
+
+bool FrequencyTable::find(std::string_view form, int64_t& count) const {
+  const auto it = m_caseSensitive ? m_counts.find(form) : m_counts.find(asciiLower(form));
+  if (it == m_counts.end()) {
+    return false;
+  }
+  count = it->second;
+  return true;
+}
+
+// ---- CollocateTable ----
+
+std::string_view CollocateTable::nameOf(std::string_view line) {
+  return line.substr(0, line.find(kTab));
+}
+
+std::string CollocateTable::keyOf(std::string_view name) const {
+  return m_caseSensitive ? std::string(name) : asciiLower(name);
+}
+
+void CollocateTable::setCaseSensitive(bool caseSensitive) {
+  if (caseSensitive != m_caseSensitive) {
+    m_caseSensitive = caseSensitive;
+    rebuildIndex();
+  }
+}
+
+void CollocateTable::clear() {
+  m_lines.clear();
+  m_deferred.clear();
+  m_makeHits = {};
+  m_index.clear();
+}
+
+std::string CollocateTable::operator[](std::size_t i) const {
+  if (m_deferred.empty() || m_deferred[i] == kWhole) {
+    return m_lines[i];
+  }
+  return m_lines[i] + m_makeHits(m_deferred[i]);
+}
+
+std::vector<std::string> CollocateTable::lines() const {
+  std::vector<std::string> whole;
+  whole.reserve(m_lines.size());
+  for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    whole.push_back((*this)[i]);
+  }
+  return whole;
+}
+
+void CollocateTable::add(std::string line) {
+  m_lines.push_back(std::move(line));
+  if (!m_deferred.empty()) {
+    m_deferred.push_back(kWhole);
+  }
+  const std::string_view text = m_lines.back();
+  if (text.find(kTab) != std::string_view::npos) {
+    m_index[keyOf(nameOf(text))] = m_lines.size() - 1;
+  }
+}
+
+void CollocateTable::assign(std::vector<std::string> lines) {
+  m_lines = std::move(lines);
+  m_deferred.clear();
+  m_makeHits = {};
+  rebuildIndex();
+}
+
+void CollocateTable::assignDeferred(std::vector<std::string> heads, HitListMaker makeHits) {
+  m_lines = std::move(heads);
+  m_deferred.resize(m_lines.size());
+  for (std::size_t i = 0; i < m_deferred.size(); ++i) {
+    m_deferred[i] = i;
+  }
+  m_makeHits = std::move(makeHits);
+  rebuildIndex();
+}
+
+void CollocateTable::makeWhole() {
+  if (!m_deferred.empty()) {
+    std::vector<std::string> whole = lines();
+    m_lines = std::move(whole);
+    m_deferred.clear();
+    m_makeHits = {};
+  }
+}
+
+long CollocateTable::indexOfName(std::string_view name) const {
+  const auto it = m_index.find(keyOf(name));
+  return it == m_index.end() ? -1 : static_cast<long>(it->second);
+}
+
+std::string CollocateTable::value(std::string_view name) const {
+  const long index = indexOfName(name);
+  if (index < 0) {
+    return {};
+  }
+  const std::string line = (*this)[static_cast<std::size_t>(index)];
+  return line.substr(line.find(kTab) + 1);
+}
+
+bool CollocateTable::remove(std::string_view name) {
+  const long index = indexOfName(name);
+  if (index < 0) {
+    return false;
+  }
+  m_lines.erase(m_lines.begin() + index);
+  if (!m_deferred.empty()) {
+    m_deferred.erase(m_deferred.begin() + index);
+  }
+  rebuildIndex();
+  return true;
+}
+
+bool CollocateTable::rename(std::string_view oldName, std::string_view newName) {
+  const long index = indexOfName(oldName);
+  if (index < 0) {
+    return false;
+  }
+  std::string& line = m_lines[static_cast<std::size_t>(index)];
+  line = std::string(newName) + line.substr(line.find(kTab));
+  rebuildIndex();
+  return true;
+}
+
+void CollocateTable::sortLines(bool ignoreCase) {
+  makeWhole();
+  std::stable_sort(m_lines.begin(), m_lines.end(), [&](const std::string& a, const std::string& b) {
+    return localeCompare(a, b, ignoreCase) < 0;
+  });
+  rebuildIndex();
+}
+
+void CollocateTable::rebuildIndex() {
+  m_index.clear();
+  for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    if (m_lines[i].find(kTab) != std::string::npos) {
+      m_index[keyOf(nameOf(m_lines[i]))] = i;
+    }
+  }
+}
+
+// ---- parts and modes ----
+
+CollocateModes CollocateModes::only(std::string_view mode) {
+  return {.both = mode == kModeBoth, .word = mode == kModeWord, .pos = mode == kModePos};
+}
+
+std::string_view wordPartOf(std::string_view token) {
+  const std::size_t underscore = token.find('_');
+  return underscore == std::string_view::npos ? std::string_view() : token.substr(0, underscore);
+}
+
+std::string_view tagPartOf(std::string_view token) {
+  const std::size_t underscore = token.find('_');
+  return underscore == std::string_view::npos ? token : token.substr(underscore + 1);
+}
+
+// ---- TStat ----
+
+void TStat::ClearAll() {
+  Tokens.clear();
+  FormCounts.clear();
+  CountedTokens = 0;
+  FreqBoth.clear();
+  FreqWord.clear();
+  FreqPos.clear();
+  ClearCollocates();
+}
+
+void TStat::ClearCollocates() {
+  CollBoth.clear();
+  CollWord.clear();
+  CollPos.clear();
+}
+
+Status TStat::LoadCorpusFile(const std::string& fileName, const YieldFn& yield) {
+  return loadCorpusFiles({fileName}, yield);
+}
+
+Status TStat::loadCorpusFiles(const std::vector<std::string>& fileNames, const YieldFn& yield) {
+  return loadFiles(fileNames, yield);
+}
+
+Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield) {
+  // Each file is read and counted block by block on every worker, in
+  // rounds of blocks. In a round the workers only read the forms known
+  // before it: a known form is counted by its number, any other in the
+  // worker's tally with the place where it first occurs. Between rounds
+  // the tallies join the known forms, numbered in the order they first
+  // occur, so that the forms are numbered as when the corpus is read whole.
+  const bool raw = !isTagged(Separator);
+  const unsigned workers = workerBudget();
+  struct Worker {
+    std::vector<int64_t> known;  // per known form
+    TextLines lines;
+    EntryList clusters;
+    std::string normalised;
+  };
+  std::vector<Worker> own(workers + 1);  // the last one: the calling thread's
+  std::vector<FormTally> tallies(workers + 1);
+  const std::size_t round = kCountRoundBlocksPerWorker * workers;
+  uint64_t blocksBefore = 0;  // of the files before
+  Status status = Status::ok();
+  for (const std::string& fileName : fileNames) {
+    TextFileBlocks file;
+    status = file.open(fileName, activeCodePage(), kCountBlockBytes);
+    if (!status.isOk()) {
+      break;
+    }
+    for (std::size_t first = 0; first < file.blockCount() && status.isOk(); first += round) {
+      const std::size_t blocks = std::min(round, file.blockCount() - first);
+      for (Worker& worker : own) {
+        worker.known.resize(Tokens.formCount(), 0);
+      }
+      const auto produce = [&](unsigned w, std::size_t k, Status& read) {
+        Worker& worker = own[w];
+        FormTally& tally = tallies[w];
+        read = file.read(first + k, worker.lines);
+        if (!read.isOk()) {
+          return;
+        }
+        uint64_t place = (blocksBefore + first + k) << 32;
+        for (std::size_t i = 0; i < worker.lines.size(); ++i) {
+          forEachCorpusToken(worker.lines[i], raw, worker.clusters, worker.normalised,
+                             [&](std::string_view token) {
+                               const uint32_t id = Tokens.find(token);
+                               if (id != TokenList::kNoForm) {
+                                 ++worker.known[id];
+                               } else {
+                                 tally.add(token, place);
+                               }
+                               ++place;
+                             });
+        }
+      };
+      const auto consume = [&](std::size_t, Status& read) {
+        status = read;
+        return status.isOk();
+      };
+      if (workers > 1 && blocks > 1) {
+        produceInOrder<Status>(blocks, workers, 2 * std::size_t{workers}, produce, consume, yield);
+      } else {
+        // One block or one worker: beside the calling thread, which yields.
+        runWhileYielding(yield ? kParallelMinimum : 0, yield, [&] {
+          for (std::size_t k = 0; k < blocks; ++k) {
+            Status read;
+            produce(workers, k, read);
+            if (!consume(k, read)) {
+              return;
+            }
+          }
+        });
+      }
+      runWhileYielding(yield ? kParallelMinimum : 0, yield,
+                       [&] { joinTallies(tallies, Tokens, FormCounts, CountedTokens); });
+      tallies.resize(workers + 1);
+    }
+    if (!status.isOk()) {
+      break;
+    }
+    blocksBefore += file.blockCount();
+  }
+  FormCounts.resize(Tokens.formCount(), 0);
+  for (const Worker& worker : own) {
+    for (std::size_t id = 0; id < worker.known.size(); ++id) {
+      FormCounts[id] += worker.known[id];
+      CountedTokens += static_cast<std::size_t>(worker.known[id]);
+    }
+  }
+  return status;
+}
+
+Status TStat::loadFiles(const std::vector<std::string>& fileNames, const YieldFn& yield) {
+  // Reading a file cannot yield, and the reads overlap the cutting: each
+  // step runs beside the calling thread, which keeps yielding meanwhile.
+  const auto beside = [&](const auto& task) {
+    runWhileYielding(yield ? kParallelMinimum : 0, yield, task);
+  };
+  const auto cut = [&] { appendTokensOf(FileLines); };
+  TextLines next;
+  Status status = Status::ok();
+  if (!fileNames.empty()) {
+    beside([&] { status = readTextLines(fileNames[0], activeCodePage(), FileLines); });
+  }
+  for (std::size_t k = 0; k < fileNames.size(); ++k) {
+    if (!status.isOk()) {
+      FileLines.clear();
+      return status;
+    }
+    if (k + 1 < fileNames.size()) {
+      // The next file is read while this one is cut into tokens.
+      Status nextStatus = Status::ok();
+      beside([&] {
+        forkJoin([&] { nextStatus = readTextLines(fileNames[k + 1], activeCodePage(), next); },
+                 cut);
+      });
+      status = nextStatus;
+    } else {
+      beside(cut);
+    }
+    FileLines.clear();
+    std::swap(FileLines, next);
+  }
+  return Status::ok();
+}
+
+void TStat::appendTokensOf(TextLines& lines) {
+  const bool raw = !isTagged(Separator);
+  // Blocks of lines are cut into tokens side by side, looked up in the
+  // forms read so far; the blocks are then appended in line order.
+  const unsigned parts = workerCount(lines.size());
+  std::vector<TokenListPart> partTokens(parts);
+  parallelParts(lines.size(), parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    TokenListPart& tokens = partTokens[part];
+    if (parts > 1) {
+      // A token takes at least two bytes with its blank: reserving that
+      // many keeps the numbers from moving, and pages never written are
+      // never taken.
+      std::size_t bytes = 0;
+      for (std::size_t i = begin; i < end; ++i) {
+        bytes += lines[i].size() + 1;
+      }
+      tokens.ids.reserve(bytes / 2 + 1);
+    }
+    EntryList clusters;
+    std::string normalised;
+    for (std::size_t i = begin; i < end; ++i) {
+      forEachCorpusToken(lines[i], raw, clusters, normalised, [&](std::string_view token) {
+        if (parts == 1) {
+          Tokens.add(token);
+        } else {
+          tokens.add(Tokens, token);
+        }
+      });
+    }
+  });
+  lines.clear();  // before the numbers are joined, which take as much again
+  if (parts > 1) {
+    Tokens.appendParts(partTokens);
+  }
+}
+
+// Counting by form: every occurrence adds one to its form, and the forms of
+// one table merge by the table's case rule. This gives the counts that
+// sorting the entries and counting their runs gives, without a copy of the
+// corpus's entries.
+void TStat::BuildFrequencies(bool ignoreCase, const YieldFn& yield) {
+  // The tables are filled beside the calling thread, which yields meanwhile.
+  runWhileYielding(yield ? kParallelMinimum : 0, yield, [&] { buildFrequencies(ignoreCase); });
+}
+
+void TStat::buildFrequencies(bool ignoreCase) {
+  const unsigned parts = workerCount(Tokens.size());
+  std::vector<std::vector<int64_t>> partCounts(parts);
+  parallelParts(Tokens.size(), parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    std::vector<int64_t>& counts = partCounts[part];
+    counts.assign(Tokens.formCount(), 0);
+    for (std::size_t i = begin; i < end; ++i) {
+      ++counts[Tokens.formOf(i)];
+    }
+  });
+  std::vector<int64_t> perForm = std::move(partCounts[0]);
+  for (unsigned part = 1; part < parts; ++part) {
+    for (std::size_t id = 0; id < perForm.size(); ++id) {
+      perForm[id] += partCounts[part][id];
+    }
+  }
+  partCounts = {};
+  for (std::size_t id = 0; id < FormCounts.size(); ++id) {
+    perForm[id] += FormCounts[id];
+  }
+  const bool tagged = isTagged(Separator);
+  FreqBoth.setCaseSensitive(!ignoreCase);
+  if (tagged) {
+    FreqWord.setCaseSensitive(!ignoreCase);
+    FreqPos.setCaseSensitive(!ignoreCase);
+  }
+  for (uint32_t id = 0; id < perForm.size(); ++id) {
+    if (perForm[id] == 0) {
+      continue;
+    }
+    const std::string_view form = Tokens.form(id);
+    FreqBoth.add(trimView(form), perForm[id]);
+    if (tagged) {
+      FreqWord.add(trimView(wordPartOf(form)), perForm[id]);
+      FreqPos.add(trimView(tagPartOf(form)), perForm[id]);
+    }
+  }
+  dropLoneEmptyForm(FreqBoth);
+  dropLoneEmptyForm(FreqWord);
+  dropLoneEmptyForm(FreqPos);
+  Counts.N = static_cast<int32_t>(tokenCount());
+}
+
+template <typename SlotsOf>
+void TStat::collect(std::size_t rowCount, SlotsOf&& slotsOf, int leftSpan, int rightSpan,
+                    bool ignoreCase, CollocateModes modes, const YieldFn& yield,
+                    const YieldFn& rowsRead) {
+  const bool tagged = isTagged(Separator);
+  if (!tagged) {
+    modes.word = false;
+    modes.pos = false;
+  }
+  leftSpan = std::clamp(leftSpan, 0, kSlotCount);
+  rightSpan = std::clamp(rightSpan, 0, kSlotCount);
+  // The entries "TEXT###HIT" of each table, held as numbers (tokens with "#"
+  // never enter, so no text holds one).
+  KeyedHitList both;
+  KeyedHitList words;
+  KeyedHitList tags;
+  // Every slot of every row may give one entry per table: reserve that, so
+  // that the lists never grow by copying.
+  const std::size_t most = rowCount * static_cast<std::size_t>(leftSpan + rightSpan);
+  both.entries.reserve(modes.both ? most : 0);
+  words.entries.reserve(modes.word ? most : 0);
+  tags.entries.reserve(modes.pos ? most : 0);
+  uint32_t hit = 0;
+  auto take = [&](const std::string& token) {
+    if (token.find('#') != std::string::npos) {
+      return;  // pad tokens, and real tokens with "#"
+    }
+    if (modes.both) {
+      both.add(token, hit);
+    }
+    if (modes.word) {
+      words.add(wordPartOf(token), hit);
+    }
+    if (modes.pos) {
+      tags.add(tagPartOf(token).substr(0, kMaxTagPart), hit);
+    }
+  };
+  for (std::size_t h = 0; h < rowCount; ++h) {
+    if (yield) {
+      yield();
+    }
+    const auto& [left, right] = slotsOf(h);
+    hit = static_cast<uint32_t>(h);
+    for (int i = 0; i < leftSpan; ++i) {
+      take(left[static_cast<std::size_t>(i)]);
+    }
+    for (int i = 0; i < rightSpan; ++i) {
+      take(right[static_cast<std::size_t>(i)]);
+    }
+  }
+  if (rowsRead) {
+    rowsRead();
+  }
+  auto group = [&](KeyedHitList& entries, CollocateTable& table, bool filled) {
+    if (!filled) {
+      return;
+    }
+    table.setCaseSensitive(!ignoreCase);
+    TStringList lines;
+    groupKeyedHits(entries, lines, ignoreCase, yield);
+    entries = KeyedHitList();  // the working list is discarded before the next one is grouped
+    for (auto& line : lines.entries) {
+      table.add(std::move(line));
+    }
+    if (!table.empty()) {
+      table.sortLines(ignoreCase);
+    }
+  };
+  group(both, CollBoth, true);
+  group(words, CollWord, tagged);
+  group(tags, CollPos, tagged);
+  Counts.Fn = static_cast<int32_t>(rowCount);
+}
+
+void TStat::CollectCollocates(const TWordMatrix& wordMatrix, int leftSpan, int rightSpan,
+                              bool ignoreCase, CollocateModes modes, const YieldFn& yield) {
+  collect(
+      wordMatrix.size(),
+      [&](std::size_t h) {
+        return std::pair<const TMyArray&, const TMyArray&>(wordMatrix[h].LeftWords,
+                                                           wordMatrix[h].RightWords);
+      },
+      leftSpan, rightSpan, ignoreCase, modes, yield);
+}
+
+void TStat::collectCollocatesOfHits(const HitList& hits, int leftWidth, int leftSpan, int rightSpan,
+                                    bool ignoreCase, CollocateModes modes, const YieldFn& yield,
+                                    const YieldFn& hitsRead) {
+  CollocateSlots slots;
+  slots.build(hits, leftWidth, leftSpan, rightSpan, yield);
+  if (hitsRead) {
+    hitsRead();
+  }
+  collectCollocatesOfSlots(slots, leftSpan, rightSpan, ignoreCase, modes, yield);
+}
+
+void TStat::collectCollocatesOfSlots(const CollocateSlots& slots, int leftSpan, int rightSpan,
+                                     bool ignoreCase, CollocateModes modes, const YieldFn& yield) {
+  collectOfSlots(slots, nullptr, leftSpan, rightSpan, ignoreCase, modes, yield);
+}
+
+void TStat::collectCollocatesOfSlots(std::shared_ptr<const CollocateSlots> slots, int leftSpan,
+                                     int rightSpan, bool ignoreCase, CollocateModes modes,
+                                     const YieldFn& yield) {
+  collectOfSlots(*slots, slots, leftSpan, rightSpan, ignoreCase, modes, yield);
+}
+
+void TStat::collectOfSlots(const CollocateSlots& slots,
+                           const std::shared_ptr<const CollocateSlots>& held, int leftSpan,
+                           int rightSpan, bool ignoreCase, CollocateModes modes,
+                           const YieldFn& yield) {
+  const bool tagged = isTagged(Separator);
+  leftSpan = std::clamp(leftSpan, 0, slots.leftHeld());
+  rightSpan = std::clamp(rightSpan, 0, slots.rightHeld());
+  auto group = [&](CollocateTable& table, bool filled, const CollocateKeyOf& keyOf) {
+    table.setCaseSensitive(!ignoreCase);
+    if (!filled) {
+      return;
+    }
+    SlotGroups groups;
+    if (groupSlotCollocates(slots, keyOf, leftSpan, rightSpan, ignoreCase, groups, yield)) {
+      if (!held) {
+        std::vector<std::string> lines = slotGroupLines(slots, groups, yield);
+        runWhileYielding(slots.hitCount(), yield, [&] { table.assign(std::move(lines)); });
+        return;
+      }
+      std::vector<std::string> heads = std::move(groups.heads);
+      auto shared = std::make_shared<const SlotGroups>(std::move(groups));
+      runWhileYielding(slots.hitCount(), yield, [&] {
+        table.assignDeferred(std::move(heads), [held, shared](std::size_t line) {
+          return slotGroupHits(*held, *shared, line);
+        });
+      });
+      return;
+    }
+    // The literal grouping of the entries "KEY###HIT".
+    KeyedHitList entries;
+    for (std::size_t h = 0; h < slots.hitCount(); ++h) {
+      const auto take = [&](uint32_t token) {
+        if (token != CollocateSlots::kNoCollocate) {
+          entries.add(keyOf(slots.token(token)), static_cast<uint32_t>(h));
+        }
+      };
+      for (int k = 0; k < leftSpan; ++k) {
+        take(slots.left(h, k));
+      }
+      for (int k = 0; k < rightSpan; ++k) {
+        take(slots.right(h, k));
+      }
+    }
+    TStringList grouped;
+    groupKeyedHits(entries, grouped, ignoreCase, yield);
+    entries = KeyedHitList();
+    for (auto& line : grouped.entries) {
+      table.add(std::move(line));
+    }
+    if (!table.empty()) {
+      table.sortLines(ignoreCase);
+    }
+  };
+  group(CollBoth, modes.both, [](std::string_view token) { return token; });
+  if (tagged) {
+    group(CollWord, modes.word, [](std::string_view token) { return wordPartOf(token); });
+    group(CollPos, modes.pos,
+          [](std::string_view token) { return tagPartOf(token).substr(0, kMaxTagPart); });
+  }
+  Counts.Fn = static_cast<int32_t>(slots.hitCount());
+}
+
+void TStat::ComputeResults(const TParamInfo& params, const YieldFn& yield) {
+  Results.clear();
+  Counts.Span = spanValue(params.LeftSpan) + spanValue(params.RightSpan);
+  const CollocateTable* table = collocateTable(params.CollMode);
+  const FrequencyTable* frequencies = frequencyTable(params.CollMode);
+  if (table == nullptr || frequencies == nullptr || table->empty()) {
+    return;
+  }
+  // The rows are scored side by side; the first line that cannot be read
+  // ends the rows there, and leaves its zero counts, as a pass in order does.
+  const std::size_t lineCount = table->size();
+  std::vector<TStatResult> rows(lineCount);
+  std::vector<unsigned char> readable(lineCount, 0);
+  parallelParts(
+      lineCount, workerCount(lineCount),
+      [&](unsigned part, std::size_t begin, std::size_t end) {
+        TStatCounts counts = Counts;
+        for (std::size_t i = begin; i < end; ++i) {
+          if (part == 0 && yield) {
+            yield();
+          }
+          const std::string_view text = table->leading(i);
+          const std::size_t firstTab = text.find(kTab);
+          const std::string_view collocate = trimView(text.substr(0, firstTab));
+          const std::string_view rest =
+              firstTab == std::string_view::npos ? std::string_view() : text.substr(firstTab + 1);
+          int64_t fnc = 0;
+          int64_t fc = 0;
+          if (!parseInteger(rest.substr(0, rest.find(kTab)), fnc) ||
+              !frequencies->find(collocate, fc)) {
+            continue;
+          }
+          counts.Fnc = static_cast<int32_t>(fnc);
+          counts.Fc = static_cast<int32_t>(fc);
+          TStatResult& row = rows[i];
+          row.Collocate = std::string(collocate);
+          row.Fc = counts.Fc;
+          row.Fnc = counts.Fnc;
+          row.MI = roundScore(CalcMI(counts));
+          row.MI3 = roundScore(CalcMI3(counts));
+          row.ZScore = roundScore(CalcZScore(counts));
+          row.TScore = roundScore(CalcTScore(counts));
+          row.LogLog = roundScore(CalcLogLog(counts));
+          row.LogLikelihood = roundScore(CalcLogLikelihood(counts));
+          row.N = counts.N;
+          row.Span = counts.Span;
+          row.Fn = counts.Fn;
+          readable[i] = 1;
+        }
+      },
+      yield);
+  const std::size_t shown =
+      static_cast<std::size_t>(std::find(readable.begin(), readable.end(), 0) - readable.begin());
+  rows.resize(shown);
+  if (shown < lineCount) {
+    Counts.Fnc = 0;
+    Counts.Fc = 0;
+  } else {
+    Counts.Fnc = rows.back().Fnc;
+    Counts.Fc = rows.back().Fc;
+  }
+  Results = std::move(rows);
+}
+
+std::string TStat::HitsOf(std::string_view name, const TParamInfo& params) const {
+  const CollocateTable* table = collocateTable(params.CollMode);
+  if (table == nullptr) {
+    return {};
+  }
+  const std::string value = table->value(name);
+  if (trimView(value).empty()) {
+    return {};
+  }
+  const std::size_t tab = value.find(kTab);
+  return tab == std::string::npos ? std::string() : value.substr(tab + 1);
+}
+
+void TStat::MergeCollocates(std::string_view newName, const std::vector<std::string>& names,
+                            const TParamInfo& params) {
+  CollocateTable* table = collocateTable(params.CollMode);
+  if (table == nullptr) {
+    return;
+  }
+  int64_t total = 0;
+  std::string hitText;
+  for (const std::string& name : names) {
+    if (trimView(name).empty()) {
+      continue;
+    }
+    const std::string value = table->value(name);
+    table->remove(name);
+    if (trimView(value).empty()) {
+      continue;
+    }
+    const std::size_t tab = value.find(kTab);
+    int64_t count = 0;
+    if (parseInteger(trimView(std::string_view(value).substr(0, tab)), count)) {
+      total += count;
+    }
+    if (tab != std::string::npos) {
+      hitText += value.substr(tab + 1);
+    }
+  }
+  table->add(std::string(newName) + kTab + decimal(total) + kTab + hitText);
+}
+
+long TStat::CollocateIndexOf(std::string_view mode, std::string_view name) const {
+  const CollocateTable* table = collocateTable(mode);
+  return table == nullptr ? -1 : table->indexOfName(name);
+}
+
+void TStat::RenameCollocateEntry(std::string_view mode, std::string_view oldName,
+                                 std::string_view newName) {
+  if (CollocateTable* table = collocateTable(mode)) {
+    table->rename(oldName, newName);
+  }
+}
+
+CollocateTable* TStat::collocateTable(std::string_view mode) {
+  return const_cast<CollocateTable*>(std::as_const(*this).collocateTable(mode));
+}
+
+const CollocateTable* TStat::collocateTable(std::string_view mode) const {
+  if (mode == kModeBoth) {
+    return &CollBoth;
+  }
+  if (mode == kModeWord) {
+    return &CollWord;
+  }
+  if (mode == kModePos) {
+    return &CollPos;
+  }
+  return nullptr;
+}
+
+const FrequencyTable* TStat::frequencyTable(std::string_view mode) const {
+  if (mode == kModeBoth) {
+    return &FreqBoth;
+  }
+  if (mode == kModeWord) {
+    return &FreqWord;
+  }
+  if (mode == kModePos) {
+    return &FreqPos;
+  }
+  return nullptr;
+}
+
+}  // namespace velmora

@@ -1,0 +1,102 @@
+#include "velmora/count_rows.h"
+
+#include <charconv>
+
+#include "velmora/code_page.h"
+#include "velmora/text.h"
+
+namespace velmora {
+namespace {
+
+void appendSpaces(std::string& out, int n) {
+  if (n > 0) {
+    out.append(static_cast<std::size_t>(n), ' ');
+  }
+}
+
+}  // namespace
+
+CountRowCells countRowTexts(const TResultStr& group, std::size_t k, const TColumnWidths& Widths,
+                            std::string_view sortType) {
+  const CodePage cp = activeCodePage();
+  CountRowCells cells;
+  cells.number = " " + decimal(static_cast<long long>(k + 1)) + ". ";
+  cells.freq = " " + decimal(group.Freq) + " ";
+
+  appendSpaces(cells.left, Widths.LeftWidth - displayWidth(cp, group.Left) + 3);
+  cells.left += ' ';
+  cells.left += group.Left;
+  cells.left += "  ";
+
+  const int centerPad = Widths.CenterWidth - displayWidth(cp, group.Center) + 1;
+  cells.center = " ";
+  if (sortType == kSortCenterR) {
+    appendSpaces(cells.center, centerPad);
+    cells.center += group.Center;
+  } else {
+    cells.center += group.Center;
+    appendSpaces(cells.center, centerPad);
+  }
+  cells.center += ' ';
+
+  cells.right = "  ";
+  cells.right += group.Right;
+  cells.right += ' ';
+  appendSpaces(cells.right, Widths.RightWidth - displayWidth(cp, group.Right) + 3);
+  return cells;
+}
+
+std::string countSaveLine(const TResultStr& group, std::size_t k, const TColumnWidths& Widths,
+                          std::string_view sortType) {
+  const CountRowCells cells = countRowTexts(group, k, Widths, sortType);
+  std::string line = decimal(static_cast<long long>(k + 1));
+  line += ".\t";
+  for (const std::string* cell : {&cells.freq, &cells.left, &cells.center, &cells.right}) {
+    line += *cell;
+    line += '\t';
+  }
+  return line;
+}
+
+// Builds the lines in one buffer; each line is exactly countSaveLine's.
+std::string countSaveText(const TArrResultStr& groups, const TColumnWidths& Widths,
+                          std::string_view sortType) {
+  const CodePage cp = activeCodePage();
+  const bool rightFlush = sortType == kSortCenterR;
+  std::string text;
+  text.reserve(groups.size() * static_cast<std::size_t>(Widths.LeftWidth + Widths.CenterWidth +
+                                                        Widths.RightWidth + 40));
+  char number[24];
+  for (std::size_t k = 0; k < groups.size(); ++k) {
+    const TResultStr& group = groups[k];
+    auto written = std::to_chars(number, number + sizeof number, k + 1);
+    text.append(number, written.ptr);
+    text += ".\t ";
+    written = std::to_chars(number, number + sizeof number, group.Freq);
+    text.append(number, written.ptr);
+    text += " \t";
+
+    appendSpaces(text, Widths.LeftWidth - displayWidth(cp, group.Left) + 3);
+    text += ' ';
+    text += group.Left;
+    text += "  \t ";
+
+    const int centerPad = Widths.CenterWidth - displayWidth(cp, group.Center) + 1;
+    if (rightFlush) {
+      appendSpaces(text, centerPad);
+      text += group.Center;
+    } else {
+      text += group.Center;
+      appendSpaces(text, centerPad);
+    }
+    text += " \t  ";
+
+    text += group.Right;
+    text += ' ';
+    appendSpaces(text, Widths.RightWidth - displayWidth(cp, group.Right) + 3);
+    text += "\t\r\n";
+  }
+  return text;
+}
+
+}  // namespace velmora

@@ -1,0 +1,79 @@
+// Texts numbered in order of first use, for counting by number.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/folded_text.h"
+
+namespace velmora::detail {
+
+// Each distinct key once, numbered in order of first use: an open-address
+// table of hash tags and numbers over one byte arena, so that a look-up
+// touches one slot and, on a match, one key.
+class KeyTable {
+ public:
+  KeyTable() { resize(1024); }
+
+  uint32_t idOf(std::string_view key) {
+    const uint64_t hash = wordHash(key, false);
+    const uint64_t tag = hash >> 32 << 32;
+    for (std::size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
+      const uint64_t held = m_slots[slot];
+      if (held == 0) {
+        break;
+      }
+      const auto id = static_cast<uint32_t>(held) - 1;
+      if ((held & ~uint64_t{0xFFFFFFFF}) == tag && m_hashes[id] == hash && this->key(id) == key) {
+        return id;
+      }
+    }
+    const auto id = static_cast<uint32_t>(size());
+    m_bytes.append(key);
+    m_ends.push_back(m_bytes.size());
+    m_hashes.push_back(hash);
+    anyHoldsHash = anyHoldsHash || key.find('#') != std::string_view::npos;
+    if (size() * 10 > m_slots.size() * 7) {
+      resize(m_slots.size() * 2);  // places the new key too
+    } else {
+      place(id);
+    }
+    return id;
+  }
+
+  std::size_t size() const { return m_ends.size(); }
+  std::string_view key(uint32_t id) const {
+    const std::size_t start = id == 0 ? 0 : m_ends[id - 1];
+    return std::string_view(m_bytes).substr(start, m_ends[id] - start);
+  }
+
+  bool anyHoldsHash = false;
+
+ private:
+  void place(uint32_t id) {
+    std::size_t slot = m_hashes[id] & m_mask;
+    while (m_slots[slot] != 0) {
+      slot = (slot + 1) & m_mask;
+    }
+    m_slots[slot] = (m_hashes[id] >> 32 << 32) | (uint64_t{id} + 1);
+  }
+
+  void resize(std::size_t capacity) {
+    m_slots.assign(capacity, 0);
+    m_mask = capacity - 1;
+    for (uint32_t id = 0; id < size(); ++id) {
+      place(id);
+    }
+  }
+
+  std::string m_bytes;
+  std::vector<std::size_t> m_ends;  // key k runs from m_ends[k - 1] (0 for the first) to m_ends[k]
+  std::vector<uint64_t> m_hashes;
+  std::vector<uint64_t> m_slots;  // hash tag << 32 | id + 1; 0 for a free slot
+  std::size_t m_mask = 0;
+};
+
+}  // namespace velmora::detail

@@ -1,0 +1,598 @@
+#include "counting/token_clusters.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <type_traits>
+
+#include "counting/cluster_scan.h"
+#include "counting/clusters.h"
+#include "counting/frequency_counting.h"
+#include "memory/release_memory.h"
+#include "sort/entry_order.h"
+#include "sort/rank_select.h"
+#include "threads/parallel.h"
+#include "velmora/code_page.h"
+#include "velmora/mapped_allocator.h"
+#include "velmora/string_list.h"
+#include "velmora/tokens.h"
+
+namespace velmora::detail {
+namespace {
+
+uint64_t pairHash(uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xFF51AFD7ED558CCDull;
+  x ^= x >> 33;
+  return x;
+}
+
+// Which of parts tables numbers a pair: by the high half of its hash, as
+// the low bits place it in the table.
+unsigned shareOf(uint64_t pair, unsigned parts) {
+  return static_cast<unsigned>(((pairHash(pair) >> 32) * parts) >> 32);
+}
+
+// Pairs of numbers (a cluster of m - 1 tokens and the next token) numbered
+// in order of first use. A slot holds the pair and its number side by side
+// in 12 bytes, so that a look-up in a table far larger than the caches
+// misses once, and a part's table (which holds nearly every cluster of a
+// corpus that repeats itself) stays small.
+class PairTable {
+ public:
+  PairTable() { resize(1024); }
+
+  uint32_t idOf(uint64_t pair) {
+    for (std::size_t slot = pairHash(pair) & m_mask;; slot = (slot + 1) & m_mask) {
+      Slot& held = m_slots[slot];
+      if (held.id == 0) {
+        const auto id = static_cast<uint32_t>(m_pairs.size());
+        m_pairs.push_back(pair);
+        held = Slot::of(pair, id);
+        if (m_pairs.size() * 10 > m_slots.size() * 7) {
+          resize(m_slots.size() * 2);
+        }
+        return id;
+      }
+      if (held.pair() == pair) {
+        return held.id - 1;
+      }
+    }
+  }
+
+  const MappedVector<uint64_t>& pairs() const { return m_pairs; }
+
+  // Frees the look-up: the pairs stay, in order of their numbers.
+  void dropSlots() { releaseMemory(m_slots); }
+
+ private:
+  struct Slot {
+    uint32_t low;
+    uint32_t high;
+    uint32_t id;  // id + 1; 0 for a free slot
+
+    static Slot of(uint64_t pair, uint32_t id) {
+      return {static_cast<uint32_t>(pair), static_cast<uint32_t>(pair >> 32), id + 1};
+    }
+    uint64_t pair() const { return (static_cast<uint64_t>(high) << 32) | low; }
+  };
+
+  void resize(std::size_t capacity) {
+    m_slots.assign(capacity, Slot{0, 0, 0});
+    m_mask = capacity - 1;
+    for (std::size_t id = 0; id < m_pairs.size(); ++id) {
+      std::size_t slot = pairHash(m_pairs[id]) & m_mask;
+      while (m_slots[slot].id != 0) {
+        slot = (slot + 1) & m_mask;
+      }
+      m_slots[slot] = Slot::of(m_pairs[id], static_cast<uint32_t>(id));
+    }
+  }
+
+  MappedVector<uint64_t> m_pairs;
+  MappedVector<Slot> m_slots;
+  std::size_t m_mask = 0;
+};
+
+bool isPlainPiece(std::string_view piece) {
+  return !piece.empty() && piece.find("##") == std::string_view::npos;
+}
+
+void appendNumber(std::string& text, std::size_t value) {
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  text.append(digits, end);
+}
+
+}  // namespace
+
+TokenCorpus::TokenCorpus(std::string_view sepClass) : m_sepClass(sepClass) {
+  if (sepClass.size() < 3 || sepClass.front() != '[' || sepClass.back() != ']') {
+    return;
+  }
+  for (const char ch : sepClass.substr(1, sepClass.size() - 2)) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 33 || b > 126 || ch == '\\' || ch == '[' || ch == ']' || ch == '^' || ch == '-') {
+      return;
+    }
+    m_separator[b] = true;
+  }
+  m_usable = true;
+}
+
+namespace {
+
+// False when a prepared line holds a byte the counting by numbers does not
+// cover.
+bool isPlainLine(std::string_view text, bool gbk) {
+  for (const char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if ((b < 33 && ch != ' ') || (gbk && b > 127)) {
+      return false;
+    }
+  }
+  return gbk || isReadableText(text);
+}
+
+// Tokens are the runs between blanks.
+std::size_t tokenCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++pos) {
+    if (text[pos] != ' ' && (pos == 0 || text[pos - 1] == ' ')) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// Writes the tokens of one prepared line (numbered in table) to tokens and
+// their chain lengths to chain, and returns how many there are; a chain
+// runs on while one blank alone separates two tokens, as in the cutting of
+// clusters.
+std::size_t tokenizeLine(std::string_view text, KeyTable& table, uint32_t* tokens, uint8_t* chain) {
+  std::size_t count = 0;
+  std::size_t chainStart = 0;
+  std::size_t pos = 0;
+  std::size_t previousEnd = std::string_view::npos;
+  const auto endChain = [&] {
+    for (std::size_t k = chainStart; k < count; ++k) {
+      chain[k] = static_cast<uint8_t>(std::min<std::size_t>(count - k, 255));
+    }
+    chainStart = count;
+  };
+  while (pos < text.size()) {
+    if (text[pos] == ' ') {
+      ++pos;
+      continue;
+    }
+    const std::size_t start = pos;
+    while (pos < text.size() && text[pos] != ' ') {
+      ++pos;
+    }
+    if (previousEnd != std::string_view::npos && start != previousEnd + 1) {
+      endChain();
+    }
+    tokens[count++] = table.idOf(text.substr(start, pos - start));
+    previousEnd = pos;
+  }
+  endChain();
+  return count;
+}
+
+}  // namespace
+
+uint32_t TokenCorpus::internToken(std::string_view token) {
+  const uint32_t id = m_tokens.idOf(token);
+  if (id == m_wordOf.size()) {
+    std::size_t separator = 0;
+    while (separator < token.size() && !m_separator[static_cast<unsigned char>(token[separator])]) {
+      ++separator;
+    }
+    const std::string_view word = token.substr(0, separator);
+    const std::string_view tag =
+        separator < token.size() ? token.substr(separator + 1) : std::string_view();
+    m_wordIrregular.push_back(!isPlainPiece(word));
+    m_tagIrregular.push_back(separator == token.size() || !isPlainPiece(tag));
+    m_wordOf.push_back(m_words.idOf(word));
+    m_tagOf.push_back(m_tags.idOf(tag));
+  }
+  return id;
+}
+
+bool TokenCorpus::addLines(std::string_view bytes, const std::vector<std::size_t>& ends) {
+  return addLines(ends.size(), [&](std::size_t j, std::string& text) {
+    const std::size_t start = j == 0 ? 0 : ends[j - 1];
+    text.assign(bytes.substr(start, ends[j] - start));
+  });
+}
+
+// The lines are cut into tokens in parts side by side, each part numbering
+// its tokens in a table of its own and writing them in place, after a pass
+// that counts them; the parts' tokens then take the corpus's numbers, part
+// by part.
+bool TokenCorpus::addLines(std::size_t lineCount, const LineSource& prepare) {
+  const bool gbk = activeCodePage() != CodePage::Utf8;
+  const unsigned parts = workerCount(lineCount);
+  struct Part {
+    KeyTable table;
+    std::size_t tokens = 0;
+    bool plain = true;
+    std::vector<std::size_t> wordAt;
+    std::vector<std::size_t> tagAt;
+  };
+  std::vector<Part> local(parts);
+  parallelParts(lineCount, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    Part& own = local[part];
+    std::string text;
+    for (std::size_t j = begin; j < end && own.plain; ++j) {
+      prepare(j, text);
+      own.plain = isPlainLine(text, gbk);
+      own.tokens += tokenCount(text);
+    }
+  });
+  std::vector<std::size_t> first(parts + 1, m_token.size());
+  for (unsigned part = 0; part < parts; ++part) {
+    if (!local[part].plain) {
+      return false;
+    }
+    first[part + 1] = first[part] + local[part].tokens;
+  }
+  m_token.resize(first.back());
+  m_chain.resize(first.back());
+  parallelParts(lineCount, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    Part& own = local[part];
+    std::string text;
+    std::size_t at = first[part];
+    for (std::size_t j = begin; j < end; ++j) {
+      prepare(j, text);
+      at += tokenizeLine(text, own.table, m_token.data() + at, m_chain.data() + at);
+    }
+  });
+  std::vector<std::vector<uint32_t>> toCorpus(parts);
+  for (unsigned part = 0; part < parts; ++part) {
+    const KeyTable& table = local[part].table;
+    toCorpus[part].resize(table.size());
+    for (uint32_t id = 0; id < table.size(); ++id) {
+      toCorpus[part][id] = internToken(table.key(id));
+    }
+    local[part].table = KeyTable();
+  }
+  parallelParts(parts, parts, [&](unsigned part, std::size_t, std::size_t) {
+    Part& own = local[part];
+    for (std::size_t at = first[part]; at < first[part + 1]; ++at) {
+      const uint32_t id = toCorpus[part][m_token[at]];
+      m_token[at] = id;
+      if (m_wordIrregular[id] != 0) {
+        own.wordAt.push_back(at);
+      }
+      if (m_tagIrregular[id] != 0) {
+        own.tagAt.push_back(at);
+      }
+    }
+  });
+  for (const Part& own : local) {
+    m_irregularWordAt.insert(m_irregularWordAt.end(), own.wordAt.begin(), own.wordAt.end());
+    m_irregularTagAt.insert(m_irregularTagAt.end(), own.tagAt.begin(), own.tagAt.end());
+  }
+  return true;
+}
+
+uint32_t TokenCorpus::formOf(ClusterForm form, uint32_t token) const {
+  switch (form) {
+    case ClusterForm::Word:
+      return m_wordOf[token];
+    case ClusterForm::Tag:
+      return m_tagOf[token];
+    case ClusterForm::Whole:
+      break;
+  }
+  return token;
+}
+
+std::string_view TokenCorpus::formText(ClusterForm form, uint32_t id) const {
+  switch (form) {
+    case ClusterForm::Word:
+      return m_words.key(id);
+    case ClusterForm::Tag:
+      return m_tags.key(id);
+    case ClusterForm::Whole:
+      break;
+  }
+  return m_tokens.key(id);
+}
+
+// A cluster of m tokens starting at k is the pair (its first m - 1 tokens,
+// token k + m - 1), so the numbers of each length come from those of the
+// length before, in parts side by side, each part numbering its pairs in a
+// table of its own; the parts' tables are then joined by share of the
+// pairs' hashes, side by side too.
+void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
+                        std::string_view sortType) const {
+  const std::size_t positions = m_token.size();
+  const auto length = static_cast<uint8_t>(n);
+  std::vector<uint32_t> ids(positions);
+  parallelFor(positions, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      ids[k] = formOf(form, m_token[k]);
+    }
+  });
+  std::vector<MappedVector<uint64_t>> levels;  // levels[m - 2]: the pairs of length m
+  for (int m = 2; m <= n; ++m) {
+    const unsigned parts = workerCount(positions);
+    std::vector<PairTable> local(parts);
+    parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+      PairTable& table = local[part];
+      for (std::size_t k = begin; k < end; ++k) {
+        if (m_chain[k] >= m) {
+          const uint32_t last = formOf(form, m_token[k + static_cast<std::size_t>(m) - 1]);
+          ids[k] = table.idOf((static_cast<uint64_t>(ids[k]) << 32) | last);
+        }
+      }
+      table.dropSlots();
+    });
+    // The parts' pairs are joined by share of their hashes, one worker per
+    // share, the shares' numbers following each other.
+    std::vector<PairTable> joined(parts);
+    std::vector<std::vector<uint32_t>> toJoined(parts);
+    for (unsigned part = 0; part < parts; ++part) {
+      toJoined[part].resize(local[part].pairs().size());
+    }
+    parallelParts(parts, parts, [&](unsigned share, std::size_t, std::size_t) {
+      for (unsigned part = 0; part < parts; ++part) {
+        const MappedVector<uint64_t>& pairs = local[part].pairs();
+        for (std::size_t id = 0; id < pairs.size(); ++id) {
+          if (shareOf(pairs[id], parts) == share) {
+            toJoined[part][id] = joined[share].idOf(pairs[id]);
+          }
+        }
+      }
+    });
+    std::vector<uint32_t> base(parts + 1, 0);
+    for (unsigned share = 0; share < parts; ++share) {
+      base[share + 1] = base[share] + static_cast<uint32_t>(joined[share].pairs().size());
+    }
+    parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+      std::vector<uint32_t>& numbers = toJoined[part];
+      const MappedVector<uint64_t>& pairs = local[part].pairs();
+      for (std::size_t id = 0; id < numbers.size(); ++id) {
+        numbers[id] += base[shareOf(pairs[id], parts)];
+      }
+      local[part] = PairTable();
+      for (std::size_t k = begin; k < end; ++k) {
+        if (m_chain[k] >= m) {
+          ids[k] = numbers[ids[k]];
+        }
+      }
+    });
+    MappedVector<uint64_t> pairs;
+    pairs.reserve(base[parts]);
+    for (PairTable& table : joined) {
+      pairs.insert(pairs.end(), table.pairs().begin(), table.pairs().end());
+      table = PairTable();
+    }
+    levels.push_back(std::move(pairs));
+  }
+
+  // Each distinct cluster's entry text, built once.
+  const std::size_t tuples = n == 1 ? (form == ClusterForm::Word  ? m_words.size()
+                                       : form == ClusterForm::Tag ? m_tags.size()
+                                                                  : m_tokens.size())
+                                    : levels.back().size();
+  std::string texts;
+  std::vector<std::size_t> textEnds(tuples);
+  std::vector<uint32_t> path(static_cast<std::size_t>(n));
+  for (std::size_t id = 0; id < tuples; ++id) {
+    auto current = static_cast<uint32_t>(id);
+    for (int m = n; m >= 2; --m) {
+      const uint64_t pair = levels[static_cast<std::size_t>(m - 2)][current];
+      path[static_cast<std::size_t>(m - 1)] = static_cast<uint32_t>(pair);
+      current = static_cast<uint32_t>(pair >> 32);
+    }
+    path[0] = current;
+    if (form == ClusterForm::Whole) {
+      texts += ' ';
+    }
+    for (int m = 0; m < n; ++m) {
+      if (m > 0) {
+        texts += ' ';
+      }
+      texts += formText(form, path[static_cast<std::size_t>(m)]);
+    }
+    if (form == ClusterForm::Whole) {
+      texts += ' ';
+    }
+    textEnds[id] = texts.size();
+  }
+  // Every entry's number is that of its text: a regular cluster's is its
+  // tuple's text. A cluster with an irregular token is projected from its
+  // text as cut; the irregular clusters are few (the header lines of a
+  // corpus, say), so they are listed one by one.
+  KeyTable finalTexts;
+  std::vector<uint32_t> finalOfTuple(tuples);
+  for (std::size_t id = 0; id < tuples; ++id) {
+    const std::size_t start = id == 0 ? 0 : textEnds[id - 1];
+    finalOfTuple[id] = finalTexts.idOf(std::string_view(texts).substr(start, textEnds[id] - start));
+  }
+  std::string().swap(texts);
+  releaseMemory(textEnds);
+  const unsigned parts = workerCount(positions);
+  parallelFor(positions, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      if (m_chain[k] >= length) {
+        ids[k] = finalOfTuple[ids[k]];
+      }
+    }
+  });
+  if (form != ClusterForm::Whole) {
+    std::string raw;
+    std::string projected;
+    const std::string_view mode = form == ClusterForm::Word ? kModeWord : kModePos;
+    const std::vector<std::size_t>& at =
+        form == ClusterForm::Word ? m_irregularWordAt : m_irregularTagAt;
+    std::size_t done = 0;  // clusters before this start are projected
+    for (const std::size_t j : at) {
+      for (std::size_t k = std::max(done, j + 1 >= length ? j + 1 - length : 0); k <= j; ++k) {
+        if (m_chain[k] < length) {
+          continue;
+        }
+        raw.assign(1, ' ');
+        for (int m = 0; m < n; ++m) {
+          raw += m_tokens.key(m_token[k + static_cast<std::size_t>(m)]);
+          raw += ' ';
+        }
+        projectTokensInto(raw, m_sepClass, mode, projected);
+        ids[k] = finalTexts.idOf(projected);
+      }
+      done = j + 1;
+    }
+  }
+  const std::size_t distinct = finalTexts.size();
+  const auto textOf = [&](std::size_t id) { return finalTexts.key(static_cast<uint32_t>(id)); };
+  std::vector<MappedVector<uint32_t>> partCounts(parts);
+  std::vector<std::size_t> partEntries(parts + 1, 0);
+  parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    MappedVector<uint32_t>& own = partCounts[part];
+    own.assign(distinct, 0);
+    std::size_t found = 0;
+    for (std::size_t k = begin; k < end; ++k) {
+      if (m_chain[k] >= length) {
+        ++own[ids[k]];
+        ++found;
+      }
+    }
+    partEntries[part + 1] = found;
+  });
+  std::vector<std::size_t> counts(distinct, 0);
+  for (const MappedVector<uint32_t>& own : partCounts) {
+    for (std::size_t id = 0; id < distinct; ++id) {
+      counts[id] += own[id];
+    }
+  }
+  releaseMemory(partCounts);
+  for (unsigned part = 0; part < parts; ++part) {
+    partEntries[part + 1] += partEntries[part];
+  }
+  const std::size_t entries = partEntries.back();
+
+  // The texts' ranks under the list's compare rule (case ignored), and for
+  // each rank its entries and the counted texts that share it.
+  std::vector<std::string_view> textViews(distinct);
+  for (std::size_t id = 0; id < distinct; ++id) {
+    textViews[id] = textOf(id);
+  }
+  std::vector<uint32_t> sortedRanks;
+  const SortOrder byText = entrySortOrder(textViews, false, &sortedRanks);
+  releaseMemory(textViews);
+  std::vector<uint32_t> rankOf(distinct);
+  std::vector<std::size_t> rankEntries;
+  std::vector<uint32_t> variantOf(distinct, 0);  // among the counted texts of its rank
+  std::vector<std::vector<uint32_t>> variants;   // per rank: its counted texts
+  for (std::size_t k = 0; k < byText.size(); ++k) {
+    if (k == 0 || sortedRanks[k] != sortedRanks[k - 1]) {
+      rankEntries.push_back(0);
+      variants.emplace_back();
+    }
+    const uint32_t id = byText[k];
+    const auto rank = static_cast<uint32_t>(rankEntries.size() - 1);
+    rankOf[id] = rank;
+    if (counts[id] > 0) {
+      rankEntries[rank] += counts[id];
+      variantOf[id] = static_cast<uint32_t>(variants[rank].size());
+      variants[rank].push_back(id);
+    }
+  }
+  std::size_t mostVariants = 1;
+  for (const std::vector<uint32_t>& texts : variants) {
+    mostVariants = std::max(mostVariants, texts.size());
+  }
+
+  // A run of equal entries shows the text the list's sort leaves last in
+  // it. Where a rank has one counted text that is the text; otherwise the
+  // last item of the rank's run is selected from the sort of the entries
+  // in corpus order, each item its rank and the number of its text among
+  // the rank's texts.
+  std::vector<uint32_t> shown(variants.size(), 0);
+  if (mostVariants > 1) {
+    const auto bitsFor = [](std::size_t values) {
+      unsigned bits = 0;
+      while ((std::size_t{1} << bits) < values) {
+        ++bits;
+      }
+      return bits;
+    };
+    const unsigned variantBits = bitsFor(mostVariants);
+    std::vector<std::size_t> wanted;
+    std::size_t runStart = 0;
+    for (std::size_t rank = 0; rank < variants.size(); ++rank) {
+      if (variants[rank].size() > 1) {
+        wanted.push_back(runStart + rankEntries[rank] - 1);
+      }
+      runStart += rankEntries[rank];
+    }
+    const auto select = [&](auto item) {
+      using Item = decltype(item);
+      const auto itemOf = [&](uint32_t id) {
+        return (static_cast<Item>(rankOf[id]) << variantBits) | variantOf[id];
+      };
+      std::vector<Item> items;
+      if constexpr (std::is_same_v<Item, uint32_t>) {
+        // Written over the ids: each part packs its items at its start,
+        // then the parts close up in order (no item passes its source).
+        items = std::move(ids);
+        std::vector<std::size_t> starts(parts);
+        parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+          starts[part] = begin;
+          std::size_t i = begin;
+          for (std::size_t k = begin; k < end; ++k) {
+            if (m_chain[k] >= length) {
+              items[i++] = itemOf(items[k]);
+            }
+          }
+        });
+        for (unsigned part = 1; part < parts; ++part) {
+          std::memmove(items.data() + partEntries[part], items.data() + starts[part],
+                       (partEntries[part + 1] - partEntries[part]) * sizeof(Item));
+        }
+        items.resize(entries);
+      } else {
+        items.resize(entries);
+        parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+          std::size_t i = partEntries[part];
+          for (std::size_t k = begin; k < end; ++k) {
+            if (m_chain[k] >= length) {
+              items[i++] = itemOf(ids[k]);
+            }
+          }
+        });
+        releaseMemory(ids);
+      }
+      rankSelect(items, variantBits, wanted);
+      std::size_t next = 0;
+      for (std::size_t rank = 0; rank < variants.size(); ++rank) {
+        if (variants[rank].size() > 1) {
+          const auto variant =
+              static_cast<uint32_t>(items[wanted[next++]] & ((Item{1} << variantBits) - 1));
+          shown[rank] = variant;
+        }
+      }
+    };
+    if (bitsFor(variants.size()) + variantBits <= 32) {
+      select(uint32_t{0});
+    } else {
+      select(uint64_t{0});
+    }
+  }
+  std::string line;
+  for (std::size_t rank = 0; rank < variants.size(); ++rank) {
+    if (rankEntries[rank] > 0) {
+      line.assign(trimView(textOf(variants[rank][shown[rank]])));
+      line += ' ';
+      line += lines.nameValueSeparator;
+      appendNumber(line, rankEntries[rank]);
+      lines.add(line);
+    }
+  }
+  sortCountedLines(lines, sortType);
+}
+
+}  // namespace velmora::detail

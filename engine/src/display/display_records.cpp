@@ -1,0 +1,112 @@
+#include "velmora/display_records.h"
+
+#include <algorithm>
+
+#include "memory/text_chunks.h"
+
+namespace velmora {
+
+struct DisplayRecords::Arena : TextChunks {};
+
+TResultStr RecordView::record() const {
+  TResultStr out;
+  out.Left = Left;
+  out.Center = Center;
+  out.Right = Right;
+  out.FileName = FileName;
+  out.HitIndex = HitIndex;
+  return out;
+}
+
+DisplayRecords::DisplayRecords() = default;
+DisplayRecords::DisplayRecords(const DisplayRecords&) = default;
+DisplayRecords::DisplayRecords(DisplayRecords&&) noexcept = default;
+DisplayRecords& DisplayRecords::operator=(const DisplayRecords&) = default;
+DisplayRecords& DisplayRecords::operator=(DisplayRecords&&) noexcept = default;
+DisplayRecords::~DisplayRecords() = default;
+
+DisplayRecords::DisplayRecords(const TArrResultStr& records) {
+  Builder builder(records.size(), 1);
+  Builder::Writer writer = builder.writer(0, 0);
+  for (const TResultStr& record : records) {
+    writer.add(record.Left, record.Center, record.Right, record.FileName, record.HitIndex);
+  }
+  *this = builder.take();
+}
+
+RecordView DisplayRecords::operator[](std::size_t k) const {
+  const Ref& ref = m_refs[k];
+  return {.Left = {ref.text, ref.leftSize},
+          .Center = {ref.text + ref.leftSize, ref.centerSize},
+          .Right = {ref.text + ref.leftSize + ref.centerSize, ref.rightSize},
+          .FileName = *ref.file,
+          .HitIndex = ref.hitIndex};
+}
+
+void DisplayRecords::clear() {
+  std::vector<Ref>().swap(m_refs);
+  m_arenas.clear();
+}
+
+TArrResultStr DisplayRecords::records() const {
+  TArrResultStr out;
+  out.reserve(m_refs.size());
+  for (std::size_t k = 0; k < m_refs.size(); ++k) {
+    out.push_back((*this)[k].record());
+  }
+  return out;
+}
+
+bool DisplayRecords::operator==(const DisplayRecords& other) const {
+  if (size() != other.size()) {
+    return false;
+  }
+  for (std::size_t k = 0; k < size(); ++k) {
+    if ((*this)[k] != other[k]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+DisplayRecords::Builder::Builder(std::size_t count, unsigned parts)
+    : m_refs(count), m_arenas(std::max(parts, 1u)) {
+  for (auto& arena : m_arenas) {
+    arena = std::make_shared<Arena>();
+  }
+}
+
+DisplayRecords::Builder::Writer DisplayRecords::Builder::writer(unsigned part, std::size_t begin) {
+  return Writer(*m_arenas[part], m_refs.data() + begin);
+}
+
+DisplayRecords DisplayRecords::Builder::take() {
+  DisplayRecords records;
+  records.m_refs = std::move(m_refs);
+  for (auto& arena : m_arenas) {
+    if (!arena->chunks.empty() || !arena->files.empty()) {
+      records.m_arenas.push_back(std::move(arena));
+    }
+  }
+  m_arenas.clear();
+  return records;
+}
+
+void DisplayRecords::Builder::Writer::add(std::string_view left, std::string_view center,
+                                          std::string_view right, std::string_view fileName,
+                                          int32_t hitIndex) {
+  Ref& ref = m_refs[m_count++];
+  // The three texts side by side in one chunk.
+  char* text = m_arena.take(left.size() + center.size() + right.size());
+  ref.text = text;
+  text = std::copy(left.begin(), left.end(), text);
+  text = std::copy(center.begin(), center.end(), text);
+  std::copy(right.begin(), right.end(), text);
+  ref.file = m_arena.intern(fileName);
+  ref.leftSize = static_cast<uint32_t>(left.size());
+  ref.centerSize = static_cast<uint32_t>(center.size());
+  ref.rightSize = static_cast<uint32_t>(right.size());
+  ref.hitIndex = hitIndex;
+}
+
+}  // namespace velmora
