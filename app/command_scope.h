@@ -8,22 +8,25 @@
 // 1. Disable before the first yield. A command first disables every
 //    control that could start another command on the state it uses (the
 //    whole window for Count, Colligate, the frequency lists and the detail
-//    highlights; the page's own panels and the Settings page for a query
-//    and its highlight, while the main window disables the Count and
-//    Colligate pages, which share the search engine). It enables them again
-//    in a clean-up (Finally) that runs however the command ends.
+//    highlights; for a query, the page's own panels and the Settings page,
+//    while the main window disables the Count and Colligate pages, which
+//    share the search engine; for the Query pane's highlight, the page's
+//    panels). It enables them again in a clean-up (Finally) that runs
+//    however the command ends.
 // 2. Check the running flag at every way in. Some ways in pass by disabled
 //    controls: Enter in a box, a double click, a signal from another page,
-//    a direct call. A handler that starts a command opens a CommandScope
-//    and returns when it holds nothing; a handler that changes what a
-//    command reads returns, or defers its change, while the flag is set.
+//    a direct call. A handler that starts a command returns while the
+//    flag is set and holds the flag through a CommandScope while it runs;
+//    a handler that changes what a command reads returns, or defers its
+//    change, while the flag is set.
 // 3. What a yielding routine reads does not change under it: it works on
 //    its own copy (a pane's hits, a rendering's records), or the change
 //    waits until it ends (the Count page's emptied detail hits), or it
 //    checks after the yield that its target is still the one it read (the
 //    marks go onto a pane only if its lines are still the searched ones).
 // 4. What runs during a command only reads and paints: the gauge timers
-//    copy the engine's line number into a gauge; none starts a command.
+//    copy the engine's line number into a gauge or move it (two of them
+//    yield once more, which habit 2 covers); none starts a command.
 #pragma once
 
 namespace velmora {
