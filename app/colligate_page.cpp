@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "command_scope.h"
 #include "error_report.h"
 #include "finally.h"
 #include "gauge_progress.h"
@@ -41,6 +42,16 @@ ColligatePage::ColligatePage(WindowContext& context, QWidget* parent)
     : QWidget(parent),
       m_context(context),
       m_command(*context.state.CollocateStats, *context.state.NodeEngine) {
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(buildSettingsPanel());
+  layout->addLayout(buildInfoRow());
+  layout->addWidget(buildTableAndDetails(), 1);
+  attachPaneHelpers();
+  connectHandlers();
+}
+
+// The node row over the span and filter row.
+QWidget* ColligatePage::buildSettingsPanel() {
   plColligate = named(new QWidget(this), "plColligate", tr("Colligate settings"));
   cbxNode = named(new ExpressionBox(plColligate), "cbxNode", tr("Node expression"));
   cbxNodeMode = fixedList(plColligate, "cbxNodeMode", tr("Node form"),
@@ -82,7 +93,11 @@ ColligatePage::ColligatePage(WindowContext& context, QWidget* parent)
   settings->setContentsMargins(0, 0, 0, 0);
   settings->addLayout(nodeRow);
   settings->addLayout(spanRow);
+  return plColligate;
+}
 
+// The gauge beside the summary label; both hidden until a run.
+QHBoxLayout* ColligatePage::buildInfoRow() {
   lbColInfo = namedByText(new QLabel(this), "lbColInfo");
   lbColInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lbColInfo->setFont(arialPixels(15));
@@ -92,6 +107,13 @@ ColligatePage::ColligatePage(WindowContext& context, QWidget* parent)
   ggColPro->setTextVisible(false);
   ggColPro->setVisible(false);
 
+  auto* infoRow = new QHBoxLayout;
+  infoRow->addWidget(ggColPro, 1);
+  infoRow->addWidget(lbColInfo, 2);
+  return infoRow;
+}
+
+void ColligatePage::buildTable() {
   lsvColligate = named(new QTableView(this), "lsvColligate", tr("Collocates"));
   m_rows = new CollocateTableModel(this);
   lsvColligate->setModel(m_rows);
@@ -111,14 +133,18 @@ ColligatePage::ColligatePage(WindowContext& context, QWidget* parent)
   setUpResultTable(lsvColligate, font());
   lsvColligate->horizontalHeader()->setSectionsClickable(true);
   lsvColligate->setContextMenuPolicy(Qt::NoContextMenu);  // attached by a run that left rows
+}
 
+void ColligatePage::buildPopupMenu() {
   popMenuCol = named(new QMenu(this), "popMenuCol", tr("Collocate table actions"));
   itmDelete = named(popMenuCol->addAction(tr("Delete the selected line(s)")), "itmDelete");
   popMenuCol->addSeparator();
   itmMerge = named(popMenuCol->addAction(tr("Merge the selected lines")), "itmMerge");
   popMenuCol->addSeparator();
   itmRename = named(popMenuCol->addAction(tr("Rename collocate")), "itmRename");
+}
 
+void ColligatePage::buildDetailPanel() {
   plColDetails =
       new DetailPanel({"plColDetails",
                        "cbxLCol",
@@ -137,22 +163,22 @@ ColligatePage::ColligatePage(WindowContext& context, QWidget* parent)
                        "CENTER-L"},
                       this);
   plColDetails->summaryLabel()->setVisible(false);  // this page's summary is never shown
+}
 
+// The collocate table with its menu over the details pane, in a splitter.
+QSplitter* ColligatePage::buildTableAndDetails() {
+  buildTable();
+  buildPopupMenu();
+  buildDetailPanel();
   auto* splitter =
       named(new QSplitter(Qt::Vertical, this), "splColligate", tr("Collocate table and details"));
   splitter->addWidget(lsvColligate);
   splitter->addWidget(plColDetails);
   splitter->setChildrenCollapsible(false);
+  return splitter;
+}
 
-  auto* infoRow = new QHBoxLayout;
-  infoRow->addWidget(ggColPro, 1);
-  infoRow->addWidget(lbColInfo, 2);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(plColligate);
-  layout->addLayout(infoRow);
-  layout->addWidget(splitter, 1);
-
+void ColligatePage::attachPaneHelpers() {
   // Search-and-mark and the caret line's hit in the details pane.
   new PaneHighlight(m_context,
                     {plColDetails->highlightBar(), plColDetails->pane(),
@@ -161,6 +187,9 @@ ColligatePage::ColligatePage(WindowContext& context, QWidget* parent)
                     PaneHighlight::wholeWindowGuard(m_context, plColDetails->summaryLabel()), this);
   new PaneInteraction(m_context, plColDetails->pane(), plColDetails->statusLine(),
                       plColDetails->showPosBox(), &ColligateDetails, this);
+}
+
+void ColligatePage::connectHandlers() {
   connect(plColDetails->displayButton(), &QPushButton::clicked, this,
           &ColligatePage::btnDisplayColClick);
   connect(plColDetails->insertBox(), &QCheckBox::clicked, this, &ColligatePage::crbxInsertColClick);
@@ -186,11 +215,10 @@ ColligatePage::ColligatePage(WindowContext& context, QWidget* parent)
 }
 
 void ColligatePage::btnDisplayColClick() {
-  if (m_running) {
+  const CommandScope command(m_running);
+  if (!command.held()) {
     return;
   }
-  m_running = true;
-  Finally done([this] { m_running = false; });
   displayDetailHits(
       m_context, ColligateDetails,
       displayChoiceOf(plColDetails->leftModeBox(), plColDetails->centerModeBox(),
@@ -316,14 +344,13 @@ void ColligatePage::btnColClick() {
   QElapsedTimer clock;
   clock.start();
   m_context.yield();
-  m_running = true;
+  const CommandScope command(m_running);
   setWindowEnabled(false);
   startGauge();
   // The window comes back however the run ends.
   Finally cleanup([this] {
     stopGauge();
     setWindowEnabled(true);
-    m_running = false;
   });
 
   m_rows->clear();
@@ -504,8 +531,9 @@ void ColligatePage::lsvColligateDblClick() {
 }
 
 void ColligatePage::ShowCollocateHits(const std::string& HitList) {
-  m_running = true;
-  Finally done([this] { m_running = false; });
+  // Called by a handler that has checked the flag, or by a caller that
+  // holds it already: the rendering goes on either way.
+  const CommandScope rendering(m_running);
   if (!plColDetails->insertBox()->isChecked()) {
     ColligateDetails.sourceHits.clear();
   }

@@ -9,9 +9,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStringList>
 #include <QTableView>
 #include <QTimer>
@@ -97,6 +99,16 @@ class ColligatePage : public QWidget {
   void ShowCollocateHits(const std::string& HitList);
 
  private:
+  // Builders of the page's rows, top to bottom, and their wiring.
+  QWidget* buildSettingsPanel();
+  QHBoxLayout* buildInfoRow();
+  QSplitter* buildTableAndDetails();
+  void buildTable();
+  void buildPopupMenu();
+  void buildDetailPanel();
+  void attachPaneHelpers();
+  void connectHandlers();
+
   ColligateSettings readSettings() const;
   void enableColligateButton();
   // The selected rows in table order.

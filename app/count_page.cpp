@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "check_box_click.h"
+#include "command_scope.h"
 #include "error_report.h"
 #include "finally.h"
 #include "gauge_progress.h"
@@ -36,6 +37,16 @@ namespace velmora {
 
 CountPage::CountPage(WindowContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(buildExpressionRow());
+  layout->addWidget(buildDisplayRow());
+  layout->addWidget(buildSummaryLabel());
+  layout->addWidget(buildListAndDetails(), 1);
+  connectHandlers();
+  attachPaneHelpers();
+}
+
+QWidget* CountPage::buildExpressionRow() {
   auto* plQueryN = named(new QWidget(this), "plQueryN", tr("Count expression panel"));
   cbxInputStrN = named(new ExpressionBox(plQueryN), "cbxInputStrN", tr("Count expression"));
   btnQueryN = named(new QPushButton(tr("Count"), plQueryN), "btnQueryN");
@@ -48,7 +59,10 @@ CountPage::CountPage(WindowContext& context, QWidget* parent)
   queryRow->setStretchFactor(cbxInputStrN, 1);
   queryRow->addWidget(btnQueryN);
   queryRow->addWidget(btnSaveN);
+  return plQueryN;
+}
 
+QWidget* CountPage::buildDisplayRow() {
   auto* plDisplayN = named(new QWidget(this), "plDisplayN", tr("Count display settings"));
   crbxCaseSenN = named(new QCheckBox(tr("Case"), plDisplayN), "crbxCaseSenN");
   crbxByLitN = named(new QCheckBox(tr("Literal"), plDisplayN), "crbxByLitN");
@@ -62,11 +76,31 @@ CountPage::CountPage(WindowContext& context, QWidget* parent)
   crbxReSortN->setVisible(false);
   layOutDisplayRow(plDisplayN, {crbxCaseSenN, crbxByLitN, crbxByPOSN, cbxLN1, cbxCN1, cbxRN1,
                                 cbxSortTypeN1, crbxReSortN});
+  return plDisplayN;
+}
 
+QWidget* CountPage::buildSummaryLabel() {
   lblInfoN1 = namedByText(new ClickLabel(this), "lblInfoN1");
   lblInfoN1->setElided(true);
   lblInfoN1->setEnabled(false);
+  return lblInfoN1;
+}
 
+// The counted patterns over the detail pane, in a splitter.
+QWidget* CountPage::buildListAndDetails() {
+  QWidget* listArea = buildListArea();
+  buildDetailPanel();
+  auto* splitter =
+      named(new QSplitter(Qt::Vertical, this), "splCount", tr("Count list and details"));
+  splitter->addWidget(listArea);
+  splitter->addWidget(plResult2);
+  splitter->setStretchFactor(0, 1);
+  splitter->setStretchFactor(1, 1);
+  splitter->setChildrenCollapsible(false);
+  return splitter;
+}
+
+QWidget* CountPage::buildListArea() {
   auto* listArea = new QWidget(this);
   lsvCountResult = named(new QTableView(listArea), "lsvCountResult", tr("Counted patterns"));
   m_rows = new CountListModel([this] { return toBytes(cbxSortTypeN1->currentText()); }, this);
@@ -100,7 +134,10 @@ CountPage::CountPage(WindowContext& context, QWidget* parent)
   listLayout->setContentsMargins(0, 0, 0, 0);
   listLayout->addWidget(lsvCountResult, 0, 0);
   listLayout->addWidget(plGaugeN, 0, 0, Qt::AlignTop);
+  return listArea;
+}
 
+void CountPage::buildDetailPanel() {
   plResult2 = new DetailPanel({"plResult2",
                                "cbxLN2",
                                "cbxCN2",
@@ -117,21 +154,9 @@ CountPage::CountPage(WindowContext& context, QWidget* parent)
                                tr("Count details"),
                                "RIGHT-L"},
                               this);
+}
 
-  auto* splitter =
-      named(new QSplitter(Qt::Vertical, this), "splCount", tr("Count list and details"));
-  splitter->addWidget(listArea);
-  splitter->addWidget(plResult2);
-  splitter->setStretchFactor(0, 1);
-  splitter->setStretchFactor(1, 1);
-  splitter->setChildrenCollapsible(false);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(plQueryN);
-  layout->addWidget(plDisplayN);
-  layout->addWidget(lblInfoN1);
-  layout->addWidget(splitter, 1);
-
+void CountPage::connectHandlers() {
   connect(btnQueryN, &QPushButton::clicked, this, &CountPage::btnQueryNClick);
   cbxInputStrN->onEnter([this] { cbxInputStrNKeyPress(); });
   connect(cbxInputStrN, &QComboBox::editTextChanged, this, &CountPage::cbxInputStrNChange);
@@ -142,7 +167,9 @@ CountPage::CountPage(WindowContext& context, QWidget* parent)
   connect(plResult2->insertBox(), &QCheckBox::clicked, this, &CountPage::crbxInsertClick);
   connect(plResult2->displayButton(), &QPushButton::clicked, this, &CountPage::btnDisplayClick);
   connect(plResult2->pane(), &ResultPane::textChanged, this, &CountPage::rdtDetailChange);
+}
 
+void CountPage::attachPaneHelpers() {
   // Search-and-mark and the caret line's hit in the detail pane; the labels
   // show their whole caption on a click.
   ClickLabel* lblInfoN2 = plResult2->summaryLabel();
@@ -216,11 +243,10 @@ void CountPage::emptyDetailHits() {
 }
 
 void CountPage::renderDetails(bool onlyWithHits) {
-  m_rendering = true;
+  const CommandScope rendering(m_rendering);
   m_emptyAfterRendering = false;
   // The hits emptied while the rendering ran go once it ends, however it ends.
   Finally done([this] {
-    m_rendering = false;
     if (m_emptyAfterRendering) {
       m_emptyAfterRendering = false;
       CountDetails.sourceHits.clear();
@@ -242,9 +268,16 @@ void CountPage::btnQueryNClick() {
   if (m_running || m_rendering) {
     return;
   }
-  // The query time counts from the click; the old detail hits go.
+  // The query time counts from the click.
   QElapsedTimer clock;
   clock.start();
+  const QString typed = clearForCount();
+  const Status failure = runCountCommand(typed, clock);
+  reportError(m_context, failure);
+}
+
+QString CountPage::clearForCount() {
+  // The old detail hits go.
   CountDetails.sourceHits.clear();
   lblInfoN1->setEnabled(true);
 
@@ -268,64 +301,67 @@ void CountPage::btnQueryNClick() {
   // The old groups and their hits go now, not after the search.
   TArrResultStr().swap(CountGroups);
   CountGroupHits.clear();
+  return typed;
+}
 
+// The command from the disabled window to the window given back; the
+// failure, if any, is reported by the caller once the window is usable.
+Status CountPage::runCountCommand(const QString& typed, const QElapsedTimer& clock) {
   // The whole window waits; the gauge shows the search.
-  m_running = true;
+  const CommandScope command(m_running);
   setWindowEnabled(false);
   plGaugeN->show();
   m_context.progressTimer->start();
-
   std::size_t hits = 0;
-  Status failure;
-  {
-    // The window comes back however the command ends.
-    Finally cleanup([this, &hits] { finishCount(hits); });
+  // The window comes back however the command ends.
+  Finally cleanup([this, &hits] { finishCount(hits); });
 
-    // The engine's Count run: the search (unless Change Mode regroups the
-    // last hits), then the hits projected, grouped and sorted.
-    CountSettings settings;
-    settings.expression.literal = crbxByLitN->isChecked();
-    settings.expression.pos = crbxByPOSN->isChecked();
-    settings.changeMode = crbxReSortN->isChecked();
-    settings.modes = {toBytes(cbxLN1->currentText()), toBytes(cbxCN1->currentText()),
-                      toBytes(cbxRN1->currentText())};
-    settings.sortType = toBytes(cbxSortTypeN1->currentText());
-    settings.caseSensitive = crbxCaseSenN->isChecked();
-    settings.leftSpan = m_context.settings->leftSpan();
-    settings.rightSpan = m_context.settings->rightSpan();
-    settings.progressLine = &m_context.state.ProgressLine;
-    // An empty file keeps the gauge's maximum at 1, never a busy indicator.
-    GaugeProgress progress(ggCurLineN, m_context.yield, 1);
-
-    const qint64 setUpMs = clock.elapsed();
-    TQuery& engine = *m_context.state.SearchEngine;
-    CountRunResult run =
-        runCount(engine, m_context.settings->corpus()->checkedPaths(), toBytes(typed),
-                 m_context.state.SeparatorClass, settings, progress);
-    m_context.progressTimer->stop();
-    if (!run.search.status.isOk()) {
-      failure = run.search.status;
-    } else {
-      QElapsedTimer output;
-      output.start();
-      hits = run.hitCount;
-      CountGroups = std::move(run.groups);
-      CountWidths = run.widths;
-      // A copy of the hit list shares the engine's text: only the
-      // references are copied.
-      CountGroupHits = engine.Hits;
-      if (hits > 0) {
-        ShowCountList(lsvCountResult);
-      }
-
-      // The hit label and the status line; the output time covers the list.
-      const std::size_t groups = CountGroups.size();
-      lblInfoN1->setText(fromBytes(countHitLabel(groups, hits)));
-      plResult2->statusLine()->setText(fromBytes(
-          countStatusText(setUpMs + run.queryMs, run.outputMs + output.elapsed(), groups, hits)));
-    }
+  // The engine's Count run: the search (unless Change Mode regroups the
+  // last hits), then the hits projected, grouped and sorted.
+  const CountSettings settings = countSettingsOf();
+  // An empty file keeps the gauge's maximum at 1, never a busy indicator.
+  GaugeProgress progress(ggCurLineN, m_context.yield, 1);
+  const qint64 setUpMs = clock.elapsed();
+  TQuery& engine = *m_context.state.SearchEngine;
+  CountRunResult run = runCount(engine, m_context.settings->corpus()->checkedPaths(),
+                                toBytes(typed), m_context.state.SeparatorClass, settings, progress);
+  m_context.progressTimer->stop();
+  if (!run.search.status.isOk()) {
+    return run.search.status;
   }
-  reportError(m_context, failure);
+  QElapsedTimer output;
+  output.start();
+  hits = run.hitCount;
+  CountGroups = std::move(run.groups);
+  CountWidths = run.widths;
+  // A copy of the hit list shares the engine's text: only the references
+  // are copied.
+  CountGroupHits = engine.Hits;
+  if (hits > 0) {
+    ShowCountList(lsvCountResult);
+  }
+
+  // The hit label and the status line; the output time covers the list.
+  const std::size_t groups = CountGroups.size();
+  lblInfoN1->setText(fromBytes(countHitLabel(groups, hits)));
+  plResult2->statusLine()->setText(fromBytes(
+      countStatusText(setUpMs + run.queryMs, run.outputMs + output.elapsed(), groups, hits)));
+  return Status();
+}
+
+CountSettings CountPage::countSettingsOf() const {
+  CountSettings settings;
+  settings.expression.literal = crbxByLitN->isChecked();
+  settings.expression.pos = crbxByPOSN->isChecked();
+  settings.changeMode = crbxReSortN->isChecked();
+  settings.modes = {toBytes(cbxLN1->currentText()), toBytes(cbxCN1->currentText()),
+                    toBytes(cbxRN1->currentText())};
+  settings.sortType = toBytes(cbxSortTypeN1->currentText());
+  settings.caseSensitive = crbxCaseSenN->isChecked();
+  settings.leftSpan = m_context.settings->leftSpan();
+  settings.rightSpan = m_context.settings->rightSpan();
+  settings.progressLine = &m_context.state.ProgressLine;
+  return settings;
 }
 
 // Runs however the command ends: the gauge hidden, Change Mode shown when
@@ -342,7 +378,6 @@ void CountPage::finishCount(std::size_t hits) {
   cbxInputStrN->setEnabled(!crbxReSortN->isChecked());
   setWindowEnabled(true);
   btnSaveN->setEnabled(!CountGroups.empty());
-  m_running = false;
 }
 
 void CountPage::setWindowEnabled(bool enabled) {

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTableView>
@@ -19,8 +20,10 @@
 #include "gauge.h"
 #include "pane_concordance.h"
 #include "shared_state.h"
+#include "velmora/commands/count_run.h"
 #include "velmora/projection.h"
 #include "velmora/rendering.h"
+#include "velmora/status.h"
 #include "velmora/tokens.h"
 
 namespace velmora {
@@ -82,6 +85,23 @@ class CountPage : public QWidget {
   void ShowGroupHits(const std::string& HitList);
 
  private:
+  // Builders of the page's rows, top to bottom, and their wiring.
+  QWidget* buildExpressionRow();
+  QWidget* buildDisplayRow();
+  QWidget* buildSummaryLabel();
+  QWidget* buildListAndDetails();
+  QWidget* buildListArea();
+  void buildDetailPanel();
+  void connectHandlers();
+  void attachPaneHelpers();
+
+  // The stages of a count, in the order they run. clearForCount empties
+  // the page and adds the expression to the history; it returns the
+  // expression, trimmed.
+  QString clearForCount();
+  Status runCountCommand(const QString& typed, const QElapsedTimer& clock);
+  CountSettings countSettingsOf() const;
+
   DisplayChoice detailChoice() const;
   void btnDisplayClick();
   // Renders CountDetails into the pane; onlyWithHits leaves an empty hit

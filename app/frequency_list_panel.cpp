@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check_box_click.h"
+#include "command_scope.h"
 #include "corpus_panel.h"
 #include "error_report.h"
 #include "finally.h"
@@ -206,7 +207,7 @@ void FrequencyListPanel::btnCreateListClick() {
 
 Status FrequencyListPanel::runLists(const std::string& stopExpression, std::string& outputFolder) {
   // The whole window waits; the gauge shows the run.
-  m_running = true;
+  const CommandScope command(m_running);
   if (m_context.window != nullptr) {
     m_context.window->setEnabled(false);
   }
@@ -219,7 +220,6 @@ Status FrequencyListPanel::runLists(const std::string& stopExpression, std::stri
     if (m_context.window != nullptr) {
       m_context.window->setEnabled(true);
     }
-    m_running = false;
   });
 
   Status status = createFrequencyListFolder(toPathBytes(m_context.programFolder),

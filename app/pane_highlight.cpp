@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "command_scope.h"
 #include "enter_key.h"
 #include "finally.h"
 #include "qt_text.h"
@@ -49,15 +50,14 @@ bool PaneHighlight::usable() const {
 }
 
 void PaneHighlight::btnHighlightClick() {
-  if (m_running) {
+  const CommandScope command(m_running);
+  if (!command.held()) {
     return;
   }
-  m_running = true;
   Finally done([this] {
     if (m_guard.finish) {
       m_guard.finish();
     }
-    m_running = false;
   });
   if (m_guard.prepare) {
     m_guard.prepare();

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "check_box_click.h"
+#include "command_scope.h"
 #include "error_report.h"
 #include "finally.h"
 #include "gauge_progress.h"
@@ -24,6 +25,21 @@ namespace velmora {
 
 QueryPage::QueryPage(WindowContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(buildExpressionRow());
+  layout->addWidget(buildDisplayRow());
+  layout->addLayout(buildInfoRow());
+  layout->addLayout(buildPaneArea(), 1);
+  layout->addLayout(buildStatusRow());
+  connectHandlers();
+
+  m_highlight = new PaneHighlight(m_context, {plQSearch, rdtResult, lblInfo, crbxCaseSen},
+                                  &m_concordance, highlightGuard(), this);
+  m_interaction = new PaneInteraction(m_context, rdtResult, edtInfo, crbxPOS, &m_concordance, this);
+  showCaptionOnClick(m_context, lblInfo);
+}
+
+QWidget* QueryPage::buildExpressionRow() {
   plQuery = named(new QWidget(this), "plQuery", tr("Query expression panel"));
   cbxInputStr = named(new ExpressionBox(plQuery), "cbxInputStr", tr("Query expression"));
   btnQuery = named(new QPushButton(tr("Query"), plQuery), "btnQuery");
@@ -41,7 +57,10 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
   queryRow->addWidget(btnQuery);
   queryRow->addWidget(btnSave);
   queryRow->addWidget(btnPlot);
+  return plQuery;
+}
 
+QWidget* QueryPage::buildDisplayRow() {
   plDisplay = named(new QWidget(this), "plDisplay", tr("Query display settings"));
   crbxCaseSen = named(new QCheckBox(tr("Case"), plDisplay), "crbxCaseSen");
   crbxByLit = named(new QCheckBox(tr("Literal"), plDisplay), "crbxByLit");
@@ -54,7 +73,10 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
   crbxReSort->setVisible(false);
   layOutDisplayRow(plDisplay,
                    {crbxCaseSen, crbxByLit, crbxByPOS, cbxL, cbxC, cbxR, cbxSortType, crbxReSort});
+  return plDisplay;
+}
 
+QHBoxLayout* QueryPage::buildInfoRow() {
   lblInfo = namedByText(new ClickLabel(this), "lblInfo");
   lblInfo->setElided(true);
   lblInfo->setVisible(false);
@@ -68,7 +90,10 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
   auto* infoRow = new QHBoxLayout;
   infoRow->addWidget(lblInfo, 1);
   infoRow->addWidget(plQSearch, 2);
+  return infoRow;
+}
 
+QGridLayout* QueryPage::buildPaneArea() {
   rdtResult = named(new ResultPane(this), "rdtResult", tr("Query results"));
   plGauge = named(new QWidget(this), "plGauge", tr("Query progress"));
   ggCurLine = named(new Gauge(plGauge), "ggCurLine", tr("Query progress"));
@@ -79,7 +104,10 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
   auto* paneArea = new QGridLayout;
   paneArea->addWidget(rdtResult, 0, 0);
   paneArea->addWidget(plGauge, 0, 0, Qt::AlignTop);  // over the top of the pane
+  return paneArea;
+}
 
+QHBoxLayout* QueryPage::buildStatusRow() {
   edtInfo = named(new QLineEdit(this), "edtInfo", tr("Query status line"));
   edtInfo->setReadOnly(true);
   crbxPOS = named(new QCheckBox(tr("Show POS"), this), "crbxPOS");
@@ -87,14 +115,10 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
   auto* statusRow = new QHBoxLayout;
   statusRow->addWidget(edtInfo, 1);
   statusRow->addWidget(crbxPOS);
+  return statusRow;
+}
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(plQuery);
-  layout->addWidget(plDisplay);
-  layout->addLayout(infoRow);
-  layout->addLayout(paneArea, 1);
-  layout->addLayout(statusRow);
-
+void QueryPage::connectHandlers() {
   connect(btnQuery, &QPushButton::clicked, this, &QueryPage::btnQueryClick);
   cbxInputStr->onEnter([this] { cbxInputStrKeyPress(); });
   connect(cbxInputStr, &QComboBox::editTextChanged, this, &QueryPage::cbxInputStrChange);
@@ -104,22 +128,68 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
   connect(crbxReSort, &QCheckBox::clicked, this, &QueryPage::crbxReSortClick);
   connect(btnSave, &QPushButton::clicked, this, &QueryPage::btnSaveClick);
   connect(btnPlot, &QPushButton::clicked, this, &QueryPage::btnPlotClick);
-
-  m_highlight = new PaneHighlight(m_context, {plQSearch, rdtResult, lblInfo, crbxCaseSen},
-                                  &m_concordance, highlightGuard(), this);
-  m_interaction = new PaneInteraction(m_context, rdtResult, edtInfo, crbxPOS, &m_concordance, this);
-  showCaptionOnClick(m_context, lblInfo);
 }
 
 void QueryPage::btnQueryClick() {
   if (m_running) {
     return;
   }
-  m_running = true;
+  const Status failure = runQueryCommand();
+  if (m_plotWindow != nullptr) {
+    m_plotWindow->setData(m_dispersion);
+  }
+  reportError(m_context, failure);
+}
+
+// The command from the click to the controls given back; the failure, if
+// any, is reported by the caller once the page is usable again.
+Status QueryPage::runQueryCommand() {
+  const CommandScope command(m_running);
   // The query time counts from the click.
   QElapsedTimer clock;
   clock.start();
   const RenderSettings render = paneRenderSettingsOf(m_context);
+  const QString typed = clearForQuery(render);
+  disableForQuery();
+  // The controls come back however the command ends.
+  Finally cleanup([this] { enableAfterQuery(); });
+
+  // The engine's Query run: the search (unless Change Mode only shows the
+  // last hits anew), then the hits projected afresh and rendered sorted.
+  const DisplayChoice choice = displayChoiceOf(cbxL, cbxC, cbxR, cbxSortType, crbxCaseSen);
+  QuerySettings settings = querySettingsOf(choice, render);
+  // Where the hits fall is gathered in the search's own pass.
+  DispersionCollector dispersion;
+  if (!settings.changeMode) {
+    collectDispersion(settings, dispersion);
+  }
+  GaugeProgress progress(ggCurLine, m_context.yield);
+  const qint64 setUpMs = clock.elapsed();
+  QueryRunResult run = runQuery(
+      *m_context.state.SearchEngine, m_context.settings->corpus()->checkedPaths(), toBytes(typed),
+      m_context.state.SeparatorClass, settings, progress, m_concordance.layout);
+  if (!run.search.status.isOk()) {
+    // The command stops at that file; the pane stays empty.
+    m_dispersion = nullptr;
+    m_concordance.clear();
+    setResultControlsVisible(false);
+    return run.search.status;
+  }
+  // The pane keeps its own copy of the hits its lines show.
+  QElapsedTimer loading;
+  loading.start();
+  m_concordance.sourceHits = m_context.state.SearchEngine->Hits;
+  keepDispersion(settings.changeMode, typed, dispersion);
+  showQueryResult(run, choice, render);
+  // The output time covers loading the pane as well.
+  const long long queryMs = setUpMs + run.queryMs;
+  const long long outputMs = run.outputMs + loading.elapsed();
+  lblInfo->setText(fromBytes(queryHitLabel(run.hitCount)));
+  edtInfo->setText(fromBytes(queryStatusText(queryMs, outputMs, run.hitCount)));
+  return Status();
+}
+
+QString QueryPage::clearForQuery(const RenderSettings& render) {
   // The pane takes the chosen font size; the highlight box, the hit label
   // and the status line are emptied.
   rdtResult->resetFormat(render.fontSize);
@@ -131,6 +201,10 @@ void QueryPage::btnQueryClick() {
   cbxInputStr->setEnabled(false);
   const QString typed = cbxInputStr->currentText();
   addToSharedHistory();
+  return typed;
+}
+
+void QueryPage::disableForQuery() {
   // Nothing else may start a command while this one runs.
   btnQuery->setEnabled(false);
   btnSave->setEnabled(false);
@@ -145,92 +219,64 @@ void QueryPage::btnQueryClick() {
   ggCurLine->setProgressText(QString());
   plGauge->setVisible(true);
   startProgressTimer(true);
+}
 
-  Status failure;
-  {
-    // The controls come back however the command ends.
-    Finally cleanup([this] {
-      plGauge->setVisible(false);
-      startProgressTimer(false);
-      plDisplay->setEnabled(true);
-      btnQuery->setEnabled(true);
-      btnSave->setEnabled(true);
-      btnPlot->setEnabled(m_dispersion != nullptr);
-      setSettingsEnabled(true);
-      cbxInputStr->setEnabled(!crbxReSort->isChecked());
-      emit commandRunning(false);
-      m_running = false;
-    });
+void QueryPage::enableAfterQuery() {
+  plGauge->setVisible(false);
+  startProgressTimer(false);
+  plDisplay->setEnabled(true);
+  btnQuery->setEnabled(true);
+  btnSave->setEnabled(true);
+  btnPlot->setEnabled(m_dispersion != nullptr);
+  setSettingsEnabled(true);
+  cbxInputStr->setEnabled(!crbxReSort->isChecked());
+  emit commandRunning(false);
+}
 
-    // The engine's Query run: the search (unless Change Mode only shows the
-    // last hits anew), then the hits projected afresh and rendered sorted.
-    const DisplayChoice choice = displayChoiceOf(cbxL, cbxC, cbxR, cbxSortType, crbxCaseSen);
-    QuerySettings settings;
-    settings.expression.literal = crbxByLit->isChecked();
-    settings.expression.pos = crbxByPOS->isChecked();
-    settings.changeMode = crbxReSort->isChecked();
-    settings.modes = choice.modes;
-    settings.sortType = choice.sortName;
-    settings.caseSensitive = choice.caseSensitive;
-    settings.leftSpan = m_context.settings->leftSpan();
-    settings.rightSpan = m_context.settings->rightSpan();
-    settings.render = render;
-    settings.progressLine = &m_context.state.ProgressLine;
-    // Timer1 copies the search line into the gauge; the rendering drives it itself.
-    settings.searchFinished = [this] { startProgressTimer(false); };
-    // Where the hits fall is gathered in the search's own pass.
-    DispersionCollector dispersion;
-    if (!settings.changeMode) {
-      collectDispersion(settings, dispersion);
-    }
-    GaugeProgress progress(ggCurLine, m_context.yield);
-    const qint64 setUpMs = clock.elapsed();
-    TQuery& engine = *m_context.state.SearchEngine;
-    QueryRunResult run =
-        runQuery(engine, m_context.settings->corpus()->checkedPaths(), toBytes(typed),
-                 m_context.state.SeparatorClass, settings, progress, m_concordance.layout);
-    if (!run.search.status.isOk()) {
-      // The command stops at that file; the pane stays empty.
-      failure = run.search.status;
-      m_dispersion = nullptr;
-      m_concordance.clear();
-      setResultControlsVisible(false);
-    } else {
-      // The pane keeps its own copy of the hits its lines show.
-      QElapsedTimer loading;
-      loading.start();
-      m_concordance.sourceHits = engine.Hits;
-      if (!settings.changeMode) {
-        auto data = std::make_shared<DispersionData>();
-        data->title = toBytes(trimmedText(typed));
-        data->files = dispersion.take();
-        data->measures = measureDispersion(data->files);
-        m_dispersion = std::move(data);
-        m_dispersionHits = engine.hitsGeneration();
-      } else if (m_dispersion && m_dispersionHits != engine.hitsGeneration()) {
-        // Another page has searched the shared engine since: the hits shown
-        // anew are that search's, and the plot is not of them.
-        m_dispersion = nullptr;
-      }
-      const bool any = run.hitCount > 0;
-      if (any) {
-        showConcordanceView(m_concordance, std::move(run.view), render, choice.sortName,
-                            *rdtResult);
-      } else {
-        m_concordance.clear();
-      }
-      setResultControlsVisible(any);
-      // The output time covers loading the pane as well.
-      const long long queryMs = setUpMs + run.queryMs;
-      const long long outputMs = run.outputMs + loading.elapsed();
-      lblInfo->setText(fromBytes(queryHitLabel(run.hitCount)));
-      edtInfo->setText(fromBytes(queryStatusText(queryMs, outputMs, run.hitCount)));
-    }
+QuerySettings QueryPage::querySettingsOf(const DisplayChoice& choice,
+                                         const RenderSettings& render) {
+  QuerySettings settings;
+  settings.expression.literal = crbxByLit->isChecked();
+  settings.expression.pos = crbxByPOS->isChecked();
+  settings.changeMode = crbxReSort->isChecked();
+  settings.modes = choice.modes;
+  settings.sortType = choice.sortName;
+  settings.caseSensitive = choice.caseSensitive;
+  settings.leftSpan = m_context.settings->leftSpan();
+  settings.rightSpan = m_context.settings->rightSpan();
+  settings.render = render;
+  settings.progressLine = &m_context.state.ProgressLine;
+  // Timer1 copies the search line into the gauge; the rendering drives it itself.
+  settings.searchFinished = [this] { startProgressTimer(false); };
+  return settings;
+}
+
+void QueryPage::keepDispersion(bool changeMode, const QString& typed,
+                               DispersionCollector& dispersion) {
+  const TQuery& engine = *m_context.state.SearchEngine;
+  if (!changeMode) {
+    auto data = std::make_shared<DispersionData>();
+    data->title = toBytes(trimmedText(typed));
+    data->files = dispersion.take();
+    data->measures = measureDispersion(data->files);
+    m_dispersion = std::move(data);
+    m_dispersionHits = engine.hitsGeneration();
+  } else if (m_dispersion && m_dispersionHits != engine.hitsGeneration()) {
+    // Another page has searched the shared engine since: the hits shown
+    // anew are that search's, and the plot is not of them.
+    m_dispersion = nullptr;
   }
-  if (m_plotWindow != nullptr) {
-    m_plotWindow->setData(m_dispersion);
+}
+
+void QueryPage::showQueryResult(QueryRunResult& run, const DisplayChoice& choice,
+                                const RenderSettings& render) {
+  const bool any = run.hitCount > 0;
+  if (any) {
+    showConcordanceView(m_concordance, std::move(run.view), render, choice.sortName, *rdtResult);
+  } else {
+    m_concordance.clear();
   }
-  reportError(m_context, failure);
+  setResultControlsVisible(any);
 }
 
 void QueryPage::btnPlotClick() {

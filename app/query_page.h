@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -24,6 +26,9 @@
 #include "pane_interaction.h"
 #include "result_pane.h"
 #include "shared_state.h"
+#include "velmora/commands/query_run.h"
+#include "velmora/dispersion.h"
+#include "velmora/status.h"
 
 namespace velmora {
 
@@ -78,6 +83,29 @@ class QueryPage : public QWidget {
   void showHitLine(std::size_t hit);
 
  private:
+  // The stages of a query, in the order they run.
+  Status runQueryCommand();
+  // Empties the pane, the labels and the highlight box and adds the typed
+  // expression to the history; returns the expression as typed.
+  QString clearForQuery(const RenderSettings& render);
+  void disableForQuery();
+  QuerySettings querySettingsOf(const DisplayChoice& choice, const RenderSettings& render);
+  // The plot's data from the search's own pass, or none when it is not of
+  // the hits shown.
+  void keepDispersion(bool changeMode, const QString& typed, DispersionCollector& dispersion);
+  void showQueryResult(QueryRunResult& run, const DisplayChoice& choice,
+                       const RenderSettings& render);
+  // Runs however the command ends.
+  void enableAfterQuery();
+
+  // Builders of the page's rows, top to bottom.
+  QWidget* buildExpressionRow();
+  QWidget* buildDisplayRow();
+  QHBoxLayout* buildInfoRow();
+  QGridLayout* buildPaneArea();
+  QHBoxLayout* buildStatusRow();
+  void connectHandlers();
+
   void addToSharedHistory();
   // Shows or hides "Change  Mode" and the highlight panel; hiding a checked
   // "Change  Mode" unchecks it first, so it can never be checked unseen.

@@ -48,7 +48,20 @@ SettingsPage::SettingsPage(WindowContext& context, QWidget* parent)
 QWidget* SettingsPage::buildSettingsColumn() {
   auto* column = named(new QWidget(this), "plSettings", tr("Settings"));
   column->setFixedWidth(300);
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(buildDataTypeBox(column));
+  layout->addWidget(buildEncodingBox(column));
+  layout->addWidget(buildSpanBox(column));
+  layout->addWidget(buildSeparatorBox(column));
+  layout->addWidget(buildStyleBox(column));
+  layout->addLayout(buildHistoryAndToolsRow(column));
+  layout->addStretch(1);
+  connectSettingsColumn();
+  return column;
+}
 
+QGroupBox* SettingsPage::buildDataTypeBox(QWidget* column) {
   gbDataType = named(new QGroupBox(tr("Set Data Type"), column), "gbDataType");
   rdoRaw = named(new QRadioButton(tr("Raw"), gbDataType), "rdoRaw");
   bsSkinCheckRadioBox1 = named(new QRadioButton(tr("Tagged"), gbDataType), "bsSkinCheckRadioBox1");
@@ -57,7 +70,10 @@ QWidget* SettingsPage::buildSettingsColumn() {
   dataType->addWidget(rdoRaw);
   dataType->addWidget(bsSkinCheckRadioBox1);
   dataType->addStretch(1);
+  return gbDataType;
+}
 
+QGroupBox* SettingsPage::buildEncodingBox(QWidget* column) {
   gbEncoding = named(new QGroupBox(tr("Encoding"), column), "gbEncoding");
   cbxEncoding = fixedList(gbEncoding, "cbxEncoding", tr("Encoding"), {"UTF-8", "GBK"},
                           QString::fromLatin1(codePageName(activeCodePage()).data()));
@@ -65,14 +81,20 @@ QWidget* SettingsPage::buildSettingsColumn() {
       tr("Code page of the corpus files, the settings files and what is saved"));
   auto* encoding = new QHBoxLayout(gbEncoding);
   encoding->addWidget(cbxEncoding, 1);
+  return gbEncoding;
+}
 
+QGroupBox* SettingsPage::buildSpanBox(QWidget* column) {
   gbSpan = named(new QGroupBox(tr("Set Span"), column), "gbSpan");
   cbxLeftRangeNum = named(new QComboBox(gbSpan), "cbxLeftRangeNum", tr("Left span"));
   cbxRightRangeNum = named(new QComboBox(gbSpan), "cbxRightRangeNum", tr("Right span"));
   auto* span = new QFormLayout(gbSpan);
   span->addRow(tr("Left:"), cbxLeftRangeNum);
   span->addRow(tr("Right:"), cbxRightRangeNum);
+  return gbSpan;
+}
 
+QGroupBox* SettingsPage::buildSeparatorBox(QWidget* column) {
   gbSep = named(new QGroupBox(tr("Set Separator"), column), "gbSep");
   edtSplitterStr = named(new QLineEdit(gbSep), "edtSplitterStr", tr("New separator"));
   btnAddSplitter = named(new QPushButton(tr("Add"), gbSep), "btnAddSplitter");
@@ -91,7 +113,10 @@ QWidget* SettingsPage::buildSettingsColumn() {
   auto* sep = new QVBoxLayout(gbSep);
   sep->addLayout(addRow);
   sep->addWidget(cblSplitterList);
+  return gbSep;
+}
 
+QGroupBox* SettingsPage::buildStyleBox(QWidget* column) {
   gbStyle = named(new QGroupBox(tr("Set Style"), column), "gbStyle");
   crbxShowFileName = named(new QCheckBox(tr("Show File Names"), gbStyle), "crbxShowFileName");
   crbxShowFileName->setChecked(true);
@@ -113,7 +138,11 @@ QWidget* SettingsPage::buildSettingsColumn() {
   style->addWidget(crbxShowTagHint);
   style->addWidget(lblFontSize);
   style->addWidget(sldFontSize);
+  return gbStyle;
+}
 
+// "Clear Query  History" and the box that shows the hidden tools.
+QHBoxLayout* SettingsPage::buildHistoryAndToolsRow(QWidget* column) {
   btnClearHistory = named(new QPushButton(tr("Clear Query  History"), column), "btnClearHistory");
 
   // Off by default: the two tools stay hidden until the user asks for them.
@@ -124,17 +153,10 @@ QWidget* SettingsPage::buildSettingsColumn() {
   lastRow->addWidget(btnClearHistory);
   lastRow->addStretch(1);
   lastRow->addWidget(crbxShowHiddenTools);
+  return lastRow;
+}
 
-  auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(gbDataType);
-  layout->addWidget(gbEncoding);
-  layout->addWidget(gbSpan);
-  layout->addWidget(gbSep);
-  layout->addWidget(gbStyle);
-  layout->addLayout(lastRow);
-  layout->addStretch(1);
-
+void SettingsPage::connectSettingsColumn() {
   // A radio button's handler runs only when it becomes checked.
   connect(rdoRaw, &QRadioButton::toggled, this, [this](bool on) {
     if (on) {
@@ -167,7 +189,6 @@ QWidget* SettingsPage::buildSettingsColumn() {
     showFrequencyListPanel(checked);
     emit hiddenToolsClicked(checked);
   });
-  return column;
 }
 
 std::vector<SeparatorEntry> SettingsPage::separatorEntries() const {

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -87,6 +88,14 @@ class SettingsPage : public QWidget {
 
  private:
   QWidget* buildSettingsColumn();
+  // The column's boxes, top to bottom, each a child of column, and their wiring.
+  QGroupBox* buildDataTypeBox(QWidget* column);
+  QGroupBox* buildEncodingBox(QWidget* column);
+  QGroupBox* buildSpanBox(QWidget* column);
+  QGroupBox* buildSeparatorBox(QWidget* column);
+  QGroupBox* buildStyleBox(QWidget* column);
+  QHBoxLayout* buildHistoryAndToolsRow(QWidget* column);
+  void connectSettingsColumn();
 
   WindowContext& m_context;
   CorpusPanel* m_corpus;

@@ -67,6 +67,7 @@ class QueryPageTest : public QObject {
   void unreadableFileStopsTheCommand();
   void runawayExpressionIsReported();
   void queryKeepsItsOwnHits();
+  void waysInDuringAQueryStartNothing();
 };
 
 void QueryPageTest::queryEndToEnd() {
@@ -499,6 +500,35 @@ void QueryPageTest::queryKeepsItsOwnHits() {
   w.window().state().SearchEngine->Clear();
   QCOMPARE(w.page()->concordance().sourceHits.size(), before.size());
   QCOMPARE(w.page()->concordance().sourceHits[0].Center, before[0].Center);
+}
+
+// A slot that runs inside the query (as one does in a yield) finds the
+// page busy: a second click or an Enter starts no nested query, whose
+// clean-up would give the controls back while the first still runs.
+void QueryPageTest::waysInDuringAQueryStartNothing() {
+  QueryWindow w;
+  w.openSampleCorpus();
+  QSignalSpy running(w.page(), &velmora::QueryPage::commandRunning);
+  bool tried = false;
+  QObject::connect(w.page(), &velmora::QueryPage::commandRunning, w.page(), [&](bool started) {
+    if (!started || tried) {
+      return;
+    }
+    tried = true;
+    w.page()->btnQueryClick();
+    w.page()->cbxInputStrKeyPress();
+    QCOMPARE(running.count(), 1);
+    QVERIFY(!w.widget("plDisplay")->isEnabled());
+    QVERIFY(!w.button("btnQuery")->isEnabled());
+    QVERIFY(!w.widget("tsSettings")->isEnabled());
+    QVERIFY(!w.widget("tsCount")->isEnabled());
+  });
+  w.query("cat_NN1");
+  QVERIFY(tried);
+  QCOMPARE(running.count(), 2);
+  QCOMPARE(static_cast<int>(w.page()->concordance().rows().size()), 3);
+  QVERIFY(w.widget("plDisplay")->isEnabled());
+  QVERIFY(w.button("btnQuery")->isEnabled());
 }
 
 VELMORA_QTEST_MAIN(QueryPageTest)
