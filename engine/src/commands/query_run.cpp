@@ -1,6 +1,7 @@
 #include "velmora/commands/query_run.h"
 
 #include <chrono>
+#include <optional>
 
 #include "commands/elapsed.h"
 
@@ -20,20 +21,23 @@ QueryRunResult runQuery(TQuery& engine, const std::vector<std::string>& paths,
     search.sepClass = sepClass;
     search.search = {.caseSensitive = settings.caseSensitive,
                      .leftSpan = settings.leftSpan,
-                     .rightSpan = settings.rightSpan,
-                     .hitSink = settings.hitSink,
-                     .placeSink = settings.placeSink,
-                     .hitFormat = settings.hitFormat,
-                     .hitText = settings.hitText};
+                     .rightSpan = settings.rightSpan};
     search.progressLine = settings.progressLine;
     search.fileLoaded = settings.fileLoaded;
+    HitListReceiver kept = engine.keeper(search.search);
+    HitReceiver& main = settings.receiver != nullptr ? *settings.receiver : kept;
+    std::optional<ReceiverPair> both;
+    search.receiver = &main;
+    if (settings.alongside != nullptr) {
+      search.receiver = &both.emplace(*settings.alongside, main);
+    }
     result.search = runSearch(engine, paths, expr, search, progress);
   }
   if (settings.searchFinished) {
     settings.searchFinished();
   }
   result.queryMs = millisecondsSince(start);
-  if (!result.search.status.isOk() || settings.hitSink || settings.hitText) {
+  if (!result.search.status.isOk() || settings.receiver != nullptr) {
     return result;
   }
   const auto outputStart = std::chrono::steady_clock::now();
