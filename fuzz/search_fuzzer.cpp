@@ -32,11 +32,11 @@ struct SearchCase {
 // The one place that knows how the engine's search is called, so that a
 // change of its signature changes only this function: the lone run's
 // search of a block of lines, whose line search the workers run too.
-Status runEngineSearch(TQuery& engine, const TextLines& lines, const SearchCase& c) {
+Status runEngineSearch(TQuery& engine, std::string_view content, CodePage cp, const SearchCase& c) {
   engine.Clear();
   engine.CurrentFile = kFileName;
   engine.Separator = c.sepClass;
-  engine.Lines = lines;
+  engine.Lines.assign(std::string(content), cp);
   int progress = 0;
   return engine.Search(c.expr,
                        {.caseSensitive = c.caseSensitive,
@@ -67,13 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view content =
       lineEnd == std::string_view::npos ? std::string_view() : rest.substr(lineEnd + 1);
 
-  TextLines lines;
-  lines.assign(std::string(content), cp);
   TQuery engine;
-  const Status status = runEngineSearch(engine, lines, c);
+  const Status status = runEngineSearch(engine, content, cp, c);
   const reference::ReferenceResult expected =
-      reference::referenceSearch(lines.toStrings(), kFileName, c.sepClass, c.expr, c.caseSensitive,
-                                 c.leftSpan, c.rightSpan, c.buildMatrix);
+      reference::referenceSearch(engine.Lines.toStrings(), kFileName, c.sepClass, c.expr,
+                                 c.caseSensitive, c.leftSpan, c.rightSpan, c.buildMatrix);
 
   const bool engineLimited = status.code() == Status::Code::kResourceLimit;
   const bool referenceLimited = expected.status.code() == Status::Code::kResourceLimit;
