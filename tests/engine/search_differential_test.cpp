@@ -368,7 +368,7 @@ class ParallelSearchTest : public ::testing::Test {
                                   const std::vector<std::string>& expressions,
                                   const std::vector<std::pair<int, int>>& spans) {
     // Small enough that every file here is many blocks.
-    constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
+    constexpr std::size_t kBlockBytes = std::size_t{1} << 15;
     std::size_t total = 0;
     for (const std::string& path : paths) {
       TextLines read;

@@ -130,9 +130,10 @@ class CorpusPass {
   bool continuesAfter(const Status& status);
   // The engine's CurrentFile, Separator and FirstLine set for file n.
   void setEngineToFile(std::size_t n);
-  // The line count of file n is read: the progress stands at its end.
-  bool endFile();
-  // The line each block of a large file starts at (see the definition).
+  // A file searched to its end: the progress line goes back to 0.
+  bool finishFile();
+  // The progress's range for a file of several blocks, and the line each
+  // block starts at when a gauge needs it (see the definition).
   bool rangeOfBlocks(const TextFileBlocks& file, unsigned workers,
                      std::vector<std::size_t>& firsts);
 
@@ -154,7 +155,7 @@ class CorpusPass {
   void tellLinesLoaded();
   bool searchFileAlone(std::size_t n);
   bool searchEngineLines();
-  void prepare(Worker& worker) const;
+  void compileFor(Worker& worker) const;
   FileSearch fileSearchOf(const TextLines& lines, const std::string& fileName,
                           std::size_t firstLine) const;
 
@@ -194,7 +195,7 @@ void CorpusPass::tellLinesLoaded() {
   }
 }
 
-bool CorpusPass::endFile() {
+bool CorpusPass::finishFile() {
   m_line = 0;
   return true;
 }
@@ -213,7 +214,7 @@ bool CorpusPass::searchFileAlone(std::size_t n) {
     }
     tellLinesLoaded();
     m_progress.range(static_cast<int>(m_engine.Lines.size()));
-    return searchEngineLines() && endFile();
+    return searchEngineLines() && finishFile();
   }
   std::vector<std::size_t> firsts;
   if (!rangeOfBlocks(file, 1, firsts)) {
@@ -233,7 +234,7 @@ bool CorpusPass::searchFileAlone(std::size_t n) {
     }
     first += m_engine.Lines.size();
   }
-  return endFile();
+  return finishFile();
 }
 
 bool CorpusPass::searchEngineLines() {
@@ -256,7 +257,7 @@ void CorpusPass::compileBeforeWorkers(CompiledSearch& compiled) {
 }
 
 // The compiled pattern of a worker, made on its first file or block.
-void CorpusPass::prepare(Worker& worker) const {
+void CorpusPass::compileFor(Worker& worker) const {
   const SearchOptions& options = m_settings.search;
   if (!worker.compiled
            .prepare(m_expression, options.caseSensitive, options.leftSpan, options.rightSpan)
@@ -288,7 +289,7 @@ void CorpusPass::readAndSearch(Worker& worker, const TextFileBlocks& file, std::
   }
   piece.lineCount = lines.size();
   if (m_searchable) {
-    prepare(worker);
+    compileFor(worker);
     piece.found = searchLines(worker.compiled, fileSearchOf(lines, fileName, firstLine), m_receiver,
                               worker.padded);
   }
@@ -360,7 +361,7 @@ void CorpusPass::renumberBlock(Piece& piece, std::size_t first, const TextFileBl
     piece.found = {.status = read};
     return;
   }
-  prepare(here);
+  compileFor(here);
   piece.found =
       searchLines(here.compiled, fileSearchOf(lines, fileName, first), m_receiver, here.padded);
 }
@@ -395,7 +396,7 @@ class BlockPipeline {
     };
     produceInOrder<Piece>(m_file.blockCount(), m_workers, kUnitsPerWorker * m_workers, produce,
                           consume, m_pass.progress().yieldFn());
-    return m_more && m_pass.endFile();
+    return m_more && m_pass.finishFile();
   }
 
  private:
@@ -512,7 +513,7 @@ class FilePipeline {
       }
       first += piece.lineCount;
     }
-    return m_pass.endFile();
+    return m_pass.finishFile();
   }
 
   CorpusPass& m_pass;
