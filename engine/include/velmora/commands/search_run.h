@@ -37,7 +37,7 @@ struct SearchRunSettings {
   SearchOptions search;         // Default: case off, spans 5 and 5, no matrix
   int* progressLine = nullptr;  // Default: none; the line being searched, 0 after each file
   // Default: none. Given, it hears every file's lines on the calling thread,
-  // in file order, before the places of the hits in them: the engine holds
+  // in file order, before the receiver hears the hits in them: the engine holds
   // them in Lines, with CurrentFile and Separator set. A file larger than
   // blockBytes is heard block by block (each block that holds lines),
   // engine.FirstLine telling where each block starts (0: a new file).
