@@ -67,35 +67,39 @@ TagSequenceSearch::Layout tagLayout(const FileSearch& file, std::string_view pad
           .padSize = pad};
 }
 
-// Searches line i, appending each hit (its texts as pieces of padded) and
-// its place to found in the order found (the place only when file.places is
-// set), and calling onHit after each. Hits found before a resource limit
-// stay in found.
+// The place of a hit of line i whose node starts at byte node of padded,
+// when the file's search wants places.
+void addPlace(const FileSearch& file, std::size_t i, std::string_view padded, std::size_t node,
+              FoundInLine& found) {
+  if (file.places) {
+    found.places.push_back(
+        {.line = file.firstLine + i, .nodeToken = nodeTokenAt(padded, node, file.leftSpan)});
+  }
+}
+
+// The hit the matcher (or the hit-start search, as source) just matched:
+// its pieces, and its place.
+void addMatchedHit(const FileSearch& file, std::size_t i, std::string_view padded,
+                   const Matcher& source, FoundInLine& found) {
+  HitPieces& pieces = found.pieces.emplace_back();
+  if (file.leftSpan > 0) {
+    trimmedGroup(source, 1, pieces.leftBegin, pieces.leftSize);
+  }
+  trimmedGroup(source, 3, pieces.centerBegin, pieces.centerSize);
+  if (file.rightSpan > 0) {
+    trimmedGroup(source, source.lastGroup() - 1, pieces.rightBegin, pieces.rightSize);
+  }
+  if (file.places) {
+    const std::size_t node = source.groupPosition(3);
+    addPlace(file, i, padded, node != Matcher::npos ? node : source.groupPosition(0), found);
+  }
+}
+
+// Every hit of the wrapped pattern in the prepared line i, in the order
+// found; hits found before a resource limit stay in found.
 template <typename OnHit>
-Status searchLine(CompiledSearch& compiled, const FileSearch& file, std::size_t i,
-                  std::string& padded, FoundInLine& found, OnHit&& onHit) {
-  if ((file.raw && !compiled.prefilter().mayMatchRaw(file.lines[i])) ||
-      !prepareSearchLine(file.lines[i], file.raw, file.leftSpan, file.rightSpan, padded)) {
-    return Status::ok();
-  }
-  const auto addPlace = [&](std::size_t node) {
-    if (file.places) {
-      found.places.push_back(
-          {.line = file.firstLine + i, .nodeToken = nodeTokenAt(padded, node, file.leftSpan)});
-    }
-  };
-  if (TagSequenceSearch& tags = compiled.tagSequence();
-      tags.active() &&
-      tags.search(padded, tagLayout(file, padded), [&](const HitPieces& pieces, std::size_t node) {
-        found.pieces.push_back(pieces);
-        addPlace(node);
-        onHit();
-      })) {
-    return Status::ok();
-  }
-  if (!compiled.prefilter().mayMatch(padded)) {
-    return Status::ok();
-  }
+Status matchLine(CompiledSearch& compiled, const FileSearch& file, std::size_t i,
+                 std::string_view padded, FoundInLine& found, OnHit&& onHit) {
   Matcher& matcher = compiled.matcher();
   HitStartSearch& hitStarts = compiled.hitStarts();
   // Where it may, the search tries only the positions where a hit can start.
@@ -116,24 +120,39 @@ Status searchLine(CompiledSearch& compiled, const FileSearch& file, std::size_t 
     if (!matched) {
       return Status::ok();
     }
-    HitPieces& pieces = found.pieces.emplace_back();
-    if (file.leftSpan > 0) {
-      trimmedGroup(source, 1, pieces.leftBegin, pieces.leftSize);
-    }
-    trimmedGroup(source, 3, pieces.centerBegin, pieces.centerSize);
-    if (file.rightSpan > 0) {
-      trimmedGroup(source, source.lastGroup() - 1, pieces.rightBegin, pieces.rightSize);
-    }
+    addMatchedHit(file, i, padded, source, found);
     // The next search starts one character after the whole match's start
     // (group 1 starts there, unless the expression escaped the wrapper).
     const std::size_t group1 = source.groupPosition(1);
     start = (group1 != Matcher::npos ? group1 : source.groupPosition(0)) + 1;
-    if (file.places) {
-      const std::size_t node = source.groupPosition(3);
-      addPlace(node != Matcher::npos ? node : source.groupPosition(0));
-    }
     onHit();
   }
+}
+
+// Searches line i, appending each hit (its texts as pieces of padded) and
+// its place to found in the order found (the place only when file.places is
+// set), and calling onHit after each. Hits found before a resource limit
+// stay in found.
+template <typename OnHit>
+Status searchLine(CompiledSearch& compiled, const FileSearch& file, std::size_t i,
+                  std::string& padded, FoundInLine& found, OnHit&& onHit) {
+  if ((file.raw && !compiled.prefilter().mayMatchRaw(file.lines[i])) ||
+      !prepareSearchLine(file.lines[i], file.raw, file.leftSpan, file.rightSpan, padded)) {
+    return Status::ok();
+  }
+  if (TagSequenceSearch& tags = compiled.tagSequence();
+      tags.active() &&
+      tags.search(padded, tagLayout(file, padded), [&](const HitPieces& pieces, std::size_t node) {
+        found.pieces.push_back(pieces);
+        addPlace(file, i, padded, node, found);
+        onHit();
+      })) {
+    return Status::ok();
+  }
+  if (!compiled.prefilter().mayMatch(padded)) {
+    return Status::ok();
+  }
+  return matchLine(compiled, file, i, padded, found, onHit);
 }
 
 // Searches line i as searchLine does and gives its hits, if any, to the
