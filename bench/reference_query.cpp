@@ -20,6 +20,7 @@
 #include "velmora/code_page.h"
 #include "velmora/commands/corpus.h"
 #include "velmora/commands/search_run.h"
+#include "velmora/hit_record.h"
 #include "velmora/text.h"
 #include "velmora/text_file.h"
 #include "velmora/tokens.h"
@@ -123,14 +124,9 @@ std::vector<std::string> corpusFiles(const Options& o) {
 void writeHits(const TArrResultStr& hits) {
   std::string out;
   for (const TResultStr& hit : hits) {
-    out += hit.FileName;
-    out += '\t';
-    out += hit.Left;
-    out += '\t';
-    out += hit.Center;
-    out += '\t';
-    out += hit.Right;
-    out += '\n';
+    appendHitRecord(
+        {.Left = hit.Left, .Center = hit.Center, .Right = hit.Right, .FileName = hit.FileName},
+        out);
     if (out.size() > (1 << 20)) {
       std::fwrite(out.data(), 1, out.size(), stdout);
       out.clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "display_options.h"
 #include "terminal_progress.h"
 #include "velmora/commands/query_run.h"
+#include "velmora/hit_record.h"
 #include "velmora/text.h"
 
 namespace velmora::cli {
@@ -27,46 +29,6 @@ struct QueryOptions {
   bool noFileNames = false;
   int fontSize = 11;
 };
-
-// A file name in the hits format: TAB, LF and backslash as \t, \n, \\, so
-// that a name holding them cannot break the record.
-void appendEscapedFileName(std::string_view name, std::string& out) {
-  // Written for every hit: a plain test of each byte (find_first_of would
-  // search the set once per byte).
-  if (std::none_of(name.begin(), name.end(),
-                   [](char c) { return c == '\t' || c == '\n' || c == '\\'; })) {
-    out += name;
-    return;
-  }
-  for (const char c : name) {
-    switch (c) {
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
-
-// One record of the hits format. The contexts hold no TAB or LF, as white
-// space separates tokens. Runs on the threads that search.
-void formatHit(const HitView& hit, std::string& out) {
-  appendEscapedFileName(hit.FileName, out);
-  out += '\t';
-  out += hit.Left;
-  out += '\t';
-  out += hit.Center;
-  out += '\t';
-  out += hit.Right;
-  out += '\n';
-}
 
 // The hits format's records, written in the runs the search gives them in.
 class HitWriter {
@@ -111,11 +73,12 @@ int runQueryCommand(QueryOptions& options) {
   settings.keepHits = false;  // one run: nothing shows the hits again
   const bool streamed = options.format == "hits";
   HitWriter hits;
+  std::optional<FormattedHitReceiver> formatted;
   if (streamed) {
-    // Each hit is written as it is found: memory stays that of one file's
-    // lines, however many hits the corpus holds.
-    settings.hitFormat = formatHit;
-    settings.hitText = [&](std::string_view text, std::size_t count) { hits.add(text, count); };
+    // The hits are written block by block as they are found: memory stays
+    // that of the blocks in flight, however many hits the corpus holds.
+    settings.receiver = &formatted.emplace(
+        appendHitRecord, [&](std::string_view text, std::size_t count) { hits.add(text, count); });
   }
   const std::vector<std::string> files = resolveCorpus(options.common);
 

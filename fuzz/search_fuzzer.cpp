@@ -30,14 +30,20 @@ struct SearchCase {
 };
 
 // The one place that knows how the engine's search is called, so that a
-// change of its signature changes only this function.
-Status runEngineSearch(TQuery& engine, const TextLines& lines, const SearchCase& c) {
+// change of its signature changes only this function: the lone run's
+// search of a block of lines, whose line search the workers run too.
+Status runEngineSearch(TQuery& engine, std::string_view content, CodePage cp, const SearchCase& c) {
   engine.Clear();
   engine.CurrentFile = kFileName;
   engine.Separator = c.sepClass;
-  engine.Lines = lines;
+  engine.Lines.assign(std::string(content), cp);
   int progress = 0;
-  return engine.Search(c.expr, c.caseSensitive, c.leftSpan, c.rightSpan, progress, c.buildMatrix);
+  return engine.Search(c.expr,
+                       {.caseSensitive = c.caseSensitive,
+                        .leftSpan = c.leftSpan,
+                        .rightSpan = c.rightSpan,
+                        .buildMatrix = c.buildMatrix},
+                       progress);
 }
 
 }  // namespace
@@ -61,18 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view content =
       lineEnd == std::string_view::npos ? std::string_view() : rest.substr(lineEnd + 1);
 
-  TextLines lines;
-  lines.assign(std::string(content), cp);
   TQuery engine;
-  const Status status = runEngineSearch(engine, lines, c);
+  const Status status = runEngineSearch(engine, content, cp, c);
   const reference::ReferenceResult expected =
-      reference::referenceSearch(lines.toStrings(), kFileName, c.sepClass, c.expr, c.caseSensitive,
-                                 c.leftSpan, c.rightSpan, c.buildMatrix);
+      reference::referenceSearch(engine.Lines.toStrings(), kFileName, c.sepClass, c.expr,
+                                 c.caseSensitive, c.leftSpan, c.rightSpan, c.buildMatrix);
 
   const bool engineLimited = status.code() == Status::Code::kResourceLimit;
   const bool referenceLimited = expected.status.code() == Status::Code::kResourceLimit;
   FUZZ_CHECK(engineLimited == referenceLimited);
-  FUZZ_CHECK(engine.Hits == expected.hits);
+  FUZZ_CHECK(engine.Hits.records() == expected.hits);
   FUZZ_CHECK(engine.WordMatrix == expected.matrix);
   return 0;
 }

@@ -337,10 +337,8 @@ TEST(CollocateSlots, SharedCorpusTablesEqualTheLiteralGrouping) {
     auto streamed = std::make_shared<CollocateSlots>();
     streamed->start(5, 5, 4);
     SearchRunSettings handing = search;
-    handing.blockHits = [&streamed](const HitList& hits) {
-      auto block = std::make_shared<SlotBlock>(streamed->cut(hits));
-      return std::function<void()>([&streamed, block] { streamed->append(std::move(*block)); });
-    };
+    SlotsReceiver receiver(*streamed);
+    handing.receiver = &receiver;
     TQuery handingEngine;
     runSearch(handingEngine, paths,
               prepareExpression(node, {.literal = true, .wordBoundary = false}, kTagged, 0, 0),

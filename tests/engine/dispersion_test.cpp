@@ -171,8 +171,7 @@ TEST(DispersionRun, BlockSearchKeepsTheLiteralOffsets) {
       setWorkerBudget(workers);
       DispersionCollector collector;
       SearchRunSettings settings{.sepClass = "[_]", .blockBytes = blockBytes};
-      settings.search.hitSink = [](const HitView&) {};
-      settings.search.placeSink = [&](const HitPlace& place) { collector.place(place); };
+      settings.receiver = &collector;
       settings.fileLoaded = [&](const TQuery& engine) { collector.fileLoaded(engine); };
       TQuery engine;
       ASSERT_TRUE(runSearch(engine, {path, path}, "x_NN", settings).status.isOk());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "recording_progress.h"
+#include "recording_receiver.h"
 #include "temp_dir.h"
 #include "velmora/code_page.h"
 
@@ -221,21 +222,24 @@ TEST_F(QueryTest, YieldsBeforeEveryLineAndAtEveryHit) {
   }
 }
 
-TEST_F(QueryTest, HitSinkTakesEachHitInPlaceOfHits) {
-  const std::string path = m_dir.write("c.txt", "a_X b_Y\na_X\n");
+TEST_F(QueryTest, AReceiverTakesTheHitsAndTheirPlacesInPlaceOfHits) {
+  const std::string path = m_dir.write("c.txt", "a_X b_Y\n<a_X>\nb_Y a_X\n");
   int lines = 0;
   ASSERT_TRUE(m_engine.Load(path, "[_]", lines).isOk());
-  std::vector<std::string> sunk;
+  testing::RecordingReceiver receiver(true);
   int progress = 0;
-  SearchOptions options{.leftSpan = 0, .rightSpan = 1, .buildMatrix = true};
-  options.hitSink = [&](const HitView& view) {
-    const TResultStr hit = view.record();
-    // Each hit arrives while its line is searched, before the next line.
-    sunk.push_back(std::to_string(progress) + " " + hit.FileName + " " + hit.Center + " " +
-                   hit.Right);
-  };
-  ASSERT_TRUE(m_engine.Search("a_X", options, progress).isOk());
-  EXPECT_EQ((std::vector<std::string>{"1 c.txt a_X b_Y", "2 c.txt a_X ##_##"}), sunk);
+  ASSERT_TRUE(m_engine
+                  .Search("a_X", {.leftSpan = 0, .rightSpan = 1, .buildMatrix = true}, progress,
+                          noProgress(), &receiver)
+                  .isOk());
+  std::vector<std::string> received;
+  for (std::size_t h = 0; h < receiver.hits.size(); ++h) {
+    const TResultStr& hit = receiver.hits[h];
+    received.push_back(hit.FileName + " " + hit.Center + " " + hit.Right + " at " +
+                       std::to_string(receiver.places[h].line) + ":" +
+                       std::to_string(receiver.places[h].nodeToken));
+  }
+  EXPECT_EQ((std::vector<std::string>{"c.txt a_X b_Y at 0:0", "c.txt a_X ##_## at 2:1"}), received);
   EXPECT_TRUE(m_engine.Hits.empty());
   EXPECT_TRUE(m_engine.WordMatrix.empty());
 }

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "recording_progress.h"
+#include "recording_receiver.h"
 #include "reference_search.h"
 #include "temp_dir.h"
 #include "velmora/code_page.h"
@@ -351,8 +352,9 @@ INSTANTIATE_TEST_SUITE_P(Corpora, SearchDifferentialTest,
                                            taggedGbk(), rawGbk()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The search of one file by blocks of lines side by side, with 1, 2 and many
-// workers, against the reference: hits, slots and their order byte for byte.
+// The search of one file by blocks side by side (runSearch), with 1, 2 and
+// many workers, against the reference: hits, slots and their order byte for
+// byte, kept by the engine or heard by a receiver of the test's own.
 class ParallelSearchTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -365,6 +367,8 @@ class ParallelSearchTest : public ::testing::Test {
                                   const std::string& sepClass,
                                   const std::vector<std::string>& expressions,
                                   const std::vector<std::pair<int, int>>& spans) {
+    // Small enough that every file here is many blocks.
+    constexpr std::size_t kBlockBytes = std::size_t{1} << 15;
     std::size_t total = 0;
     for (const std::string& path : paths) {
       TextLines read;
@@ -382,16 +386,14 @@ class ParallelSearchTest : public ::testing::Test {
                          " R=" + std::to_string(right) + " workers " + std::to_string(workers));
             setWorkerBudget(workers);
             TQuery engine;
-            int lineCount = 0;
-            ASSERT_TRUE(engine.Load(path, sepClass, lineCount).isOk());
-            int progress = 0;
-            const Status status = engine.Search(expr,
-                                                {.caseSensitive = caseSensitive,
-                                                 .leftSpan = left,
-                                                 .rightSpan = right,
-                                                 .buildMatrix = true},
-                                                progress);
-            EXPECT_EQ(expected.status.code(), status.code());
+            SearchRunSettings settings{.sepClass = sepClass,
+                                       .search = {.caseSensitive = caseSensitive,
+                                                  .leftSpan = left,
+                                                  .rightSpan = right,
+                                                  .buildMatrix = true},
+                                       .blockBytes = kBlockBytes};
+            const SearchRunResult result = runSearch(engine, {path}, expr, settings);
+            EXPECT_EQ(expected.status.code(), result.status.code());
             ASSERT_EQ(expected.hits.size(), engine.Hits.size());
             for (std::size_t h = 0; h < expected.hits.size(); ++h) {
               ASSERT_EQ(expected.hits[h], engine.Hits[h].record()) << "hit " << h;
@@ -400,15 +402,14 @@ class ParallelSearchTest : public ::testing::Test {
             for (std::size_t h = 0; h < expected.matrix.size(); ++h) {
               ASSERT_EQ(expected.matrix[h], engine.WordMatrix[h]) << "matrix " << h;
             }
-            // The sink sees the same hits in the same order.
-            std::vector<TResultStr> sunk;
-            SearchOptions sinkOptions{
-                .caseSensitive = caseSensitive, .leftSpan = left, .rightSpan = right};
-            sinkOptions.hitSink = [&](const HitView& hit) { sunk.push_back(hit.record()); };
-            engine.Clear();
-            EXPECT_EQ(status.code(), engine.Search(expr, sinkOptions, progress).code());
-            ASSERT_EQ(expected.hits, sunk);
-            total += sunk.size();
+            // A receiver of its own hears the same hits in the same order.
+            testing::RecordingReceiver receiver;
+            settings.receiver = &receiver;
+            EXPECT_EQ(result.status.code(),
+                      runSearch(engine, {path}, expr, settings).status.code());
+            ASSERT_EQ(expected.hits, receiver.hits);
+            EXPECT_TRUE(engine.Hits.empty());
+            total += receiver.hits.size();
           }
         }
       }
@@ -511,21 +512,17 @@ class CorpusPassTest : public ParallelSearchTest {
     std::vector<std::string> lines;
   };
 
-  // runSearch with blockHits: the hits as it hands them on, block by block
+  // runSearch with a receiver: the hits as it hands them on, block by block
   // in order; the engine keeps none.
   static std::vector<TResultStr> handedOn(const std::vector<std::string>& paths,
                                           std::string_view expr, SearchRunSettings settings,
                                           SearchRunResult& result) {
-    std::vector<TResultStr> kept;
-    settings.blockHits = [&kept](const HitList& hits) {
-      auto records = std::make_shared<TArrResultStr>(hits.records());
-      return std::function<void()>(
-          [&kept, records] { kept.insert(kept.end(), records->begin(), records->end()); });
-    };
+    testing::RecordingReceiver receiver;
+    settings.receiver = &receiver;
     TQuery engine;
     result = runSearch(engine, paths, expr, settings);
     EXPECT_TRUE(engine.Hits.empty());
-    return kept;
+    return receiver.hits;
   }
 
   // Runs the reference over the files in turn up to the first unreadable
@@ -574,14 +571,17 @@ class CorpusPassTest : public ParallelSearchTest {
           testing::RecordingProgress progress;
           TQuery engine;
           std::vector<Heard> heard;
-          std::vector<std::size_t> places;
           SearchRunSettings settings{.sepClass = sepClass,
                                      .search = {.caseSensitive = caseSensitive,
                                                 .leftSpan = left,
                                                 .rightSpan = right,
                                                 .buildMatrix = true},
                                      .blockBytes = blockBytes};
-          settings.search.placeSink = [&](const HitPlace& place) { places.push_back(place.line); };
+          // The places heard beside the engine's own list.
+          testing::RecordingReceiver placesHeard(true);
+          HitListReceiver kept = engine.keeper(settings.search);
+          ReceiverPair both(placesHeard, kept);
+          settings.receiver = &both;
           settings.fileLoaded = [&](const TQuery& loaded) {
             heard.push_back({loaded.CurrentFile, loaded.FirstLine, loaded.Lines.toStrings()});
           };
@@ -596,6 +596,10 @@ class CorpusPassTest : public ParallelSearchTest {
           for (std::size_t h = 0; h < expected.hits.size(); ++h) {
             ASSERT_EQ(expected.hits[h], engine.Hits[h].record()) << "hit " << h;
             ASSERT_EQ(expected.matrix[h], engine.WordMatrix[h]) << "matrix " << h;
+          }
+          std::vector<std::size_t> places;
+          for (const HitPlace& place : placesHeard.places) {
+            places.push_back(place.line);
           }
           EXPECT_EQ(expectedLines, places);
           // The hook heard every line of every file read, in order, once.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "recording_progress.h"
+#include "recording_receiver.h"
 #include "temp_dir.h"
 #include "velmora/worker_budget.h"
 
@@ -179,11 +180,11 @@ TEST(AnalyzingFileText, ProgressText) {
   EXPECT_EQ("Analyzing file 2...   5 file(s) in queue...  ", analyzingFileText(2, 5));
 }
 
-// Hits formatted on the threads that find them give the text a hit sink
-// gives, in order, for every worker budget (below four the calling thread
-// formats them), over many files and many blocks of one file; each run's
-// places come before its text.
-TEST_F(RunSearchTest, FormattedHitsAreTheSinksInOrder) {
+// Hits formatted on the threads that find them give the text of the kept
+// list formatted in order, for every worker budget (below four the calling
+// thread formats them), over many files and many blocks of one file; a
+// receiver beside the formatter hears each block's places before its text.
+TEST_F(RunSearchTest, FormattedHitsAreTheKeptListsInOrder) {
   std::string big;
   for (int i = 0; i < 3000; ++i) {
     big += i % 7 == 0 ? "<p>\n" : "a_JJ b_NN1 c_JJ d_NN1 e_X" + std::string(i % 3, ' ') + "\n";
@@ -196,32 +197,43 @@ TEST_F(RunSearchTest, FormattedHitsAreTheSinksInOrder) {
            "|" + std::string(hit.Right) + "\n";
   };
   for (const std::string expr : {"\\S+_JJ \\S+_NN1", "c_JJ"}) {
-    SearchRunSettings sunk{.sepClass = "[_]", .blockBytes = 4096};
-    std::string expected;
-    std::vector<std::size_t> expectedPlaces;
-    sunk.search.hitSink = [&](const HitView& hit) { format(hit, expected); };
-    sunk.search.placeSink = [&](const HitPlace& place) { expectedPlaces.push_back(place.line); };
     setWorkerBudget(1);
-    ASSERT_TRUE(runSearch(m_engine, paths, expr, sunk).status.isOk());
+    ASSERT_TRUE(
+        runSearch(m_engine, paths, expr, {.sepClass = "[_]", .blockBytes = 4096}).status.isOk());
+    std::string expected;
+    for (const HitView hit : m_engine.Hits) {
+      format(hit, expected);
+    }
     ASSERT_FALSE(expected.empty());
+    const auto linesOf = [](const std::vector<HitPlace>& places) {
+      std::vector<std::size_t> lines;
+      for (const HitPlace& place : places) {
+        lines.push_back(place.line);
+      }
+      return lines;
+    };
+    testing::RecordingReceiver alone(true);
+    ASSERT_TRUE(runSearch(m_engine, paths, expr,
+                          {.sepClass = "[_]", .blockBytes = 4096, .receiver = &alone})
+                    .status.isOk());
     for (const unsigned budget : {1u, 2u, 3u, 4u, 8u}) {
       setWorkerBudget(budget);
-      SearchRunSettings formatted{.sepClass = "[_]", .blockBytes = 4096};
       std::string text;
       std::size_t hits = 0;
-      std::vector<std::size_t> places;
+      testing::RecordingReceiver places(true);
       bool placesAhead = true;  // every hit's place heard before its text
-      formatted.search.hitFormat = format;
-      formatted.search.hitText = [&](std::string_view run, std::size_t count) {
+      FormattedHitReceiver formatted(format, [&](std::string_view run, std::size_t count) {
         text += run;
         hits += count;
-        placesAhead = placesAhead && places.size() >= hits;
-      };
-      formatted.search.placeSink = [&](const HitPlace& place) { places.push_back(place.line); };
-      ASSERT_TRUE(runSearch(m_engine, paths, expr, formatted).status.isOk());
+        placesAhead = placesAhead && places.places.size() >= hits;
+      });
+      ReceiverPair both(places, formatted);
+      ASSERT_TRUE(runSearch(m_engine, paths, expr,
+                            {.sepClass = "[_]", .blockBytes = 4096, .receiver = &both})
+                      .status.isOk());
       EXPECT_EQ(text, expected) << expr << " budget " << budget;
-      EXPECT_EQ(hits, expectedPlaces.size()) << expr << " budget " << budget;
-      EXPECT_EQ(places, expectedPlaces) << expr << " budget " << budget;
+      EXPECT_EQ(hits, places.places.size()) << expr << " budget " << budget;
+      EXPECT_EQ(linesOf(alone.places), linesOf(places.places)) << expr << " budget " << budget;
       EXPECT_TRUE(placesAhead) << expr << " budget " << budget;
       EXPECT_TRUE(m_engine.Hits.empty());
     }

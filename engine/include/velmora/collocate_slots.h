@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "velmora/hit_list.h"
+#include "velmora/hit_receiver.h"
 #include "velmora/progress.h"
 #include "velmora/token_list.h"
 #include "velmora/tokens.h"
@@ -105,6 +106,21 @@ class CollocateSlots {
   std::vector<std::unique_ptr<uint32_t[]>> m_pages;
   TokenList m_tokens;                      // the distinct slot tokens without "#", as forms
   std::unique_ptr<CutTokens> m_cutTokens;  // from start to finish
+};
+
+// The slots of the hits of a search as it finds them: each block's slots are
+// cut on the thread that found its hits, which are let go there, and
+// appended in order. REQUIRES: the target started before the search, finished
+// after it.
+class SlotsReceiver final : public HitReceiver {
+ public:
+  explicit SlotsReceiver(CollocateSlots& target) : m_slots(target) {}
+
+  std::unique_ptr<HitBlock> newBlock() const override;
+  void receive(HitBlock& block, std::span<const HitPlace> places) override;
+
+ private:
+  CollocateSlots& m_slots;
 };
 
 }  // namespace velmora

@@ -29,10 +29,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "velmora/hit_receiver.h"
 #include "velmora/query.h"
 
 namespace velmora {
@@ -78,16 +81,22 @@ std::string dispersionTable(const std::vector<FileDispersion>& files,
 // value with the given decimals, or "NA" when undefined.
 std::string formatFigure(std::optional<double> value, int decimals);
 
-// Gathers the figures while a search runs: give fileLoaded and place to the
-// search (QuerySettings::fileLoaded and ::placeSink) and take the files
-// afterwards, one per file loaded, in the order of the file list.
-class DispersionCollector {
+// Gathers the figures while a search runs: give fileLoaded to the search
+// (SearchRunSettings::fileLoaded) and the collector as a receiver of its
+// hits, whose places it keeps, and take the files afterwards, one per file
+// loaded, in the order of the file list.
+class DispersionCollector final : public HitReceiver {
  public:
   // Counts the loaded lines' tokens line by line, in parallel: a new file's,
   // or those of the next block of the file (engine.FirstLine > 0).
   void fileLoaded(const TQuery& engine);
   // Records the node's token offset in the file last loaded.
   void place(const HitPlace& place);
+
+  // Of the hits, only their places: each goes to place.
+  bool wantsPlaces() const override { return true; }
+  std::unique_ptr<HitBlock> newBlock() const override;
+  void receive(HitBlock& block, std::span<const HitPlace> places) override;
 
   const std::vector<FileDispersion>& files() const { return m_files; }
   std::vector<FileDispersion> take() { return std::move(m_files); }

@@ -7,13 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "velmora/hit_list.h"
+#include "velmora/hit_receiver.h"
 #include "velmora/progress.h"
 #include "velmora/status.h"
 #include "velmora/text_file.h"
@@ -23,48 +23,13 @@ namespace velmora {
 
 class CompiledSearch;
 
-// Takes each hit as it is found, in place of Hits. The view is valid during
-// the call only.
-using HitSink = std::function<void(const HitView& hit)>;
-
-// Where a hit's node stands in the loaded file: the index of its line in the
-// file (FirstLine + its index in Lines) and the number of tokens of that line before the node, as
-// the line is searched (trimmed and, for raw data, normalised; pad tokens not counted).
-struct HitPlace {
-  std::size_t line = 0;
-  std::size_t nodeToken = 0;
-};
-using HitPlaceSink = std::function<void(const HitPlace& place)>;
-
-// Appends the text of one hit to out, for a front end that prints hits as
-// they are found. It runs on the threads that search, side by side, so it
-// reads only the hit it is given.
-using HitFormatter = std::function<void(const HitView& hit, std::string& out)>;
-// Takes the text of a run of hits (hits of them, in the order found), on the
-// calling thread; the view is valid during the call only.
-using HitTextSink = std::function<void(std::string_view text, std::size_t hits)>;
-
 struct SearchOptions {
   bool caseSensitive = false;  // Default: off (the "Case" box unchecked)
   int leftSpan = 5;            // Default: 5; L, the tokens of left context, 0 to 15
   int rightSpan = 5;           // Default: 5; R, the tokens of right context, 0 to 15
-  bool buildMatrix = false;    // Default: off; on also fills WordMatrix, one element per hit
-  // Default: none, every hit is appended to Hits. Given, each hit goes to the
-  // sink as soon as it is found and neither Hits nor WordMatrix grows, so a
-  // caller that prints hits holds none of them.
-  HitSink hitSink;
-  // Default: none. Given, it hears the place of every hit just before the hit
-  // is kept or given to hitSink, in the same order.
-  HitPlaceSink placeSink;
-  // Default: none. Given both, each hit is formatted by hitFormat on the
-  // thread that found it and the texts go to hitText in the order the hits
-  // are found, in runs (the places of a run are heard before its text);
-  // neither Hits, WordMatrix nor hitSink sees the hits, and no line is
-  // copied to hold them.
-  HitFormatter hitFormat;
-  HitTextSink hitText;
-
-  bool formatsHits() const { return hitFormat && hitText; }
+  // Default: off. On, the engine's own receiver (keeper) also fills
+  // WordMatrix, one element per hit.
+  bool buildMatrix = false;
 };
 
 class TQuery {
@@ -104,15 +69,18 @@ class TQuery {
   // responsive both through many hits and through a long file with few.
   // The pattern is compiled once and kept while the expression, case, spans
   // and code page stay the same, so searching file after file compiles once.
+  // The hits go to receiver, as one block, after the search; by default
+  // (none) to keeper(options).
   Status Search(std::string_view expr, const SearchOptions& options, int& progress,
-                Progress& report = noProgress());
+                Progress& report = noProgress(), HitReceiver* receiver = nullptr);
+
+  // The receiver that appends hits to Hits, and their slots to WordMatrix
+  // when options build a matrix.
+  HitListReceiver keeper(const SearchOptions& options);
 
  private:
   std::uint64_t m_hitsGeneration = 0;
   std::unique_ptr<CompiledSearch> m_compiled;
-  // One per worker of a file searched in blocks side by side, kept like
-  // m_compiled from file to file.
-  std::vector<std::unique_ptr<CompiledSearch>> m_workerSearches;
 };
 
 // The wrapper takes five of the matcher's groups; the rest are Expr's own.

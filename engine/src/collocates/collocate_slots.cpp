@@ -333,4 +333,43 @@ void CollocateSlots::build(const HitList& hits, int leftWidth, int leftHeld, int
   }
 }
 
+namespace {
+
+// A block's hits until its slots are cut, then its slots alone.
+class SlotHitsBlock final : public HitBlock {
+ public:
+  explicit SlotHitsBlock(const CollocateSlots& slots) : m_slots(slots) {}
+
+  void addLine(const LineHits& line) override {
+    m_hits.addLine(line.line, line.pieces, line.fileName);
+  }
+  void searched() override {
+    if (!m_hits.empty()) {
+      cut = m_slots.cut(m_hits);
+      hasCut = true;
+      m_hits.clear();
+    }
+  }
+
+  SlotBlock cut;
+  bool hasCut = false;
+
+ private:
+  const CollocateSlots& m_slots;
+  HitList m_hits;
+};
+
+}  // namespace
+
+std::unique_ptr<HitBlock> SlotsReceiver::newBlock() const {
+  return std::make_unique<SlotHitsBlock>(m_slots);
+}
+
+void SlotsReceiver::receive(HitBlock& block, std::span<const HitPlace> /*places*/) {
+  auto& slots = static_cast<SlotHitsBlock&>(block);
+  if (slots.hasCut) {
+    m_slots.append(std::move(slots.cut));
+  }
+}
+
 }  // namespace velmora

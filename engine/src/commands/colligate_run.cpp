@@ -1,6 +1,7 @@
 #include "velmora/commands/colligate_run.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "threads/parallel.h"
 #include "velmora/commands/search_run.h"
@@ -123,16 +124,11 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
                      .leftSpan = settings.leftRangeNum,
                      .rightSpan = settings.rightRangeNum};
     std::shared_ptr<CollocateSlots> slots;
+    std::optional<SlotsReceiver> receiver;
     if (streamed) {
       slots = std::make_shared<CollocateSlots>();
       slots->start(settings.leftRangeNum, leftSpan, rightSpan);
-      search.blockHits = [&slots](const HitList& hits) -> std::function<void()> {
-        if (hits.empty()) {
-          return {};
-        }
-        auto block = std::make_shared<SlotBlock>(slots->cut(hits));
-        return std::function<void()>([&slots, block] { slots->append(std::move(*block)); });
-      };
+      search.receiver = &receiver.emplace(*slots);
     }
     searched = runSearch(m_nodeEngine, paths, expression, search, progress);
     // The lines of the last file searched are no longer needed.

@@ -4,7 +4,7 @@ namespace velmora {
 
 void collectDispersion(QuerySettings& settings, DispersionCollector& collector) {
   settings.fileLoaded = [&collector](const TQuery& engine) { collector.fileLoaded(engine); };
-  settings.placeSink = [&collector](const HitPlace& place) { collector.place(place); };
+  settings.alongside = &collector;
 }
 
 DispersionRunResult runDispersion(TQuery& engine, const std::vector<std::string>& paths,
@@ -13,8 +13,9 @@ DispersionRunResult runDispersion(TQuery& engine, const std::vector<std::string>
   DispersionCollector collector;
   collectDispersion(settings, collector);
   settings.changeMode = false;
-  // Only the places are wanted: the hits go as they are found.
-  settings.hitSink = [](const HitView&) {};
+  // Only the places are wanted: the engine keeps no hit.
+  settings.alongside = nullptr;
+  settings.receiver = &collector;
   DispersionRunResult result;
   result.search = runQuery(engine, paths, typedExpression, sepClass, settings, progress).search;
   if (result.search.status.isOk()) {

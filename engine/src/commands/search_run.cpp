@@ -46,6 +46,7 @@ struct Worker {
   std::string padded;  // the line being searched
   TextLines lines;     // the lines read, when no hook needs them afterwards
 };
+using Workers = std::vector<std::unique_ptr<Worker>>;
 
 // A block read and searched by a worker: its lines (held only for the
 // fileLoaded hook) and what the search found.
@@ -53,8 +54,7 @@ struct Piece {
   Status status;  // the read's error, if any
   TextLines lines;
   std::size_t lineCount = 0;
-  FoundHits found;
-  std::function<void()> take;  // what blockHits made of the found hits
+  SearchedBlock found;  // no block of hits when the expression does not compile
 };
 
 // A file as a worker leaves it: the blocks of a file of a few blocks, read
@@ -66,12 +66,39 @@ struct FileUnit {
   std::vector<Piece> pieces;
 };
 
-// One run over the corpus. Alone, it reads each file block by block into the
-// engine and lets the engine search it; with workers, files are read and
-// searched side by side (and the blocks of a large file, once its turn
-// comes), and the calling thread takes what they found in file and block
-// order: the progress calls, the hook, the hits and the error that stops the
-// run come as the lone run gives them.
+// Files or blocks in flight per worker: enough to keep every worker busy
+// while the calling thread takes them in order, few enough that the lines
+// and hits held at once stay small.
+constexpr std::size_t kUnitsPerWorker = 2;
+// A file of up to this many blocks is read and searched by one worker,
+// block after block, beside the other files; a larger one has all the
+// workers for its blocks when its turn comes. So a corpus of many files of
+// a few blocks each keeps every worker busy.
+constexpr std::size_t kBlocksOfAFileUnit = 8;
+
+Workers makeWorkers(unsigned workers) {
+  Workers made;
+  for (unsigned w = 0; w <= workers; ++w) {
+    made.push_back(std::make_unique<Worker>());
+  }
+  return made;
+}
+
+std::size_t total(const std::vector<std::size_t>& counts) {
+  std::size_t sum = 0;
+  for (const std::size_t count : counts) {
+    sum += count;
+  }
+  return sum;
+}
+
+// One run over the corpus, and the stages its pipelines share. Alone, it
+// reads each file block by block into the engine and lets the engine search
+// it; with workers, a FilePipeline reads and searches files side by side
+// (and a BlockPipeline the blocks of a large file, once its turn comes), and
+// the calling thread takes what they found in file and block order: the
+// progress calls, the hook, the hits and the error that stops the run come
+// as the lone run gives them.
 class CorpusPass {
  public:
   CorpusPass(TQuery& engine, const std::vector<std::string>& paths, std::string_view expression,
@@ -85,359 +112,52 @@ class CorpusPass {
         m_line(line),
         m_result(result),
         m_raw(trimView(settings.sepClass).empty()),
-        m_yields(progress.yields()) {}
+        m_yields(progress.yields()),
+        m_kept(engine.keeper(settings.search)),
+        m_receiver(settings.receiver != nullptr ? *settings.receiver : m_kept) {}
 
-  void run() {
-    const unsigned workers = workerBudget();
-    if (workers <= 1) {
-      for (std::size_t n = 0; n < m_paths.size(); ++n) {
-        if (!searchFileHere(n)) {
-          break;
-        }
-      }
-    } else {
-      searchFilesSideBySide(workers);
-    }
-    m_engine.Lines.clear();
-    m_engine.FirstLine = 0;
-  }
+  void run();
+
+  const std::vector<std::string>& paths() const { return m_paths; }
+  const SearchRunSettings& settings() const { return m_settings; }
+  Progress& progress() { return m_progress; }
+
+  // Compiles the expression on the calling thread, for the workers to
+  // compile it again knowing it compiles.
+  void compileBeforeWorkers(CompiledSearch& compiled);
+
+  // True when status is ok; otherwise it becomes the run's error.
+  bool continuesAfter(const Status& status);
+  // The engine's CurrentFile, Separator and FirstLine set for file n.
+  void setEngineToFile(std::size_t n);
+  // A file searched to its end: the progress line goes back to 0.
+  bool finishFile();
+  // The progress's range for a file of several blocks, and the line each
+  // block starts at when a gauge needs it (see the definition).
+  bool rangeOfBlocks(const TextFileBlocks& file, unsigned workers,
+                     std::vector<std::size_t>& firsts);
+
+  // Reads block of file into the piece (or the worker's own lines when no
+  // hook needs them) and searches it. Runs on any worker.
+  void readAndSearch(Worker& worker, const TextFileBlocks& file, std::size_t block,
+                     std::size_t firstLine, const std::string& fileName, Piece& piece) const;
+  // A piece's lines given to the fileLoaded hook in their turn.
+  void tellBlockLoaded(Piece& piece, std::size_t firstLine, bool first);
+  // A piece's hits given to the receiver in their turn; the progress line
+  // then stands at lineEnd.
+  bool receiveBlock(Piece& piece, std::size_t lineEnd);
+  // A piece searched before its first line was known, numbered in its turn.
+  void renumberBlock(Piece& piece, std::size_t first, const TextFileBlocks& file, std::size_t block,
+                     const std::string& fileName, Worker& here) const;
 
  private:
   int fileCount() const { return static_cast<int>(m_paths.size()); }
-
-  // False, and the run's error, when status is one.
-  bool going(const Status& status) {
-    if (status.isOk()) {
-      return true;
-    }
-    m_result.status = status;
-    m_line = 0;
-    return false;
-  }
-
-  void startFile(std::size_t n) {
-    m_engine.CurrentFile = baseName(m_paths[n]);
-    m_engine.Separator = m_settings.sepClass;
-    m_engine.FirstLine = 0;
-  }
-
-  void hear() {
-    if (m_settings.fileLoaded) {
-      m_settings.fileLoaded(m_engine);
-    }
-  }
-
-  static std::size_t total(const std::vector<std::size_t>& counts) {
-    std::size_t sum = 0;
-    for (const std::size_t count : counts) {
-      sum += count;
-    }
-    return sum;
-  }
-
-  // The lone run: each block into the engine, searched by the engine.
-  bool searchFileHere(std::size_t n) {
-    m_progress.fileStarted(static_cast<int>(n) + 1, fileCount());
-    TextFileBlocks file;
-    if (!going(file.open(m_paths[n], activeCodePage(), m_settings.blockBytes))) {
-      return false;
-    }
-    startFile(n);
-    if (file.blockCount() <= 1) {
-      if (!going(file.read(0, m_engine.Lines))) {
-        return false;
-      }
-      hear();
-      m_progress.range(static_cast<int>(m_engine.Lines.size()));
-      return searchHeldLines() && endFile();
-    }
-    std::vector<std::size_t> firsts;
-    if (!rangeOfBlocks(file, 1, firsts)) {
-      return false;
-    }
-    std::size_t first = 0;
-    for (std::size_t block = 0; block < file.blockCount(); ++block) {
-      if (!going(file.read(block, m_engine.Lines))) {
-        return false;
-      }
-      m_engine.FirstLine = first;
-      if (block == 0 || !m_engine.Lines.empty()) {
-        hear();
-      }
-      if (!searchHeldLines()) {
-        return false;
-      }
-      first += m_engine.Lines.size();
-    }
-    return endFile();
-  }
-
-  bool searchHeldLines() {
-    Status searched = m_engine.Search(m_expression, m_settings.search, m_line, m_progress);
-    if (m_settings.blockHits) {
-      // The hits found before a limit, too, are handed on before it stops the run.
-      const std::function<void()> take = m_settings.blockHits(m_engine.Hits);
-      m_engine.Hits.clear();
-      if (take) {
-        take();
-      }
-    }
-    if (searched.code() == Status::Code::kInvalidPattern) {
-      m_result.patternInvalid = true;
-      m_result.patternError = searched.message();
-      return true;
-    }
-    return going(searched);
-  }
-
-  bool endFile() {
-    m_line = 0;
-    return true;
-  }
-
-  // The compiled pattern of a worker, made on its first file or block.
-  void prepare(Worker& worker) const {
-    const SearchOptions& options = m_settings.search;
-    if (!worker.compiled
-             .prepare(m_expression, options.caseSensitive, options.leftSpan, options.rightSpan)
-             .isOk()) {
-      // The pattern compiled on the calling thread: here only memory can lack.
-      throw std::bad_alloc();
-    }
-  }
-
-  static std::vector<std::unique_ptr<Worker>> makeWorkers(unsigned workers) {
-    std::vector<std::unique_ptr<Worker>> made;
-    for (unsigned w = 0; w <= workers; ++w) {
-      made.push_back(std::make_unique<Worker>());
-    }
-    return made;
-  }
-
-  // Reads block of file into the piece (or the worker's own lines when no
-  // hook needs them) and searches it.
-  void readAndSearch(Worker& worker, const TextFileBlocks& file, std::size_t block,
-                     std::size_t firstLine, const std::string& fileName, Piece& piece) const {
-    TextLines& lines = m_settings.fileLoaded ? piece.lines : worker.lines;
-    piece.status = file.read(block, lines);
-    if (!piece.status.isOk()) {
-      return;
-    }
-    piece.lineCount = lines.size();
-    if (m_searchable) {
-      prepare(worker);
-      searchLinesApart(worker.compiled, lines, firstLine, fileName, m_raw, m_settings.search,
-                       worker.padded, piece.found);
-      handOn(piece);
-    }
-  }
-
-  // The found hits given to blockHits, on the thread that found them.
-  void handOn(Piece& piece) const {
-    if (m_settings.blockHits) {
-      piece.take = m_settings.blockHits(piece.found.hits);
-      piece.found.hits.clear();
-    }
-  }
-
-  // The lines a worker read, heard in their turn: a file's first block, and
-  // every later one that holds lines (so a block the hook hears after the
-  // first starts past line 0).
-  void hearPiece(Piece& piece, std::size_t firstLine, bool first) {
-    m_engine.FirstLine = firstLine;
-    if (m_settings.fileLoaded && (first || piece.lineCount > 0)) {
-      m_engine.Lines = std::move(piece.lines);
-      hear();
-    }
-  }
-
-  // What a worker found, given to the engine in its turn; the line then
-  // stands at lineEnd.
-  bool keep(Piece& piece, std::size_t lineEnd) {
-    if (!m_searchable) {
-      m_result.patternInvalid = true;
-      m_result.patternError = m_patternError;
-    }
-    keepFoundHits(piece.found, m_settings.search, m_engine.Hits, m_engine.WordMatrix);
-    if (piece.take) {
-      piece.take();
-    }
-    // What is left of the piece is let go by a worker, off the calling
-    // thread, which a frequent node keeps busy.
-    m_line = static_cast<int>(lineEnd);
-    if (m_yields) {
-      m_progress.yield();
-    }
-    return going(piece.found.status);
-  }
-
-  void searchFilesSideBySide(unsigned workers) {
-    // No more file workers than files; a large file has the whole budget
-    // for its blocks.
-    const auto fileWorkers = static_cast<unsigned>(
-        std::min<std::size_t>(workers, std::max<std::size_t>(m_paths.size(), 1)));
-    m_fileWorkers = makeWorkers(fileWorkers);
-    const SearchOptions& options = m_settings.search;
-    const Status& compiled = m_fileWorkers.back()->compiled.prepare(
-        m_expression, options.caseSensitive, options.leftSpan, options.rightSpan);
-    m_searchable = compiled.isOk();
-    m_patternError = compiled.message();
-    const auto produce = [&](unsigned worker, std::size_t n, FileUnit& unit) {
-      TextFileBlocks file;
-      unit.status = file.open(m_paths[n], activeCodePage(), m_settings.blockBytes);
-      if (!unit.status.isOk()) {
-        return;
-      }
-      unit.blocks = file.blockCount();
-      if (unit.blocks > kBlocksOfAFileUnit) {
-        unit.large = true;
-        return;
-      }
-      const std::string fileName = baseName(m_paths[n]);
-      std::size_t first = 0;
-      // An empty file too gives one piece: its lines, none, are heard.
-      for (std::size_t block = 0; block < std::max<std::size_t>(file.blockCount(), 1); ++block) {
-        Piece& piece = unit.pieces.emplace_back();
-        readAndSearch(*m_fileWorkers[worker], file, block, first, fileName, piece);
-        if (!piece.status.isOk() || !piece.found.status.isOk()) {
-          break;
-        }
-        first += piece.lineCount;
-      }
-    };
-    const auto consume = [&](std::size_t n, FileUnit& unit) {
-      m_progress.fileStarted(static_cast<int>(n) + 1, fileCount());
-      if (!going(unit.status)) {
-        return false;
-      }
-      startFile(n);
-      if (unit.large) {
-        return searchBlocksSideBySide(n, workers);
-      }
-      // As in the lone run: a file of one block is heard before its range;
-      // one of several has its range first, its line count only for a gauge.
-      const bool oneBlock = unit.blocks <= 1;
-      if (!oneBlock) {
-        std::size_t lines = 0;
-        for (const Piece& piece : unit.pieces) {
-          lines += piece.lineCount;
-        }
-        m_progress.range(m_progress.followsLines() ? static_cast<int>(lines) : 0);
-      }
-      std::size_t first = 0;
-      for (std::size_t k = 0; k < unit.pieces.size(); ++k) {
-        Piece& piece = unit.pieces[k];
-        if (!going(piece.status)) {
-          return false;
-        }
-        hearPiece(piece, first, k == 0);
-        if (oneBlock) {
-          m_progress.range(static_cast<int>(piece.lineCount));
-        }
-        if (!keep(piece, first + piece.lineCount)) {
-          return false;
-        }
-        first += piece.lineCount;
-      }
-      return endFile();
-    };
-    produceInOrder<FileUnit>(m_paths.size(), fileWorkers, kUnitsPerWorker * fileWorkers, produce,
-                             consume, m_progress.yieldFn());
-  }
-
-  // The line each block of a large file starts at, when the progress has a
-  // gauge: its range comes before the search, so the lines are counted
-  // first, in a pass that holds none of them. Otherwise none (firsts stays
-  // empty, the range is 0), and the blocks learn where they start in their
-  // turn, which spares a pass over the file.
-  bool rangeOfBlocks(const TextFileBlocks& file, unsigned workers,
-                     std::vector<std::size_t>& firsts) {
-    if (!m_progress.followsLines()) {
-      m_progress.range(0);
-      return true;
-    }
-    std::vector<std::size_t> counts;
-    if (!going(file.countLines(workers, counts, m_progress.yieldFn()))) {
-      return false;
-    }
-    m_progress.range(static_cast<int>(total(counts)));
-    firsts.assign(counts.size(), 0);
-    for (std::size_t block = 1; block < counts.size(); ++block) {
-      firsts[block] = firsts[block - 1] + counts[block - 1];
-    }
-    return true;
-  }
-
-  // A block searched before its first line was known, numbered in its turn:
-  // the places move on by first, and a limit's message, which names the
-  // line, comes from searching the block again here.
-  void renumber(Piece& piece, std::size_t first, const TextFileBlocks& file, std::size_t block,
-                const std::string& fileName) {
-    for (HitPlace& place : piece.found.places) {
-      place.line += first;
-    }
-    if (piece.found.status.isOk() || first == 0) {
-      return;
-    }
-    Worker& here = *m_blockWorkers.back();
-    TextLines lines;
-    FoundHits again;
-    again.status = file.read(block, lines);
-    if (again.status.isOk()) {
-      prepare(here);
-      searchLinesApart(here.compiled, lines, first, fileName, m_raw, m_settings.search, here.padded,
-                       again);
-    }
-    piece.found = std::move(again);
-    handOn(piece);
-  }
-
-  // A large file, its blocks searched side by side.
-  bool searchBlocksSideBySide(std::size_t n, unsigned workers) {
-    TextFileBlocks file;
-    if (!going(file.open(m_paths[n], activeCodePage(), m_settings.blockBytes))) {
-      return false;
-    }
-    std::vector<std::size_t> firsts;
-    if (!rangeOfBlocks(file, workers, firsts)) {
-      return false;
-    }
-    if (m_blockWorkers.empty()) {
-      m_blockWorkers = makeWorkers(workers);
-    }
-    const std::string fileName = baseName(m_paths[n]);
-    const auto produce = [&](unsigned worker, std::size_t block, Piece& piece) {
-      readAndSearch(*m_blockWorkers[worker], file, block, firsts.empty() ? 0 : firsts[block],
-                    fileName, piece);
-    };
-    bool more = true;
-    std::size_t first = 0;  // where the block in turn starts
-    const auto consume = [&](std::size_t block, Piece& piece) {
-      more = going(piece.status);
-      if (more) {
-        if (firsts.empty()) {
-          renumber(piece, first, file, block, fileName);
-        }
-        hearPiece(piece, first, block == 0);
-        more = keep(piece, first + piece.lineCount);
-        first += piece.lineCount;
-      }
-      return more;
-    };
-    produceInOrder<Piece>(file.blockCount(), workers, kUnitsPerWorker * workers, produce, consume,
-                          m_progress.yieldFn());
-    return more && endFile();
-  }
-
-  // Files or blocks in flight per worker: enough to keep every worker busy
-  // while the calling thread takes them in order, few enough that the lines
-  // and hits held at once stay small.
-  static constexpr std::size_t kUnitsPerWorker = 2;
-  // A file of up to this many blocks is read and searched by one worker,
-  // block after block, beside the other files; a larger one has all the
-  // workers for its blocks when its turn comes. So a corpus of many files
-  // of a few blocks each keeps every worker busy.
-  static constexpr std::size_t kBlocksOfAFileUnit = 8;
+  void tellLinesLoaded();
+  bool searchFileAlone(std::size_t n);
+  bool searchEngineLines();
+  void compileFor(Worker& worker) const;
+  FileSearch fileSearchOf(const TextLines& lines, const std::string& fileName,
+                          std::size_t firstLine) const;
 
   TQuery& m_engine;
   const std::vector<std::string>& m_paths;
@@ -448,13 +168,377 @@ class CorpusPass {
   SearchRunResult& m_result;
   const bool m_raw;
   const bool m_yields;
+  HitListReceiver m_kept;    // the engine's list, when the settings give no receiver
+  HitReceiver& m_receiver;   // where every block of hits goes
   bool m_searchable = true;  // the expression compiled
   std::string m_patternError;
+};
+
+bool CorpusPass::continuesAfter(const Status& status) {
+  if (status.isOk()) {
+    return true;
+  }
+  m_result.status = status;
+  m_line = 0;
+  return false;
+}
+
+void CorpusPass::setEngineToFile(std::size_t n) {
+  m_engine.CurrentFile = baseName(m_paths[n]);
+  m_engine.Separator = m_settings.sepClass;
+  m_engine.FirstLine = 0;
+}
+
+void CorpusPass::tellLinesLoaded() {
+  if (m_settings.fileLoaded) {
+    m_settings.fileLoaded(m_engine);
+  }
+}
+
+bool CorpusPass::finishFile() {
+  m_line = 0;
+  return true;
+}
+
+// The lone run: each block into the engine, searched by the engine.
+bool CorpusPass::searchFileAlone(std::size_t n) {
+  m_progress.fileStarted(static_cast<int>(n) + 1, fileCount());
+  TextFileBlocks file;
+  if (!continuesAfter(file.open(m_paths[n], activeCodePage(), m_settings.blockBytes))) {
+    return false;
+  }
+  setEngineToFile(n);
+  if (file.blockCount() <= 1) {
+    if (!continuesAfter(file.read(0, m_engine.Lines))) {
+      return false;
+    }
+    tellLinesLoaded();
+    m_progress.range(static_cast<int>(m_engine.Lines.size()));
+    return searchEngineLines() && finishFile();
+  }
+  std::vector<std::size_t> firsts;
+  if (!rangeOfBlocks(file, 1, firsts)) {
+    return false;
+  }
+  std::size_t first = 0;
+  for (std::size_t block = 0; block < file.blockCount(); ++block) {
+    if (!continuesAfter(file.read(block, m_engine.Lines))) {
+      return false;
+    }
+    m_engine.FirstLine = first;
+    if (block == 0 || !m_engine.Lines.empty()) {
+      tellLinesLoaded();
+    }
+    if (!searchEngineLines()) {
+      return false;
+    }
+    first += m_engine.Lines.size();
+  }
+  return finishFile();
+}
+
+bool CorpusPass::searchEngineLines() {
+  const Status searched =
+      m_engine.Search(m_expression, m_settings.search, m_line, m_progress, &m_receiver);
+  if (searched.code() == Status::Code::kInvalidPattern) {
+    m_result.patternInvalid = true;
+    m_result.patternError = searched.message();
+    return true;
+  }
+  return continuesAfter(searched);
+}
+
+void CorpusPass::compileBeforeWorkers(CompiledSearch& compiled) {
+  const SearchOptions& options = m_settings.search;
+  const Status& status =
+      compiled.prepare(m_expression, options.caseSensitive, options.leftSpan, options.rightSpan);
+  m_searchable = status.isOk();
+  m_patternError = status.message();
+}
+
+// The compiled pattern of a worker, made on its first file or block.
+void CorpusPass::compileFor(Worker& worker) const {
+  const SearchOptions& options = m_settings.search;
+  if (!worker.compiled
+           .prepare(m_expression, options.caseSensitive, options.leftSpan, options.rightSpan)
+           .isOk()) {
+    // The pattern compiled on the calling thread: here only memory can lack.
+    throw std::bad_alloc();
+  }
+}
+
+FileSearch CorpusPass::fileSearchOf(const TextLines& lines, const std::string& fileName,
+                                    std::size_t firstLine) const {
+  return {.lines = lines,
+          .fileName = fileName,
+          .firstLine = firstLine,
+          .raw = m_raw,
+          .utf8 = activeCodePage() == CodePage::Utf8,
+          .leftSpan = m_settings.search.leftSpan,
+          .rightSpan = m_settings.search.rightSpan,
+          .places = m_receiver.wantsPlaces()};
+}
+
+void CorpusPass::readAndSearch(Worker& worker, const TextFileBlocks& file, std::size_t block,
+                               std::size_t firstLine, const std::string& fileName,
+                               Piece& piece) const {
+  TextLines& lines = m_settings.fileLoaded ? piece.lines : worker.lines;
+  piece.status = file.read(block, lines);
+  if (!piece.status.isOk()) {
+    return;
+  }
+  piece.lineCount = lines.size();
+  if (m_searchable) {
+    compileFor(worker);
+    piece.found = searchLines(worker.compiled, fileSearchOf(lines, fileName, firstLine), m_receiver,
+                              worker.padded);
+  }
+}
+
+// The lines a worker read are heard in their turn: a file's first block, and
+// every later one that holds lines (so a block the hook hears after the
+// first starts past line 0).
+void CorpusPass::tellBlockLoaded(Piece& piece, std::size_t firstLine, bool first) {
+  m_engine.FirstLine = firstLine;
+  if (m_settings.fileLoaded && (first || piece.lineCount > 0)) {
+    m_engine.Lines = std::move(piece.lines);
+    tellLinesLoaded();
+  }
+}
+
+bool CorpusPass::receiveBlock(Piece& piece, std::size_t lineEnd) {
+  if (!m_searchable) {
+    m_result.patternInvalid = true;
+    m_result.patternError = m_patternError;
+  }
+  if (piece.found.hits) {
+    m_receiver.receive(*piece.found.hits, piece.found.places);
+  }
+  // What is left of the piece is let go by a worker, off the calling
+  // thread, which a frequent node keeps busy.
+  m_line = static_cast<int>(lineEnd);
+  if (m_yields) {
+    m_progress.yield();
+  }
+  return continuesAfter(piece.found.status);
+}
+
+// The line each block of a large file starts at, when the progress has a
+// gauge: its range comes before the search, so the lines are counted first,
+// in a pass that holds none of them. Otherwise none (firsts stays empty, the
+// range is 0), and the blocks learn where they start in their turn, which
+// spares a pass over the file.
+bool CorpusPass::rangeOfBlocks(const TextFileBlocks& file, unsigned workers,
+                               std::vector<std::size_t>& firsts) {
+  if (!m_progress.followsLines()) {
+    m_progress.range(0);
+    return true;
+  }
+  std::vector<std::size_t> counts;
+  if (!continuesAfter(file.countLines(workers, counts, m_progress.yieldFn()))) {
+    return false;
+  }
+  m_progress.range(static_cast<int>(total(counts)));
+  firsts.assign(counts.size(), 0);
+  for (std::size_t block = 1; block < counts.size(); ++block) {
+    firsts[block] = firsts[block - 1] + counts[block - 1];
+  }
+  return true;
+}
+
+// The places move on by first, and a limit's message, which names the line,
+// comes from searching the block again on the calling thread.
+void CorpusPass::renumberBlock(Piece& piece, std::size_t first, const TextFileBlocks& file,
+                               std::size_t block, const std::string& fileName, Worker& here) const {
+  for (HitPlace& place : piece.found.places) {
+    place.line += first;
+  }
+  if (piece.found.status.isOk() || first == 0) {
+    return;
+  }
+  TextLines lines;
+  if (Status read = file.read(block, lines); !read.isOk()) {
+    piece.found = {.status = read};
+    return;
+  }
+  compileFor(here);
+  piece.found =
+      searchLines(here.compiled, fileSearchOf(lines, fileName, first), m_receiver, here.padded);
+}
+
+// The blocks of one large file read and searched side by side, and taken in
+// block order.
+class BlockPipeline {
+ public:
+  BlockPipeline(CorpusPass& pass, std::size_t n, unsigned workers, Workers& blockWorkers)
+      : m_pass(pass),
+        m_n(n),
+        m_workers(workers),
+        m_blockWorkers(blockWorkers),
+        m_fileName(baseName(pass.paths()[n])) {}
+
+  bool run() {
+    if (!m_pass.continuesAfter(
+            m_file.open(m_pass.paths()[m_n], activeCodePage(), m_pass.settings().blockBytes))) {
+      return false;
+    }
+    if (!m_pass.rangeOfBlocks(m_file, m_workers, m_firsts)) {
+      return false;
+    }
+    if (m_blockWorkers.empty()) {
+      m_blockWorkers = makeWorkers(m_workers);
+    }
+    const auto produce = [&](unsigned worker, std::size_t block, Piece& piece) {
+      readAndSearchBlock(*m_blockWorkers[worker], block, piece);
+    };
+    const auto consume = [&](std::size_t block, Piece& piece) {
+      return receiveBlockInTurn(block, piece);
+    };
+    produceInOrder<Piece>(m_file.blockCount(), m_workers, kUnitsPerWorker * m_workers, produce,
+                          consume, m_pass.progress().yieldFn());
+    return m_more && m_pass.finishFile();
+  }
+
+ private:
+  void readAndSearchBlock(Worker& worker, std::size_t block, Piece& piece) const {
+    m_pass.readAndSearch(worker, m_file, block, m_firsts.empty() ? 0 : m_firsts[block], m_fileName,
+                         piece);
+  }
+
+  bool receiveBlockInTurn(std::size_t block, Piece& piece) {
+    m_more = m_pass.continuesAfter(piece.status);
+    if (m_more) {
+      if (m_firsts.empty()) {
+        m_pass.renumberBlock(piece, m_first, m_file, block, m_fileName, *m_blockWorkers.back());
+      }
+      m_pass.tellBlockLoaded(piece, m_first, block == 0);
+      m_more = m_pass.receiveBlock(piece, m_first + piece.lineCount);
+      m_first += piece.lineCount;
+    }
+    return m_more;
+  }
+
+  CorpusPass& m_pass;
+  const std::size_t m_n;
+  const unsigned m_workers;
+  Workers& m_blockWorkers;
+  const std::string m_fileName;
+  TextFileBlocks m_file;
+  std::vector<std::size_t> m_firsts;  // where each block starts, when counted first
+  bool m_more = true;                 // no error stopped the run
+  std::size_t m_first = 0;            // where the block in turn starts
+};
+
+// The files read and searched side by side, one worker per file, and taken
+// in file order; a large file waits for its turn and goes to a BlockPipeline.
+class FilePipeline {
+ public:
+  FilePipeline(CorpusPass& pass, unsigned workers)
+      : m_pass(pass),
+        m_workers(workers),
+        // No more file workers than files; a large file has the whole budget
+        // for its blocks.
+        m_fileWorkerCount(static_cast<unsigned>(
+            std::min<std::size_t>(workers, std::max<std::size_t>(pass.paths().size(), 1)))),
+        m_fileWorkers(makeWorkers(m_fileWorkerCount)) {}
+
+  void run() {
+    m_pass.compileBeforeWorkers(m_fileWorkers.back()->compiled);
+    const auto produce = [&](unsigned worker, std::size_t n, FileUnit& unit) {
+      readAndSearchFile(*m_fileWorkers[worker], n, unit);
+    };
+    const auto consume = [&](std::size_t n, FileUnit& unit) { return receiveFileInTurn(n, unit); };
+    produceInOrder<FileUnit>(m_pass.paths().size(), m_fileWorkerCount,
+                             kUnitsPerWorker * m_fileWorkerCount, produce, consume,
+                             m_pass.progress().yieldFn());
+  }
+
+ private:
+  void readAndSearchFile(Worker& worker, std::size_t n, FileUnit& unit) const {
+    TextFileBlocks file;
+    unit.status = file.open(m_pass.paths()[n], activeCodePage(), m_pass.settings().blockBytes);
+    if (!unit.status.isOk()) {
+      return;
+    }
+    unit.blocks = file.blockCount();
+    if (unit.blocks > kBlocksOfAFileUnit) {
+      unit.large = true;
+      return;
+    }
+    const std::string fileName = baseName(m_pass.paths()[n]);
+    std::size_t first = 0;
+    // An empty file too gives one piece: its lines, none, are heard.
+    for (std::size_t block = 0; block < std::max<std::size_t>(file.blockCount(), 1); ++block) {
+      Piece& piece = unit.pieces.emplace_back();
+      m_pass.readAndSearch(worker, file, block, first, fileName, piece);
+      if (!piece.status.isOk() || !piece.found.status.isOk()) {
+        break;
+      }
+      first += piece.lineCount;
+    }
+  }
+
+  bool receiveFileInTurn(std::size_t n, FileUnit& unit) {
+    Progress& progress = m_pass.progress();
+    progress.fileStarted(static_cast<int>(n) + 1, static_cast<int>(m_pass.paths().size()));
+    if (!m_pass.continuesAfter(unit.status)) {
+      return false;
+    }
+    m_pass.setEngineToFile(n);
+    if (unit.large) {
+      return BlockPipeline(m_pass, n, m_workers, m_blockWorkers).run();
+    }
+    // As in the lone run: a file of one block is heard before its range;
+    // one of several has its range first, its line count only for a gauge.
+    const bool oneBlock = unit.blocks <= 1;
+    if (!oneBlock) {
+      std::size_t lines = 0;
+      for (const Piece& piece : unit.pieces) {
+        lines += piece.lineCount;
+      }
+      progress.range(progress.followsLines() ? static_cast<int>(lines) : 0);
+    }
+    std::size_t first = 0;
+    for (std::size_t k = 0; k < unit.pieces.size(); ++k) {
+      Piece& piece = unit.pieces[k];
+      if (!m_pass.continuesAfter(piece.status)) {
+        return false;
+      }
+      m_pass.tellBlockLoaded(piece, first, k == 0);
+      if (oneBlock) {
+        progress.range(static_cast<int>(piece.lineCount));
+      }
+      if (!m_pass.receiveBlock(piece, first + piece.lineCount)) {
+        return false;
+      }
+      first += piece.lineCount;
+    }
+    return m_pass.finishFile();
+  }
+
+  CorpusPass& m_pass;
+  const unsigned m_workers;
+  const unsigned m_fileWorkerCount;
   // One per worker and one for the calling thread; the blocks of a large
   // file have their own, as the file workers may still be busy meanwhile.
-  std::vector<std::unique_ptr<Worker>> m_fileWorkers;
-  std::vector<std::unique_ptr<Worker>> m_blockWorkers;
+  Workers m_fileWorkers;
+  Workers m_blockWorkers;
 };
+
+void CorpusPass::run() {
+  const unsigned workers = workerBudget();
+  if (workers <= 1) {
+    for (std::size_t n = 0; n < m_paths.size(); ++n) {
+      if (!searchFileAlone(n)) {
+        break;
+      }
+    }
+  } else {
+    FilePipeline(*this, workers).run();
+  }
+  m_engine.Lines.clear();
+  m_engine.FirstLine = 0;
+}
 
 }  // namespace
 

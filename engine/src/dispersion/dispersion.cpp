@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "threads/parallel.h"
+#include "velmora/hit_record.h"
 #include "velmora/text.h"
 
 namespace velmora {
@@ -124,6 +125,16 @@ void DispersionCollector::place(const HitPlace& place) {
   ++m_hits;
 }
 
+std::unique_ptr<HitBlock> DispersionCollector::newBlock() const {
+  return std::make_unique<HitBlock>();
+}
+
+void DispersionCollector::receive(HitBlock& /*block*/, std::span<const HitPlace> places) {
+  for (const HitPlace& hitPlace : places) {
+    place(hitPlace);
+  }
+}
+
 std::string formatFigure(std::optional<double> value, int decimals) {
   if (!value) {
     return "NA";
@@ -135,32 +146,13 @@ std::string formatFigure(std::optional<double> value, int decimals) {
   return std::string(text, end.ptr);
 }
 
-namespace {
-
-std::string escapedName(std::string_view name) {
-  std::string out;
-  for (const char c : name) {
-    if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\\') {
-      out += "\\\\";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 std::string dispersionTable(const std::vector<FileDispersion>& files,
                             const DispersionMeasures& measures) {
   std::string out;
   for (const FileDispersion& file : files) {
-    out += escapedName(file.name) + '\t' + std::to_string(file.tokens) + '\t' +
-           std::to_string(file.hits()) + '\t' + formatFigure(file.perMillion(), 2) + '\n';
+    appendEscapedName(file.name, out);
+    out += '\t' + std::to_string(file.tokens) + '\t' + std::to_string(file.hits()) + '\t' +
+           formatFigure(file.perMillion(), 2) + '\n';
   }
   out += "Total\t" + std::to_string(measures.tokens) + '\t' + std::to_string(measures.hits) + '\t' +
          formatFigure(measures.perMillion, 2) + '\t' + std::to_string(measures.filesWithHits) +

@@ -13,7 +13,7 @@
 
 namespace velmora {
 
-// Points the settings' fileLoaded and placeSink at collector, which must
+// Points the settings' fileLoaded and alongside at collector, which must
 // outlive the run.
 void collectDispersion(QuerySettings& settings, DispersionCollector& collector);
 

@@ -29,18 +29,15 @@ struct QuerySettings {
   // Default: on. Off lets the engine's hits go once they are projected, for
   // a run that never shows them again (the command line).
   bool keepHits = true;
-  // Default: none. Given, every hit goes to the sink as soon as it is found,
-  // the engine keeps none and nothing is projected or rendered (the command
-  // line's hits format, whose memory stays that of one file's lines).
-  HitSink hitSink;
-  // Default: none. Given both, as hitSink, but each hit is formatted on the
-  // thread that found it and the texts come in runs (SearchOptions).
-  HitFormatter hitFormat;
-  HitTextSink hitText;
-  // Default: none. Given, they hear each hit's place and each loaded file
-  // (SearchOptions::placeSink, SearchRunSettings::fileLoaded): a dispersion
-  // gathers its figures in the same pass as the search.
-  HitPlaceSink placeSink;
+  // Default: none, the engine keeps the hits, which are projected and
+  // rendered. Given, every block of hits goes to it instead, the engine
+  // keeps none and nothing is projected or rendered (the command line's hits
+  // format, whose memory stays that of the blocks in flight; a dispersion).
+  HitReceiver* receiver = nullptr;
+  // Default: none. Given, it hears every block of hits too, before the
+  // engine's list or receiver does, and fileLoaded every file's lines: a
+  // dispersion gathers its figures in the same pass as the search.
+  HitReceiver* alongside = nullptr;
   std::function<void(const TQuery& engine)> fileLoaded;
   int* progressLine = nullptr;  // Default: none; the line searched is written here
   // Default: none; runs between the search and the rendering (the window

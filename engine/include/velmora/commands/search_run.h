@@ -34,10 +34,10 @@ std::string prepareExpression(std::string_view typed, const ExpressionSettings& 
 
 struct SearchRunSettings {
   std::string sepClass;         // Default: empty, raw data; the separator class of every Load
-  SearchOptions search;         // Default: case off, spans 5 and 5, no matrix, hits kept
+  SearchOptions search;         // Default: case off, spans 5 and 5, no matrix
   int* progressLine = nullptr;  // Default: none; the line being searched, 0 after each file
   // Default: none. Given, it hears every file's lines on the calling thread,
-  // in file order, before the places of the hits in them: the engine holds
+  // in file order, before the receiver hears the hits in them: the engine holds
   // them in Lines, with CurrentFile and Separator set. A file larger than
   // blockBytes is heard block by block (each block that holds lines),
   // engine.FirstLine telling where each block starts (0: a new file).
@@ -46,13 +46,10 @@ struct SearchRunSettings {
   // about this many bytes, so that a large file is never held whole; several
   // files, and the blocks of one, are searched side by side.
   std::size_t blockBytes = std::size_t{1} << 20;
-  // Default: none, the hits go to the engine's Hits. Given, the hits of each
-  // block (of a file read whole: each file) go to blockHits on the thread
-  // that searched them and are let go after it, so that the engine's Hits
-  // stay empty and no hit is held past its block; what it returns runs on
-  // the calling thread, in file and block order, where the hits would have
-  // been kept. REQUIRES: search has no sink and builds no matrix.
-  std::function<std::function<void()>(const HitList& hits)> blockHits;
+  // Default: none, the engine keeps the hits (engine.keeper(search)).
+  // Given, every block of hits goes to it instead, in file and block order,
+  // and the engine's Hits stay empty.
+  HitReceiver* receiver = nullptr;
 };
 
 struct SearchRunResult {
