@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "counting/clusters.h"
+#include "sort/decimal_order.h"
 #include "text/collation.h"
 #include "threads/parallel.h"
 #include "velmora/string_list.h"
@@ -240,34 +241,6 @@ bool lastKeysBySort(const CollocateSlots& slots, const KeyClasses& classes,
 
 }  // namespace
 
-std::vector<uint32_t> descendingDecimalOrder(std::size_t count) {
-  std::vector<uint32_t> order;
-  order.reserve(count);
-  if (count == 0) {
-    return order;
-  }
-  order.push_back(0);
-  // 1..count-1 in ascending byte order: a walk of the tree of decimal prefixes.
-  const uint64_t last = count - 1;
-  uint64_t current = 1;
-  for (uint64_t i = 1; i <= last; ++i) {
-    order.push_back(static_cast<uint32_t>(current));
-    if (current * 10 <= last) {
-      current *= 10;
-    } else {
-      if (current >= last) {
-        current /= 10;
-      }
-      ++current;
-      while (current % 10 == 0) {
-        current /= 10;
-      }
-    }
-  }
-  std::reverse(order.begin(), order.end());
-  return order;
-}
-
 // groupKeyedHits sorts the entries by (rank of "KEY#", rank of the hit's
 // decimal), so each class's entries form one run, the run's count is its
 // entries, its hit list the distinct hits in descending byte order of their
@@ -304,29 +277,27 @@ bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyO
   const unsigned parts = workerCount(hitCount);
   std::vector<std::vector<uint64_t>> partEntries(parts);
   std::vector<std::vector<uint32_t>> partFirst(parts);
-  parallelParts(
-      hitCount, parts,
-      [&](unsigned part, std::size_t begin, std::size_t end) {
-        std::vector<uint64_t>& entries = partEntries[part];
-        std::vector<uint32_t>& first = partFirst[part];
-        entries.assign(classCount, 0);
-        first.assign(classCount, kNone);
-        HitSlots hit;
-        for (std::size_t k = begin; k < end; ++k) {
-          if (part == 0 && yield && (k & 0x3FF) == 0) {
-            yield();
-          }
-          const uint32_t h = byDecimal[k];
-          reader.read(h, hit);
-          for (int i = 0; i < hit.size; ++i) {
-            const uint32_t c = hit.classes[static_cast<std::size_t>(i)];
-            if (entries[c]++ == 0) {
-              first[c] = h;
-            }
-          }
-        }
-      },
-      yield);
+  runInParts(hitCount, parts, yield,
+             [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn& partYield) {
+               std::vector<uint64_t>& entries = partEntries[part];
+               std::vector<uint32_t>& first = partFirst[part];
+               entries.assign(classCount, 0);
+               first.assign(classCount, kNone);
+               HitSlots hit;
+               for (std::size_t k = begin; k < end; ++k) {
+                 if (partYield && (k & 0x3FF) == 0) {
+                   partYield();
+                 }
+                 const uint32_t h = byDecimal[k];
+                 reader.read(h, hit);
+                 for (int i = 0; i < hit.size; ++i) {
+                   const uint32_t c = hit.classes[static_cast<std::size_t>(i)];
+                   if (entries[c]++ == 0) {
+                     first[c] = h;
+                   }
+                 }
+               }
+             });
   byDecimal = {};
   std::vector<uint64_t> entryCount(classCount, 0);
   std::vector<uint32_t> firstHit(classCount, kNone);
@@ -475,21 +446,19 @@ std::vector<std::string> slotGroupLines(const CollocateSlots& slots, SlotGroups&
   // decimal order; then every line's hit list in that order.
   const unsigned parts = workerCount(hitCount);
   std::vector<std::vector<uint32_t>> partHits(parts);
-  parallelParts(
-      hitCount, parts,
-      [&](unsigned part, std::size_t begin, std::size_t end) {
-        std::vector<uint32_t>& distinct = partHits[part];
-        distinct.assign(lineCount, 0);
-        HitSlots hit;
-        for (std::size_t k = begin; k < end; ++k) {
-          if (part == 0 && yield && (k & 0x3FF) == 0) {
-            yield();
-          }
-          reader.read(byDecimal[k], hit);
-          forDistinct(hit, [&](uint32_t c) { ++distinct[lineOfClass[c]]; });
-        }
-      },
-      yield);
+  runInParts(hitCount, parts, yield,
+             [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn& partYield) {
+               std::vector<uint32_t>& distinct = partHits[part];
+               distinct.assign(lineCount, 0);
+               HitSlots hit;
+               for (std::size_t k = begin; k < end; ++k) {
+                 if (partYield && (k & 0x3FF) == 0) {
+                   partYield();
+                 }
+                 reader.read(byDecimal[k], hit);
+                 forDistinct(hit, [&](uint32_t c) { ++distinct[lineOfClass[c]]; });
+               }
+             });
   std::vector<std::size_t> listStart(lineCount + 1, 0);
   for (std::size_t i = 0; i < lineCount; ++i) {
     std::size_t offset = listStart[i];
@@ -501,24 +470,22 @@ std::vector<std::string> slotGroupLines(const CollocateSlots& slots, SlotGroups&
     listStart[i + 1] = offset;
   }
   std::vector<uint32_t> hitLists(listStart[lineCount]);
-  parallelParts(
-      hitCount, parts,
-      [&](unsigned part, std::size_t begin, std::size_t end) {
-        std::vector<uint32_t>& next = partHits[part];
-        HitSlots hit;
-        for (std::size_t k = begin; k < end; ++k) {
-          if (part == 0 && yield && (k & 0x3FF) == 0) {
-            yield();
-          }
-          const uint32_t h = byDecimal[k];
-          reader.read(h, hit);
-          forDistinct(hit, [&](uint32_t c) {
-            const uint32_t i = lineOfClass[c];
-            hitLists[listStart[i] + next[i]++] = h;
-          });
-        }
-      },
-      yield);
+  runInParts(hitCount, parts, yield,
+             [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn& partYield) {
+               std::vector<uint32_t>& next = partHits[part];
+               HitSlots hit;
+               for (std::size_t k = begin; k < end; ++k) {
+                 if (partYield && (k & 0x3FF) == 0) {
+                   partYield();
+                 }
+                 const uint32_t h = byDecimal[k];
+                 reader.read(h, hit);
+                 forDistinct(hit, [&](uint32_t c) {
+                   const uint32_t i = lineOfClass[c];
+                   hitLists[listStart[i] + next[i]++] = h;
+                 });
+               }
+             });
   partHits = {};
   byDecimal = {};
 

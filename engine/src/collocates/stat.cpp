@@ -409,7 +409,7 @@ Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const 
         return status.isOk();
       };
       if (workers > 1 && blocks > 1) {
-        produceInOrder<Status>(blocks, workers, 2 * std::size_t{workers}, produce, consume, yield);
+        produceInOrder<Status>(blocks, workers, blocksInFlight(workers), produce, consume, yield);
       } else {
         // One block or one worker: beside the calling thread, which yields.
         runWhileYielding(yield ? kParallelMinimum : 0, yield, [&] {
@@ -745,44 +745,43 @@ void TStat::ComputeResults(const TParamInfo& params, const YieldFn& yield) {
   const std::size_t lineCount = table->size();
   std::vector<TStatResult> rows(lineCount);
   std::vector<unsigned char> readable(lineCount, 0);
-  parallelParts(
-      lineCount, workerCount(lineCount),
-      [&](unsigned part, std::size_t begin, std::size_t end) {
-        TStatCounts counts = Counts;
-        for (std::size_t i = begin; i < end; ++i) {
-          if (part == 0 && yield) {
-            yield();
-          }
-          const std::string_view text = table->leading(i);
-          const std::size_t firstTab = text.find(kTab);
-          const std::string_view collocate = trimView(text.substr(0, firstTab));
-          const std::string_view rest =
-              firstTab == std::string_view::npos ? std::string_view() : text.substr(firstTab + 1);
-          int64_t fnc = 0;
-          int64_t fc = 0;
-          if (!parseInteger(rest.substr(0, rest.find(kTab)), fnc) ||
-              !frequencies->find(collocate, fc)) {
-            continue;
-          }
-          counts.Fnc = static_cast<int32_t>(fnc);
-          counts.Fc = static_cast<int32_t>(fc);
-          TStatResult& row = rows[i];
-          row.Collocate = std::string(collocate);
-          row.Fc = counts.Fc;
-          row.Fnc = counts.Fnc;
-          row.MI = roundScore(CalcMI(counts));
-          row.MI3 = roundScore(CalcMI3(counts));
-          row.ZScore = roundScore(CalcZScore(counts));
-          row.TScore = roundScore(CalcTScore(counts));
-          row.LogLog = roundScore(CalcLogLog(counts));
-          row.LogLikelihood = roundScore(CalcLogLikelihood(counts));
-          row.N = counts.N;
-          row.Span = counts.Span;
-          row.Fn = counts.Fn;
-          readable[i] = 1;
-        }
-      },
-      yield);
+  runInParts(lineCount, workerCount(lineCount), yield,
+             [&](unsigned, std::size_t begin, std::size_t end, const YieldFn& partYield) {
+               TStatCounts counts = Counts;
+               for (std::size_t i = begin; i < end; ++i) {
+                 if (partYield) {
+                   partYield();
+                 }
+                 const std::string_view text = table->leading(i);
+                 const std::size_t firstTab = text.find(kTab);
+                 const std::string_view collocate = trimView(text.substr(0, firstTab));
+                 const std::string_view rest = firstTab == std::string_view::npos
+                                                   ? std::string_view()
+                                                   : text.substr(firstTab + 1);
+                 int64_t fnc = 0;
+                 int64_t fc = 0;
+                 if (!parseInteger(rest.substr(0, rest.find(kTab)), fnc) ||
+                     !frequencies->find(collocate, fc)) {
+                   continue;
+                 }
+                 counts.Fnc = static_cast<int32_t>(fnc);
+                 counts.Fc = static_cast<int32_t>(fc);
+                 TStatResult& row = rows[i];
+                 row.Collocate = std::string(collocate);
+                 row.Fc = counts.Fc;
+                 row.Fnc = counts.Fnc;
+                 row.MI = roundScore(CalcMI(counts));
+                 row.MI3 = roundScore(CalcMI3(counts));
+                 row.ZScore = roundScore(CalcZScore(counts));
+                 row.TScore = roundScore(CalcTScore(counts));
+                 row.LogLog = roundScore(CalcLogLog(counts));
+                 row.LogLikelihood = roundScore(CalcLogLikelihood(counts));
+                 row.N = counts.N;
+                 row.Span = counts.Span;
+                 row.Fn = counts.Fn;
+                 readable[i] = 1;
+               }
+             });
   const std::size_t shown =
       static_cast<std::size_t>(std::find(readable.begin(), readable.end(), 0) - readable.begin());
   rows.resize(shown);
