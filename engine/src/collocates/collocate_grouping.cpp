@@ -239,6 +239,155 @@ bool lastKeysBySort(const CollocateSlots& slots, const KeyClasses& classes,
   return true;
 }
 
+// The entries of each class, and the first hit holding it in descending
+// decimal order (the last of its run).
+struct ClassEntries {
+  std::vector<uint64_t> count;     // per class
+  std::vector<uint32_t> firstHit;  // per class; kNoHit where count is 0
+};
+constexpr uint32_t kNoHit = UINT32_MAX;
+
+// Counted per part of the hits in descending decimal order, side by side,
+// then joined in part order.
+ClassEntries countClassEntries(const SpanReader& reader, std::size_t hitCount,
+                               std::size_t classCount, const YieldFn& yield) {
+  std::vector<uint32_t> byDecimal;
+  runWhileYielding(hitCount, yield, [&] { byDecimal = descendingDecimalOrder(hitCount); });
+  const unsigned parts = workerCount(hitCount);
+  std::vector<std::vector<uint64_t>> partEntries(parts);
+  std::vector<std::vector<uint32_t>> partFirst(parts);
+  runInParts(hitCount, parts, yield,
+             [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn& partYield) {
+               std::vector<uint64_t>& entries = partEntries[part];
+               std::vector<uint32_t>& first = partFirst[part];
+               entries.assign(classCount, 0);
+               first.assign(classCount, kNoHit);
+               HitSlots hit;
+               for (std::size_t k = begin; k < end; ++k) {
+                 if (partYield && (k & 0x3FF) == 0) {
+                   partYield();
+                 }
+                 const uint32_t h = byDecimal[k];
+                 reader.read(h, hit);
+                 for (int i = 0; i < hit.size; ++i) {
+                   const uint32_t c = hit.classes[static_cast<std::size_t>(i)];
+                   if (entries[c]++ == 0) {
+                     first[c] = h;
+                   }
+                 }
+               }
+             });
+  byDecimal = {};
+  ClassEntries joined{.count = std::vector<uint64_t>(classCount, 0),
+                      .firstHit = std::vector<uint32_t>(classCount, kNoHit)};
+  runWhileYielding(hitCount, yield, [&] {
+    for (unsigned part = 0; part < parts; ++part) {
+      const std::vector<uint64_t>& entries = partEntries[part];
+      const std::vector<uint32_t>& first = partFirst[part];
+      for (std::size_t c = 0; c < classCount; ++c) {
+        joined.count[c] += entries[c];
+        if (joined.firstHit[c] == kNoHit) {
+          joined.firstHit[c] = first[c];
+        }
+      }
+    }
+  });
+  return joined;
+}
+
+// The classes that occur, in the order of their runs: by "KEY#" of a key of
+// each under the grouping's compare rule.
+std::vector<uint32_t> classesInRunOrder(const KeyClasses& classes, const ClassEntries& entries,
+                                        bool ignoreCase, std::size_t hitCount,
+                                        const YieldFn& yield) {
+  const std::size_t classCount = classes.representative.size();
+  std::vector<uint32_t> byRank;
+  for (uint32_t c = 0; c < classCount; ++c) {
+    if (entries.count[c] > 0) {
+      byRank.push_back(c);
+    }
+  }
+  if (byRank.empty()) {
+    return byRank;
+  }
+  TStringList rule;
+  rule.caseSensitive = !ignoreCase;
+  runWhileYielding(hitCount, yield, [&] {
+    std::vector<std::string> marked(classCount);
+    for (const uint32_t c : byRank) {
+      marked[c] = classes.keys[classes.representative[c]] + '#';
+    }
+    std::sort(byRank.begin(), byRank.end(), [&](uint32_t a, uint32_t b) {
+      return CompareEntries(rule, marked[a], marked[b]) < 0;
+    });
+  });
+  return byRank;
+}
+
+// Each class's key: the key of its last hit's slots, unless they hold
+// several of its keys, when the sort decides. False when it cannot.
+bool lastKeysOfClasses(const CollocateSlots& slots, const KeyClasses& classes,
+                       const SpanReader& reader, const std::vector<uint32_t>& byRank,
+                       const ClassEntries& entries, const YieldFn& yield,
+                       std::vector<uint32_t>& keyOfClass) {
+  keyOfClass.assign(classes.representative.size(), UINT32_MAX);
+  bool undecided = false;
+  for (const uint32_t c : byRank) {
+    HitSlots hit;
+    reader.read(entries.firstHit[c], hit);
+    for (int i = 0; i < hit.size; ++i) {
+      if (hit.classes[static_cast<std::size_t>(i)] != c) {
+        continue;
+      }
+      const uint32_t key = classes.keyOfToken[hit.tokens[static_cast<std::size_t>(i)]];
+      if (keyOfClass[c] == UINT32_MAX) {
+        keyOfClass[c] = key;
+      } else if (keyOfClass[c] != key) {
+        undecided = true;
+      }
+    }
+  }
+  if (!undecided) {
+    return true;
+  }
+  bool decided = false;
+  runWhileYielding(slots.hitCount(), yield, [&] {
+    decided = lastKeysBySort(slots, classes, reader, byRank, entries.count, keyOfClass);
+  });
+  return decided;
+}
+
+// The lines' heads "KEY\tCOUNT\t", in the order the table sorts them: with
+// no blank or control byte in a key and no two keys alike, "KEY" TAB decides
+// every compare. Sets classOfLine to each line's class.
+std::vector<std::string> sortedHeads(const KeyClasses& classes, std::vector<uint32_t>&& byRank,
+                                     const std::vector<uint32_t>& keyOfClass,
+                                     const ClassEntries& entries, bool ignoreCase,
+                                     std::size_t hitCount, const YieldFn& yield,
+                                     std::vector<uint32_t>& classOfLine) {
+  std::vector<std::string> heads(classes.representative.size());
+  for (const uint32_t c : byRank) {
+    heads[c] = classes.keys[keyOfClass[c]] + '\t';
+  }
+  std::vector<uint32_t> byLine = std::move(byRank);
+  runWhileYielding(hitCount, yield, [&] {
+    std::sort(byLine.begin(), byLine.end(), [&](uint32_t a, uint32_t b) {
+      return localeCompare(heads[a], heads[b], ignoreCase) < 0;
+    });
+  });
+  std::vector<std::string> lineHeads(byLine.size());
+  char number[24];
+  for (std::size_t i = 0; i < byLine.size(); ++i) {
+    std::string& head = lineHeads[i];
+    head = std::move(heads[byLine[i]]);
+    head.append(number,
+                std::to_chars(number, number + sizeof number, entries.count[byLine[i]]).ptr);
+    head += '\t';
+  }
+  classOfLine = std::move(byLine);
+  return lineHeads;
+}
+
 }  // namespace
 
 // groupKeyedHits sorts the entries by (rank of "KEY#", rank of the hit's
@@ -267,132 +416,23 @@ bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyO
   leftSpan = std::clamp(leftSpan, 0, slots.leftHeld());
   rightSpan = std::clamp(rightSpan, 0, slots.rightHeld());
   const SpanReader reader(slots, classes.classOfToken, leftSpan, rightSpan);
-  const std::size_t classCount = classes.representative.size();
-  std::vector<uint32_t> byDecimal;
-  runWhileYielding(hitCount, yield, [&] { byDecimal = descendingDecimalOrder(hitCount); });
-
-  // Entries of each class, and the first hit holding it in descending
-  // decimal order (the last of its run), per part of the hits in that order.
-  constexpr uint32_t kNone = UINT32_MAX;
-  const unsigned parts = workerCount(hitCount);
-  std::vector<std::vector<uint64_t>> partEntries(parts);
-  std::vector<std::vector<uint32_t>> partFirst(parts);
-  runInParts(hitCount, parts, yield,
-             [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn& partYield) {
-               std::vector<uint64_t>& entries = partEntries[part];
-               std::vector<uint32_t>& first = partFirst[part];
-               entries.assign(classCount, 0);
-               first.assign(classCount, kNone);
-               HitSlots hit;
-               for (std::size_t k = begin; k < end; ++k) {
-                 if (partYield && (k & 0x3FF) == 0) {
-                   partYield();
-                 }
-                 const uint32_t h = byDecimal[k];
-                 reader.read(h, hit);
-                 for (int i = 0; i < hit.size; ++i) {
-                   const uint32_t c = hit.classes[static_cast<std::size_t>(i)];
-                   if (entries[c]++ == 0) {
-                     first[c] = h;
-                   }
-                 }
-               }
-             });
-  byDecimal = {};
-  std::vector<uint64_t> entryCount(classCount, 0);
-  std::vector<uint32_t> firstHit(classCount, kNone);
-  runWhileYielding(hitCount, yield, [&] {
-    for (unsigned part = 0; part < parts; ++part) {
-      const std::vector<uint64_t>& entries = partEntries[part];
-      const std::vector<uint32_t>& first = partFirst[part];
-      for (std::size_t c = 0; c < classCount; ++c) {
-        entryCount[c] += entries[c];
-        if (firstHit[c] == kNone) {
-          firstHit[c] = first[c];
-        }
-      }
-    }
-  });
-  partEntries = {};
-  partFirst = {};
-
-  // The classes that occur, in the order of their runs.
-  std::vector<uint32_t> byRank;
-  for (uint32_t c = 0; c < classCount; ++c) {
-    if (entryCount[c] > 0) {
-      byRank.push_back(c);
-    }
-  }
+  const ClassEntries entries =
+      countClassEntries(reader, hitCount, classes.representative.size(), yield);
+  std::vector<uint32_t> byRank = classesInRunOrder(classes, entries, ignoreCase, hitCount, yield);
   if (byRank.empty()) {
     groups = SlotGroups{.leftSpan = leftSpan, .rightSpan = rightSpan};
     return true;
   }
-  TStringList rule;
-  rule.caseSensitive = !ignoreCase;
-  runWhileYielding(hitCount, yield, [&] {
-    std::vector<std::string> marked(classCount);
-    for (const uint32_t c : byRank) {
-      marked[c] = classes.keys[classes.representative[c]] + '#';
-    }
-    std::sort(byRank.begin(), byRank.end(), [&](uint32_t a, uint32_t b) {
-      return CompareEntries(rule, marked[a], marked[b]) < 0;
-    });
-  });
   if (classes.keys[classes.representative[byRank.back()]].empty()) {
     return false;  // the end marker would join the last run
   }
-
-  // Each class's key: the key of its last hit's slots, unless they hold
-  // several of its keys.
-  std::vector<uint32_t> keyOfClass(classCount, UINT32_MAX);
-  bool undecided = false;
-  for (const uint32_t c : byRank) {
-    HitSlots hit;
-    reader.read(firstHit[c], hit);
-    for (int i = 0; i < hit.size; ++i) {
-      if (hit.classes[static_cast<std::size_t>(i)] != c) {
-        continue;
-      }
-      const uint32_t key = classes.keyOfToken[hit.tokens[static_cast<std::size_t>(i)]];
-      if (keyOfClass[c] == UINT32_MAX) {
-        keyOfClass[c] = key;
-      } else if (keyOfClass[c] != key) {
-        undecided = true;
-      }
-    }
-  }
-  bool decided = !undecided;
-  if (undecided) {
-    runWhileYielding(hitCount, yield, [&] {
-      decided = lastKeysBySort(slots, classes, reader, byRank, entryCount, keyOfClass);
-    });
-  }
-  if (!decided) {
+  std::vector<uint32_t> keyOfClass;
+  if (!lastKeysOfClasses(slots, classes, reader, byRank, entries, yield, keyOfClass)) {
     return false;
   }
-
-  // The lines, in the order the table sorts them: with no blank or control
-  // byte in a key and no two keys alike, "KEY" TAB decides every compare.
-  std::vector<std::string> heads(classCount);
-  for (const uint32_t c : byRank) {
-    heads[c] = classes.keys[keyOfClass[c]] + '\t';
-  }
-  std::vector<uint32_t> byLine = std::move(byRank);
-  runWhileYielding(hitCount, yield, [&] {
-    std::sort(byLine.begin(), byLine.end(), [&](uint32_t a, uint32_t b) {
-      return localeCompare(heads[a], heads[b], ignoreCase) < 0;
-    });
-  });
   SlotGroups made{.leftSpan = leftSpan, .rightSpan = rightSpan};
-  made.heads.resize(byLine.size());
-  char number[24];
-  for (std::size_t i = 0; i < byLine.size(); ++i) {
-    std::string& head = made.heads[i];
-    head = std::move(heads[byLine[i]]);
-    head.append(number, std::to_chars(number, number + sizeof number, entryCount[byLine[i]]).ptr);
-    head += '\t';
-  }
-  made.classOfLine = std::move(byLine);
+  made.heads = sortedHeads(classes, std::move(byRank), keyOfClass, entries, ignoreCase, hitCount,
+                           yield, made.classOfLine);
   made.classOfToken = std::move(classes.classOfToken);
   groups = std::move(made);
   return true;
