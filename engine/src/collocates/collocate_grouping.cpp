@@ -466,8 +466,20 @@ std::string slotGroupHits(const CollocateSlots& slots, const SlotGroups& groups,
   return hits;
 }
 
-std::vector<std::string> slotGroupLines(const CollocateSlots& slots, SlotGroups& groups,
-                                        const YieldFn& yield) {
+namespace {
+
+// Every line's hit list: the distinct hits whose slots hold its class, in
+// descending decimal order; line i's are hits[start[i] .. start[i + 1]).
+struct LineHitLists {
+  std::vector<std::size_t> start;  // line count + 1 bounds
+  std::vector<uint32_t> hits;
+};
+
+// Two passes over the hits in descending decimal order, per part side by
+// side: the distinct hits of each line in each part, then every part's hits
+// written at its place in each line's list.
+LineHitLists lineHitLists(const CollocateSlots& slots, const SlotGroups& groups,
+                          const YieldFn& yield) {
   const std::size_t lineCount = groups.heads.size();
   std::size_t classCount = 0;
   for (const uint32_t c : groups.classOfLine) {
@@ -482,8 +494,6 @@ std::vector<std::string> slotGroupLines(const CollocateSlots& slots, SlotGroups&
   std::vector<uint32_t> byDecimal;
   runWhileYielding(hitCount, yield, [&] { byDecimal = descendingDecimalOrder(hitCount); });
 
-  // The distinct hits of each line per part of the hits in descending
-  // decimal order; then every line's hit list in that order.
   const unsigned parts = workerCount(hitCount);
   std::vector<std::vector<uint32_t>> partHits(parts);
   runInParts(hitCount, parts, yield,
@@ -499,17 +509,17 @@ std::vector<std::string> slotGroupLines(const CollocateSlots& slots, SlotGroups&
                  forDistinct(hit, [&](uint32_t c) { ++distinct[lineOfClass[c]]; });
                }
              });
-  std::vector<std::size_t> listStart(lineCount + 1, 0);
+  LineHitLists lists{.start = std::vector<std::size_t>(lineCount + 1, 0)};
   for (std::size_t i = 0; i < lineCount; ++i) {
-    std::size_t offset = listStart[i];
+    std::size_t offset = lists.start[i];
     for (unsigned part = 0; part < parts; ++part) {
       const uint32_t n = partHits[part][i];
-      partHits[part][i] = static_cast<uint32_t>(offset - listStart[i]);
+      partHits[part][i] = static_cast<uint32_t>(offset - lists.start[i]);
       offset += n;
     }
-    listStart[i + 1] = offset;
+    lists.start[i + 1] = offset;
   }
-  std::vector<uint32_t> hitLists(listStart[lineCount]);
+  lists.hits.resize(lists.start[lineCount]);
   runInParts(hitCount, parts, yield,
              [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn& partYield) {
                std::vector<uint32_t>& next = partHits[part];
@@ -522,18 +532,23 @@ std::vector<std::string> slotGroupLines(const CollocateSlots& slots, SlotGroups&
                  reader.read(h, hit);
                  forDistinct(hit, [&](uint32_t c) {
                    const uint32_t i = lineOfClass[c];
-                   hitLists[listStart[i] + next[i]++] = h;
+                   lists.hits[lists.start[i] + next[i]++] = h;
                  });
                }
              });
-  partHits = {};
-  byDecimal = {};
+  return lists;
+}
 
+// Each line's head followed by its hit list "HIT,HIT,...,", the lines in
+// pieces of about equal length side by side. Empties heads.
+std::vector<std::string> joinHeadsAndHits(std::vector<std::string>& heads,
+                                          const LineHitLists& lists, const YieldFn& yield) {
+  const std::size_t lineCount = heads.size();
   std::vector<std::size_t> weights(lineCount);
   for (std::size_t i = 0; i < lineCount; ++i) {
-    weights[i] = listStart[i + 1] - listStart[i] + 1;
+    weights[i] = lists.start[i + 1] - lists.start[i] + 1;
   }
-  const unsigned lineParts = workerCount(listStart[lineCount]);
+  const unsigned lineParts = workerCount(lists.start[lineCount]);
   const std::vector<std::size_t> bounds = weightedBounds(weights, lineParts);
   std::vector<std::string> lines(lineCount);
   parallelParts(
@@ -542,17 +557,25 @@ std::vector<std::string> slotGroupLines(const CollocateSlots& slots, SlotGroups&
         char number[24];
         for (std::size_t i = bounds[first]; i < bounds[last]; ++i) {
           std::string& line = lines[i];
-          line.reserve(groups.heads[i].size() + (listStart[i + 1] - listStart[i]) * 8);
-          line = std::move(groups.heads[i]);
-          for (std::size_t k = listStart[i]; k < listStart[i + 1]; ++k) {
-            line.append(number, std::to_chars(number, number + sizeof number, hitLists[k]).ptr);
+          line.reserve(heads[i].size() + (lists.start[i + 1] - lists.start[i]) * 8);
+          line = std::move(heads[i]);
+          for (std::size_t k = lists.start[i]; k < lists.start[i + 1]; ++k) {
+            line.append(number, std::to_chars(number, number + sizeof number, lists.hits[k]).ptr);
             line += ',';
           }
         }
       },
       yield);
-  groups.heads.clear();
+  heads.clear();
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> slotGroupLines(const CollocateSlots& slots, SlotGroups& groups,
+                                        const YieldFn& yield) {
+  const LineHitLists lists = lineHitLists(slots, groups, yield);
+  return joinHeadsAndHits(groups.heads, lists, yield);
 }
 
 }  // namespace velmora
