@@ -59,6 +59,40 @@ TEST(ParallelParts, CoversTheRangeInConsecutiveParts) {
   EXPECT_EQ(std::vector<int>(seen.size(), 1), seen);
 }
 
+// Every item is taken exactly once, each taker in increasing order with its
+// own state, whatever the number of takers (more takers than items too).
+TEST(TakeInTurn, TakesEveryItemOnceWithOneStatePerThread) {
+  for (const auto& [count, workers] :
+       {std::pair<std::size_t, unsigned>{0, 4}, {1, 4}, {3, 8}, {1000, 1}, {1000, 7}}) {
+    SCOPED_TRACE(std::to_string(count) + " items, " + std::to_string(workers) + " workers");
+    std::vector<std::atomic<int>> taken(count);
+    std::atomic<unsigned> states{0};
+    std::atomic<bool> inOrder{true};
+    struct Taker {
+      std::size_t last = 0;
+      bool any = false;
+    };
+    takeInTurn(
+        count, workers,
+        [&] {
+          ++states;
+          return Taker{};
+        },
+        [&](Taker& taker, std::size_t item) {
+          if (taker.any && item <= taker.last) {
+            inOrder = false;
+          }
+          taker = {item, true};
+          ++taken[item];
+        });
+    for (std::size_t i = 0; i < count; ++i) {
+      EXPECT_EQ(1, taken[i].load()) << i;
+    }
+    EXPECT_TRUE(inOrder.load());
+    EXPECT_LE(states.load(), std::max<std::size_t>(1, std::min<std::size_t>(count, workers)));
+  }
+}
+
 // The caller's yield runs while the other parts finish, and an exception of
 // the yield itself leaves only once they have.
 TEST(ParallelParts, YieldsWhileTheOthersFinishAndJoinsWhenTheYieldThrows) {

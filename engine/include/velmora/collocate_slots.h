@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "velmora/blocked_vector.h"
 #include "velmora/hit_list.h"
 #include "velmora/hit_receiver.h"
 #include "velmora/progress.h"
@@ -70,9 +71,7 @@ class CollocateSlots {
   // a token number or kNoCollocate.
   uint32_t left(std::size_t hit, int k) const { return row(hit)[k]; }
   uint32_t right(std::size_t hit, int k) const { return row(hit)[m_leftHeld + k]; }
-  const uint32_t* row(std::size_t hit) const {
-    return m_pages[hit >> kPageBits].get() + (hit & kPageMask) * stride();
-  }
+  const uint32_t* row(std::size_t hit) const { return m_rows.row(hit); }
   std::size_t stride() const { return static_cast<std::size_t>(m_leftHeld + m_rightHeld); }
 
   std::size_t tokenCount() const { return m_tokens.formCount(); }
@@ -80,30 +79,21 @@ class CollocateSlots {
   std::string_view token(uint32_t id) const { return m_tokens.form(id); }
 
  private:
-  // Rows in pages of 2^16 hits, so that slots appended run by run never
-  // move, and a row never straddles two pages.
-  static constexpr unsigned kPageBits = 16;
-  static constexpr std::size_t kPageRows = std::size_t{1} << kPageBits;
-  static constexpr std::size_t kPageMask = kPageRows - 1;
-
   // The tokens of the runs while they are cut, shared by the cuts.
   struct CutTokens;
 
-  uint32_t* rowToWrite(std::size_t hit) {
-    return m_pages[hit >> kPageBits].get() + (hit & kPageMask) * stride();
-  }
+  uint32_t* rowToWrite(std::size_t hit) { return m_rows.row(hit); }
   // Empties the slots and sets the widths, with no tokens being cut.
   void setWidths(int leftWidth, int leftHeld, int rightHeld);
-  // Pages for rows up to hitCount (the last one sized to them when exact).
-  void addPages(std::size_t hitCount, bool exact);
 
   std::size_t m_hitCount = 0;
   int m_leftWidth = 0;
   int m_leftHeld = 0;
   int m_rightHeld = 0;
-  // Per hit: its left slots, then its right slots. Written by the workers
-  // without being cleared first, so that its pages are taken side by side.
-  std::vector<std::unique_ptr<uint32_t[]>> m_pages;
+  // Per hit: its left slots, then its right slots, in rows that never move
+  // as runs are appended. Written by the workers without being cleared
+  // first, so that its pages are taken side by side.
+  BlockedRows<uint32_t> m_rows;
   TokenList m_tokens;                      // the distinct slot tokens without "#", as forms
   std::unique_ptr<CutTokens> m_cutTokens;  // from start to finish
 };

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "counting/clusters.h"
+#include "sort/decimal_order.h"
 #include "text/collation.h"
 #include "threads/parallel.h"
 #include "velmora/string_list.h"
@@ -238,35 +239,156 @@ bool lastKeysBySort(const CollocateSlots& slots, const KeyClasses& classes,
   return true;
 }
 
-}  // namespace
+// The entries of each class, and the first hit holding it in descending
+// decimal order (the last of its run).
+struct ClassEntries {
+  std::vector<uint64_t> count;     // per class
+  std::vector<uint32_t> firstHit;  // per class; kNoHit where count is 0
+};
+constexpr uint32_t kNoHit = UINT32_MAX;
 
-std::vector<uint32_t> descendingDecimalOrder(std::size_t count) {
-  std::vector<uint32_t> order;
-  order.reserve(count);
-  if (count == 0) {
-    return order;
-  }
-  order.push_back(0);
-  // 1..count-1 in ascending byte order: a walk of the tree of decimal prefixes.
-  const uint64_t last = count - 1;
-  uint64_t current = 1;
-  for (uint64_t i = 1; i <= last; ++i) {
-    order.push_back(static_cast<uint32_t>(current));
-    if (current * 10 <= last) {
-      current *= 10;
-    } else {
-      if (current >= last) {
-        current /= 10;
+// Counted per part of the hits in descending decimal order, side by side,
+// then joined in part order.
+ClassEntries countClassEntries(const SpanReader& reader, std::size_t hitCount,
+                               std::size_t classCount, const YieldFn& yield) {
+  std::vector<uint32_t> byDecimal;
+  runWhileYielding(hitCount, yield, [&] { byDecimal = descendingDecimalOrder(hitCount); });
+  const unsigned parts = workerCount(hitCount);
+  std::vector<std::vector<uint64_t>> partEntries(parts);
+  std::vector<std::vector<uint32_t>> partFirst(parts);
+  runInParts(hitCount, parts, yield,
+             [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn& partYield) {
+               std::vector<uint64_t>& entries = partEntries[part];
+               std::vector<uint32_t>& first = partFirst[part];
+               entries.assign(classCount, 0);
+               first.assign(classCount, kNoHit);
+               HitSlots hit;
+               for (std::size_t k = begin; k < end; ++k) {
+                 if (partYield && (k & 0x3FF) == 0) {
+                   partYield();
+                 }
+                 const uint32_t h = byDecimal[k];
+                 reader.read(h, hit);
+                 for (int i = 0; i < hit.size; ++i) {
+                   const uint32_t c = hit.classes[static_cast<std::size_t>(i)];
+                   if (entries[c]++ == 0) {
+                     first[c] = h;
+                   }
+                 }
+               }
+             });
+  byDecimal = {};
+  ClassEntries joined{.count = std::vector<uint64_t>(classCount, 0),
+                      .firstHit = std::vector<uint32_t>(classCount, kNoHit)};
+  runWhileYielding(hitCount, yield, [&] {
+    for (unsigned part = 0; part < parts; ++part) {
+      const std::vector<uint64_t>& entries = partEntries[part];
+      const std::vector<uint32_t>& first = partFirst[part];
+      for (std::size_t c = 0; c < classCount; ++c) {
+        joined.count[c] += entries[c];
+        if (joined.firstHit[c] == kNoHit) {
+          joined.firstHit[c] = first[c];
+        }
       }
-      ++current;
-      while (current % 10 == 0) {
-        current /= 10;
+    }
+  });
+  return joined;
+}
+
+// The classes that occur, in the order of their runs: by "KEY#" of a key of
+// each under the grouping's compare rule.
+std::vector<uint32_t> classesInRunOrder(const KeyClasses& classes, const ClassEntries& entries,
+                                        bool ignoreCase, std::size_t hitCount,
+                                        const YieldFn& yield) {
+  const std::size_t classCount = classes.representative.size();
+  std::vector<uint32_t> byRank;
+  for (uint32_t c = 0; c < classCount; ++c) {
+    if (entries.count[c] > 0) {
+      byRank.push_back(c);
+    }
+  }
+  if (byRank.empty()) {
+    return byRank;
+  }
+  TStringList rule;
+  rule.caseSensitive = !ignoreCase;
+  runWhileYielding(hitCount, yield, [&] {
+    std::vector<std::string> marked(classCount);
+    for (const uint32_t c : byRank) {
+      marked[c] = classes.keys[classes.representative[c]] + '#';
+    }
+    std::sort(byRank.begin(), byRank.end(), [&](uint32_t a, uint32_t b) {
+      return CompareEntries(rule, marked[a], marked[b]) < 0;
+    });
+  });
+  return byRank;
+}
+
+// Each class's key: the key of its last hit's slots, unless they hold
+// several of its keys, when the sort decides. False when it cannot.
+bool lastKeysOfClasses(const CollocateSlots& slots, const KeyClasses& classes,
+                       const SpanReader& reader, const std::vector<uint32_t>& byRank,
+                       const ClassEntries& entries, const YieldFn& yield,
+                       std::vector<uint32_t>& keyOfClass) {
+  keyOfClass.assign(classes.representative.size(), UINT32_MAX);
+  bool undecided = false;
+  for (const uint32_t c : byRank) {
+    HitSlots hit;
+    reader.read(entries.firstHit[c], hit);
+    for (int i = 0; i < hit.size; ++i) {
+      if (hit.classes[static_cast<std::size_t>(i)] != c) {
+        continue;
+      }
+      const uint32_t key = classes.keyOfToken[hit.tokens[static_cast<std::size_t>(i)]];
+      if (keyOfClass[c] == UINT32_MAX) {
+        keyOfClass[c] = key;
+      } else if (keyOfClass[c] != key) {
+        undecided = true;
       }
     }
   }
-  std::reverse(order.begin(), order.end());
-  return order;
+  if (!undecided) {
+    return true;
+  }
+  bool decided = false;
+  runWhileYielding(slots.hitCount(), yield, [&] {
+    decided = lastKeysBySort(slots, classes, reader, byRank, entries.count, keyOfClass);
+  });
+  return decided;
 }
+
+// The lines' heads "KEY\tCOUNT\t", in the order the table sorts them: with
+// no blank or control byte in a key and no two keys alike, "KEY" TAB decides
+// every compare. Sets classOfLine to each line's class.
+std::vector<std::string> sortedHeads(const KeyClasses& classes, std::vector<uint32_t>&& byRank,
+                                     const std::vector<uint32_t>& keyOfClass,
+                                     const ClassEntries& entries, bool ignoreCase,
+                                     std::size_t hitCount, const YieldFn& yield,
+                                     std::vector<uint32_t>& classOfLine) {
+  std::vector<std::string> heads(classes.representative.size());
+  for (const uint32_t c : byRank) {
+    heads[c] = classes.keys[keyOfClass[c]] + '\t';
+  }
+  std::vector<uint32_t> byLine = std::move(byRank);
+  runWhileYielding(hitCount, yield, [&] {
+    std::sort(byLine.begin(), byLine.end(), [&](uint32_t a, uint32_t b) {
+      return localeCompare(heads[a], heads[b], ignoreCase) < 0;
+    });
+  });
+  std::vector<std::string> lineHeads(byLine.size());
+  char number[24];
+  for (std::size_t i = 0; i < byLine.size(); ++i) {
+    std::string& head = lineHeads[i];
+    head = std::move(heads[byLine[i]]);
+    head.append(number,
+                std::to_chars(number, number + sizeof number, entries.count[byLine[i]]).ptr);
+    head += '\t';
+  }
+  classOfLine = std::move(byLine);
+  return lineHeads;
+}
+
+}  // namespace
 
 // groupKeyedHits sorts the entries by (rank of "KEY#", rank of the hit's
 // decimal), so each class's entries form one run, the run's count is its
@@ -294,134 +416,23 @@ bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyO
   leftSpan = std::clamp(leftSpan, 0, slots.leftHeld());
   rightSpan = std::clamp(rightSpan, 0, slots.rightHeld());
   const SpanReader reader(slots, classes.classOfToken, leftSpan, rightSpan);
-  const std::size_t classCount = classes.representative.size();
-  std::vector<uint32_t> byDecimal;
-  runWhileYielding(hitCount, yield, [&] { byDecimal = descendingDecimalOrder(hitCount); });
-
-  // Entries of each class, and the first hit holding it in descending
-  // decimal order (the last of its run), per part of the hits in that order.
-  constexpr uint32_t kNone = UINT32_MAX;
-  const unsigned parts = workerCount(hitCount);
-  std::vector<std::vector<uint64_t>> partEntries(parts);
-  std::vector<std::vector<uint32_t>> partFirst(parts);
-  parallelParts(
-      hitCount, parts,
-      [&](unsigned part, std::size_t begin, std::size_t end) {
-        std::vector<uint64_t>& entries = partEntries[part];
-        std::vector<uint32_t>& first = partFirst[part];
-        entries.assign(classCount, 0);
-        first.assign(classCount, kNone);
-        HitSlots hit;
-        for (std::size_t k = begin; k < end; ++k) {
-          if (part == 0 && yield && (k & 0x3FF) == 0) {
-            yield();
-          }
-          const uint32_t h = byDecimal[k];
-          reader.read(h, hit);
-          for (int i = 0; i < hit.size; ++i) {
-            const uint32_t c = hit.classes[static_cast<std::size_t>(i)];
-            if (entries[c]++ == 0) {
-              first[c] = h;
-            }
-          }
-        }
-      },
-      yield);
-  byDecimal = {};
-  std::vector<uint64_t> entryCount(classCount, 0);
-  std::vector<uint32_t> firstHit(classCount, kNone);
-  runWhileYielding(hitCount, yield, [&] {
-    for (unsigned part = 0; part < parts; ++part) {
-      const std::vector<uint64_t>& entries = partEntries[part];
-      const std::vector<uint32_t>& first = partFirst[part];
-      for (std::size_t c = 0; c < classCount; ++c) {
-        entryCount[c] += entries[c];
-        if (firstHit[c] == kNone) {
-          firstHit[c] = first[c];
-        }
-      }
-    }
-  });
-  partEntries = {};
-  partFirst = {};
-
-  // The classes that occur, in the order of their runs.
-  std::vector<uint32_t> byRank;
-  for (uint32_t c = 0; c < classCount; ++c) {
-    if (entryCount[c] > 0) {
-      byRank.push_back(c);
-    }
-  }
+  const ClassEntries entries =
+      countClassEntries(reader, hitCount, classes.representative.size(), yield);
+  std::vector<uint32_t> byRank = classesInRunOrder(classes, entries, ignoreCase, hitCount, yield);
   if (byRank.empty()) {
     groups = SlotGroups{.leftSpan = leftSpan, .rightSpan = rightSpan};
     return true;
   }
-  TStringList rule;
-  rule.caseSensitive = !ignoreCase;
-  runWhileYielding(hitCount, yield, [&] {
-    std::vector<std::string> marked(classCount);
-    for (const uint32_t c : byRank) {
-      marked[c] = classes.keys[classes.representative[c]] + '#';
-    }
-    std::sort(byRank.begin(), byRank.end(), [&](uint32_t a, uint32_t b) {
-      return CompareEntries(rule, marked[a], marked[b]) < 0;
-    });
-  });
   if (classes.keys[classes.representative[byRank.back()]].empty()) {
     return false;  // the end marker would join the last run
   }
-
-  // Each class's key: the key of its last hit's slots, unless they hold
-  // several of its keys.
-  std::vector<uint32_t> keyOfClass(classCount, UINT32_MAX);
-  bool undecided = false;
-  for (const uint32_t c : byRank) {
-    HitSlots hit;
-    reader.read(firstHit[c], hit);
-    for (int i = 0; i < hit.size; ++i) {
-      if (hit.classes[static_cast<std::size_t>(i)] != c) {
-        continue;
-      }
-      const uint32_t key = classes.keyOfToken[hit.tokens[static_cast<std::size_t>(i)]];
-      if (keyOfClass[c] == UINT32_MAX) {
-        keyOfClass[c] = key;
-      } else if (keyOfClass[c] != key) {
-        undecided = true;
-      }
-    }
-  }
-  bool decided = !undecided;
-  if (undecided) {
-    runWhileYielding(hitCount, yield, [&] {
-      decided = lastKeysBySort(slots, classes, reader, byRank, entryCount, keyOfClass);
-    });
-  }
-  if (!decided) {
+  std::vector<uint32_t> keyOfClass;
+  if (!lastKeysOfClasses(slots, classes, reader, byRank, entries, yield, keyOfClass)) {
     return false;
   }
-
-  // The lines, in the order the table sorts them: with no blank or control
-  // byte in a key and no two keys alike, "KEY" TAB decides every compare.
-  std::vector<std::string> heads(classCount);
-  for (const uint32_t c : byRank) {
-    heads[c] = classes.keys[keyOfClass[c]] + '\t';
-  }
-  std::vector<uint32_t> byLine = std::move(byRank);
-  runWhileYielding(hitCount, yield, [&] {
-    std::sort(byLine.begin(), byLine.end(), [&](uint32_t a, uint32_t b) {
-      return localeCompare(heads[a], heads[b], ignoreCase) < 0;
-    });
-  });
   SlotGroups made{.leftSpan = leftSpan, .rightSpan = rightSpan};
-  made.heads.resize(byLine.size());
-  char number[24];
-  for (std::size_t i = 0; i < byLine.size(); ++i) {
-    std::string& head = made.heads[i];
-    head = std::move(heads[byLine[i]]);
-    head.append(number, std::to_chars(number, number + sizeof number, entryCount[byLine[i]]).ptr);
-    head += '\t';
-  }
-  made.classOfLine = std::move(byLine);
+  made.heads = sortedHeads(classes, std::move(byRank), keyOfClass, entries, ignoreCase, hitCount,
+                           yield, made.classOfLine);
   made.classOfToken = std::move(classes.classOfToken);
   groups = std::move(made);
   return true;
@@ -455,8 +466,20 @@ std::string slotGroupHits(const CollocateSlots& slots, const SlotGroups& groups,
   return hits;
 }
 
-std::vector<std::string> slotGroupLines(const CollocateSlots& slots, SlotGroups& groups,
-                                        const YieldFn& yield) {
+namespace {
+
+// Every line's hit list: the distinct hits whose slots hold its class, in
+// descending decimal order; line i's are hits[start[i] .. start[i + 1]).
+struct LineHitLists {
+  std::vector<std::size_t> start;  // line count + 1 bounds
+  std::vector<uint32_t> hits;
+};
+
+// Two passes over the hits in descending decimal order, per part side by
+// side: the distinct hits of each line in each part, then every part's hits
+// written at its place in each line's list.
+LineHitLists lineHitLists(const CollocateSlots& slots, const SlotGroups& groups,
+                          const YieldFn& yield) {
   const std::size_t lineCount = groups.heads.size();
   std::size_t classCount = 0;
   for (const uint32_t c : groups.classOfLine) {
@@ -471,62 +494,61 @@ std::vector<std::string> slotGroupLines(const CollocateSlots& slots, SlotGroups&
   std::vector<uint32_t> byDecimal;
   runWhileYielding(hitCount, yield, [&] { byDecimal = descendingDecimalOrder(hitCount); });
 
-  // The distinct hits of each line per part of the hits in descending
-  // decimal order; then every line's hit list in that order.
   const unsigned parts = workerCount(hitCount);
   std::vector<std::vector<uint32_t>> partHits(parts);
-  parallelParts(
-      hitCount, parts,
-      [&](unsigned part, std::size_t begin, std::size_t end) {
-        std::vector<uint32_t>& distinct = partHits[part];
-        distinct.assign(lineCount, 0);
-        HitSlots hit;
-        for (std::size_t k = begin; k < end; ++k) {
-          if (part == 0 && yield && (k & 0x3FF) == 0) {
-            yield();
-          }
-          reader.read(byDecimal[k], hit);
-          forDistinct(hit, [&](uint32_t c) { ++distinct[lineOfClass[c]]; });
-        }
-      },
-      yield);
-  std::vector<std::size_t> listStart(lineCount + 1, 0);
+  runInParts(hitCount, parts, yield,
+             [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn& partYield) {
+               std::vector<uint32_t>& distinct = partHits[part];
+               distinct.assign(lineCount, 0);
+               HitSlots hit;
+               for (std::size_t k = begin; k < end; ++k) {
+                 if (partYield && (k & 0x3FF) == 0) {
+                   partYield();
+                 }
+                 reader.read(byDecimal[k], hit);
+                 forDistinct(hit, [&](uint32_t c) { ++distinct[lineOfClass[c]]; });
+               }
+             });
+  LineHitLists lists{.start = std::vector<std::size_t>(lineCount + 1, 0)};
   for (std::size_t i = 0; i < lineCount; ++i) {
-    std::size_t offset = listStart[i];
+    std::size_t offset = lists.start[i];
     for (unsigned part = 0; part < parts; ++part) {
       const uint32_t n = partHits[part][i];
-      partHits[part][i] = static_cast<uint32_t>(offset - listStart[i]);
+      partHits[part][i] = static_cast<uint32_t>(offset - lists.start[i]);
       offset += n;
     }
-    listStart[i + 1] = offset;
+    lists.start[i + 1] = offset;
   }
-  std::vector<uint32_t> hitLists(listStart[lineCount]);
-  parallelParts(
-      hitCount, parts,
-      [&](unsigned part, std::size_t begin, std::size_t end) {
-        std::vector<uint32_t>& next = partHits[part];
-        HitSlots hit;
-        for (std::size_t k = begin; k < end; ++k) {
-          if (part == 0 && yield && (k & 0x3FF) == 0) {
-            yield();
-          }
-          const uint32_t h = byDecimal[k];
-          reader.read(h, hit);
-          forDistinct(hit, [&](uint32_t c) {
-            const uint32_t i = lineOfClass[c];
-            hitLists[listStart[i] + next[i]++] = h;
-          });
-        }
-      },
-      yield);
-  partHits = {};
-  byDecimal = {};
+  lists.hits.resize(lists.start[lineCount]);
+  runInParts(hitCount, parts, yield,
+             [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn& partYield) {
+               std::vector<uint32_t>& next = partHits[part];
+               HitSlots hit;
+               for (std::size_t k = begin; k < end; ++k) {
+                 if (partYield && (k & 0x3FF) == 0) {
+                   partYield();
+                 }
+                 const uint32_t h = byDecimal[k];
+                 reader.read(h, hit);
+                 forDistinct(hit, [&](uint32_t c) {
+                   const uint32_t i = lineOfClass[c];
+                   lists.hits[lists.start[i] + next[i]++] = h;
+                 });
+               }
+             });
+  return lists;
+}
 
+// Each line's head followed by its hit list "HIT,HIT,...,", the lines in
+// pieces of about equal length side by side. Empties heads.
+std::vector<std::string> joinHeadsAndHits(std::vector<std::string>& heads,
+                                          const LineHitLists& lists, const YieldFn& yield) {
+  const std::size_t lineCount = heads.size();
   std::vector<std::size_t> weights(lineCount);
   for (std::size_t i = 0; i < lineCount; ++i) {
-    weights[i] = listStart[i + 1] - listStart[i] + 1;
+    weights[i] = lists.start[i + 1] - lists.start[i] + 1;
   }
-  const unsigned lineParts = workerCount(listStart[lineCount]);
+  const unsigned lineParts = workerCount(lists.start[lineCount]);
   const std::vector<std::size_t> bounds = weightedBounds(weights, lineParts);
   std::vector<std::string> lines(lineCount);
   parallelParts(
@@ -535,17 +557,25 @@ std::vector<std::string> slotGroupLines(const CollocateSlots& slots, SlotGroups&
         char number[24];
         for (std::size_t i = bounds[first]; i < bounds[last]; ++i) {
           std::string& line = lines[i];
-          line.reserve(groups.heads[i].size() + (listStart[i + 1] - listStart[i]) * 8);
-          line = std::move(groups.heads[i]);
-          for (std::size_t k = listStart[i]; k < listStart[i + 1]; ++k) {
-            line.append(number, std::to_chars(number, number + sizeof number, hitLists[k]).ptr);
+          line.reserve(heads[i].size() + (lists.start[i + 1] - lists.start[i]) * 8);
+          line = std::move(heads[i]);
+          for (std::size_t k = lists.start[i]; k < lists.start[i + 1]; ++k) {
+            line.append(number, std::to_chars(number, number + sizeof number, lists.hits[k]).ptr);
             line += ',';
           }
         }
       },
       yield);
-  groups.heads.clear();
+  heads.clear();
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> slotGroupLines(const CollocateSlots& slots, SlotGroups& groups,
+                                        const YieldFn& yield) {
+  const LineHitLists lists = lineHitLists(slots, groups, yield);
+  return joinHeadsAndHits(groups.heads, lists, yield);
 }
 
 }  // namespace velmora

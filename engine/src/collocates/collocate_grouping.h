@@ -47,8 +47,4 @@ std::string slotGroupHits(const CollocateSlots& slots, const SlotGroups& groups,
 std::vector<std::string> slotGroupLines(const CollocateSlots& slots, SlotGroups& groups,
                                         const YieldFn& yield = {});
 
-// The numbers 0..count-1 with their decimals in descending byte order
-// ("9", "89", "88", ..., "10", "1", "0" for 90).
-std::vector<uint32_t> descendingDecimalOrder(std::size_t count);
-
 }  // namespace velmora

@@ -116,17 +116,9 @@ void CollocateSlots::clear() {
   m_leftWidth = 0;
   m_leftHeld = 0;
   m_rightHeld = 0;
-  m_pages.clear();
+  m_rows.reset(0);
   m_tokens.clear();
   m_cutTokens.reset();
-}
-
-void CollocateSlots::addPages(std::size_t hitCount, bool exact) {
-  while (m_pages.size() * kPageRows < hitCount) {
-    const std::size_t rows =
-        exact ? std::min(kPageRows, hitCount - m_pages.size() * kPageRows) : kPageRows;
-    m_pages.emplace_back(new uint32_t[rows * stride()]);
-  }
 }
 
 void CollocateSlots::setWidths(int leftWidth, int leftHeld, int rightHeld) {
@@ -134,6 +126,7 @@ void CollocateSlots::setWidths(int leftWidth, int leftHeld, int rightHeld) {
   m_leftWidth = leftWidth;
   m_leftHeld = std::clamp(leftHeld, 0, kSlotCount);
   m_rightHeld = std::clamp(rightHeld, 0, kSlotCount);
+  m_rows.reset(stride());
 }
 
 void CollocateSlots::start(int leftWidth, int leftHeld, int rightHeld) {
@@ -178,7 +171,7 @@ SlotBlock CollocateSlots::cut(const HitList& hits) const {
 
 void CollocateSlots::append(SlotBlock&& block) {
   const std::size_t width = stride();
-  addPages(m_hitCount + block.m_hitCount, false);
+  m_rows.reserve(m_hitCount + block.m_hitCount, false);
   const uint32_t* from = block.m_ids.data();
   for (std::size_t h = 0; h < block.m_hitCount; ++h, from += width) {
     std::copy(from, from + width, rowToWrite(m_hitCount + h));
@@ -281,22 +274,20 @@ void CollocateSlots::build(const HitList& hits, int leftWidth, int leftHeld, int
   setWidths(leftWidth, leftHeld, rightHeld);
   m_hitCount = hits.size();
   const std::size_t width = stride();
-  addPages(m_hitCount, true);
+  m_rows.reserve(m_hitCount, true);
   const unsigned parts = workerCount(m_hitCount);
   std::vector<TokenList> partTokens(parts);
-  parallelParts(
-      m_hitCount, parts,
-      [&](unsigned part, std::size_t begin, std::size_t end) {
-        TokenList& local = partTokens[part];
-        SlotCutter cutter(leftWidth, m_leftHeld, m_rightHeld);
-        for (std::size_t h = begin; h < end; ++h) {
-          if (part == 0 && yield) {
-            yield();
-          }
-          cutter(hits[h], local, rowToWrite(h));
-        }
-      },
-      yield);
+  runInParts(m_hitCount, parts, yield,
+             [&](unsigned part, std::size_t begin, std::size_t end, const YieldFn& partYield) {
+               TokenList& local = partTokens[part];
+               SlotCutter cutter(leftWidth, m_leftHeld, m_rightHeld);
+               for (std::size_t h = begin; h < end; ++h) {
+                 if (partYield) {
+                   partYield();
+                 }
+                 cutter(hits[h], local, rowToWrite(h));
+               }
+             });
 
   // The parts' numbers become the whole's, in part order: the first part's
   // are already, as it numbers its tokens from 0 in the order they occur.

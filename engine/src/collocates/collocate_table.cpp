@@ -78,31 +78,29 @@ CollocateRows ShowCollocates(const TStatResultArr& results, const TParamInfo& pa
   const std::size_t count = results.size();
   std::vector<CollocateRow> made(count);
   std::vector<unsigned char> shown(count, 0);
-  parallelParts(
-      count, workerCount(count),
-      [&](unsigned part, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-          if (part == 0 && yield) {
-            yield();
-          }
-          const TStatResult& r = results[i];
-          if (filtered && !PassesMinFilter(params, r)) {
-            continue;
-          }
-          shown[i] = 1;
-          CollocateRow& row = made[i];
-          row.cells[1] = r.Collocate + " ";
-          row.cells[2] = decimal(r.Fc);
-          row.cells[3] = decimal(r.Fnc);
-          row.cells[4] = formatScore(r.MI);
-          row.cells[5] = formatScore(r.MI3);
-          row.cells[6] = formatScore(r.ZScore);
-          row.cells[7] = formatScore(r.TScore);
-          row.cells[8] = formatScore(r.LogLog);
-          row.cells[9] = formatScore(r.LogLikelihood);
-        }
-      },
-      yield);
+  runInParts(count, workerCount(count), yield,
+             [&](unsigned, std::size_t begin, std::size_t end, const YieldFn& partYield) {
+               for (std::size_t i = begin; i < end; ++i) {
+                 if (partYield) {
+                   partYield();
+                 }
+                 const TStatResult& r = results[i];
+                 if (filtered && !PassesMinFilter(params, r)) {
+                   continue;
+                 }
+                 shown[i] = 1;
+                 CollocateRow& row = made[i];
+                 row.cells[1] = r.Collocate + " ";
+                 row.cells[2] = decimal(r.Fc);
+                 row.cells[3] = decimal(r.Fnc);
+                 row.cells[4] = formatScore(r.MI);
+                 row.cells[5] = formatScore(r.MI3);
+                 row.cells[6] = formatScore(r.ZScore);
+                 row.cells[7] = formatScore(r.TScore);
+                 row.cells[8] = formatScore(r.LogLog);
+                 row.cells[9] = formatScore(r.LogLikelihood);
+               }
+             });
   CollocateRows rows;
   rows.reserve(static_cast<std::size_t>(std::count(shown.begin(), shown.end(), 1)));
   for (std::size_t i = 0; i < count; ++i) {

@@ -352,6 +352,118 @@ Status TStat::loadCorpusFiles(const std::vector<std::string>& fileNames, const Y
   return loadFiles(fileNames, yield);
 }
 
+namespace {
+
+// The counting of a corpus's tokens by form in rounds of blocks (see
+// loadCorpusCounts): each worker's counts of the forms known before the
+// round and its tally of the others, kept from round to round and file to
+// file, and the corpus's totals they join into.
+class RoundCounter {
+ public:
+  RoundCounter(bool raw, unsigned workers, TokenList& tokens, std::vector<int64_t>& formCounts,
+               std::size_t& countedTokens)
+      : m_raw(raw),
+        m_workers(workers),
+        m_own(workers + 1),
+        m_tallies(workers + 1),
+        m_tokens(tokens),
+        m_formCounts(formCounts),
+        m_countedTokens(countedTokens) {}
+
+  // Counts blocks [first, first + blocks) of file, whose block 0 is block
+  // blocksBefore of the corpus, then joins the round's new forms to the
+  // known ones. The first read's error, if any.
+  Status countRound(TextFileBlocks& file, std::size_t first, std::size_t blocks,
+                    uint64_t blocksBefore, const YieldFn& yield) {
+    for (Worker& worker : m_own) {
+      worker.known.resize(m_tokens.formCount(), 0);
+    }
+    Status status = Status::ok();
+    const auto produce = [&](unsigned w, std::size_t k, Status& read) {
+      read = countBlock(w, file, first + k, blocksBefore + first + k);
+    };
+    const auto consume = [&](std::size_t, Status& read) {
+      status = read;
+      return status.isOk();
+    };
+    if (m_workers > 1 && blocks > 1) {
+      produceInOrder<Status>(blocks, m_workers, blocksInFlight(m_workers), produce, consume, yield);
+    } else {
+      // One block or one worker: beside the calling thread, which yields.
+      runWhileYielding(yield ? kParallelMinimum : 0, yield, [&] {
+        for (std::size_t k = 0; k < blocks; ++k) {
+          Status read;
+          produce(m_workers, k, read);
+          if (!consume(k, read)) {
+            return;
+          }
+        }
+      });
+    }
+    runWhileYielding(yield ? kParallelMinimum : 0, yield,
+                     [&] { joinTallies(m_tallies, m_tokens, m_formCounts, m_countedTokens); });
+    m_tallies.resize(m_workers + 1);
+    return status;
+  }
+
+  // Adds every worker's counts of known forms to the totals.
+  void addKnownCounts() {
+    m_formCounts.resize(m_tokens.formCount(), 0);
+    for (const Worker& worker : m_own) {
+      for (std::size_t id = 0; id < worker.known.size(); ++id) {
+        m_formCounts[id] += worker.known[id];
+        m_countedTokens += static_cast<std::size_t>(worker.known[id]);
+      }
+    }
+  }
+
+ private:
+  struct Worker {
+    std::vector<int64_t> known;  // per known form
+    TextLines lines;
+    EntryList clusters;
+    std::string normalised;
+  };
+
+  // Block block of file, block corpusBlock of the corpus, counted by worker
+  // w (m_workers: the calling thread): a known form by its number, any
+  // other in the worker's tally with the place where it first occurs.
+  Status countBlock(unsigned w, TextFileBlocks& file, std::size_t block, uint64_t corpusBlock) {
+    Worker& worker = m_own[w];
+    FormTally& tally = m_tallies[w];
+    Status read = file.read(block, worker.lines);
+    if (!read.isOk()) {
+      return read;
+    }
+    uint64_t place = corpusBlock << 32;
+    for (std::size_t i = 0; i < worker.lines.size(); ++i) {
+      forEachCorpusToken(worker.lines[i], m_raw, worker.clusters, worker.normalised,
+                         [&](std::string_view token) {
+                           const uint32_t id = m_tokens.find(token);
+                           if (id != TokenList::kNoForm) {
+                             ++worker.known[id];
+                           } else {
+                             tally.add(token, place);
+                           }
+                           ++place;
+                         });
+    }
+    return read;
+  }
+
+  const bool m_raw;
+  const unsigned m_workers;
+  // Per worker, the last one the calling thread's: each written only by
+  // the thread counting that worker's block, and read between rounds.
+  std::vector<Worker> m_own;
+  std::vector<FormTally> m_tallies;
+  TokenList& m_tokens;  // the known forms: read in a round, added to between rounds
+  std::vector<int64_t>& m_formCounts;
+  std::size_t& m_countedTokens;
+};
+
+}  // namespace
+
 Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield) {
   // Each file is read and counted block by block on every worker, in
   // rounds of blocks. In a round the workers only read the forms known
@@ -359,16 +471,8 @@ Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const 
   // worker's tally with the place where it first occurs. Between rounds
   // the tallies join the known forms, numbered in the order they first
   // occur, so that the forms are numbered as when the corpus is read whole.
-  const bool raw = !isTagged(Separator);
   const unsigned workers = workerBudget();
-  struct Worker {
-    std::vector<int64_t> known;  // per known form
-    TextLines lines;
-    EntryList clusters;
-    std::string normalised;
-  };
-  std::vector<Worker> own(workers + 1);  // the last one: the calling thread's
-  std::vector<FormTally> tallies(workers + 1);
+  RoundCounter counter(!isTagged(Separator), workers, Tokens, FormCounts, CountedTokens);
   const std::size_t round = kCountRoundBlocksPerWorker * workers;
   uint64_t blocksBefore = 0;  // of the files before
   Status status = Status::ok();
@@ -379,65 +483,15 @@ Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const 
       break;
     }
     for (std::size_t first = 0; first < file.blockCount() && status.isOk(); first += round) {
-      const std::size_t blocks = std::min(round, file.blockCount() - first);
-      for (Worker& worker : own) {
-        worker.known.resize(Tokens.formCount(), 0);
-      }
-      const auto produce = [&](unsigned w, std::size_t k, Status& read) {
-        Worker& worker = own[w];
-        FormTally& tally = tallies[w];
-        read = file.read(first + k, worker.lines);
-        if (!read.isOk()) {
-          return;
-        }
-        uint64_t place = (blocksBefore + first + k) << 32;
-        for (std::size_t i = 0; i < worker.lines.size(); ++i) {
-          forEachCorpusToken(worker.lines[i], raw, worker.clusters, worker.normalised,
-                             [&](std::string_view token) {
-                               const uint32_t id = Tokens.find(token);
-                               if (id != TokenList::kNoForm) {
-                                 ++worker.known[id];
-                               } else {
-                                 tally.add(token, place);
-                               }
-                               ++place;
-                             });
-        }
-      };
-      const auto consume = [&](std::size_t, Status& read) {
-        status = read;
-        return status.isOk();
-      };
-      if (workers > 1 && blocks > 1) {
-        produceInOrder<Status>(blocks, workers, 2 * std::size_t{workers}, produce, consume, yield);
-      } else {
-        // One block or one worker: beside the calling thread, which yields.
-        runWhileYielding(yield ? kParallelMinimum : 0, yield, [&] {
-          for (std::size_t k = 0; k < blocks; ++k) {
-            Status read;
-            produce(workers, k, read);
-            if (!consume(k, read)) {
-              return;
-            }
-          }
-        });
-      }
-      runWhileYielding(yield ? kParallelMinimum : 0, yield,
-                       [&] { joinTallies(tallies, Tokens, FormCounts, CountedTokens); });
-      tallies.resize(workers + 1);
+      status = counter.countRound(file, first, std::min(round, file.blockCount() - first),
+                                  blocksBefore, yield);
     }
     if (!status.isOk()) {
       break;
     }
     blocksBefore += file.blockCount();
   }
-  FormCounts.resize(Tokens.formCount(), 0);
-  for (const Worker& worker : own) {
-    for (std::size_t id = 0; id < worker.known.size(); ++id) {
-      FormCounts[id] += worker.known[id];
-      CountedTokens += static_cast<std::size_t>(worker.known[id]);
-    }
-  }
+  counter.addKnownCounts();
   return status;
 }
 
@@ -745,44 +799,43 @@ void TStat::ComputeResults(const TParamInfo& params, const YieldFn& yield) {
   const std::size_t lineCount = table->size();
   std::vector<TStatResult> rows(lineCount);
   std::vector<unsigned char> readable(lineCount, 0);
-  parallelParts(
-      lineCount, workerCount(lineCount),
-      [&](unsigned part, std::size_t begin, std::size_t end) {
-        TStatCounts counts = Counts;
-        for (std::size_t i = begin; i < end; ++i) {
-          if (part == 0 && yield) {
-            yield();
-          }
-          const std::string_view text = table->leading(i);
-          const std::size_t firstTab = text.find(kTab);
-          const std::string_view collocate = trimView(text.substr(0, firstTab));
-          const std::string_view rest =
-              firstTab == std::string_view::npos ? std::string_view() : text.substr(firstTab + 1);
-          int64_t fnc = 0;
-          int64_t fc = 0;
-          if (!parseInteger(rest.substr(0, rest.find(kTab)), fnc) ||
-              !frequencies->find(collocate, fc)) {
-            continue;
-          }
-          counts.Fnc = static_cast<int32_t>(fnc);
-          counts.Fc = static_cast<int32_t>(fc);
-          TStatResult& row = rows[i];
-          row.Collocate = std::string(collocate);
-          row.Fc = counts.Fc;
-          row.Fnc = counts.Fnc;
-          row.MI = roundScore(CalcMI(counts));
-          row.MI3 = roundScore(CalcMI3(counts));
-          row.ZScore = roundScore(CalcZScore(counts));
-          row.TScore = roundScore(CalcTScore(counts));
-          row.LogLog = roundScore(CalcLogLog(counts));
-          row.LogLikelihood = roundScore(CalcLogLikelihood(counts));
-          row.N = counts.N;
-          row.Span = counts.Span;
-          row.Fn = counts.Fn;
-          readable[i] = 1;
-        }
-      },
-      yield);
+  runInParts(lineCount, workerCount(lineCount), yield,
+             [&](unsigned, std::size_t begin, std::size_t end, const YieldFn& partYield) {
+               TStatCounts counts = Counts;
+               for (std::size_t i = begin; i < end; ++i) {
+                 if (partYield) {
+                   partYield();
+                 }
+                 const std::string_view text = table->leading(i);
+                 const std::size_t firstTab = text.find(kTab);
+                 const std::string_view collocate = trimView(text.substr(0, firstTab));
+                 const std::string_view rest = firstTab == std::string_view::npos
+                                                   ? std::string_view()
+                                                   : text.substr(firstTab + 1);
+                 int64_t fnc = 0;
+                 int64_t fc = 0;
+                 if (!parseInteger(rest.substr(0, rest.find(kTab)), fnc) ||
+                     !frequencies->find(collocate, fc)) {
+                   continue;
+                 }
+                 counts.Fnc = static_cast<int32_t>(fnc);
+                 counts.Fc = static_cast<int32_t>(fc);
+                 TStatResult& row = rows[i];
+                 row.Collocate = std::string(collocate);
+                 row.Fc = counts.Fc;
+                 row.Fnc = counts.Fnc;
+                 row.MI = roundScore(CalcMI(counts));
+                 row.MI3 = roundScore(CalcMI3(counts));
+                 row.ZScore = roundScore(CalcZScore(counts));
+                 row.TScore = roundScore(CalcTScore(counts));
+                 row.LogLog = roundScore(CalcLogLog(counts));
+                 row.LogLikelihood = roundScore(CalcLogLikelihood(counts));
+                 row.N = counts.N;
+                 row.Span = counts.Span;
+                 row.Fn = counts.Fn;
+                 readable[i] = 1;
+               }
+             });
   const std::size_t shown =
       static_cast<std::size_t>(std::find(readable.begin(), readable.end(), 0) - readable.begin());
   rows.resize(shown);

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -411,15 +410,11 @@ class ListRun {
     }
     std::vector<EntryList> pieces(checked.size());
     std::vector<Status> statuses(checked.size());
-    std::atomic<std::size_t> next{0};
-    const unsigned workers =
-        std::min<unsigned>(workerBudget(), static_cast<unsigned>(checked.size()));
-    parallelParts(workers, workers, [&](unsigned, std::size_t, std::size_t) {
-      FileCollector collector(m_settings, n, nullptr);
-      for (std::size_t k = next++; k < checked.size(); k = next++) {
-        statuses[k] = collector.collect(checked[k], pieces[k], m_held[k]);
-      }
-    });
+    takeInTurn(
+        checked.size(), workerBudget(), [&] { return FileCollector(m_settings, n, nullptr); },
+        [&](FileCollector& collector, std::size_t k) {
+          statuses[k] = collector.collect(checked[k], pieces[k], m_held[k]);
+        });
     for (std::size_t k = 0; k < checked.size(); ++k) {
       if (!statuses[k].isOk()) {
         return statuses[k];
@@ -446,15 +441,11 @@ class ListRun {
       m_progress.step(0, loadingFileText(static_cast<int>(index) + 1, n));
     }
     std::vector<EntryList> pieces(m_checked.size());
-    std::atomic<std::size_t> next{0};
-    const unsigned workers =
-        std::min<unsigned>(workerBudget(), static_cast<unsigned>(m_checked.size()));
-    parallelParts(workers, workers, [&](unsigned, std::size_t, std::size_t) {
-      FileCollector collector(m_settings, n, nullptr);
-      for (std::size_t k = next++; k < m_checked.size(); k = next++) {
-        collector.cutAgain(m_checked[k], source, m_held[k], pieces[k]);
-      }
-    });
+    takeInTurn(
+        m_checked.size(), workerBudget(), [&] { return FileCollector(m_settings, n, nullptr); },
+        [&](FileCollector& collector, std::size_t k) {
+          collector.cutAgain(m_checked[k], source, m_held[k], pieces[k]);
+        });
     source = EntryList();
     joinPieces(pieces);
     return Status::ok();

@@ -390,21 +390,19 @@ TArrResultStr groupEntries(std::vector<EntryArena>& arenas, bool caseSensitive,
   // Piece 0 on the calling thread with the yield once per entry; the calling
   // thread then yields while the other pieces finish.
   std::vector<TArrResultStr> pieceGroups(cuts.size() - 1);
-  const YieldFn none;
-  parallelParts(
-      pieceGroups.size(), static_cast<unsigned>(pieceGroups.size()),
-      [&](unsigned piece, std::size_t, std::size_t) {
-        const std::size_t first = cuts[piece];
-        const std::string_view after = cuts[piece + 1] < count ? sortedEntry(cuts[piece + 1]) : "";
-        emitRuns(
-            cuts[piece + 1] - first, [&](std::size_t i) { return sortedEntry(first + i); }, after,
-            !caseSensitive,
-            [&](std::string_view key, std::size_t runLength, const std::string& payloads) {
-              pieceGroups[piece].push_back(groupRecordOf(key, runLength, payloads));
-            },
-            piece == 0 ? yield : none);
-      },
-      yield);
+  runInParts(pieceGroups.size(), static_cast<unsigned>(pieceGroups.size()), yield,
+             [&](unsigned piece, std::size_t, std::size_t, const YieldFn& pieceYield) {
+               const std::size_t first = cuts[piece];
+               const std::string_view after =
+                   cuts[piece + 1] < count ? sortedEntry(cuts[piece + 1]) : "";
+               emitRuns(
+                   cuts[piece + 1] - first, [&](std::size_t i) { return sortedEntry(first + i); },
+                   after, !caseSensitive,
+                   [&](std::string_view key, std::size_t runLength, const std::string& payloads) {
+                     pieceGroups[piece].push_back(groupRecordOf(key, runLength, payloads));
+                   },
+                   pieceYield);
+             });
   std::size_t groupCount = 0;
   for (const auto& groups : pieceGroups) {
     groupCount += groups.size();

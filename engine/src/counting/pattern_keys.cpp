@@ -11,6 +11,7 @@
 #include "counting/key_table.h"
 #include "display/ordered_document.h"
 #include "display/token_projector.h"
+#include "sort/decimal_order.h"
 #include "velmora/code_page.h"
 #include "velmora/grouping.h"
 
@@ -108,30 +109,6 @@ PatternKeys projectPatternKeys(std::string_view leftMode, std::string_view cente
   return result;
 }
 
-std::vector<uint32_t> decimalOrder(std::size_t count) {
-  std::vector<uint32_t> order;
-  order.reserve(count);
-  if (count == 0) {
-    return order;
-  }
-  // A walk of the tree of decimals in which n's children are n0 .. n9; "0"
-  // has none, as no other decimal starts with a zero.
-  order.push_back(0);
-  uint64_t n = 1;
-  while (order.size() < count) {
-    order.push_back(static_cast<uint32_t>(n));
-    if (n * 10 < count) {
-      n *= 10;
-      continue;
-    }
-    while (n % 10 == 9 || n + 1 >= count) {
-      n /= 10;
-    }
-    ++n;
-  }
-  return order;
-}
-
 // An entry is "KEY###i". With no "#" in any key, CompareEntries on two
 // entries answers what it answers on "KEY#" of each unless those are equal,
 // and then what it answers on the decimals i: the first difference lies
@@ -195,32 +172,28 @@ TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, cons
   }
   cuts.push_back(ranks);
   std::vector<TArrResultStr> pieceGroups(cuts.size() - 1);
-  const YieldFn none;
-  parallelParts(
-      pieceGroups.size(), static_cast<unsigned>(pieceGroups.size()),
-      [&](unsigned piece, std::size_t, std::size_t) {
-        const YieldFn& pieceYield = piece == 0 ? yield : none;
-        TArrResultStr& groups = pieceGroups[piece];
-        groups.reserve(cuts[piece + 1] - cuts[piece]);
-        std::string payloads;
-        for (uint32_t rank = cuts[piece]; rank < cuts[piece + 1]; ++rank) {
-          const uint32_t begin = first[rank];
-          const uint32_t end = first[rank + 1];
-          payloads.clear();
-          for (uint32_t k = end; k-- > begin;) {
-            if (pieceYield) {
-              pieceYield();
-            }
-            char digits[16];
-            char* last = std::to_chars(digits, digits + sizeof digits, members[k]).ptr;
-            payloads.append(digits, last);
-            payloads += ',';
-          }
-          groups.push_back(
-              groupRecordOf(keys.keys[keys.keyOfHit[members[end - 1]]], end - begin, payloads));
-        }
-      },
-      yield);
+  runInParts(pieceGroups.size(), static_cast<unsigned>(pieceGroups.size()), yield,
+             [&](unsigned piece, std::size_t, std::size_t, const YieldFn& pieceYield) {
+               TArrResultStr& groups = pieceGroups[piece];
+               groups.reserve(cuts[piece + 1] - cuts[piece]);
+               std::string payloads;
+               for (uint32_t rank = cuts[piece]; rank < cuts[piece + 1]; ++rank) {
+                 const uint32_t begin = first[rank];
+                 const uint32_t end = first[rank + 1];
+                 payloads.clear();
+                 for (uint32_t k = end; k-- > begin;) {
+                   if (pieceYield) {
+                     pieceYield();
+                   }
+                   char digits[16];
+                   char* last = std::to_chars(digits, digits + sizeof digits, members[k]).ptr;
+                   payloads.append(digits, last);
+                   payloads += ',';
+                 }
+                 groups.push_back(groupRecordOf(keys.keys[keys.keyOfHit[members[end - 1]]],
+                                                end - begin, payloads));
+               }
+             });
   TArrResultStr groups;
   groups.reserve(ranks);
   for (TArrResultStr& piece : pieceGroups) {

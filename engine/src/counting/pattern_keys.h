@@ -35,8 +35,4 @@ PatternKeys projectPatternKeys(std::string_view leftMode, std::string_view cente
 // keys and then their hit numbers do).
 TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, const YieldFn& yield);
 
-// The numbers 0 .. count-1 in the byte order of their decimals
-// ("0", "1", "10", "100", "101", ..., "2", ...).
-std::vector<uint32_t> decimalOrder(std::size_t count);
-
 }  // namespace velmora::detail

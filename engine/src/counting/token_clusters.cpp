@@ -301,85 +301,276 @@ std::string_view TokenCorpus::formText(ClusterForm form, uint32_t id) const {
   return m_tokens.key(id);
 }
 
+namespace {
+
+// The entries of each counted text, and where each part's entries start
+// among all of them in corpus order.
+struct TextCounts {
+  std::vector<std::size_t> ofText;     // per text number
+  std::vector<std::size_t> partStart;  // parts + 1 bounds
+};
+
+// ids[k] is the text number of the cluster at k where chain[k] >= length.
+TextCounts countEntries(const std::vector<uint32_t>& ids, const std::vector<uint8_t>& chain,
+                        uint8_t length, std::size_t distinct, unsigned parts) {
+  std::vector<MappedVector<uint32_t>> partCounts(parts);
+  TextCounts counted{.ofText = std::vector<std::size_t>(distinct, 0),
+                     .partStart = std::vector<std::size_t>(parts + 1, 0)};
+  parallelParts(ids.size(), parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    MappedVector<uint32_t>& own = partCounts[part];
+    own.assign(distinct, 0);
+    std::size_t found = 0;
+    for (std::size_t k = begin; k < end; ++k) {
+      if (chain[k] >= length) {
+        ++own[ids[k]];
+        ++found;
+      }
+    }
+    counted.partStart[part + 1] = found;
+  });
+  for (const MappedVector<uint32_t>& own : partCounts) {
+    for (std::size_t id = 0; id < distinct; ++id) {
+      counted.ofText[id] += own[id];
+    }
+  }
+  releaseMemory(partCounts);
+  for (unsigned part = 0; part < parts; ++part) {
+    counted.partStart[part + 1] += counted.partStart[part];
+  }
+  return counted;
+}
+
+// The texts' ranks under the list's compare rule (case ignored), and for
+// each rank its entries and the counted texts that share it.
+struct TextRanks {
+  std::vector<uint32_t> rankOf;                 // per text number
+  std::vector<uint32_t> variantOf;              // among the counted texts of its rank
+  std::vector<std::size_t> entries;             // per rank
+  std::vector<std::vector<uint32_t>> variants;  // per rank: its counted texts
+  std::size_t mostVariants = 1;
+};
+
+TextRanks rankTexts(const KeyTable& texts, const std::vector<std::size_t>& counts) {
+  const std::size_t distinct = texts.size();
+  std::vector<std::string_view> textViews(distinct);
+  for (std::size_t id = 0; id < distinct; ++id) {
+    textViews[id] = texts.key(static_cast<uint32_t>(id));
+  }
+  std::vector<uint32_t> sortedRanks;
+  const SortOrder byText = entrySortOrder(textViews, false, &sortedRanks);
+  releaseMemory(textViews);
+  TextRanks ranks{.rankOf = std::vector<uint32_t>(distinct),
+                  .variantOf = std::vector<uint32_t>(distinct, 0)};
+  for (std::size_t k = 0; k < byText.size(); ++k) {
+    if (k == 0 || sortedRanks[k] != sortedRanks[k - 1]) {
+      ranks.entries.push_back(0);
+      ranks.variants.emplace_back();
+    }
+    const uint32_t id = byText[k];
+    const auto rank = static_cast<uint32_t>(ranks.entries.size() - 1);
+    ranks.rankOf[id] = rank;
+    if (counts[id] > 0) {
+      ranks.entries[rank] += counts[id];
+      ranks.variantOf[id] = static_cast<uint32_t>(ranks.variants[rank].size());
+      ranks.variants[rank].push_back(id);
+    }
+  }
+  for (const std::vector<uint32_t>& variants : ranks.variants) {
+    ranks.mostVariants = std::max(ranks.mostVariants, variants.size());
+  }
+  return ranks;
+}
+
+unsigned bitsFor(std::size_t values) {
+  unsigned bits = 0;
+  while ((std::size_t{1} << bits) < values) {
+    ++bits;
+  }
+  return bits;
+}
+
+// A run of equal entries shows the text the list's sort leaves last in it:
+// per rank, the number of that text among the rank's counted texts. Where a
+// rank has one counted text that is the text; otherwise the last item of
+// the rank's run is selected from the sort of the entries in corpus order,
+// each item its rank and the number of its text among the rank's texts.
+// Takes ids (as countEntries reads them) and lets them go.
+std::vector<uint32_t> shownVariants(const TextRanks& ranks, std::vector<uint32_t>&& ids,
+                                    const std::vector<uint8_t>& chain, uint8_t length,
+                                    const std::vector<std::size_t>& partStart, unsigned parts) {
+  std::vector<uint32_t> shown(ranks.variants.size(), 0);
+  if (ranks.mostVariants <= 1) {
+    return shown;
+  }
+  const std::size_t positions = ids.size();
+  const std::size_t entries = partStart.back();
+  const unsigned variantBits = bitsFor(ranks.mostVariants);
+  std::vector<std::size_t> wanted;
+  std::size_t runStart = 0;
+  for (std::size_t rank = 0; rank < ranks.variants.size(); ++rank) {
+    if (ranks.variants[rank].size() > 1) {
+      wanted.push_back(runStart + ranks.entries[rank] - 1);
+    }
+    runStart += ranks.entries[rank];
+  }
+  const auto select = [&](auto item) {
+    using Item = decltype(item);
+    const auto itemOf = [&](uint32_t id) {
+      return (static_cast<Item>(ranks.rankOf[id]) << variantBits) | ranks.variantOf[id];
+    };
+    std::vector<Item> items;
+    if constexpr (std::is_same_v<Item, uint32_t>) {
+      // Written over the ids: each part packs its items at its start,
+      // then the parts close up in order (no item passes its source).
+      items = std::move(ids);
+      std::vector<std::size_t> starts(parts);
+      parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+        starts[part] = begin;
+        std::size_t i = begin;
+        for (std::size_t k = begin; k < end; ++k) {
+          if (chain[k] >= length) {
+            items[i++] = itemOf(items[k]);
+          }
+        }
+      });
+      for (unsigned part = 1; part < parts; ++part) {
+        std::memmove(items.data() + partStart[part], items.data() + starts[part],
+                     (partStart[part + 1] - partStart[part]) * sizeof(Item));
+      }
+      items.resize(entries);
+    } else {
+      items.resize(entries);
+      parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+        std::size_t i = partStart[part];
+        for (std::size_t k = begin; k < end; ++k) {
+          if (chain[k] >= length) {
+            items[i++] = itemOf(ids[k]);
+          }
+        }
+      });
+      releaseMemory(ids);
+    }
+    rankSelect(items, variantBits, wanted);
+    std::size_t next = 0;
+    for (std::size_t rank = 0; rank < ranks.variants.size(); ++rank) {
+      if (ranks.variants[rank].size() > 1) {
+        shown[rank] = static_cast<uint32_t>(items[wanted[next++]] & ((Item{1} << variantBits) - 1));
+      }
+    }
+  };
+  if (bitsFor(ranks.variants.size()) + variantBits <= 32) {
+    select(uint32_t{0});
+  } else {
+    select(uint64_t{0});
+  }
+  return shown;
+}
+
+// The counted line of each rank that has entries, in rank order.
+void addCountedLines(const TextRanks& ranks, const std::vector<uint32_t>& shown,
+                     const KeyTable& texts, EntryList& lines) {
+  std::string line;
+  for (std::size_t rank = 0; rank < ranks.variants.size(); ++rank) {
+    if (ranks.entries[rank] > 0) {
+      line.assign(trimView(texts.key(ranks.variants[rank][shown[rank]])));
+      line += ' ';
+      line += lines.nameValueSeparator;
+      appendNumber(line, ranks.entries[rank]);
+      lines.add(line);
+    }
+  }
+}
+
+}  // namespace
+
 // A cluster of m tokens starting at k is the pair (its first m - 1 tokens,
-// token k + m - 1), so the numbers of each length come from those of the
+// token k + m - 1), so the numbers of length m come from those of the
 // length before, in parts side by side, each part numbering its pairs in a
 // table of its own; the parts' tables are then joined by share of the
 // pairs' hashes, side by side too.
-void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
-                        std::string_view sortType) const {
+MappedVector<uint64_t> TokenCorpus::numberPairs(int m, ClusterForm form,
+                                                std::vector<uint32_t>& ids) const {
   const std::size_t positions = m_token.size();
-  const auto length = static_cast<uint8_t>(n);
-  std::vector<uint32_t> ids(positions);
+  const unsigned parts = workerCount(positions);
+  std::vector<PairTable> local(parts);
+  parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    PairTable& table = local[part];
+    for (std::size_t k = begin; k < end; ++k) {
+      if (m_chain[k] >= m) {
+        const uint32_t last = formOf(form, m_token[k + static_cast<std::size_t>(m) - 1]);
+        ids[k] = table.idOf((static_cast<uint64_t>(ids[k]) << 32) | last);
+      }
+    }
+    table.dropSlots();
+  });
+  // The parts' pairs are joined by share of their hashes, one worker per
+  // share, the shares' numbers following each other.
+  std::vector<PairTable> joined(parts);
+  std::vector<std::vector<uint32_t>> toJoined(parts);
+  for (unsigned part = 0; part < parts; ++part) {
+    toJoined[part].resize(local[part].pairs().size());
+  }
+  parallelParts(parts, parts, [&](unsigned share, std::size_t, std::size_t) {
+    for (unsigned part = 0; part < parts; ++part) {
+      const MappedVector<uint64_t>& pairs = local[part].pairs();
+      for (std::size_t id = 0; id < pairs.size(); ++id) {
+        if (shareOf(pairs[id], parts) == share) {
+          toJoined[part][id] = joined[share].idOf(pairs[id]);
+        }
+      }
+    }
+  });
+  std::vector<uint32_t> base(parts + 1, 0);
+  for (unsigned share = 0; share < parts; ++share) {
+    base[share + 1] = base[share] + static_cast<uint32_t>(joined[share].pairs().size());
+  }
+  parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    std::vector<uint32_t>& numbers = toJoined[part];
+    const MappedVector<uint64_t>& pairs = local[part].pairs();
+    for (std::size_t id = 0; id < numbers.size(); ++id) {
+      numbers[id] += base[shareOf(pairs[id], parts)];
+    }
+    local[part] = PairTable();
+    for (std::size_t k = begin; k < end; ++k) {
+      if (m_chain[k] >= m) {
+        ids[k] = numbers[ids[k]];
+      }
+    }
+  });
+  MappedVector<uint64_t> pairs;
+  pairs.reserve(base[parts]);
+  for (PairTable& table : joined) {
+    pairs.insert(pairs.end(), table.pairs().begin(), table.pairs().end());
+    table = PairTable();
+  }
+  return pairs;
+}
+
+std::vector<MappedVector<uint64_t>> TokenCorpus::numberClusters(int n, ClusterForm form,
+                                                                std::vector<uint32_t>& ids) const {
+  const std::size_t positions = m_token.size();
+  ids.resize(positions);
   parallelFor(positions, [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) {
       ids[k] = formOf(form, m_token[k]);
     }
   });
-  std::vector<MappedVector<uint64_t>> levels;  // levels[m - 2]: the pairs of length m
+  std::vector<MappedVector<uint64_t>> levels;
   for (int m = 2; m <= n; ++m) {
-    const unsigned parts = workerCount(positions);
-    std::vector<PairTable> local(parts);
-    parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
-      PairTable& table = local[part];
-      for (std::size_t k = begin; k < end; ++k) {
-        if (m_chain[k] >= m) {
-          const uint32_t last = formOf(form, m_token[k + static_cast<std::size_t>(m) - 1]);
-          ids[k] = table.idOf((static_cast<uint64_t>(ids[k]) << 32) | last);
-        }
-      }
-      table.dropSlots();
-    });
-    // The parts' pairs are joined by share of their hashes, one worker per
-    // share, the shares' numbers following each other.
-    std::vector<PairTable> joined(parts);
-    std::vector<std::vector<uint32_t>> toJoined(parts);
-    for (unsigned part = 0; part < parts; ++part) {
-      toJoined[part].resize(local[part].pairs().size());
-    }
-    parallelParts(parts, parts, [&](unsigned share, std::size_t, std::size_t) {
-      for (unsigned part = 0; part < parts; ++part) {
-        const MappedVector<uint64_t>& pairs = local[part].pairs();
-        for (std::size_t id = 0; id < pairs.size(); ++id) {
-          if (shareOf(pairs[id], parts) == share) {
-            toJoined[part][id] = joined[share].idOf(pairs[id]);
-          }
-        }
-      }
-    });
-    std::vector<uint32_t> base(parts + 1, 0);
-    for (unsigned share = 0; share < parts; ++share) {
-      base[share + 1] = base[share] + static_cast<uint32_t>(joined[share].pairs().size());
-    }
-    parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
-      std::vector<uint32_t>& numbers = toJoined[part];
-      const MappedVector<uint64_t>& pairs = local[part].pairs();
-      for (std::size_t id = 0; id < numbers.size(); ++id) {
-        numbers[id] += base[shareOf(pairs[id], parts)];
-      }
-      local[part] = PairTable();
-      for (std::size_t k = begin; k < end; ++k) {
-        if (m_chain[k] >= m) {
-          ids[k] = numbers[ids[k]];
-        }
-      }
-    });
-    MappedVector<uint64_t> pairs;
-    pairs.reserve(base[parts]);
-    for (PairTable& table : joined) {
-      pairs.insert(pairs.end(), table.pairs().begin(), table.pairs().end());
-      table = PairTable();
-    }
-    levels.push_back(std::move(pairs));
+    levels.push_back(numberPairs(m, form, ids));
   }
+  return levels;
+}
 
-  // Each distinct cluster's entry text, built once.
+std::vector<uint32_t> TokenCorpus::tupleTexts(int n, ClusterForm form,
+                                              const std::vector<MappedVector<uint64_t>>& levels,
+                                              KeyTable& texts) const {
   const std::size_t tuples = n == 1 ? (form == ClusterForm::Word  ? m_words.size()
                                        : form == ClusterForm::Tag ? m_tags.size()
                                                                   : m_tokens.size())
                                     : levels.back().size();
-  std::string texts;
-  std::vector<std::size_t> textEnds(tuples);
+  std::string built;
+  std::vector<std::size_t> builtEnds(tuples);
   std::vector<uint32_t> path(static_cast<std::size_t>(n));
   for (std::size_t id = 0; id < tuples; ++id) {
     auto current = static_cast<uint32_t>(id);
@@ -390,208 +581,86 @@ void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
     }
     path[0] = current;
     if (form == ClusterForm::Whole) {
-      texts += ' ';
+      built += ' ';
     }
     for (int m = 0; m < n; ++m) {
       if (m > 0) {
-        texts += ' ';
+        built += ' ';
       }
-      texts += formText(form, path[static_cast<std::size_t>(m)]);
+      built += formText(form, path[static_cast<std::size_t>(m)]);
     }
     if (form == ClusterForm::Whole) {
-      texts += ' ';
+      built += ' ';
     }
-    textEnds[id] = texts.size();
+    builtEnds[id] = built.size();
   }
+  std::vector<uint32_t> textOfTuple(tuples);
+  for (std::size_t id = 0; id < tuples; ++id) {
+    const std::size_t start = id == 0 ? 0 : builtEnds[id - 1];
+    textOfTuple[id] = texts.idOf(std::string_view(built).substr(start, builtEnds[id] - start));
+  }
+  return textOfTuple;
+}
+
+void TokenCorpus::projectIrregularClusters(int n, ClusterForm form, std::vector<uint32_t>& ids,
+                                           KeyTable& texts) const {
+  if (form == ClusterForm::Whole) {
+    return;
+  }
+  const auto length = static_cast<uint8_t>(n);
+  std::string raw;
+  std::string projected;
+  const std::string_view mode = form == ClusterForm::Word ? kModeWord : kModePos;
+  const std::vector<std::size_t>& at =
+      form == ClusterForm::Word ? m_irregularWordAt : m_irregularTagAt;
+  std::size_t done = 0;  // clusters before this start are projected
+  for (const std::size_t j : at) {
+    for (std::size_t k = std::max(done, j + 1 >= length ? j + 1 - length : 0); k <= j; ++k) {
+      if (m_chain[k] < length) {
+        continue;
+      }
+      raw.assign(1, ' ');
+      for (int m = 0; m < n; ++m) {
+        raw += m_tokens.key(m_token[k + static_cast<std::size_t>(m)]);
+        raw += ' ';
+      }
+      projectTokensInto(raw, m_sepClass, mode, projected);
+      ids[k] = texts.idOf(projected);
+    }
+    done = j + 1;
+  }
+}
+
+void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
+                        std::string_view sortType) const {
+  const std::size_t positions = m_token.size();
+  const auto length = static_cast<uint8_t>(n);
+  std::vector<uint32_t> ids;
+  std::vector<MappedVector<uint64_t>> levels = numberClusters(n, form, ids);
+
   // Every entry's number is that of its text: a regular cluster's is its
   // tuple's text. A cluster with an irregular token is projected from its
   // text as cut; the irregular clusters are few (the header lines of a
   // corpus, say), so they are listed one by one.
-  KeyTable finalTexts;
-  std::vector<uint32_t> finalOfTuple(tuples);
-  for (std::size_t id = 0; id < tuples; ++id) {
-    const std::size_t start = id == 0 ? 0 : textEnds[id - 1];
-    finalOfTuple[id] = finalTexts.idOf(std::string_view(texts).substr(start, textEnds[id] - start));
+  KeyTable texts;
+  {
+    const std::vector<uint32_t> textOfTuple = tupleTexts(n, form, levels, texts);
+    parallelFor(positions, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        if (m_chain[k] >= length) {
+          ids[k] = textOfTuple[ids[k]];
+        }
+      }
+    });
   }
-  std::string().swap(texts);
-  releaseMemory(textEnds);
+  projectIrregularClusters(n, form, ids, texts);
+
   const unsigned parts = workerCount(positions);
-  parallelFor(positions, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) {
-      if (m_chain[k] >= length) {
-        ids[k] = finalOfTuple[ids[k]];
-      }
-    }
-  });
-  if (form != ClusterForm::Whole) {
-    std::string raw;
-    std::string projected;
-    const std::string_view mode = form == ClusterForm::Word ? kModeWord : kModePos;
-    const std::vector<std::size_t>& at =
-        form == ClusterForm::Word ? m_irregularWordAt : m_irregularTagAt;
-    std::size_t done = 0;  // clusters before this start are projected
-    for (const std::size_t j : at) {
-      for (std::size_t k = std::max(done, j + 1 >= length ? j + 1 - length : 0); k <= j; ++k) {
-        if (m_chain[k] < length) {
-          continue;
-        }
-        raw.assign(1, ' ');
-        for (int m = 0; m < n; ++m) {
-          raw += m_tokens.key(m_token[k + static_cast<std::size_t>(m)]);
-          raw += ' ';
-        }
-        projectTokensInto(raw, m_sepClass, mode, projected);
-        ids[k] = finalTexts.idOf(projected);
-      }
-      done = j + 1;
-    }
-  }
-  const std::size_t distinct = finalTexts.size();
-  const auto textOf = [&](std::size_t id) { return finalTexts.key(static_cast<uint32_t>(id)); };
-  std::vector<MappedVector<uint32_t>> partCounts(parts);
-  std::vector<std::size_t> partEntries(parts + 1, 0);
-  parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
-    MappedVector<uint32_t>& own = partCounts[part];
-    own.assign(distinct, 0);
-    std::size_t found = 0;
-    for (std::size_t k = begin; k < end; ++k) {
-      if (m_chain[k] >= length) {
-        ++own[ids[k]];
-        ++found;
-      }
-    }
-    partEntries[part + 1] = found;
-  });
-  std::vector<std::size_t> counts(distinct, 0);
-  for (const MappedVector<uint32_t>& own : partCounts) {
-    for (std::size_t id = 0; id < distinct; ++id) {
-      counts[id] += own[id];
-    }
-  }
-  releaseMemory(partCounts);
-  for (unsigned part = 0; part < parts; ++part) {
-    partEntries[part + 1] += partEntries[part];
-  }
-  const std::size_t entries = partEntries.back();
-
-  // The texts' ranks under the list's compare rule (case ignored), and for
-  // each rank its entries and the counted texts that share it.
-  std::vector<std::string_view> textViews(distinct);
-  for (std::size_t id = 0; id < distinct; ++id) {
-    textViews[id] = textOf(id);
-  }
-  std::vector<uint32_t> sortedRanks;
-  const SortOrder byText = entrySortOrder(textViews, false, &sortedRanks);
-  releaseMemory(textViews);
-  std::vector<uint32_t> rankOf(distinct);
-  std::vector<std::size_t> rankEntries;
-  std::vector<uint32_t> variantOf(distinct, 0);  // among the counted texts of its rank
-  std::vector<std::vector<uint32_t>> variants;   // per rank: its counted texts
-  for (std::size_t k = 0; k < byText.size(); ++k) {
-    if (k == 0 || sortedRanks[k] != sortedRanks[k - 1]) {
-      rankEntries.push_back(0);
-      variants.emplace_back();
-    }
-    const uint32_t id = byText[k];
-    const auto rank = static_cast<uint32_t>(rankEntries.size() - 1);
-    rankOf[id] = rank;
-    if (counts[id] > 0) {
-      rankEntries[rank] += counts[id];
-      variantOf[id] = static_cast<uint32_t>(variants[rank].size());
-      variants[rank].push_back(id);
-    }
-  }
-  std::size_t mostVariants = 1;
-  for (const std::vector<uint32_t>& texts : variants) {
-    mostVariants = std::max(mostVariants, texts.size());
-  }
-
-  // A run of equal entries shows the text the list's sort leaves last in
-  // it. Where a rank has one counted text that is the text; otherwise the
-  // last item of the rank's run is selected from the sort of the entries
-  // in corpus order, each item its rank and the number of its text among
-  // the rank's texts.
-  std::vector<uint32_t> shown(variants.size(), 0);
-  if (mostVariants > 1) {
-    const auto bitsFor = [](std::size_t values) {
-      unsigned bits = 0;
-      while ((std::size_t{1} << bits) < values) {
-        ++bits;
-      }
-      return bits;
-    };
-    const unsigned variantBits = bitsFor(mostVariants);
-    std::vector<std::size_t> wanted;
-    std::size_t runStart = 0;
-    for (std::size_t rank = 0; rank < variants.size(); ++rank) {
-      if (variants[rank].size() > 1) {
-        wanted.push_back(runStart + rankEntries[rank] - 1);
-      }
-      runStart += rankEntries[rank];
-    }
-    const auto select = [&](auto item) {
-      using Item = decltype(item);
-      const auto itemOf = [&](uint32_t id) {
-        return (static_cast<Item>(rankOf[id]) << variantBits) | variantOf[id];
-      };
-      std::vector<Item> items;
-      if constexpr (std::is_same_v<Item, uint32_t>) {
-        // Written over the ids: each part packs its items at its start,
-        // then the parts close up in order (no item passes its source).
-        items = std::move(ids);
-        std::vector<std::size_t> starts(parts);
-        parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
-          starts[part] = begin;
-          std::size_t i = begin;
-          for (std::size_t k = begin; k < end; ++k) {
-            if (m_chain[k] >= length) {
-              items[i++] = itemOf(items[k]);
-            }
-          }
-        });
-        for (unsigned part = 1; part < parts; ++part) {
-          std::memmove(items.data() + partEntries[part], items.data() + starts[part],
-                       (partEntries[part + 1] - partEntries[part]) * sizeof(Item));
-        }
-        items.resize(entries);
-      } else {
-        items.resize(entries);
-        parallelParts(positions, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
-          std::size_t i = partEntries[part];
-          for (std::size_t k = begin; k < end; ++k) {
-            if (m_chain[k] >= length) {
-              items[i++] = itemOf(ids[k]);
-            }
-          }
-        });
-        releaseMemory(ids);
-      }
-      rankSelect(items, variantBits, wanted);
-      std::size_t next = 0;
-      for (std::size_t rank = 0; rank < variants.size(); ++rank) {
-        if (variants[rank].size() > 1) {
-          const auto variant =
-              static_cast<uint32_t>(items[wanted[next++]] & ((Item{1} << variantBits) - 1));
-          shown[rank] = variant;
-        }
-      }
-    };
-    if (bitsFor(variants.size()) + variantBits <= 32) {
-      select(uint32_t{0});
-    } else {
-      select(uint64_t{0});
-    }
-  }
-  std::string line;
-  for (std::size_t rank = 0; rank < variants.size(); ++rank) {
-    if (rankEntries[rank] > 0) {
-      line.assign(trimView(textOf(variants[rank][shown[rank]])));
-      line += ' ';
-      line += lines.nameValueSeparator;
-      appendNumber(line, rankEntries[rank]);
-      lines.add(line);
-    }
-  }
+  const TextCounts counted = countEntries(ids, m_chain, length, texts.size(), parts);
+  const TextRanks ranks = rankTexts(texts, counted.ofText);
+  const std::vector<uint32_t> shown =
+      shownVariants(ranks, std::move(ids), m_chain, length, counted.partStart, parts);
+  addCountedLines(ranks, shown, texts, lines);
   sortCountedLines(lines, sortType);
 }
 

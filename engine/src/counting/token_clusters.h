@@ -14,6 +14,7 @@
 
 #include "counting/key_table.h"
 #include "velmora/entry_list.h"
+#include "velmora/mapped_allocator.h"
 
 namespace velmora::detail {
 
@@ -55,6 +56,21 @@ class TokenCorpus {
   void count(int n, ClusterForm form, EntryList& lines, std::string_view sortType) const;
 
  private:
+  // The stages of count, in order. numberClusters sets ids[k] to the
+  // number of the tuple of n tokens in form at k (where m_chain[k] >= n) and
+  // returns, per length m from 2, the pairs (tuple of m - 1, token) that
+  // numberPairs numbered for it.
+  std::vector<MappedVector<uint64_t>> numberClusters(int n, ClusterForm form,
+                                                     std::vector<uint32_t>& ids) const;
+  MappedVector<uint64_t> numberPairs(int m, ClusterForm form, std::vector<uint32_t>& ids) const;
+  // Each tuple's entry text numbered in texts: per tuple, its text's number.
+  std::vector<uint32_t> tupleTexts(int n, ClusterForm form,
+                                   const std::vector<MappedVector<uint64_t>>& levels,
+                                   KeyTable& texts) const;
+  // ids[k] of each cluster holding an irregular piece: its projected text's.
+  void projectIrregularClusters(int n, ClusterForm form, std::vector<uint32_t>& ids,
+                                KeyTable& texts) const;
+
   uint32_t internToken(std::string_view token);
   uint32_t formOf(ClusterForm form, uint32_t token) const;
   std::string_view formText(ClusterForm form, uint32_t id) const;

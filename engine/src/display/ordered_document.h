@@ -14,10 +14,8 @@
 
 namespace velmora::detail {
 
-// Lines per block of a document written out in order, and the blocks in
-// flight per worker.
+// Lines per block of a document written out in order.
 inline constexpr std::size_t kWrittenBlockLines = 8192;
-inline constexpr std::size_t kWrittenBlocksPerWorker = 2;
 
 // Lines [0, count) of a document, written by write(begin, end, out) in
 // blocks on every core and given to sink(text) in order on the calling
@@ -36,8 +34,7 @@ void writeLinesInOrder(std::size_t count, const YieldFn& yield, const Write& wri
     blockDone(std::min(count, (block + 1) * kWrittenBlockLines));
     return true;
   };
-  produceInOrder<std::string>(blocks, workers, kWrittenBlocksPerWorker * workers, produce, consume,
-                              yield);
+  produceInOrder<std::string>(blocks, workers, blocksInFlight(workers), produce, consume, yield);
 }
 
 }  // namespace velmora::detail

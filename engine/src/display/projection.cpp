@@ -1,7 +1,6 @@
 #include "velmora/projection.h"
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 #include "display/ordered_document.h"
@@ -266,7 +265,7 @@ void projectRange(const ProjectionModes& modes, const HitList& source, std::size
   const std::size_t blocks = (to - from + kProjectedBlock - 1) / kProjectedBlock;
   const auto parts = static_cast<unsigned>(partWidths.size());
   const std::size_t callersShare = yield ? (blocks + parts - 1) / parts : 0;
-  std::atomic<std::size_t> nextBlock{callersShare};
+  ItemsInTurn blocksInTurn(blocks, callersShare);
   runInParts(parts, parts, yield,
              [&](unsigned part, std::size_t, std::size_t, const YieldFn& partYield) {
                const detail::TokenProjector projector(sepClass);
@@ -274,9 +273,7 @@ void projectRange(const ProjectionModes& modes, const HitList& source, std::size
                std::string left;
                std::string center;
                std::string right;
-               std::size_t block = part == 0 && callersShare > 0 ? 0 : nextBlock++;
-               for (; block < blocks;
-                    block = part == 0 && block + 1 < callersShare ? block + 1 : nextBlock++) {
+               const auto project = [&](std::size_t block) {
                  const std::size_t begin = from + block * kProjectedBlock;
                  const std::size_t end = std::min(to, begin + kProjectedBlock);
                  DisplayRecords::Builder::Writer writer = builder.writer(part, begin);
@@ -293,6 +290,14 @@ void projectRange(const ProjectionModes& modes, const HitList& source, std::size
                    widenTo(widths.CenterWidth, cp, center);
                    widenTo(widths.RightWidth, cp, right);
                  }
+               };
+               if (part == 0) {
+                 for (std::size_t block = 0; block < callersShare; ++block) {
+                   project(block);
+                 }
+               }
+               for (std::size_t block = 0; blocksInTurn.take(block);) {
+                 project(block);
                }
              });
 }

@@ -3,6 +3,8 @@
 #include <locale.h>
 #include <pcre2.h>
 
+#include <new>
+
 namespace velmora {
 namespace {
 
@@ -33,6 +35,22 @@ const uint8_t* characterTables() {
     return made;
   }();
   return tables;
+}
+
+// pcre2_compile with the tables above: the one compile of every pattern.
+// Null, with errorCode and errorOffset set, when the pattern is invalid;
+// throws std::bad_alloc when no compile context can be made.
+pcre2_code* compileWithTables(std::string_view pattern, uint32_t flags, int& errorCode,
+                              PCRE2_SIZE& errorOffset) {
+  pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+  if (context == nullptr) {
+    throw std::bad_alloc();
+  }
+  pcre2_set_character_tables(context, characterTables());
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                   flags, &errorCode, &errorOffset, context);
+  pcre2_compile_context_free(context);
+  return code;
 }
 
 std::string pcre2ErrorText(int code) {
@@ -135,16 +153,9 @@ Status Matcher::compile(std::string_view pattern, const Options& options) {
   // In GBK the pattern runs on bytes; a (*UTF) typed by the user must not
   // switch modes.
   flags |= options.codePage == CodePage::Utf8 ? PCRE2_UTF : PCRE2_NEVER_UTF;
-  pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
-  if (context == nullptr) {
-    throw std::bad_alloc();
-  }
-  pcre2_set_character_tables(context, characterTables());
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
-  m.code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags,
-                         &errorCode, &errorOffset, context);
-  pcre2_compile_context_free(context);
+  m.code = compileWithTables(pattern, flags, errorCode, errorOffset);
   if (m.code == nullptr) {
     m.errorText = pcre2ErrorText(errorCode);
     m.errorOffset = errorOffset;
@@ -160,16 +171,13 @@ Status Matcher::compile(std::string_view pattern, const Options& options) {
   m.groups = static_cast<int>(captures);
   pcre2_jit_compile(m.code, PCRE2_JIT_COMPLETE);  // falls back to the interpreter
   if (options.codePage == CodePage::Utf8) {
-    pcre2_compile_context* again = pcre2_compile_context_create(nullptr);
-    if (again == nullptr) {
+    try {
+      m.invalidUtfCode =
+          compileWithTables(pattern, flags | PCRE2_MATCH_INVALID_UTF, errorCode, errorOffset);
+    } catch (...) {
       m.reset();
-      throw std::bad_alloc();
+      throw;
     }
-    pcre2_set_character_tables(again, characterTables());
-    m.invalidUtfCode =
-        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                      flags | PCRE2_MATCH_INVALID_UTF, &errorCode, &errorOffset, again);
-    pcre2_compile_context_free(again);
   }
   m.matchData = pcre2_match_data_create_from_pattern(m.code, nullptr);
   m.matchContext = pcre2_match_context_create(nullptr);
@@ -344,16 +352,9 @@ Status Matcher::split(std::string_view subject, std::vector<std::string>& pieces
 Status checkCharacterClass(std::string_view pattern, CodePage codePage) {
   uint32_t flags = PCRE2_AUTO_CALLOUT | PCRE2_DOTALL;
   flags |= codePage == CodePage::Utf8 ? PCRE2_UTF | PCRE2_MATCH_INVALID_UTF : PCRE2_NEVER_UTF;
-  pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
-  if (context == nullptr) {
-    throw std::bad_alloc();
-  }
-  pcre2_set_character_tables(context, characterTables());
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                   flags, &errorCode, &errorOffset, context);
-  pcre2_compile_context_free(context);
+  pcre2_code* code = compileWithTables(pattern, flags, errorCode, errorOffset);
   if (code == nullptr) {
     return Status::invalidPattern(pcre2ErrorText(errorCode) + " at offset " +
                                   std::to_string(errorOffset));

@@ -1,7 +1,6 @@
 #include "sort/rank_select.h"
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 #include "sort/parallel_partition.h"
@@ -81,13 +80,8 @@ class Selector {
         pending.emplace_back(i, hi);
       }
     }
-    std::atomic<std::size_t> next{0};
-    const unsigned sorters = std::min<unsigned>(workers, static_cast<unsigned>(small.size()));
-    parallelParts(sorters, sorters, [&](unsigned, std::size_t, std::size_t) {
-      for (std::size_t k = next++; k < small.size(); k = next++) {
-        sortRange(small[k].first, small[k].second);
-      }
-    });
+    takeInTurn(small.size(), workers,
+               [&](std::size_t k) { sortRange(small[k].first, small[k].second); });
   }
 
  private:

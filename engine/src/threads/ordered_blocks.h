@@ -21,6 +21,16 @@
 
 namespace velmora {
 
+// Blocks in flight per worker, unless a caller has its reason for another
+// number: enough to keep every worker busy while the calling thread takes
+// the blocks in order, few enough that the results held at once stay small.
+inline constexpr std::size_t kBlocksInFlightPerWorker = 2;
+
+// The default window of produceInOrder for workers.
+inline std::size_t blocksInFlight(unsigned workers) {
+  return kBlocksInFlightPerWorker * workers;
+}
+
 // produce(worker, block, result) fills a default-constructed result for
 // block on worker number worker (0 to workers - 1; workers itself is the
 // calling thread, which produces a block itself when its turn comes and no
@@ -83,7 +93,7 @@ void produceInOrder(std::size_t blocks, unsigned workers, std::size_t window,
         // so that the consumer spends no time on freeing what workers made.
         // Moved out and destroyed, not assigned an empty value: a string
         // assigned an empty one keeps its buffer.
-        Result gone = std::move(slots[block - window].result);
+        [[maybe_unused]] Result gone = std::move(slots[block - window].result);
       }
       produceSlot(worker, block);
     }

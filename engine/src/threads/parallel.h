@@ -9,6 +9,8 @@
 // thread that cannot be started runs its part on the calling thread.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -285,6 +287,49 @@ void runInParts(std::size_t count, unsigned parts, const YieldFn& yield, Work&& 
         work(part, begin, end, part == 0 ? yield : none);
       },
       yield);
+}
+
+// Items [first, count) handed out one at a time to whichever thread asks
+// first, rather than a fixed share each, so that a worker held up (on a busy
+// machine, waiting for its time slice) holds up no one else.
+class ItemsInTurn {
+ public:
+  explicit ItemsInTurn(std::size_t count, std::size_t first = 0) : m_next(first), m_count(count) {}
+  ItemsInTurn(const ItemsInTurn&) = delete;
+  ItemsInTurn& operator=(const ItemsInTurn&) = delete;
+
+  // Sets item to the next one not handed out yet; false when none is left.
+  bool take(std::size_t& item) {
+    item = m_next.fetch_add(1, std::memory_order_relaxed);
+    return item < m_count;
+  }
+
+ private:
+  std::atomic<std::size_t> m_next;  // the next item to hand out; shared by every taker
+  const std::size_t m_count;
+};
+
+// Calls work(state, item) for every item of [0, count) on up to workers
+// threads (the calling one among them) taking the items in turn, with one
+// state per thread made by makeState() on that thread.
+template <typename MakeState, typename Work>
+void takeInTurn(std::size_t count, unsigned workers, const MakeState& makeState, const Work& work) {
+  ItemsInTurn items(count);
+  const auto threads = static_cast<unsigned>(std::min<std::size_t>(workers, count));
+  parallelParts(threads, threads, [&](unsigned, std::size_t, std::size_t) {
+    auto state = makeState();
+    for (std::size_t item = 0; items.take(item);) {
+      work(state, item);
+    }
+  });
+}
+
+// takeInTurn with no state: work(item).
+template <typename Work>
+void takeInTurn(std::size_t count, unsigned workers, const Work& work) {
+  takeInTurn(
+      count, workers, [] { return nullptr; },
+      [&](std::nullptr_t, std::size_t item) { work(item); });
 }
 
 // Runs task on a worker thread while the calling thread yields at once and

@@ -18,6 +18,8 @@
 
 namespace velmora {
 
+struct SearchRunResult;
+
 // What the page and the Settings page show when the command starts.
 struct ColligateSettings {
   std::string corpusFolder;               // lblDir's caption; empty: the names are paths
@@ -88,6 +90,22 @@ class ColligateCommand {
   void forget();
 
  private:
+  // The stages of a run, in the order run takes them.
+  struct Plan;
+  Plan planRun(const ColligateSettings& settings);
+  // Stage A, the corpus tokens, and stage B, the frequency tables, where
+  // stale; the read's error, if any.
+  Status makeCounts(const Plan& plan, const YieldFn& yield, ColligateRunResult& result);
+  // Stage C: the node hits, searched with the context widths of the Settings
+  // page (a later span within those widths reuses them); streamed, their
+  // slots instead.
+  SearchRunResult searchNode(const Plan& plan, Progress& progress);
+  void holdHits(const Plan& plan, const SearchRunResult& searched, ColligateRunResult& result);
+  // The held hits' slots, made where those held are too few or too narrow.
+  void makeSlots(const Plan& plan, const YieldFn& yield);
+  // The collocates, their scores and the rows: made anew in every run.
+  void makeRows(const Plan& plan, const YieldFn& yield, ColligateRunResult& result);
+
   struct HeldCorpus {
     bool valid = false;
     std::string corpus;
