@@ -236,6 +236,7 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
   result.rows = ShowCollocates(m_stats.Results, params, yield);
   m_lastParams = params;
   result.infoText = collocateInfoText(m_stats.Counts, result.rows.size());
+  result.leftOutCollocates = m_stats.LeftOutCollocates;
   return result;
 }
 
