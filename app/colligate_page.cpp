@@ -393,7 +393,11 @@ void ColligatePage::btnColClick() {
   const bool haveRows = m_rows->rowCount() > 0;
   btnSaveCol->setEnabled(haveRows);
   attachPopupMenu(haveRows);
-  plColDetails->statusLine()->setText(fromBytes(elapsedText(clock.elapsed())));
+  std::string status = elapsedText(clock.elapsed());
+  if (m_lastRun.leftOutCollocates > 0) {
+    status += "   " + leftOutCollocatesText(m_lastRun.leftOutCollocates);
+  }
+  plColDetails->statusLine()->setText(fromBytes(status));
 }
 
 void ColligatePage::lsvColligateColumnClick(int column) {

@@ -108,6 +108,9 @@ int runColligate(const CLI::App& command, ColligateOptions& options) {
     case ColligateEnd::kTable:
       break;
   }
+  if (result.leftOutCollocates > 0) {
+    reportError("warning: " + leftOutCollocatesText(result.leftOutCollocates));
+  }
   const std::string text = collocateFileText(result.rows, stats.Counts);
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     reportError("cannot write the standard output");

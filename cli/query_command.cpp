@@ -2,7 +2,9 @@
 // rendering, as the pane's saved text).
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,12 +90,27 @@ int runQueryCommand(QueryOptions& options) {
   // millions of lines is never held whole. A progress line shown on the
   // terminal is ended first.
   bool written = true;
+  bool printed = false;
   settings.render.textSink = [&](std::string_view piece) {
     progress.finish();
+    printed = true;
     written = writeStdout(piece) && written;
   };
-  const QueryRunResult result = runQuery(engine, files, options.expression,
-                                         options.common.separatorClass(), settings, progress);
+  QueryRunResult result;
+  try {
+    result = runQuery(engine, files, options.expression, options.common.separatorClass(), settings,
+                      progress);
+  } catch (const std::bad_alloc&) {
+    if (!printed && hits.count() == 0) {
+      throw;  // nothing was printed, as the program's own message says
+    }
+    progress.finish();
+    std::fflush(stdout);
+    std::cerr << "velmora-cli: out of memory while running query; "
+              << (streamed ? "the hits found" : "the lines rendered")
+              << " before it were printed, the output is partial" << std::endl;
+    return kExitFailure;
+  }
   progress.finish();
   std::fflush(stdout);
   warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);

@@ -164,6 +164,7 @@ class ColligatePageTest : public QObject {
   void editsThenSave();
   void doubleClickShowsTheHitsWithAndWithoutInsert();
   void secondRunReusesHeldStages();
+  void leftOutCollocatesAreCountedInTheStatusLine();
   void optInShowsTheToolsAndSurvivesARestart();
 };
 
@@ -486,6 +487,24 @@ void ColligatePageTest::secondRunReusesHeldStages() {
   f.openPage();
   f.run("sat");
   QCOMPARE(stages(), QString("111"));
+}
+
+// A token "#_#" and a TAB near the node: the other rows stay, and the
+// status line counts the collocate left out for want of a corpus frequency.
+void ColligatePageTest::leftOutCollocatesAreCountedInTheStatusLine() {
+  QTemporaryDir temp;
+  writeFile(temp.path() + "/corpus/penn.txt",
+            "a_DT #_# dog_NN bark_VB\tthe_DT cat_NN\r\nthe_DT dog_NN #_# ran_VBD\r\n");
+  ColligateFixture f;
+  f.optIn();
+  f.chooseCorpus(temp.path() + "/corpus");
+  f.openPage();
+  f.select("cbxCollMode", "BOTH");
+  f.setSpans(3, 3);
+  f.run("dog");
+  QCOMPARE(f.rows().size(), std::size_t{4});
+  QVERIFY2(f.status().endsWith(" seconds used!   1 collocate left out: no corpus frequency"),
+           qPrintable(f.status()));
 }
 
 void ColligatePageTest::optInShowsTheToolsAndSurvivesARestart() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "process.h"
+#include "temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -113,6 +114,28 @@ TEST(ColligateCli, EarlyEndsPrintNothing) {
       EXPECT_NE(result.err.find(c.warning), std::string::npos) << result.err;
     }
   }
+}
+
+// A token "#_#" (a Penn tag for "#") and a TAB near the node: the table
+// keeps its other rows, and the collocate left out is said on standard error.
+TEST(ColligateCli, HashTokenAndTabKeepTheOtherRows) {
+  testing::TempDir dir;
+  const std::string corpus =
+      dir.write("penn.txt", "a_DT #_# dog_NN bark_VB\tthe_DT cat_NN\nthe_DT dog_NN #_# ran_VBD\n");
+  const testing::ProcessResult result = testing::runProcess(
+      VELMORA_CLI_PATH,
+      {"colligate", "--coll-mode", "BOTH", "--left", "3", "--right", "3", "dog", corpus});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "velmora-cli: warning: 1 collocate left out: no corpus frequency\n");
+  std::vector<std::string> collocates;
+  std::istringstream lines(result.out);
+  std::string line;
+  std::getline(lines, line);  // the captions
+  while (std::getline(lines, line)) {
+    const std::size_t tab = line.find('\t');  // the cell is the collocate and a blank
+    collocates.push_back(line.substr(tab + 1, line.find(' ', tab) - tab - 1));
+  }
+  EXPECT_EQ(collocates, (std::vector<std::string>{"a_DT", "cat_NN", "ran_VBD", "the_DT"}));
 }
 
 TEST(ColligateCli, UnreadableFileExitsOne) {

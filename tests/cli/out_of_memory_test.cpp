@@ -48,9 +48,9 @@ std::string quoted(const std::string& arg) {
   return out + "'";
 }
 
-testing::ProcessResult runLimited(const std::vector<std::string>& args) {
+testing::ProcessResult runLimited(const std::vector<std::string>& args, int limitKiB = kLimitKiB) {
   std::string command =
-      "ulimit -v " + std::to_string(kLimitKiB) + "; exec " + quoted(VELMORA_CLI_PATH);
+      "ulimit -v " + std::to_string(limitKiB) + "; exec " + quoted(VELMORA_CLI_PATH);
   for (const std::string& arg : args) {
     command += ' ' + quoted(arg);
   }
@@ -82,6 +82,45 @@ TEST(OutOfMemory, EndsTheCommandWithOneMessage) {
     for (const auto& entry : fs::directory_iterator(out)) {
       EXPECT_EQ(".xls", entry.path().extension()) << entry.path();
     }
+  }
+}
+
+// A query whose output has begun when memory runs out says that what it
+// printed is partial, in every format. One file of short hits, then one hit
+// beside a token of 16 MB: the hits format prints the short hits and runs
+// out reading the long line; the concordance formats hold both, print their
+// first line (or header) and run out on the block of lines that are all
+// padded to the long context's width. Each limit lies far inside its
+// format's window (one worker: the window holds for any build).
+TEST(OutOfMemory, QueryOutputCutShortSaysItIsPartial) {
+  testing::TempDir dir;
+  std::string shortHits;
+  for (int line = 0; line < 50; ++line) {
+    shortHits += "the_AT cat_NN1 sat_VVD\n";
+  }
+  dir.write("corpus/a.txt", shortHits);
+  dir.write("corpus/b.txt", "the_AT cat_NN1 " + std::string(16000000, 'x') + "_NN1\n");
+  struct Case {
+    const char* format;
+    int limitKiB;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"hits", 40000, "the hits found"},
+      {"plain", 300000, "the lines rendered"},
+      {"rtf", 300000, "the lines rendered"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    const testing::ProcessResult result =
+        runLimited({"query", "--threads", "1", "--modes", "BOTH,BOTH,BOTH", "--format", c.format,
+                    "cat_NN1", dir.path() + "/corpus"},
+                   c.limitKiB);
+    EXPECT_EQ(1, result.exitCode) << result.err;
+    EXPECT_FALSE(result.out.empty());
+    EXPECT_EQ(std::string("velmora-cli: out of memory while running query; ") + c.printed +
+                  " before it were printed, the output is partial\n",
+              result.err);
   }
 }
 

@@ -254,9 +254,6 @@ TEST_F(StreamedColligateTest, RunsThatKeepNoHitsGiveTheTablesOfTheKeptHits) {
   struct Case {
     const char* what;
     void (*change)(ColligateSettings&);
-    // Beyond its width a left slot is empty: "" has no frequency and ends
-    // the rows at once.
-    bool noRows = false;
   };
   const Case cases[] = {
       {"spans 5/5", [](ColligateSettings&) {}},
@@ -266,13 +263,13 @@ TEST_F(StreamedColligateTest, RunsThatKeepNoHitsGiveTheTablesOfTheKeptHits) {
          s.rightSpan = 4;
          s.caseSensitive = true;
        }},
+      // Beyond its width a left slot is empty, and no collocate.
       {"left span beyond its width",
        [](ColligateSettings& s) {
          s.leftRangeNum = 2;
          s.leftSpan = 4;
          s.rightSpan = 0;
-       },
-       true},
+       }},
       {"POS node, BOTH",
        [](ColligateSettings& s) {
          s.nodeMode = "POS";
@@ -289,7 +286,7 @@ TEST_F(StreamedColligateTest, RunsThatKeepNoHitsGiveTheTablesOfTheKeptHits) {
     c.change(s);
     const ColligateRunResult kept = runOnce(s, true);
     ASSERT_EQ(kept.end, ColligateEnd::kTable) << c.what;
-    ASSERT_EQ(kept.rows.empty(), c.noRows) << c.what;
+    ASSERT_FALSE(kept.rows.empty()) << c.what;
     for (const unsigned workers : {1u, 2u, 7u}) {
       SCOPED_TRACE(::testing::Message() << c.what << ", " << workers << " workers");
       setWorkerBudget(workers);

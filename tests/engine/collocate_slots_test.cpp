@@ -35,8 +35,8 @@ std::vector<std::string> literalTable(const TArrResultStr& hits, int leftWidth, 
   TMyArray left;
   TMyArray right;
   const auto take = [&](const std::string& token, std::size_t hit) {
-    if (token.find('#') != std::string::npos) {
-      return;
+    if (token.empty() || token.find('#') != std::string::npos) {
+      return;  // pads, tokens with "#", and the empty slot a token "#_#" leaves
     }
     std::string key = token;
     if (mode == kModeWord) {
@@ -226,8 +226,8 @@ TEST(CollocateSlots, RunsCutApartGiveTheSlotsOfTheWhole) {
 }
 
 // Rows of a table large enough for every worker: each row is the one its
-// line gives alone, the rows end at the first line without a frequency,
-// and the filter keeps the passing rows numbered in order.
+// line gives alone, a line without a frequency is left out with the rows
+// after it made, and the filter keeps the passing rows numbered in order.
 TEST(CollocateSlots, LargeTableScoresAndShowsRowsInOrder) {
   constexpr std::size_t kLines = 70000;
   constexpr std::size_t kUnreadable = 69000;
@@ -252,13 +252,14 @@ TEST(CollocateSlots, LargeTableScoresAndShowsRowsInOrder) {
   params.LeftSpan = "3";
   params.RightSpan = "2";
   whole.ComputeResults(params);
-  ASSERT_EQ(kUnreadable, whole.Results.size());
-  EXPECT_EQ(0, whole.Counts.Fnc);
-  for (std::size_t i = 0; i < kUnreadable; i += 997) {
+  ASSERT_EQ(kLines - 1, whole.Results.size());
+  EXPECT_EQ(1u, whole.LeftOutCollocates);
+  EXPECT_EQ(whole.Results.back().Fnc, whole.Counts.Fnc);
+  for (std::size_t i = 0; i < kLines; i += 997) {
     single.CollWord.assign({lines[i]});
     single.ComputeResults(params);
     ASSERT_EQ(1u, single.Results.size());
-    EXPECT_EQ(single.Results[0], whole.Results[i]) << i;
+    EXPECT_EQ(single.Results[0], whole.Results[i < kUnreadable ? i : i - 1]) << i;
   }
 
   params.MinFilter = "Min MI";
@@ -292,20 +293,22 @@ TEST(CollocateSlots, LeftSlotsFollowTheSearchWidth) {
   slots.build(hits, 4, 4, 2);
   ASSERT_EQ(2u, slots.hitCount());
   const auto text = [&](uint32_t id) {
-    return id == CollocateSlots::kNoCollocate ? std::string("(none)") : slots.token(id);
+    return id == CollocateSlots::kNoCollocate ? std::string("(none)")
+                                              : std::string(slots.token(id));
   };
-  EXPECT_EQ("", text(slots.left(0, 0)));
+  EXPECT_EQ("(none)", text(slots.left(0, 0)));  // an empty slot is no collocate
   EXPECT_EQ("b_Y", text(slots.left(0, 2)));
   EXPECT_EQ("a_X", text(slots.left(0, 3)));
   EXPECT_EQ("f_Z", text(slots.left(1, 1)));
   EXPECT_EQ("c_Z", text(slots.right(0, 0)));
-  EXPECT_EQ("", text(slots.right(1, 0)));
+  EXPECT_EQ("(none)", text(slots.right(1, 0)));
   for (const int width : {0, 20}) {
     TMyArray literal;
     SplitContext(hits[1].Left, literal, width);
     slots.build(hits, width, 16, 0);
     for (int k = 0; k < 16; ++k) {
-      EXPECT_EQ(literal[static_cast<std::size_t>(k)], text(slots.left(1, k))) << width << " " << k;
+      const std::string& piece = literal[static_cast<std::size_t>(k)];
+      EXPECT_EQ(piece.empty() ? "(none)" : piece, text(slots.left(1, k))) << width << " " << k;
     }
   }
 }

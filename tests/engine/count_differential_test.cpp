@@ -74,9 +74,10 @@ void expectLiteralCount(const std::vector<std::string>& paths, const std::string
                                << engine.Hits.size() << " hits";
 }
 
-// Tagged lines over a small vocabulary with case variants, untagged tokens
-// and short lines (empty contexts), so that groups merge letter cases and
-// lines carry many hits; withHash adds tokens whose projections hold "#".
+// Tagged lines over a small vocabulary with case variants, untagged tokens,
+// TABs between tokens and short lines (empty contexts), so that groups merge
+// letter cases and lines carry many hits; withHash adds tokens whose
+// projections hold "#".
 std::string generatedCorpus(std::mt19937& rng, int lines, bool withHash) {
   static const char* const kTokens[] = {"the_AT",  "The_AT",  "THE_AT", "cat_NN1", "Cat_NN1",
                                         "sat_VVD", "on_II",   "a_AT1",  "mat_NN1", "and_CC",
@@ -88,7 +89,7 @@ std::string generatedCorpus(std::mt19937& rng, int lines, bool withHash) {
     const int tokens = 1 + static_cast<int>(rng() % 18);
     for (int k = 0; k < tokens; ++k) {
       if (k > 0) {
-        text += ' ';
+        text += rng() % 16 == 0 ? '\t' : ' ';
       }
       text += kTokens[rng() % choices];
     }

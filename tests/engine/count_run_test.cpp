@@ -40,6 +40,34 @@ TEST_F(CountRunTest, SearchesGroupsAndSorts) {
   EXPECT_EQ((TColumnWidths{3, 3, 3}), result.widths);
 }
 
+// A TAB between two tokens of a context is white space: the context is
+// counted whole with the blank-separated one, and shown with a blank.
+TEST(CountRun, TabInsideAContextCountsAsABlank) {
+  TempDir dir;
+  const std::vector<std::string> paths = {
+      dir.write("tab", "a_DT dog_NN saw_VBD\tthe_DT cat_NN\r\na_DT dog_NN saw_VBD the_DT\r\n")};
+  struct Case {
+    DisplayModes modes;
+    const char* right;
+  };
+  for (const Case& c :
+       {Case{{"BOTH", "BOTH", "BOTH"}, "saw_VBD the_DT"}, Case{{"POS", "WORD", "POS"}, "VBD DT"}}) {
+    SCOPED_TRACE(c.modes.right);
+    CountSettings settings;
+    settings.leftSpan = 0;
+    settings.rightSpan = 2;
+    settings.modes = c.modes;
+    TQuery engine;
+    const CountRunResult result = runCount(engine, paths, "dog_NN", "[_]", settings);
+    ASSERT_TRUE(result.search.status.isOk());
+    ASSERT_EQ(1u, result.groups.size());
+    EXPECT_EQ("", result.groups[0].Left);
+    EXPECT_EQ(c.right, result.groups[0].Right);
+    EXPECT_EQ(2, result.groups[0].Freq);
+    EXPECT_EQ("1,0,", result.groups[0].HitList);
+  }
+}
+
 TEST_F(CountRunTest, ChangeModeRegroupsTheLastHitsWithoutReading) {
   CountSettings settings;
   settings.leftSpan = 1;

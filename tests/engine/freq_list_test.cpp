@@ -247,12 +247,23 @@ TEST_F(FreqListRun, RawDataCountsWholeTokens) {
             files);
 }
 
+// A TAB or form feed between two tokens is white space: the cluster across
+// it is the blank-separated one, and no line of a list holds a TAB of its
+// own (a literal list would hold "a_X<TAB>b_Y" and fail to read its count).
 TEST_F(FreqListRun, ClusterSeparatedByTabCountsWithTheBlankOne) {
-  corpus({{"a.txt", "a_X\tb_Y\na_X b_Y\n"}});
-  settings.types.wordAndPos = true;
-  settings.clusterLengths = {2};
-  const Files files = run();
-  EXPECT_EQ("a b\tX Y\t2\r\n", files.at("WORD and POS[2](1).xls"));
+  for (const char* gap : {"\t", "\f"}) {
+    SCOPED_TRACE(static_cast<int>(*gap));
+    settings.files.clear();
+    corpus({{"a.txt", std::string("a_X") + gap + "b_Y\na_X b_Y\n"}});
+    settings.types = {.word = true, .pos = true, .wordAndPos = true};
+    settings.clusterLengths = {2};
+    const Files files = run();
+    ASSERT_TRUE(status.isOk()) << status.message();
+    EXPECT_EQ((Files{{"WORD[2](1).xls", "a b \t2\r\n"},
+                     {"POS[2](1).xls", "X Y \t2\r\n"},
+                     {"WORD and POS[2](1).xls", "a b\tX Y\t2\r\n"}}),
+              files);
+  }
 }
 
 TEST_F(FreqListRun, ReportsProgress) {

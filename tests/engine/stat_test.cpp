@@ -10,6 +10,7 @@
 
 #include "counting/clusters.h"
 #include "temp_dir.h"
+#include "velmora/collocate_table.h"
 #include "velmora/commands/search_run.h"
 #include "velmora/query.h"
 #include "velmora/string_list.h"
@@ -310,18 +311,64 @@ TEST(Stat, ComputeResultsScoresEveryLineInTableOrder) {
   EXPECT_TRUE(stats.Results.empty());  // the mode is compared exactly
 }
 
-TEST(Stat, ComputeResultsEndsAtACollocateWithoutFrequency) {
+// A corpus token "#_#" (a Penn tag for "#") leaves an empty slot once the
+// pads are removed, and a TAB keeps two tokens in one slot: neither may end
+// the table. The empty slot is no collocate; the joined slot has no corpus
+// frequency and is left out, counted. Word matrix and hits agree.
+TEST(Stat, EmptyAndJoinedSlotsLeaveTheOtherRows) {
+  struct Case {
+    const char* corpus;
+    const char* mode;
+    int left;
+    int right;
+    std::vector<std::string> collocates;
+    std::size_t leftOut;
+  };
+  const Case cases[] = {
+      {"a_DT #_# dog_NN saw_VBD the_DT\n", "BOTH", 2, 2, {"a_DT", "saw_VBD", "the_DT"}, 0},
+      {"a_DT #_# dog_NN #_# the_DT\n", "POS", 2, 2, {"DT"}, 0},
+      {"a_DT dog_NN bark_VB\tthe_DT cat_NN\n", "BOTH", 1, 3, {"a_DT", "cat_NN"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.corpus);
+    StatRun r(c.corpus);
+    r.run("dog_NN", c.left, c.right);
+    EXPECT_EQ(r.stats.Counts.N, 5);
+    const std::vector<std::string> matrixLines = r.stats.collocateTable(c.mode)->lines();
+    r.stats.ClearCollocates();
+    r.stats.collectCollocatesOfHits(r.engine.Hits, c.left, c.left, c.right, true);
+    EXPECT_EQ(matrixLines, r.stats.collocateTable(c.mode)->lines());
+    r.stats.ComputeResults(paramsOf(c.mode, "2", "2"));
+    std::vector<std::string> collocates;
+    for (const TStatResult& row : r.stats.Results) {
+      collocates.push_back(row.Collocate);
+    }
+    EXPECT_EQ(collocates, c.collocates);
+    EXPECT_EQ(r.stats.LeftOutCollocates, c.leftOut);
+  }
+}
+
+// A line without a frequency, or with a count that is no number, makes no
+// row; the lines after it make theirs, and the left-out lines are counted.
+TEST(Stat, ComputeResultsLeavesOutCollocatesWithoutFrequency) {
   TStat stats;
   stats.FreqWord.add("a", 5);
   stats.FreqWord.add("c", 5);
+  stats.FreqWord.add("d", 5);
   stats.CollWord.add("a\t1\t0,");
   stats.CollWord.add("b\t1\t0,");
   stats.CollWord.add("c\t1\t0,");
+  stats.CollWord.add("d\tx\t0,");
   stats.Counts.N = 100;
   stats.Counts.Fn = 1;
   stats.ComputeResults(paramsOf("WORD", "1", "0"));
-  ASSERT_EQ(stats.Results.size(), 1u);
+  ASSERT_EQ(stats.Results.size(), 2u);
   EXPECT_EQ(stats.Results[0].Collocate, "a");
+  EXPECT_EQ(stats.Results[1].Collocate, "c");
+  EXPECT_EQ(stats.LeftOutCollocates, 2u);
+  EXPECT_EQ("2 collocates left out: no corpus frequency",
+            leftOutCollocatesText(stats.LeftOutCollocates));
+  EXPECT_EQ("", leftOutCollocatesText(0));
 }
 
 TEST(Stat, MergeRenameAndHitsOf) {

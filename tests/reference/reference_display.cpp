@@ -1,5 +1,6 @@
 #include "reference_display.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -210,6 +211,11 @@ void referenceGroupHits(TArrResultStr& hits, bool caseSensitive) {
     }
     if (hit.Right.empty()) {
       hit.Right = "-_-";
+    }
+    // A TAB inside a context is white space; as a field separator it would
+    // cut the group line wrongly.
+    for (std::string* context : {&hit.Left, &hit.Center, &hit.Right}) {
+      std::replace(context->begin(), context->end(), '\t', ' ');
     }
     entries.add(hit.Left + "\t" + hit.Center + "\t" + hit.Right + "###" + decimal(hit.HitIndex));
   }

@@ -20,6 +20,14 @@
 
 namespace velmora {
 
+// Whether a slot's token can be a collocate: not when it holds "#" (pad
+// tokens and real tokens with "#"), nor when it is empty (a corpus token
+// "#_#" leaves an empty slot once the pads are removed). Such slots still
+// count in N as corpus tokens.
+inline bool isCollocateSlot(std::string_view token) {
+  return !token.empty() && token.find('#') == std::string_view::npos;
+}
+
 // The slots of a run of consecutive hits, cut apart from the slots they
 // will join (on any thread, beside other runs).
 class SlotBlock {
@@ -35,8 +43,7 @@ class SlotBlock {
 
 class CollocateSlots {
  public:
-  // The number of a slot whose token holds "#" (pad tokens among them): it
-  // is never a collocate.
+  // The number of a slot that is never a collocate (see isCollocateSlot).
   static constexpr uint32_t kNoCollocate = UINT32_MAX;
 
   CollocateSlots();

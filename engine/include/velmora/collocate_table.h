@@ -64,6 +64,9 @@ void RenumberRows(CollocateRows& rows);
 std::string collocateInfoText(const TStatCounts& counts, std::size_t rowCount);
 // "0.2340 seconds used!" for 234 milliseconds.
 std::string elapsedText(long long milliseconds);
+// "2 collocates left out: no corpus frequency" for the lines of a table
+// that made no row (see TStat::LeftOutCollocates); empty for 0.
+std::string leftOutCollocatesText(std::size_t count);
 
 // Rewrites row index for a merged collocate: name and a blank, the summed
 // f(c) and f(n,c), and the six scores of counts unrounded ("0.0000" format,

@@ -67,7 +67,8 @@ void groupKeyedHits(KeyedHitList& Entries, TStringList& Output, bool FoldCase,
                     const YieldFn& yield = {});
 
 // Replaces the projected hits (each with HitIndex set) by their group
-// records, in the order GroupPatterns emits them.
+// records, in the order GroupPatterns emits them. A TAB inside a context is
+// white space: it is grouped, and shown, as a blank.
 void GroupHits(TArrResultStr& Hits, bool CaseSensitive, const YieldFn& yield = {});
 
 // ProjectHits followed by GroupHits, without the display records between

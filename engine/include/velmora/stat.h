@@ -170,6 +170,9 @@ class TStat {
   TextLines FileLines;     // the corpus file being read; empty between calls
   TStatCounts Counts;
   std::string Separator;  // the run's separator class; empty: raw text
+  // The lines of the last ComputeResults that made no row: their count or
+  // their corpus frequency could not be read.
+  std::size_t LeftOutCollocates = 0;
 
   void ClearAll();
   void ClearCollocates();
@@ -196,8 +199,9 @@ class TStat {
   void BuildFrequencies(bool ignoreCase, const YieldFn& yield = {});
 
   // Fills the collocate tables from the first leftSpan left and rightSpan
-  // right slots of every row of wordMatrix and sets Counts.Fn. Tokens
-  // containing "#" (pad tokens among them) are never collocates. The caller
+  // right slots of every row of wordMatrix and sets Counts.Fn. A slot that
+  // fails isCollocateSlot (pads, tokens with "#", empty) is never a
+  // collocate. The caller
   // empties the tables first (ClearCollocates).
   void CollectCollocates(const TWordMatrix& wordMatrix, int leftSpan, int rightSpan,
                          bool ignoreCase, CollocateModes modes = {}, const YieldFn& yield = {});
@@ -225,7 +229,8 @@ class TStat {
   // Empties Results and makes one row per line of the collocate table of
   // params.CollMode, in table order, with f(c) from the matching frequency
   // table and the six stored scores. A line whose count or frequency cannot
-  // be read ends the computation there; the rows before it stay.
+  // be read makes no row and is counted in LeftOutCollocates; the lines
+  // after it make theirs.
   void ComputeResults(const TParamInfo& params, const YieldFn& yield = {});
 
   // The hit list of name in the table of params.CollMode, or empty.

@@ -16,7 +16,7 @@ namespace {
 // The number of a slot token among the distinct tokens of one part of the
 // hits (numbered as they first occur there), or kNoCollocate.
 uint32_t internSlot(TokenList& tokens, std::string_view token) {
-  if (token.find('#') != std::string_view::npos) {
+  if (!isCollocateSlot(token)) {
     return CollocateSlots::kNoCollocate;
   }
   return tokens.addForm(token);

@@ -152,6 +152,14 @@ std::string elapsedText(long long milliseconds) {
   return fmt::format("{:.4f}", static_cast<double>(milliseconds) / 1000.0) + " seconds used!";
 }
 
+std::string leftOutCollocatesText(std::size_t count) {
+  if (count == 0) {
+    return {};
+  }
+  return decimal(static_cast<long long>(count)) + (count == 1 ? " collocate" : " collocates") +
+         " left out: no corpus frequency";
+}
+
 bool UpdateMergedRow(CollocateRows& rows, std::size_t index, std::string_view name,
                      const TStatCounts& counts) {
   if (index >= rows.size()) {

@@ -641,8 +641,8 @@ void TStat::collect(std::size_t rowCount, SlotsOf&& slotsOf, int leftSpan, int r
   tags.entries.reserve(modes.pos ? most : 0);
   uint32_t hit = 0;
   auto take = [&](const std::string& token) {
-    if (token.find('#') != std::string::npos) {
-      return;  // pad tokens, and real tokens with "#"
+    if (!isCollocateSlot(token)) {
+      return;
     }
     if (modes.both) {
       both.add(token, hit);
@@ -788,14 +788,16 @@ void TStat::collectOfSlots(const CollocateSlots& slots,
 
 void TStat::ComputeResults(const TParamInfo& params, const YieldFn& yield) {
   Results.clear();
+  LeftOutCollocates = 0;
   Counts.Span = spanValue(params.LeftSpan) + spanValue(params.RightSpan);
   const CollocateTable* table = collocateTable(params.CollMode);
   const FrequencyTable* frequencies = frequencyTable(params.CollMode);
   if (table == nullptr || frequencies == nullptr || table->empty()) {
     return;
   }
-  // The rows are scored side by side; the first line that cannot be read
-  // ends the rows there, and leaves its zero counts, as a pass in order does.
+  // The rows are scored side by side. A line whose count or frequency
+  // cannot be read is left out (and counted); the lines after it still make
+  // their rows.
   const std::size_t lineCount = table->size();
   std::vector<TStatResult> rows(lineCount);
   std::vector<unsigned char> readable(lineCount, 0);
@@ -836,16 +838,19 @@ void TStat::ComputeResults(const TParamInfo& params, const YieldFn& yield) {
                  readable[i] = 1;
                }
              });
-  const std::size_t shown =
-      static_cast<std::size_t>(std::find(readable.begin(), readable.end(), 0) - readable.begin());
-  rows.resize(shown);
-  if (shown < lineCount) {
-    Counts.Fnc = 0;
-    Counts.Fc = 0;
-  } else {
-    Counts.Fnc = rows.back().Fnc;
-    Counts.Fc = rows.back().Fc;
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < lineCount; ++i) {
+    if (readable[i] != 0) {
+      if (shown != i) {
+        rows[shown] = std::move(rows[i]);
+      }
+      ++shown;
+    }
   }
+  rows.resize(shown);
+  LeftOutCollocates = lineCount - shown;
+  Counts.Fnc = rows.empty() ? 0 : rows.back().Fnc;
+  Counts.Fc = rows.empty() ? 0 : rows.back().Fc;
   Results = std::move(rows);
 }
 

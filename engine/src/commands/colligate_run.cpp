@@ -212,6 +212,7 @@ void ColligateCommand::makeRows(const Plan& plan, const YieldFn& yield,
   result.rows = ShowCollocates(m_stats.Results, params, yield);
   m_lastParams = params;
   result.infoText = collocateInfoText(m_stats.Counts, result.rows.size());
+  result.leftOutCollocates = m_stats.LeftOutCollocates;
 }
 
 ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Progress& progress) {

@@ -1,5 +1,7 @@
 #include "counting/group_record.h"
 
+#include <algorithm>
+
 #include "velmora/grouping.h"
 #include "velmora/text.h"
 
@@ -35,6 +37,12 @@ TResultStr groupRecord(std::string_view line) {
 }
 
 }  // namespace
+
+void appendContext(std::string& key, std::string_view context) {
+  const std::size_t start = key.size();
+  key += context;
+  std::replace(key.begin() + static_cast<std::ptrdiff_t>(start), key.end(), '\t', ' ');
+}
 
 // KEY TAB COUNT TAB PAYLOADS
 std::string groupLine(std::string_view key, std::size_t runLength, const std::string& payloads) {

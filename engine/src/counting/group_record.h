@@ -10,6 +10,11 @@
 
 namespace velmora::detail {
 
+// Appends a context to a pattern key with each TAB as a blank: a TAB
+// between two tokens is white space, and in the key it would cut the
+// group line into the wrong fields.
+void appendContext(std::string& key, std::string_view context);
+
 // KEY TAB COUNT TAB PAYLOADS
 std::string groupLine(std::string_view key, std::size_t runLength, const std::string& payloads);
 

@@ -295,11 +295,11 @@ struct EntryArena {
   void add(std::string_view left, std::string_view center, std::string_view right,
            int32_t hitIndex) {
     const std::size_t start = bytes.size();
-    bytes += left.empty() ? kGroupPlaceholder : left;
+    detail::appendContext(bytes, left.empty() ? kGroupPlaceholder : left);
     bytes += '\t';
-    bytes += center;
+    detail::appendContext(bytes, center);
     bytes += '\t';
-    bytes += right.empty() ? kGroupPlaceholder : right;
+    detail::appendContext(bytes, right.empty() ? kGroupPlaceholder : right);
     endEntry(start, hitIndex);
   }
 

@@ -27,7 +27,7 @@ struct PartKeys {
 };
 
 void appendKeyField(std::string& key, const std::string& text) {
-  key += text.empty() ? kGroupPlaceholder : std::string_view(text);
+  appendContext(key, text.empty() ? kGroupPlaceholder : std::string_view(text));
 }
 
 void widen(TColumnWidths& into, const TColumnWidths& by) {
@@ -72,7 +72,7 @@ PatternKeys projectPatternKeys(std::string_view leftMode, std::string_view cente
                  key.clear();
                  appendKeyField(key, left);
                  key += '\t';
-                 key += center;
+                 appendContext(key, center);
                  key += '\t';
                  appendKeyField(key, right);
                  result.keyOfHit[i] = own.table.idOf(key);

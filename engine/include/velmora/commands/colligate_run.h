@@ -65,6 +65,8 @@ struct ColligateRunResult {
   TParamInfo params;
   CollocateRows rows;    // kTable: the rows shown, numbered from 1
   std::string infoText;  // kTable: the summary label
+  // kTable: the table's lines that made no row (no corpus frequency found)
+  std::size_t leftOutCollocates = 0;
   // Which held stages this run made anew.
   bool corpusRead = false;
   bool frequenciesBuilt = false;
