@@ -470,7 +470,8 @@ void CountPage::btnSaveNClick() {
       m_context, {QString::fromLatin1(kPlainTextFilter)}, [this](const QString& path, int) {
         return writeFileAtomically(
             toPathBytes(path),
-            countSaveText(CountGroups, CountWidths, toBytes(cbxSortTypeN1->currentText())));
+            countSaveText(CountGroups, CountWidths, toBytes(cbxSortTypeN1->currentText())),
+            WriteTarget::kUserOutput);
       });
 }
 

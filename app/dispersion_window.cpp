@@ -154,10 +154,12 @@ void DispersionWindow::btnSavePlotClick() {
   saveThroughDialog(m_context, filters, [this](const QString& path, int filterIndex) {
     const std::string target = toPathBytes(path);
     if (filterIndex == 1) {
-      return writeFileAtomically(target, dispersionSvg(currentScene(), PlotStyle{}.fontFamily));
+      return writeFileAtomically(target, dispersionSvg(currentScene(), PlotStyle{}.fontFamily),
+                                 WriteTarget::kUserOutput);
     }
     if (filterIndex == 2) {
-      return writeFileAtomically(target, dispersionTable(m_data->files, m_data->measures));
+      return writeFileAtomically(target, dispersionTable(m_data->files, m_data->measures),
+                                 WriteTarget::kUserOutput);
     }
     QByteArray png;
     QBuffer buffer(&png);
@@ -165,7 +167,8 @@ void DispersionWindow::btnSavePlotClick() {
     if (!plotImage().save(&buffer, "PNG")) {
       return Status::ioError("Cannot write \"" + target + "\": the picture could not be encoded");
     }
-    return writeFileAtomically(target, std::string_view(png.constData(), png.size()));
+    return writeFileAtomically(target, std::string_view(png.constData(), png.size()),
+                               WriteTarget::kUserOutput);
   });
 }
 

@@ -222,12 +222,6 @@ Status FrequencyListPanel::runLists(const std::string& stopExpression, std::stri
     }
   });
 
-  Status status = createFrequencyListFolder(toPathBytes(m_context.programFolder),
-                                            TDisplay::FolderTimeStamp(), outputFolder);
-  if (!status.isOk()) {
-    return status;
-  }
-
   FreqListSettings settings;
   settings.folder = toPathBytes(m_corpus->folder());
   settings.files = m_corpus->files();
@@ -251,7 +245,8 @@ Status FrequencyListPanel::runLists(const std::string& stopExpression, std::stri
   FrequencyListProgress progress(
       m_gauge, m_context.yield, [this](int row) { m_corpus->selectFile(row); },
       [this](bool running) { emit listActivity(running); });
-  return runFrequencyLists(settings, outputFolder, progress);
+  return runFrequencyListsInDatedFolder(settings, toPathBytes(m_context.programFolder),
+                                        TDisplay::FolderTimeStamp(), progress, outputFolder);
 }
 
 }  // namespace velmora

@@ -11,8 +11,6 @@ namespace velmora {
 
 namespace {
 
-constexpr std::string_view kKey = "ShowHiddenTools=";
-
 std::string filePath(const QString& programFolder) {
   return settingsFilePath(toPathBytes(programFolder), kHiddenToolsFileName);
 }
@@ -21,21 +19,12 @@ std::string filePath(const QString& programFolder) {
 
 bool readHiddenToolsShown(const QString& programFolder) {
   std::string content;
-  if (!readFile(filePath(programFolder), content).isOk()) {
-    return false;
-  }
-  for (const std::string_view line : splitLines(content)) {
-    const std::string_view text = trimView(line);
-    if (text.substr(0, kKey.size()) == kKey) {
-      return trimView(text.substr(kKey.size())) == "1";
-    }
-  }
-  return false;
+  return readFile(filePath(programFolder), content).isOk() && hiddenToolsShownIn(content);
 }
 
 Status writeHiddenToolsShown(const QString& programFolder, bool shown) {
   return writeFileAtomically(filePath(programFolder),
-                             std::string(kKey) + (shown ? "1" : "0") + "\r\n");
+                             std::string("ShowHiddenTools=") + (shown ? "1" : "0") + "\r\n");
 }
 
 }  // namespace velmora

@@ -488,14 +488,16 @@ std::string ResultPane::toRtf() const {
 Status ResultPane::savePlainText(const QString& path) const {
   *m_linesMade += static_cast<quint64>(lineCount());
   // Written as its blocks of lines are made: never held whole.
-  return writeFileAtomically(toPathBytes(path),
-                             [this](const PieceSink& sink) { m_lines->writePlainText(sink); });
+  return writeFileAtomically(
+      toPathBytes(path), [this](const PieceSink& sink) { m_lines->writePlainText(sink); },
+      WriteTarget::kUserOutput);
 }
 
 Status ResultPane::saveRtf(const QString& path) const {
   *m_linesMade += static_cast<quint64>(lineCount());
   return writeFileAtomically(
-      toPathBytes(path), [this](const PieceSink& sink) { m_lines->writeRichText(sink, m_marks); });
+      toPathBytes(path), [this](const PieceSink& sink) { m_lines->writeRichText(sink, m_marks); },
+      WriteTarget::kUserOutput);
 }
 
 bool ResultPane::handleHint(QEvent* event) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,10 @@ CLI::Option* addCountOption(CLI::App& command, const std::string& name, int& tar
             const char* end = text.data() + text.size();
             const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
             const auto read = std::from_chars(text.data(), end, value);
+            if (digits && read.ec == std::errc::result_out_of_range) {
+              throw CLI::ValidationError(
+                  name, text + " is out of range (at most " + std::to_string(INT_MAX) + ")");
+            }
             if (!digits || read.ec != std::errc() || read.ptr != end) {
               throw CLI::ValidationError(
                   name, "takes a whole number in decimal digits, not '" + text + "'");

@@ -50,7 +50,8 @@ int runDispersionCommand(DispersionOptions& options) {
     const PlotStyle style{.title = trim(options.expression)};
     const std::string svg =
         dispersionSvg(buildDispersionPlot(result.files, result.measures, style), style.fontFamily);
-    if (Status written = writeFileAtomically(options.svg, svg); !written.isOk()) {
+    if (Status written = writeFileAtomically(options.svg, svg, WriteTarget::kUserOutput);
+        !written.isOk()) {
       reportError(written.message());
       return kExitFailure;
     }

@@ -63,6 +63,18 @@ TEST(DispersionCommand, WritesTheSvgWithOneTickPerHit) {
   EXPECT_NE(std::string::npos, text.find(">x_NN</text>"));  // the title
 }
 
+// The plot may go to standard output, ahead of the figures: the output is
+// written into, not replaced.
+TEST(DispersionCommand, WritesTheSvgToStandardOutput) {
+  testing::TempDir dir;
+  const std::string corpus = dir.write("c/a.txt", "x_NN a_AT\n");
+  const testing::ProcessResult result = cli({"--svg", "/dev/stdout", "x_NN", corpus});
+  ASSERT_EQ(0, result.exitCode) << result.err;
+  EXPECT_EQ(0u, result.out.rfind("<?xml", 0));
+  const std::string figures = "a.txt\t2\t1\t500000.00\nTotal\t2\t1\t500000.00\t1/1";
+  EXPECT_NE(std::string::npos, result.out.find("</svg>\n" + figures)) << result.out;
+}
+
 TEST(DispersionCommand, Failures) {
   testing::TempDir dir;
   const std::string corpus = dir.write("a.txt", "x_NN\n");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "process.h"
+#include "sanitizers.h"
 #include "temp_dir.h"
 
 namespace velmora {
@@ -59,6 +60,10 @@ testing::ProcessResult runLimited(const std::vector<std::string>& args, int limi
 
 // query --format hits is not among them: it streams its hits and holds none.
 TEST(OutOfMemory, EndsTheCommandWithOneMessage) {
+  if (testing::kAddressSanitizer || testing::kThreadSanitizer) {
+    GTEST_SKIP() << "a sanitizer's runtime reserves terabytes of address space for its shadow "
+                    "memory, so the program cannot even start under ulimit -v";
+  }
   testing::TempDir dir;
   const std::string corpus = dir.write("corpus/big.txt", corpusText());
   const std::string out = dir.path() + "/lists";

@@ -143,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct UsageCase {
   const char* name;
   std::vector<std::string> args;  // full command line
+  const char* says = "";          // a part of the message, where it matters
 };
 
 class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
@@ -159,6 +160,7 @@ TEST_P(UsageErrorTest, ExitTwoWithOneLineAndAPointerToHelp) {
   EXPECT_EQ("", result.out);
   EXPECT_EQ(1, lineCount(result.err)) << result.err;
   EXPECT_NE(std::string::npos, result.err.find("--help")) << result.err;
+  EXPECT_NE(std::string::npos, result.err.find(GetParam().says)) << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,6 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownOption", {"query", "--format", "hits", "--bogus", "cat", "@"}},
         UsageCase{"ZeroThreads", {"query", "--format", "hits", "--threads", "0", "cat", "@"}},
         UsageCase{"SignedThreads", {"count", "--threads", "+2", "cat", "@"}},
+        UsageCase{"ThreadsOutOfRange",
+                  {"count", "--threads", "99999999999", "cat", "@"},
+                  "--threads: 99999999999 is out of range"},
         UsageCase{"UnknownCommand", {"search", "cat", "@"}}, UsageCase{"NoCommand", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -261,6 +266,27 @@ TEST(QueryHits, EveryThreadCountGivesTheSingleThreadsOutputAndFirstLimit) {
     EXPECT_EQ(single.out, result.out) << threads;
     EXPECT_EQ(single.err, result.err) << threads;
   }
+}
+
+// A VELMORA_THREADS that is no number from 1 is named in one warning and
+// leaves the default; the output is that of the default.
+TEST(QueryHits, AnOddThreadsVariableIsIgnoredWithOneWarning) {
+  const auto withThreads = [](const std::string& value) {
+    return testing::runProcess("/usr/bin/env", {"VELMORA_THREADS=" + value, VELMORA_CLI_PATH,
+                                                "query", "cat", fixture("tagged/a.txt")});
+  };
+  const testing::ProcessResult plain = cli({"query", "cat", fixture("tagged/a.txt")});
+  ASSERT_EQ(0, plain.exitCode) << plain.err;
+  for (const char* value : {"abc", "0", "-1", "3x"}) {
+    const testing::ProcessResult result = withThreads(value);
+    EXPECT_EQ(0, result.exitCode) << value;
+    EXPECT_EQ(plain.out, result.out) << value;
+    EXPECT_EQ(1, lineCount(result.err)) << result.err;
+    EXPECT_NE(std::string::npos,
+              result.err.find(std::string("VELMORA_THREADS=") + value + " is not a whole number"))
+        << result.err;
+  }
+  EXPECT_EQ("", withThreads("3").err);
 }
 
 // A TAB, line feed or backslash in a file name would break the record's

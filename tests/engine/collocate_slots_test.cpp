@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "counting/clusters.h"
+#include "sanitizers.h"
 #include "velmora/collocate_slots.h"
 #include "velmora/collocate_table.h"
 #include "velmora/commands/search_run.h"
@@ -178,7 +179,7 @@ TEST(CollocateSlots, TablesEqualTheLiteralGroupingOnRandomHits) {
     const TArrResultStr hits = randomHits(c.hits, c.vocabulary, static_cast<unsigned>(c.hits));
     for (const bool ignoreCase : {true, false}) {
       for (const std::string_view mode : {kModeBoth, kModeWord, kModePos}) {
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << c.hits << " hits, spans " << c.leftSpan << "/" << c.rightSpan << ", "
                      << mode << (ignoreCase ? ", case ignored" : ""));
         const std::vector<std::string> literal =
@@ -205,8 +206,15 @@ TEST(CollocateSlots, RunsCutApartGiveTheSlotsOfTheWhole) {
     const HitList hits = randomHits(c.hits, kVocabulary, static_cast<unsigned>(c.hits) + 1);
     CollocateSlots whole;
     whole.build(hits, c.leftWidth, c.leftHeld, c.rightHeld);
-    for (const std::size_t runSize : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
-      SCOPED_TRACE(testing::Message()
+    // Each run's hits hold mapped pages of their own, and under the thread
+    // sanitizer each mapping costs maps of its shadow: runs of one hit over
+    // the large cases would pass the kernel's limit of maps there.
+    std::vector<std::size_t> runSizes = {1, 7, 4096};
+    if (testing::kThreadSanitizer && c.hits > 10000) {
+      runSizes.erase(runSizes.begin());
+    }
+    for (const std::size_t runSize : runSizes) {
+      SCOPED_TRACE(::testing::Message()
                    << c.hits << " hits, width " << c.leftWidth << ", held " << c.leftHeld << "/"
                    << c.rightHeld << ", runs of " << runSize);
       const auto runs = streamedSlots(hits, c.leftWidth, c.leftHeld, c.rightHeld, runSize);
@@ -350,7 +358,7 @@ TEST(CollocateSlots, SharedCorpusTablesEqualTheLiteralGrouping) {
     EXPECT_TRUE(handingEngine.Hits.empty());
     ASSERT_EQ(engine.Hits.size(), streamed->hitCount());
     for (const std::string_view mode : {kModeBoth, kModeWord, kModePos}) {
-      SCOPED_TRACE(testing::Message() << node << " " << mode);
+      SCOPED_TRACE(::testing::Message() << node << " " << mode);
       const std::vector<std::string> literal =
           literalTable(engine.Hits.records(), 5, 5, 4, true, mode);
       EXPECT_EQ(literal, fastTable(engine.Hits, 5, 5, 4, true, mode));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +139,48 @@ TEST(createFrequencyListFolder, MakesTheDatedFolderAndReusesIt) {
   ASSERT_TRUE(createFrequencyListFolder(dir.path(), "2026-12-21 14.03.27", folder).isOk());
   dir.write("file", "");
   EXPECT_FALSE(createFrequencyListFolder(dir.path() + "/file", "x", folder).isOk());
+}
+
+// A run that can write nothing (a full disk, here a file size limit of one
+// byte) reports the error and leaves no empty dated folder behind.
+TEST(runFrequencyListsInDatedFolder, ARunThatWroteNothingLeavesNoFolder) {
+  TempDir dir;
+  dir.write("corpus/a.txt", "the_AT cat_NN1\r\n");
+  FreqListSettings settings;
+  settings.folder = dir.path() + "/corpus";
+  settings.files = {{"a.txt", true}};
+  settings.sepClass = "[_]";
+  settings.clusterLengths = {1};
+  settings.types.word = true;
+  const std::string program = dir.path() + "/program";
+  std::filesystem::create_directories(program);
+  struct rlimit saved {};
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+  const auto oldAction = std::signal(SIGXFSZ, SIG_IGN);
+  for (const bool listsFolderThere : {false, true}) {
+    SCOPED_TRACE(listsFolderThere ? "lists folder there" : "lists folder made");
+    if (listsFolderThere) {
+      std::filesystem::create_directories(program + "/Frequency Lists");
+    }
+    struct rlimit tiny = saved;
+    tiny.rlim_cur = 1;
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &tiny));
+    std::string folder;
+    const Status status = runFrequencyListsInDatedFolder(settings, program, "2026-12-21 14.03.27",
+                                                         noListProgress(), folder);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(Status::Code::kIoError, status.code());
+    EXPECT_NE(std::string::npos, status.message().find("File too large")) << status.message();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(listsFolderThere, std::filesystem::exists(program + "/Frequency Lists"));
+  }
+  std::signal(SIGXFSZ, oldAction);
+  // With room to write, the lists stay in their folder.
+  std::string folder;
+  ASSERT_TRUE(runFrequencyListsInDatedFolder(settings, program, "2026-12-21 14.03.28",
+                                             noListProgress(), folder)
+                  .isOk());
+  EXPECT_EQ(1u, filesIn(folder).size());
 }
 
 TEST(WriteFrequencyList, FiltersRewritesAndNames) {

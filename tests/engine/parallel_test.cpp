@@ -1,6 +1,7 @@
 #include "threads/parallel.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <functional>
@@ -225,6 +226,7 @@ TEST(WorkerBudget, TakesADecimalCountOrTheCores) {
     const char* setting;
     unsigned cores;
     unsigned expected;
+    bool ignored = false;  // a value set that is not a number from 1
   };
   const Case cases[] = {
       {nullptr, 12, 12},
@@ -232,19 +234,40 @@ TEST(WorkerBudget, TakesADecimalCountOrTheCores) {
       {"", 6, 6},
       {"3", 6, 3},
       {"1", 6, 1},
-      {"0", 6, 6},
-      {"-2", 6, 6},
-      {"4x", 6, 6},
-      {" 4", 6, 6},
-      {"0x4", 6, 6},
+      {"0", 6, 6, true},
+      {"-2", 6, 6, true},
+      {"4x", 6, 6, true},
+      {"abc", 6, 6, true},
+      {" 4", 6, 6, true},
+      {"0x4", 6, 6, true},
       {"1000", 6, kMaxWorkers},
       {"99999999999999999999", 6, kMaxWorkers},
       {nullptr, 500, kMaxWorkers},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.expected, detail::workerBudgetFrom(c.setting, c.cores))
+    bool ignored = !c.ignored;
+    EXPECT_EQ(c.expected, detail::workerBudgetFrom(c.setting, c.cores, &ignored))
         << (c.setting != nullptr ? c.setting : "(unset)") << " " << c.cores;
+    EXPECT_EQ(c.ignored, ignored) << (c.setting != nullptr ? c.setting : "(unset)");
   }
+}
+
+// The default counts the cores the process may run on, as taskset or a
+// container's cpuset leaves them.
+TEST(WorkerBudget, CountsTheCoresOfTheThreadsAffinity) {
+  cpu_set_t saved;
+  ASSERT_EQ(0, ::sched_getaffinity(0, sizeof saved, &saved));
+  int first = 0;
+  while (!CPU_ISSET(first, &saved)) {
+    ++first;
+  }
+  EXPECT_EQ(static_cast<unsigned>(CPU_COUNT(&saved)), detail::availableCores());
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(0, ::sched_setaffinity(0, sizeof one, &one));
+  EXPECT_EQ(1u, detail::availableCores());
+  ASSERT_EQ(0, ::sched_setaffinity(0, sizeof saved, &saved));
 }
 
 }  // namespace

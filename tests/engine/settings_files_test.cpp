@@ -311,6 +311,25 @@ TEST(SettingsFiles, MissingTagSetLeavesTheListEmpty) {
   EXPECT_EQ(tagSet.size(), 0u);
 }
 
+TEST(SettingsFiles, HiddenToolsShowOnlyForAOne) {
+  const struct {
+    std::string_view content;
+    bool shown;
+  } cases[] = {
+      {"ShowHiddenTools=1\r\n", true},
+      {"\xEF\xBB\xBFShowHiddenTools=1\r\n", true},  // a mark an editor added
+      {"  ShowHiddenTools= 1 \n", true},
+      {"other=0\nShowHiddenTools=1", true},
+      {"ShowHiddenTools=0\r\n", false},
+      {"ShowHiddenTools=yes\r\n", false},
+      {"showhiddentools=1\r\n", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.shown, hiddenToolsShownIn(c.content)) << c.content;
+  }
+}
+
 TEST(SettingsFiles, NotWritableMessageNamesTheFolderWithItsSlash) {
   EXPECT_EQ(notWritableMessage("/home/u/.local/share/velmora"),
             "/home/u/.local/share/velmora/ is not writable!");

@@ -10,9 +10,11 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "display/ordered_document.h"
 #include "threads/ordered_blocks.h"
 #include "threads/parallel.h"
 #include "velmora/mapped_allocator.h"
@@ -29,6 +31,27 @@ int ownNiceness() {
 // so a block produced there would freeze the window for its whole length.
 // Without a yield the caller still helps; with no worker at all (one part)
 // it produces every block itself.
+// With one thread to work with, a document is written on the calling
+// thread alone: no worker is started beside it.
+TEST(WriteLinesInOrder, ABudgetOfOneStartsNoThread) {
+  setWorkerBudget(1);
+  std::set<std::thread::id> writers;
+  std::string document;
+  detail::writeLinesInOrder(
+      3 * detail::kWrittenBlockLines, nullptr,
+      [&](std::size_t begin, std::size_t end, std::string& out) {
+        writers.insert(std::this_thread::get_id());
+        out = std::to_string(begin) + "-" + std::to_string(end) + " ";
+      },
+      [&](std::string_view text) { document += text; }, [](std::size_t) {});
+  setWorkerBudget(0);
+  EXPECT_EQ(std::set<std::thread::id>{std::this_thread::get_id()}, writers);
+  const std::string n = std::to_string(detail::kWrittenBlockLines);
+  const std::string n2 = std::to_string(2 * detail::kWrittenBlockLines);
+  const std::string n3 = std::to_string(3 * detail::kWrittenBlockLines);
+  EXPECT_EQ("0-" + n + " " + n + "-" + n2 + " " + n2 + "-" + n3 + " ", document);
+}
+
 TEST(ProduceInOrder, TheYieldingCallerProducesNoBlockWhileWorkersRun) {
   for (const bool yields : {true, false}) {
     for (const unsigned workers : {1u, 2u, 8u}) {

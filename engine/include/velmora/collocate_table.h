@@ -78,8 +78,8 @@ bool UpdateMergedRow(CollocateRows& rows, std::size_t index, std::string_view na
 // after the second; then per row its cells each followed by TAB, with N,
 // Span and f(n) of counts before the f(c) cell; every line ended by CR LF.
 std::string collocateFileText(const CollocateRows& rows, const TStatCounts& counts);
-// Writes collocateFileText to fileName through a temporary file, so that a
-// failed write leaves any earlier file as it was.
+// Writes collocateFileText to fileName, the file a user chose, through a
+// temporary file, so that a failed write leaves any earlier file as it was.
 Status WriteCollocateTable(const std::string& fileName, const CollocateRows& rows,
                            const TStatCounts& counts);
 

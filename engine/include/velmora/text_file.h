@@ -116,9 +116,31 @@ class TextFileBlocks {
 Status readFile(const std::string& path, std::string& content);
 Status readTextLines(const std::string& path, CodePage cp, TextLines& lines);
 
+// Who named the target of a write. A path the user typed or picked for an
+// output may name a pipe or a device (--svg /dev/stdout), which is then
+// written into as it stands; a file the program keeps for itself must be a
+// regular file or none.
+enum class WriteTarget {
+  kProgramFile,  // settings, lists in the program's folders
+  kUserOutput,   // a path given on the command line or chosen in a save dialog
+};
+
 // Writes content to a temporary file beside path and renames it over path
-// once complete; on failure path is untouched and no temporary file is left.
-Status writeFileAtomically(const std::string& path, std::string_view content);
+// once complete; on failure path is untouched and no temporary file is left,
+// and SIGINT, SIGTERM or SIGHUP during the write removes the temporary file
+// before the process ends. What stands at path decides the rest:
+// - a symbolic link is followed, and its final target replaced in that
+//   target's own folder (a dangling link's target is created);
+// - an existing regular file keeps its mode and, where the process may
+//   give it, its owner; one the process may not write is refused as
+//   read-only;
+// - a pipe, a device or a socket, and whatever a link of /proc names
+//   (/dev/stdout: what the process has open there), is written into
+//   directly, without truncation, for kUserOutput, and refused for
+//   kProgramFile;
+// - a folder is refused.
+Status writeFileAtomically(const std::string& path, std::string_view content,
+                           WriteTarget target = WriteTarget::kProgramFile);
 
 // Takes the pieces of a file in order.
 using PieceSink = std::function<void(std::string_view piece)>;
@@ -127,7 +149,8 @@ using PieceSink = std::function<void(std::string_view piece)>;
 // as it is made, so a file of millions of lines is never held whole. After
 // a write error the later pieces are passed over and the error is returned.
 Status writeFileAtomically(const std::string& path,
-                           const std::function<void(const PieceSink& sink)>& produce);
+                           const std::function<void(const PieceSink& sink)>& produce,
+                           WriteTarget target = WriteTarget::kProgramFile);
 
 // The file name after the last "/".
 std::string baseName(std::string_view path);

@@ -6,8 +6,9 @@ namespace velmora {
 
 // The workers the machine is given: the last setWorkerBudget, else
 // VELMORA_THREADS when it is a decimal number from 1 (clamped to the most
-// any step uses, 64), else the machine's cores. The variable is read once
-// per process.
+// any step uses, 64), else the cores the process may run on (its CPU
+// affinity). The variable is read once per process; any other value set is
+// named in one warning on standard error.
 unsigned workerBudget();
 
 // Sets the budget for the rest of the process, clamped to 1 to 64 (0: back

@@ -205,7 +205,7 @@ std::string collocateFileText(const CollocateRows& rows, const TStatCounts& coun
 
 Status WriteCollocateTable(const std::string& fileName, const CollocateRows& rows,
                            const TStatCounts& counts) {
-  return writeFileAtomically(fileName, collocateFileText(rows, counts));
+  return writeFileAtomically(fileName, collocateFileText(rows, counts), WriteTarget::kUserOutput);
 }
 
 }  // namespace velmora

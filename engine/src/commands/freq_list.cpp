@@ -1,6 +1,7 @@
 #include "velmora/commands/freq_list.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -148,8 +149,15 @@ Status writeList(const std::string& baseName, std::string_view stopExpression, c
   return writers[0]->write(baseName, writtenPath);
 }
 
-Status makeFolder(const std::string& path) {
+// made (optional) tells whether the folder was made here, not found.
+Status makeFolder(const std::string& path, bool* made = nullptr) {
+  if (made != nullptr) {
+    *made = false;
+  }
   if (::mkdir(path.c_str(), 0777) == 0) {
+    if (made != nullptr) {
+      *made = true;
+    }
     return Status::ok();
   }
   const int error = errno;
@@ -804,19 +812,55 @@ std::string FolderTimeStamp(std::time_t when) {
 
 }  // namespace TDisplay
 
-Status createFrequencyListFolder(const std::string& programFolder, const std::string& stamp,
-                                 std::string& folder) {
+namespace {
+
+// The lists' folder and its dated folder; madeLists and madeDated tell
+// which of them this call made.
+Status makeListFolders(const std::string& programFolder, const std::string& stamp,
+                       std::string& folder, bool& madeLists, bool& madeDated) {
+  madeDated = false;
   std::string lists = programFolder;
   if (!lists.empty() && lists.back() != '/') {
     lists += '/';
   }
   lists += kFrequencyListsFolderName;
-  Status status = makeFolder(lists);
+  Status status = makeFolder(lists, &madeLists);
   if (!status.isOk()) {
     return status;
   }
   folder = lists + "/[Wordlist]" + stamp;
-  return makeFolder(folder);
+  status = makeFolder(folder, &madeDated);
+  if (!status.isOk() && madeLists) {
+    ::rmdir(lists.c_str());
+  }
+  return status;
+}
+
+}  // namespace
+
+Status createFrequencyListFolder(const std::string& programFolder, const std::string& stamp,
+                                 std::string& folder) {
+  bool madeLists = false;
+  bool madeDated = false;
+  return makeListFolders(programFolder, stamp, folder, madeLists, madeDated);
+}
+
+Status runFrequencyListsInDatedFolder(const FreqListSettings& settings,
+                                      const std::string& programFolder, const std::string& stamp,
+                                      ListProgress& progress, std::string& folder) {
+  bool madeLists = false;
+  bool madeDated = false;
+  Status status = makeListFolders(programFolder, stamp, folder, madeLists, madeDated);
+  if (!status.isOk()) {
+    return status;
+  }
+  status = runFrequencyLists(settings, folder, progress);
+  // rmdir removes a folder only while it is empty: lists written before
+  // the error stay, and so does their folder.
+  if (!status.isOk() && madeDated && ::rmdir(folder.c_str()) == 0 && madeLists) {
+    ::rmdir(folder.substr(0, folder.rfind('/')).c_str());
+  }
+  return status;
 }
 
 std::string loadingFileText(int fileNo, int clusterLength) {

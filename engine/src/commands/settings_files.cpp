@@ -209,4 +209,18 @@ std::string notWritableMessage(std::string_view folder) {
   return settingsFilePath(folder, "") + " is not writable!";
 }
 
+bool hiddenToolsShownIn(std::string_view content) {
+  constexpr std::string_view kKey = "ShowHiddenTools=";
+  if (content.starts_with(kByteOrderMark)) {
+    content.remove_prefix(kByteOrderMark.size());
+  }
+  for (const std::string_view line : splitLines(content)) {
+    const std::string_view text = trimView(line);
+    if (text.starts_with(kKey)) {
+      return trimView(text.substr(kKey.size())) == "1";
+    }
+  }
+  return false;
+}
+
 }  // namespace velmora

@@ -25,7 +25,10 @@ template <typename Write, typename Sink, typename BlockDone>
 void writeLinesInOrder(std::size_t count, const YieldFn& yield, const Write& write,
                        const Sink& sink, const BlockDone& blockDone) {
   const std::size_t blocks = (count + kWrittenBlockLines - 1) / kWrittenBlockLines;
-  const unsigned workers = workerBudget();
+  // With one thread to work with and no window to keep answering, the
+  // caller writes every block itself: no worker beside it.
+  const unsigned budget = workerBudget();
+  const unsigned workers = budget == 1 && !yield ? 0 : budget;
   const auto produce = [&](unsigned, std::size_t block, std::string& out) {
     write(block * kWrittenBlockLines, std::min(count, (block + 1) * kWrittenBlockLines), out);
   };

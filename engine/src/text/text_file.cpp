@@ -614,66 +614,6 @@ Status readTextLines(const std::string& path, CodePage cp, TextLines& lines) {
   return lines.read(path, cp);
 }
 
-Status writeFileAtomically(const std::string& path, std::string_view content) {
-  return writeFileAtomically(path, [content](const PieceSink& sink) { sink(content); });
-}
-
-Status writeFileAtomically(const std::string& path,
-                           const std::function<void(const PieceSink& sink)>& produce) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    return Status::ioError("Cannot create file \"" + path + "\". " + systemReason(errno));
-  }
-  auto fail = [&](int error) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return Status::ioError("Cannot write file \"" + path + "\". " + systemReason(error));
-  };
-  int writeError = 0;
-  const PieceSink sink = [&](std::string_view piece) {
-    std::size_t done = 0;
-    while (writeError == 0 && done < piece.size()) {
-      const ssize_t put = ::write(fd, piece.data() + done, piece.size() - done);
-      if (put < 0) {
-        if (errno != EINTR) {
-          writeError = errno;
-        }
-        continue;
-      }
-      done += static_cast<std::size_t>(put);
-    }
-  };
-  try {
-    produce(sink);
-  } catch (...) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw;
-  }
-  if (writeError != 0) {
-    return fail(writeError);
-  }
-  if (::fsync(fd) != 0) {
-    return fail(errno);
-  }
-  // mkstemp creates the file 0600; a saved file gets the usual permissions.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    return Status::ioError("Cannot write file \"" + path + "\". " + systemReason(error));
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    return Status::ioError("Cannot write file \"" + path + "\". " + systemReason(error));
-  }
-  return Status::ok();
-}
-
 std::string baseName(std::string_view path) {
   const std::size_t slash = path.find_last_of('/');
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));

@@ -8,6 +8,7 @@
 // that takes the block a window later), not by the whole input.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -26,9 +27,10 @@ namespace velmora {
 // the blocks in order, few enough that the results held at once stay small.
 inline constexpr std::size_t kBlocksInFlightPerWorker = 2;
 
-// The default window of produceInOrder for workers.
+// The default window of produceInOrder for workers (a calling thread that
+// produces alone, with no workers, counts as one).
 inline std::size_t blocksInFlight(unsigned workers) {
-  return kBlocksInFlightPerWorker * workers;
+  return kBlocksInFlightPerWorker * std::max(workers, 1u);
 }
 
 // produce(worker, block, result) fills a default-constructed result for

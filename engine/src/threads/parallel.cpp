@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -11,7 +14,10 @@ namespace velmora {
 
 namespace detail {
 
-unsigned workerBudgetFrom(const char* setting, unsigned cores) {
+unsigned workerBudgetFrom(const char* setting, unsigned cores, bool* ignored) {
+  if (ignored != nullptr) {
+    *ignored = false;
+  }
   if (setting != nullptr && *setting != '\0') {
     unsigned long value = 0;
     const char* p = setting;
@@ -22,8 +28,24 @@ unsigned workerBudgetFrom(const char* setting, unsigned cores) {
     if (*p == '\0' && value >= 1) {
       return static_cast<unsigned>(value);
     }
+    if (ignored != nullptr) {
+      *ignored = true;
+    }
   }
   return std::clamp(cores, 1u, kMaxWorkers);
+}
+
+unsigned availableCores() {
+  // The cores this thread may run on (taskset, a container's cpuset), not
+  // all the machine has; a set too large for cpu_set_t falls back to those.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    if (const int count = CPU_COUNT(&allowed); count > 0) {
+      return static_cast<unsigned>(count);
+    }
+  }
+  return std::thread::hardware_concurrency();
 }
 
 }  // namespace detail
@@ -55,13 +77,23 @@ void enterWorker() noexcept {
 }  // namespace detail
 
 // The one place the engine reads VELMORA_THREADS; a value that is not a
-// number from 1 leaves the default.
+// number from 1 leaves the default, with one warning on standard error.
 unsigned workerBudget() {
   if (const unsigned set = setBudget.load(std::memory_order_relaxed); set != 0) {
     return set;
   }
-  static const unsigned budget =
-      detail::workerBudgetFrom(std::getenv("VELMORA_THREADS"), std::thread::hardware_concurrency());
+  static const unsigned budget = [] {
+    const char* setting = std::getenv("VELMORA_THREADS");
+    bool ignored = false;
+    const unsigned workers = detail::workerBudgetFrom(setting, detail::availableCores(), &ignored);
+    if (ignored) {
+      std::fprintf(stderr,
+                   "%s: VELMORA_THREADS=%s is not a whole number from 1: ignored, %u threads "
+                   "are used\n",
+                   program_invocation_short_name, setting, workers);
+    }
+    return workers;
+  }();
   return budget;
 }
 

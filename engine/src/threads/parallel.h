@@ -38,8 +38,11 @@ inline constexpr unsigned kMaxWorkers = 64;
 
 namespace detail {
 // The budget for a VELMORA_THREADS value (null when unset) and a count of
-// cores (0 when unknown).
-unsigned workerBudgetFrom(const char* setting, unsigned cores);
+// cores (0 when unknown); ignored, when given, tells whether a value was set
+// that is not a number from 1.
+unsigned workerBudgetFrom(const char* setting, unsigned cores, bool* ignored = nullptr);
+// The cores the calling thread may run on (0 when unknown).
+unsigned availableCores();
 }  // namespace detail
 
 // The workers for a step over items: one below kParallelMinimum, else the

@@ -136,4 +136,12 @@ Status runFrequencyLists(const FreqListSettings& settings, const std::string& ou
                          ListProgress& progress = noListProgress(),
                          std::vector<std::string>* written = nullptr);
 
+// The run of "Create" from the start: the dated folder made by
+// createFrequencyListFolder (its path into folder), then runFrequencyLists
+// into it. When the run fails with nothing written there (a full disk), the
+// folders this call made are removed again and the error is returned.
+Status runFrequencyListsInDatedFolder(const FreqListSettings& settings,
+                                      const std::string& programFolder, const std::string& stamp,
+                                      ListProgress& progress, std::string& folder);
+
 }  // namespace velmora

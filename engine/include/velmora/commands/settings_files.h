@@ -113,4 +113,9 @@ std::string tagDescription(const THashedStringList& tagSet, std::string_view tag
 // "FOLDER/ is not writable!"
 std::string notWritableMessage(std::string_view folder);
 
+// Whether the text of the hidden tools' opt-in file says "ShowHiddenTools=1"
+// (after a UTF-8 byte-order mark, which an editor may have added); any
+// other content keeps the tools hidden.
+bool hiddenToolsShownIn(std::string_view content);
+
 }  // namespace velmora
