@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -59,6 +60,10 @@ TEST(BlockedVector, CopiesAndSwapsKeepEveryItem) {
     ASSERT_EQ(i * 3, copy[i]);
     ASSERT_EQ(i * 3, other[i]);
   }
+  BlockedVector<uint64_t> moved = std::move(other);
+  EXPECT_TRUE(other.empty());  // NOLINT(bugprone-use-after-move): moved from is empty
+  ASSERT_EQ(kItems, moved.size());
+  EXPECT_EQ((kItems - 1) * 3, moved[kItems - 1]);
   copy.clear();
   EXPECT_TRUE(copy.empty());
   copy.push_back(1);

@@ -111,7 +111,8 @@ class BlockedVector {
 
   BlockedVector() = default;
   BlockedVector(const BlockedVector& other) { append(other); }
-  BlockedVector(BlockedVector&&) noexcept = default;
+  // A list moved from is empty.
+  BlockedVector(BlockedVector&& other) noexcept { swap(other); }
   BlockedVector& operator=(const BlockedVector& other) {
     if (this != &other) {
       clear();
@@ -119,7 +120,10 @@ class BlockedVector {
     }
     return *this;
   }
-  BlockedVector& operator=(BlockedVector&&) noexcept = default;
+  BlockedVector& operator=(BlockedVector&& other) noexcept {
+    BlockedVector(std::move(other)).swap(*this);
+    return *this;
+  }
 
   std::size_t size() const { return m_size; }
   bool empty() const { return m_size == 0; }
