@@ -10,7 +10,8 @@ fixtures="$root/tests/fixtures"
 mapfile -t texts < <(find "$fixtures" -type f -name '*.txt' -not -path '*/golden/*' | sort)
 mapfile -t rtfs < <(find "$fixtures" -type f -name '*.rtf' | sort)
 expressions=('the_AT' '\S+_NN\d' '\S+_JJ \S+_NN1' '(?:the|a)_AT1?' 'x)|(\S+' '\b\w+\b'
-  '(\S+) \1' '(?<=the_AT )\S+' '.*?' '[\x{4e00}-\x{9fff}]+\S*' '\S+')
+  '(\S+) \1' '(?<=the_AT )\S+' '.*?' '[\x{4e00}-\x{9fff}]+\S*' '\S+' '?:the_AT'
+  '?<n>\S+_NN1')
 
 for harness in normalize matcher code_page settings_files search rtf; do
   mkdir -p "$out/$harness"

@@ -6,10 +6,11 @@
 #   bash scripts/fuzz.sh [SECONDS] [HARNESS...]
 #
 # SECONDS (or FUZZ_SECONDS) is the time per harness, default 60. HARNESS
-# names some of: normalize matcher code_page settings_files search rtf.
+# names some of fuzz/*_fuzzer.cpp (default: all), such as matcher or search.
 # FUZZ_PARALLEL harnesses run at once (default 1); FUZZ_BUILD_JOBS limits
-# the build's jobs. The corpora grow in build-fuzz/corpus/, crashing inputs
-# land in build-fuzz/crashes/HARNESS/, the logs in build-fuzz/logs/.
+# the build's jobs (scripts/build_fuzzers.sh). The corpora grow in
+# build-fuzz/corpus/, crashing inputs land in build-fuzz/crashes/HARNESS/,
+# the logs in build-fuzz/logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,37 +18,14 @@ seconds="${1:-${FUZZ_SECONDS:-60}}"
 shift || true
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
-  harnesses=(normalize matcher code_page settings_files search rtf)
+  for source in fuzz/*_fuzzer.cpp; do
+    name="${source#fuzz/}"
+    harnesses+=("${name%_fuzzer.cpp}")
+  done
 fi
 parallel="${FUZZ_PARALLEL:-1}"
 
-bash scripts/setup.sh
-# clang and its runtime libraries (libFuzzer, the sanitizers).
-missing=()
-for pkg in clang libclang-rt-14-dev; do
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$pkg")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
-  fi
-  echo "Installing: ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends \
-    "${missing[@]}"
-fi
-
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELMORA_BUILD_FUZZERS=ON -DVELMORA_BUILD_GUI=OFF -DVELMORA_BUILD_BENCH=OFF \
-  -DBUILD_TESTING=OFF >/dev/null
-targets=()
-for h in "${harnesses[@]}"; do
-  targets+=("${h}_fuzzer")
-done
-cmake --build build-fuzz -j "${FUZZ_BUILD_JOBS:-$(nproc)}" --target "${targets[@]}"
+bash scripts/build_fuzzers.sh "${harnesses[@]}"
 
 rm -rf build-fuzz/seeds
 bash fuzz/make_seeds.sh build-fuzz/seeds

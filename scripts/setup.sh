@@ -7,9 +7,10 @@ set -euo pipefail
 # GoogleTest (engine and CLI tests; the benchmarks are programs of their own
 # and need no library); Qt 6 (window and its tests: qt6-base-dev brings
 # Widgets, PrintSupport and Test); the metric-compatible faces of Courier
-# New, Tahoma and Arial, and a CJK face for Chinese corpora.
+# New, Tahoma and Arial, and a CJK face for Chinese corpora; clang and its
+# runtime libraries (libFuzzer, the sanitizers) for the fuzz harnesses.
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang libclang-rt-dev
   libpcre2-dev libfmt-dev libcli11-dev
   libgtest-dev
   qt6-base-dev fonts-liberation2 fonts-wqy-microhei

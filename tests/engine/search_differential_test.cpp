@@ -242,6 +242,13 @@ const std::vector<std::string> kCommonExpressions = {
     "cat_NN1 ",
     "the_AT ?\\S+",
     "\\S+_JJ \\S+_NN1|x",
+    // a leading ? or * that the wrapper's group takes in
+    "?:the_AT",
+    "?<n>cat_NN1",
+    "?=\\S+_AT)(\\S+",
+    "?#c)x",
+    "?i)the_AT",
+    "*atomic:\\S+_NN1",
 };
 
 const std::vector<std::string> kUtf8Expressions = {
@@ -673,6 +680,32 @@ TEST_F(CorpusPassTest, FilesAndBlocksEqualReference) {
     expectReferencePass(paths, corpus.sepClass,
                         {"cat_NN1", "\\S+_JJ \\S+_NN1", "\\S+", "(?<=the_AT )\\S+", "cat", "##_##"},
                         {61, std::size_t{1} << 20});
+  }
+}
+
+// After the wrapper's "(", an expression that begins with ? or * opens a
+// group of another kind (or a verb): every shortcut must read it so.
+TEST_F(CorpusPassTest, GroupSyntaxLedExpressionsEqualReference) {
+  testing::TempDir dir;
+  const struct {
+    Corpus corpus;
+    std::vector<std::string> expressions;
+  } cases[] = {
+      {taggedUtf8(),
+       {"?:the_AT", "?:cat_NN1|dog_NN1", "?#c)(\\S+_NN1", "?=\\S+_AT)(\\S+", "?!the_AT)(\\S+_AT1?",
+        "?i:THE_AT", "?<n>cat_NN1", "?'n'\\S+_NN1", "?P<n>the_AT \\S+", "?>\\S+_JJ",
+        "?|cat_NN1|(dog)_NN1", "*atomic:the_AT \\S+", "*pla:the_AT)(\\S+", "(?<n>cat)_NN1"}},
+      {rawUtf8(), {"?:the", "?<w>\\w+", "?i:HE", "*atomic:cat"}},
+  };
+  for (const auto& [corpus, expressions] : cases) {
+    setActiveCodePage(corpus.cp);
+    SCOPED_TRACE(corpus.name);
+    std::vector<std::string> paths;
+    for (unsigned seed = 0; seed < 4; ++seed) {
+      paths.push_back(dir.write(std::string(corpus.name) + "-" + std::to_string(seed) + ".txt",
+                                generateContent(corpus, 60 + seed, 20 + 40 * seed)));
+    }
+    expectReferencePass(paths, corpus.sepClass, expressions, {61, std::size_t{1} << 20});
   }
 }
 

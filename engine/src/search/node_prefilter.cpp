@@ -13,6 +13,11 @@
 namespace velmora {
 
 bool isPrefilterSafe(std::string_view expr) {
+  // After the wrapper's "(", a leading ? or * makes the group a construct of
+  // its own: (?: (?= (?<name> (?# (*atomic: ... mean something else alone.
+  if (expr.starts_with('?') || expr.starts_with('*')) {
+    return false;
+  }
   // Constructs whose meaning depends on the groups or the text around the
   // expression in the whole pattern.
   static constexpr std::array<std::string_view, 12> kUnsafe = {

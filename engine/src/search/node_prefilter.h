@@ -3,9 +3,10 @@
 // position of the same padded line, so a line where the expression alone
 // matches nowhere holds no hit. The test is only used for expressions whose
 // meaning cannot change when they stand alone (no references to groups by
-// number or name, no \G, \Q, verbs or conditions); otherwise every line is
-// searched in full. Where the expression has a head run, a line without a
-// token that holds it holds no hit either, and that is the test.
+// number or name, no \G, \Q, verbs or conditions, no leading ? or * that
+// the wrapper's group would take in); otherwise every line is searched in
+// full. Where the expression has a head run, a line without a token that
+// holds it holds no hit either, and that is the test.
 #pragma once
 
 #include <string>
