@@ -4,7 +4,8 @@
 // millions of lines shows at once and costs no more than its records. It
 // keeps a caret and a selection of characters, the highlight's marks as
 // spans beside the lines, copies the selected lines' plain text and saves
-// the lines as plain text or rich text.
+// the lines as plain text or rich text. A screen reader reads it through
+// the accessible interface of pane_accessible.h.
 #pragma once
 
 #include <QAbstractScrollArea>
