@@ -16,6 +16,7 @@ HighlightBar::HighlightBar(const Names& names, QWidget* parent) : QWidget(parent
   m_expression =
       named(new QComboBox(this), names.expression, names.paneName + tr(": search expression"));
   m_expression->setEditable(true);
+  nameEditOf(m_expression);
   m_expression->setInsertPolicy(QComboBox::NoInsert);
   m_expression->setToolTip(tr("Input search expression"));
   m_expression->setMinimumWidth(180);

@@ -2,10 +2,14 @@
 
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QTabBar>
+
+#include "page_tabs_accessible.h"
 
 namespace velmora {
 
 PageTabs::PageTabs(QWidget* parent) : QTabWidget(parent) {
+  usePageTabsAccessibility(tabBar());
   connect(this, &QTabWidget::currentChanged, this, &PageTabs::keepHiddenPagesAway);
   // Ctrl+PgDown and Ctrl+PgUp as shortcuts: the boxes and lists of a page
   // take Page Down and Page Up themselves, whatever the modifiers.
@@ -15,6 +19,14 @@ PageTabs::PageTabs(QWidget* parent) : QTabWidget(parent) {
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(shortcut, &QShortcut::activated, this,
             [this, step = step] { setCurrentIndex(nextReachableIndex(step)); });
+  }
+}
+
+void PageTabs::setTabVisible(int index, bool visible) {
+  const bool was = isTabVisible(index);
+  QTabWidget::setTabVisible(index, visible);
+  if (was != visible) {
+    announceTabShown(tabBar(), index, visible);
   }
 }
 

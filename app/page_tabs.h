@@ -21,6 +21,10 @@ class PageTabs : public QTabWidget {
   // the end, that is visible and enabled; the current index when none is.
   int nextReachableIndex(int step) const;
 
+  // QTabWidget's, and an assistive tool is told: a hidden tab is absent
+  // from the accessibility tree.
+  void setTabVisible(int index, bool visible);
+
  protected:
   // Ctrl+Tab and Ctrl+Shift+Tab; Ctrl+PgDown and Ctrl+PgUp are shortcuts.
   void keyPressEvent(QKeyEvent* event) override;

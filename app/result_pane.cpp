@@ -11,6 +11,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "pane_accessible.h"
 #include "qt_text.h"
 #include "rtf_codec.h"
 #include "velmora/pane_info.h"
@@ -69,6 +70,7 @@ ResultPane::ResultPane(QWidget* parent)
   viewport()->setPalette(palette);
   viewport()->setBackgroundRole(QPalette::Base);
   resetFormat(m_pointSize);
+  usePaneAccessibility(this);
 }
 
 void ResultPane::resetFormat(int pointSize) {
@@ -87,6 +89,7 @@ void ResultPane::replaceLines(std::shared_ptr<const DisplayLines> lines, bool en
   m_marks.clear();
   m_anchor = m_caret = Position();
   m_widestSeen = 0;
+  ++m_generation;
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   updateScrollBars();
@@ -94,6 +97,7 @@ void ResultPane::replaceLines(std::shared_ptr<const DisplayLines> lines, bool en
   if (hadSelection) {
     emit selectionChanged();
   }
+  announceNewLines(this);
   emit textChanged();
 }
 
@@ -348,6 +352,24 @@ ResultPane::Position ResultPane::positionAt(const QPoint& point) const {
   return {line, column};
 }
 
+QRect ResultPane::characterRect(Position position) const {
+  const QString text = madeText(position.line);
+  const std::vector<double> edges = characterEdges(text);
+  const auto column =
+      static_cast<std::size_t>(std::clamp(position.column, 0, static_cast<int>(text.size())));
+  const double right = column < static_cast<std::size_t>(text.size())
+                           ? edges[column + 1]
+                           : edges[column] + QFontMetrics(m_font).averageCharWidth();
+  const double left = kMargin - horizontalScrollBar()->value() + edges[column];
+  const int top = kMargin + (position.line - firstVisibleLine()) * lineHeight();
+  return {static_cast<int>(left), top, std::max(1, static_cast<int>(right - edges[column])),
+          lineHeight()};
+}
+
+int ResultPane::firstVisibleLine() const {
+  return verticalScrollBar()->value();
+}
+
 QPoint ResultPane::pointOf(Position position) {
   ensureVisible(position);
   const QString text = madeText(position.line);
@@ -388,6 +410,7 @@ void ResultPane::ensureVisible(Position position) {
 void ResultPane::moveCaret(Position caret, bool keepAnchor) {
   const Position oldStart = std::min(m_anchor, m_caret);
   const Position oldEnd = std::max(m_anchor, m_caret);
+  const bool caretMoved = caret != m_caret;
   m_caret = caret;
   if (!keepAnchor) {
     m_anchor = caret;
@@ -396,7 +419,10 @@ void ResultPane::moveCaret(Position caret, bool keepAnchor) {
   viewport()->update();
   const Position start = std::min(m_anchor, m_caret);
   const Position end = std::max(m_anchor, m_caret);
-  if ((oldStart != oldEnd || start != end) && (oldStart != start || oldEnd != end)) {
+  const bool selectionMoved =
+      (oldStart != oldEnd || start != end) && (oldStart != start || oldEnd != end);
+  announceCaretMove(this, caretMoved, selectionMoved);
+  if (selectionMoved) {
     emit selectionChanged();
   }
 }

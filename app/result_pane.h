@@ -4,7 +4,8 @@
 // millions of lines shows at once and costs no more than its records. It
 // keeps a caret and a selection of characters, the highlight's marks as
 // spans beside the lines, copies the selected lines' plain text and saves
-// the lines as plain text or rich text.
+// the lines as plain text or rich text. A screen reader reads it through
+// the accessible interface of pane_accessible.h.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -74,6 +75,10 @@ class ResultPane : public QAbstractScrollArea {
   // The line that holds the caret (the start of the selection), from 0.
   int caretLine() const;
   Position caret() const { return m_caret; }
+  Position anchor() const { return m_anchor; }  // the selection's other end
+  // The lines the caret can stand on: after a last line end, the empty
+  // line that follows it too.
+  int caretLines() const;
   QString selectedText() const;  // lines joined by "\n"
   bool hasSelection() const { return m_anchor != m_caret; }
   void setSelection(Position anchor, Position caret);
@@ -82,6 +87,16 @@ class ResultPane : public QAbstractScrollArea {
   // The middle of the character at position, in viewport coordinates,
   // scrolled into view first.
   QPoint pointOf(Position position);
+  // The box of the character at position (past a line's end: a character's
+  // width), in viewport coordinates, where the lines stand now.
+  QRect characterRect(Position position) const;
+  // The place between characters nearest to point, in viewport coordinates.
+  Position positionAt(const QPoint& point) const;
+  void ensureVisible(Position position);
+  int firstVisibleLine() const;
+  int visibleLineCount() const;
+  // Counts the contents shown: a new count whenever the lines are replaced.
+  quint64 contentGeneration() const { return m_generation; }
 
   // One highlight's marks, underlined in color over the earlier ones.
   void addMarks(const QColor& color, std::vector<MarkSpan> spans);
@@ -135,17 +150,11 @@ class ResultPane : public QAbstractScrollArea {
   ShownLine shownLine(int line) const;
   QString madeText(int line) const;
   void replaceLines(std::shared_ptr<const DisplayLines> lines, bool endsWithLineEnd);
-  // The lines the caret can stand on: after a last line end, the empty
-  // line that follows it too.
-  int caretLines() const;
   void updateScrollBars();
   int lineHeight() const;
-  int visibleLineCount() const;
   double tabStop() const;
   std::vector<double> characterEdges(const QString& text) const;
-  Position positionAt(const QPoint& point) const;
   void moveCaret(Position caret, bool keepAnchor);
-  void ensureVisible(Position position);
   int lineLength(int line) const;
   bool handleHint(QEvent* event);
 
@@ -161,6 +170,7 @@ class ResultPane : public QAbstractScrollArea {
   int m_widestSeen = 0;  // the widest line drawn, in pixels: the horizontal range
   QString m_hintText;
   bool m_hintShown = true;
+  quint64 m_generation = 0;
   std::shared_ptr<std::atomic<quint64>> m_linesMade;
 };
 

@@ -1,5 +1,7 @@
 #include "widget_names.h"
 
+#include <QLineEdit>
+
 namespace velmora {
 
 QStringList modeItems() {
@@ -16,6 +18,13 @@ QComboBox* fixedList(QWidget* parent, const char* name, const QString& accessibl
   box->addItems(items);
   selectText(box, current);
   return box;
+}
+
+void nameEditOf(QComboBox* box) {
+  if (QLineEdit* edit = box->lineEdit()) {
+    edit->setAccessibleName(box->accessibleName());
+    edit->setAccessibleDescription(box->accessibleDescription());
+  }
 }
 
 void selectText(QComboBox* box, const QString& text) {

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "color_box.h"
+#include "control_descriptions.h"
 #include "highlight_bar.h"
 #include "offscreen_main.h"
 #include "qt_prompts.h"
@@ -204,7 +205,7 @@ void KeyboardAccessTest::changingLabelsAreNamedByTheirText() {
     QVERIFY2(!label->text().isEmpty(), name);
     QAccessibleInterface* face = accessible(label);
     QCOMPARE(face->text(QAccessible::Name), label->text());
-    QCOMPARE(face->text(QAccessible::Description), QString(name));
+    QCOMPARE(face->text(QAccessible::Description), velmora::controlDescription(name));
   }
   // The name follows the text, markup-like or not.
   QLabel* hits = w.label("lblInfo");
@@ -218,7 +219,8 @@ void KeyboardAccessTest::colourBoxIsNamedByItsColour() {
   w.query("cat_NN1");
   auto* box = w.find<velmora::ColorBox>("ccbxQColor");
   QCOMPARE(accessible(box)->text(QAccessible::Name), QString("red"));
-  QCOMPARE(accessible(box)->text(QAccessible::Description), QString("ccbxQColor"));
+  QCOMPARE(accessible(box)->text(QAccessible::Description),
+           QString("The colour of the next marks."));
   w.combo("cbxQSearch")->setEditText("cat");
   QTest::mouseClick(w.button("btnHighlight"), Qt::LeftButton);  // steps to the next colour
   QCOMPARE(accessible(box)->text(QAccessible::Name), QString("lime"));

@@ -281,7 +281,9 @@ void MainWindowTest::everyNamedControlDescribesItself() {
       continue;
     }
     ++named;
-    QVERIFY2(widget->accessibleDescription() == name, qPrintable(name));
+    // Said in words, not by its internal name.
+    const QString description = widget->accessibleDescription();
+    QVERIFY2(!description.isEmpty() && description != name, qPrintable(name));
     // A label is named by its own text, even while that is empty (the
     // summaries, the folder and the file count change as the window runs).
     const bool captioned = qobject_cast<QAbstractButton*>(widget) != nullptr ||
