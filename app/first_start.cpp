@@ -1,5 +1,7 @@
 #include "first_start.h"
 
+#include <QTimer>
+
 #include "error_report.h"
 #include "qt_text.h"
 #include "sample_corpus.h"
@@ -43,10 +45,12 @@ void FirstStart::start(QStringList& failures) {
   }
   m_tagSets->start(*m_context.state.TagSetList);
   m_lastCorpus->restore();
-  if (m_guide->isVisible()) {
-    m_guide->sampleButton()->isVisible() ? m_guide->sampleButton()->setFocus()
-                                         : m_guide->setFocus();
-  }
+  // Once the window is up and active, a new user's first key opens the sample.
+  QTimer::singleShot(0, m_guide, [this] {
+    if (m_guide->isVisible() && m_guide->sampleButton()->isVisible()) {
+      m_guide->sampleButton()->setFocus(Qt::OtherFocusReason);
+    }
+  });
 }
 
 void FirstStart::openSampleCorpus() {

@@ -12,6 +12,8 @@ FirstStartGuide::FirstStartGuide(QWidget* overlayParent, QWidget* target, bool s
     : QFrame(overlayParent), m_overlayParent(overlayParent), m_target(target) {
   named(this, "plFirstStart", tr("Getting started"));
   setFrameShape(QFrame::StyledPanel);
+  // The empty pane's own colour, so that the guide reads as the pane's text.
+  setBackgroundRole(QPalette::Base);
   setAutoFillBackground(true);
 
   auto* title = new QLabel(tr("No corpus is chosen yet"), this);
@@ -20,7 +22,7 @@ FirstStartGuide::FirstStartGuide(QWidget* overlayParent, QWidget* target, bool s
   titleFont.setBold(true);
   title->setFont(titleFont);
   m_text = namedByText(new QLabel(this), "lblFirstStart");
-  m_text->setWordWrap(true);
+  m_text->setAlignment(Qt::AlignHCenter);
   m_text->setText(sampleFound ? tr("Choose a corpus folder on the Settings page, or try the sample "
                                    "corpus: a few short English texts tagged word_TAG.")
                               : tr("Choose a corpus folder on the Settings page: a folder of text "
@@ -36,14 +38,11 @@ FirstStartGuide::FirstStartGuide(QWidget* overlayParent, QWidget* target, bool s
   buttons->addStretch(1);
   auto* column = new QVBoxLayout;
   column->addWidget(title, 0, Qt::AlignHCenter);
-  column->addWidget(m_text);
+  column->addWidget(m_text, 0, Qt::AlignHCenter);
   column->addLayout(buttons);
-  auto* box = new QWidget(this);
-  box->setLayout(column);
-  box->setMaximumWidth(520);
   auto* layout = new QVBoxLayout(this);
   layout->addStretch(1);
-  layout->addWidget(box, 0, Qt::AlignHCenter);
+  layout->addLayout(column);
   layout->addStretch(2);
 
   connect(m_openSample, &QPushButton::clicked, this, &FirstStartGuide::sampleRequested);
