@@ -21,24 +21,24 @@ FirstStartGuide::FirstStartGuide(QWidget* overlayParent, QWidget* target, bool s
   titleFont.setPointSize(titleFont.pointSize() + 4);
   titleFont.setBold(true);
   title->setFont(titleFont);
-  m_text = namedByText(new QLabel(this), "lblFirstStart");
-  m_text->setAlignment(Qt::AlignHCenter);
-  m_text->setText(sampleFound ? tr("Choose a corpus folder on the Settings page, or try the sample "
-                                   "corpus: a few short English texts tagged word_TAG.")
-                              : tr("Choose a corpus folder on the Settings page: a folder of text "
-                                   "files, tagged word_TAG or raw."));
+  auto* text = namedByText(new QLabel(this), "lblFirstStart");
+  text->setAlignment(Qt::AlignHCenter);
+  text->setText(sampleFound ? tr("Choose a corpus folder on the Settings page, or try the sample "
+                                 "corpus: a few short English texts tagged word_TAG.")
+                            : tr("Choose a corpus folder on the Settings page: a folder of text "
+                                 "files, tagged word_TAG or raw."));
   m_openSample = named(new QPushButton(tr("Open the Sample Corpus"), this), "btnOpenSample");
   m_openSample->setVisible(sampleFound);
-  m_goToSettings = named(new QPushButton(tr("Go to Settings"), this), "btnGoToSettings");
+  auto* goToSettings = named(new QPushButton(tr("Go to Settings"), this), "btnGoToSettings");
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(m_openSample);
-  buttons->addWidget(m_goToSettings);
+  buttons->addWidget(goToSettings);
   buttons->addStretch(1);
   auto* column = new QVBoxLayout;
   column->addWidget(title, 0, Qt::AlignHCenter);
-  column->addWidget(m_text, 0, Qt::AlignHCenter);
+  column->addWidget(text, 0, Qt::AlignHCenter);
   column->addLayout(buttons);
   auto* layout = new QVBoxLayout(this);
   layout->addStretch(1);
@@ -46,7 +46,7 @@ FirstStartGuide::FirstStartGuide(QWidget* overlayParent, QWidget* target, bool s
   layout->addStretch(2);
 
   connect(m_openSample, &QPushButton::clicked, this, &FirstStartGuide::sampleRequested);
-  connect(m_goToSettings, &QPushButton::clicked, this, &FirstStartGuide::settingsRequested);
+  connect(goToSettings, &QPushButton::clicked, this, &FirstStartGuide::settingsRequested);
   // The pane moves and shows with its ancestors: each of them is watched.
   for (QWidget* widget = m_target; widget != nullptr && widget != m_overlayParent;
        widget = widget->parentWidget()) {
@@ -76,7 +76,7 @@ bool FirstStartGuide::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FirstStartGuide::follow() {
-  const bool show = m_wanted && m_target->isVisibleTo(m_overlayParent);
+  const bool show = m_wanted && m_target != nullptr && m_target->isVisibleTo(m_overlayParent);
   if (show) {
     setGeometry(QRect(m_target->mapTo(m_overlayParent, QPoint(0, 0)), m_target->size()));
     raise();

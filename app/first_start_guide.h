@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace velmora {
@@ -36,10 +37,8 @@ class FirstStartGuide : public QFrame {
   void follow();
 
   QWidget* m_overlayParent;
-  QWidget* m_target;
-  QLabel* m_text;
+  QPointer<QWidget> m_target;  // null once the pane is gone
   QPushButton* m_openSample;
-  QPushButton* m_goToSettings;
   bool m_wanted = false;
 };
 

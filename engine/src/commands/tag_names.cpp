@@ -1,6 +1,7 @@
 #include "velmora/commands/tag_names.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "velmora/text.h"
@@ -137,36 +138,58 @@ std::vector<NamedTag> namedTags(std::string_view typed, const ExpressionSettings
 }
 
 TagPresence::TagPresence(std::vector<NamedTag> tags, std::string_view sepClass, bool caseSensitive)
-    : m_tags(std::move(tags)),
-      m_found(m_tags.size(), false),
-      m_left(m_tags.size()),
-      m_separators(separatorBytes(sepClass)),
-      m_caseSensitive(caseSensitive) {
-  if (m_separators.empty()) {
-    m_left = 0;  // raw data: no tags to look for
+    : m_tags(std::move(tags)), m_found(m_tags.size(), false), m_needles(m_tags.size()) {
+  const std::string separators = separatorBytes(sepClass);
+  for (std::size_t t = 0; t < m_tags.size(); ++t) {
+    const std::string& tag = m_tags[t].tag;
+    std::vector<std::string> forms{tag};
+    if (!caseSensitive) {
+      forms.push_back(asciiUpper(tag));
+      forms.push_back(asciiLower(tag));
+    }
+    for (const char separator : separators) {
+      for (const std::string& form : forms) {
+        std::string needle = separator + form;
+        if (std::find(m_needles[t].begin(), m_needles[t].end(), needle) == m_needles[t].end()) {
+          m_needles[t].push_back(std::move(needle));
+        }
+      }
+    }
+  }
+  m_left = separators.empty() ? 0 : m_tags.size();  // raw data: no tags to look for
+  if (m_left == 0) {
     m_found.assign(m_tags.size(), true);
   }
 }
 
+// One memmem pass per spelling of a tag not found yet: far faster than
+// stopping at every separator, and a tag found early costs nothing later.
+bool TagPresence::holds(std::string_view text, std::size_t t) const {
+  for (const std::string& needle : m_needles[t]) {
+    std::size_t from = 0;
+    while (from + needle.size() <= text.size()) {
+      const void* hit =
+          memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+      if (hit == nullptr) {
+        break;
+      }
+      const std::size_t end =
+          static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) + needle.size();
+      if (!m_tags[t].whole || end == text.size() || !isWordByte(text[end])) {
+        return true;
+      }
+      from = end - needle.size() + 1;
+    }
+  }
+  return false;
+}
+
 void TagPresence::noteText(std::string_view text) {
-  std::size_t pos = text.find_first_of(m_separators);
-  while (m_left > 0 && pos != std::string_view::npos) {
-    const std::string_view rest = text.substr(pos + 1);
-    for (std::size_t t = 0; t < m_tags.size(); ++t) {
-      if (m_found[t]) {
-        continue;
-      }
-      const std::string& tag = m_tags[t].tag;
-      if (rest.size() < tag.size() || !sameTag(rest.substr(0, tag.size()), tag, m_caseSensitive)) {
-        continue;
-      }
-      if (m_tags[t].whole && rest.size() > tag.size() && isWordByte(rest[tag.size()])) {
-        continue;
-      }
+  for (std::size_t t = 0; t < m_tags.size() && m_left > 0; ++t) {
+    if (!m_found[t] && holds(text, t)) {
       m_found[t] = true;
       --m_left;
     }
-    pos = text.find_first_of(m_separators, pos + 1);
   }
 }
 

@@ -32,7 +32,8 @@ std::vector<NamedTag> namedTags(std::string_view typed, const ExpressionSettings
 // Which named tags the text of a search holds, heard block by block.
 class TagPresence {
  public:
-  // Letter case counts only when caseSensitive, as in the search.
+  // Without caseSensitive a tag is looked for as named, in upper case and
+  // in lower case (corpora spell their tags in one case).
   TagPresence(std::vector<NamedTag> tags, std::string_view sepClass, bool caseSensitive);
 
   // Looks for every tag not yet found right after a separator byte of
@@ -42,11 +43,12 @@ class TagPresence {
   std::vector<std::string> missingTags() const;
 
  private:
+  bool holds(std::string_view text, std::size_t tag) const;
+
   std::vector<NamedTag> m_tags;
   std::vector<bool> m_found;
-  std::size_t m_left;  // tags not found yet
-  std::string m_separators;
-  bool m_caseSensitive;
+  std::vector<std::vector<std::string>> m_needles;  // separator + spelling, per tag
+  std::size_t m_left = 0;                           // tags not found yet
 };
 
 // "tag NNZ does not occur in the chosen files", or for several
