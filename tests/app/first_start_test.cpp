@@ -288,6 +288,16 @@ void FirstStartTest::hintsNameTheirTagSet() {
     QCOMPARE(hintOnTag(w, "NN1"), QString("NN1 :@one noun@(my tags.txt)"));
     QCOMPARE(w.prompts().unexpected, 0);
   }
+  // A corpus tagged in the Penn Treebank's tags gets that set.
+  {
+    QueryWindow w;
+    w.openCorpus({{"genesis.txt",
+                   "In_IN the_DT beginning_VBG God_NNP created_VBN the_DT heaven_NN ._.\r\n"
+                   "And_CC the_DT earth_NN was_VBD without_IN form_NN ._.\r\n"}});
+    queryForTags(w, "\\S+_NN\\b");
+    QCOMPARE(hintOnTag(w, "DT"), QString("DT :@determiner@e.g. the, a, this, every@"
+                                         "(Penn Treebank tag set)"));
+  }
   // The data folder's Tagset.ini comes first, and its hints stay as they were.
   {
     QueryWindow w("NN1\tnoun of the data folder\r\n");
