@@ -92,6 +92,7 @@ class FirstStartTest : public QObject {
   void sampleIsFoundInTheFirstPlaceThatHoldsIt();
   void lastCorpusComesBackUnlessTurnedOff();
   void lastFolderThatIsGoneIsReportedOnce();
+  void unreadableChoicesAreReportedAndKept();
   void shippedTagSetsDescribeTheirCorpora();
   void hintsNameTheirTagSet();
   void tagSetChoiceIsKept();
@@ -227,6 +228,26 @@ void FirstStartTest::lastFolderThatIsGoneIsReportedOnce() {
     QCOMPARE(f.prompts().messages(), expected);
     QVERIFY(f.find<QCheckBox>("crbxReopenCorpus")->isChecked());
   }
+}
+
+void FirstStartTest::unreadableChoicesAreReportedAndKept() {
+  QTemporaryDir temp;
+  const QString program = temp.path() + "/program";
+  QVERIFY(QDir().mkpath(program + "/start_choices.ini"));  // no file can be read there
+  writeFile(temp.path() + "/corpus/a.txt", "the_AT cat_NN1\r\n");
+  WindowFixture f(program);
+  f.show();
+  const QStringList errors = f.prompts().textsOf("error");
+  QCOMPARE(errors.size(), 1);
+  QVERIFY2(errors.front().endsWith(
+               "start_choices.ini is kept as it is: the window does not write over it."),
+           qPrintable(errors.front()));
+  // Choosing a corpus then writes nothing and reports nothing more.
+  f.prompts().folderAnswers.push_back(temp.path() + "/corpus");
+  QTest::mouseClick(f.find<QPushButton>("btnChoseDir"), Qt::LeftButton);
+  QCOMPARE(f.window().state().CheckedFileCount, 1);
+  QCOMPARE(f.prompts().textsOf("error").size(), 1);
+  QVERIFY(QFileInfo(program + "/start_choices.ini").isDir());
 }
 
 void FirstStartTest::shippedTagSetsDescribeTheirCorpora() {
