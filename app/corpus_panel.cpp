@@ -85,6 +85,10 @@ void CorpusPanel::btnChoseDirClick() {
   if (chosen.isEmpty()) {
     return;  // cancelled: nothing changes, not even the label
   }
+  openFolder(chosen);
+}
+
+void CorpusPanel::openFolder(const QString& chosen) {
   m_lastFolder = chosen;
   std::vector<CorpusFile> listed;
   const Status status = listCorpusFolder(toPathBytes(chosen), toBytes(m_edtFilterStr->text()),
@@ -101,6 +105,7 @@ void CorpusPanel::btnChoseDirClick() {
     reportError(m_context, status);
   }
   showFiles(listed);
+  emit corpusListed();
 }
 
 void CorpusPanel::showFiles(const std::vector<CorpusFile>& files) {
@@ -142,6 +147,7 @@ void CorpusPanel::btnFilterClick() {
   }
   setChecks(current);
   recount();
+  emit corpusListed();
 }
 
 void CorpusPanel::edtFilterStrKeyPress() {

@@ -35,6 +35,13 @@ class CorpusPanel : public QWidget {
   // highlighted.
   void selectFile(int row);
 
+  // Lists folder as choosing it does, with the filter box as it stands: the
+  // label names it and its files are listed (a folder that cannot be read
+  // is reported); an invalid filter is reported and changes nothing.
+  void openFolder(const QString& folder);
+  QString filterText() const { return m_edtFilterStr->text(); }
+  void setFilterText(const QString& filter) { m_edtFilterStr->setText(filter); }
+
   // Empties the folder label and the count line and sets CheckedFileCount
   // to 0, as the window does when it is first shown.
   void resetForShow();
@@ -42,6 +49,9 @@ class CorpusPanel : public QWidget {
  signals:
   // After every choice, filter and check: CheckedFileCount as it now stands.
   void checkedCountChanged(int count);
+  // A folder was listed or the filter applied: folder() and filterText()
+  // name the corpus now chosen.
+  void corpusListed();
 
  public slots:
   void btnChoseDirClick();

@@ -57,6 +57,7 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
   setCommandPagesEnabled(false);
   m_pages->setCurrentWidget(tsQuery);  // shown first, usable once a file is checked
   setCentralWidget(m_pages);
+  m_firstStart = new FirstStart(m_context, m_pages, tsSettings, tsQuery, this);
 
   Timer1->setInterval(1000);
   Timer2 = named(new QTimer(this), "Timer2");
@@ -200,6 +201,8 @@ void MainWindow::FormShow() {
   const bool toolsShown = readHiddenToolsShown(m_context.programFolder);
   tsSettings->setHiddenToolsShown(toolsShown);
   showHiddenTools(toolsShown);
+  // The tag set of the hints and the last corpus, as the user left them.
+  m_firstStart->start(failures);
 
   if (!failures.isEmpty()) {
     m_context.prompts.error(this, failures.join(QChar('\n')));

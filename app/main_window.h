@@ -12,6 +12,7 @@
 #include "about_page.h"
 #include "colligate_page.h"
 #include "count_page.h"
+#include "first_start.h"
 #include "page_tabs.h"
 #include "query_page.h"
 #include "settings_page.h"
@@ -36,6 +37,7 @@ class MainWindow : public QMainWindow {
   QueryPage* queryPage() const { return tsQuery; }
   CountPage* countPage() const { return tsCount; }
   ColligatePage* colligatePage() const { return tsColligate; }
+  FirstStart* firstStart() const { return m_firstStart; }
 
   QTimer* timer1() const { return Timer1; }
   QTimer* timer2() const { return Timer2; }
@@ -87,6 +89,9 @@ class MainWindow : public QMainWindow {
   QueryHistoryFile m_historyFile;
   bool m_shown = false;
   bool m_closed = false;
+
+  // The guides for a new user and what is chosen again at start.
+  FirstStart* m_firstStart = nullptr;
 };
 
 }  // namespace velmora

@@ -30,9 +30,12 @@ void PaneInteraction::showCaretLine() {
 
 void PaneInteraction::showTagHint() {
   const bool enabled = m_context.settings->tagHintEnabled();
-  const TagHint hint = m_context.state.TagSetList ? tagHintFor(toBytes(m_pane->selectedText()),
-                                                               enabled, *m_context.state.TagSetList)
-                                                  : TagHint();
+  TagHint hint = m_context.state.TagSetList ? tagHintFor(toBytes(m_pane->selectedText()), enabled,
+                                                         *m_context.state.TagSetList)
+                                            : TagHint();
+  if (hint.shown && !m_context.state.TagSetSource.empty()) {
+    hint.text += "@(" + m_context.state.TagSetSource + ")";
+  }
   m_pane->setHintText(fromBytes(hint.text));
   m_pane->setHintShown(hint.shown);
 }

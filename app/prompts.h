@@ -35,6 +35,12 @@ class Prompts {
   // Empty when cancelled.
   virtual QString chooseFolder(QWidget* parent, const QString& title,
                                const QString& startFolder) = 0;
+  // A file to read; empty when cancelled, as it always is where no file
+  // dialog is given. Filters in Qt's form.
+  virtual QString chooseOpenFile(QWidget* /*parent*/, const QString& /*title*/,
+                                 const QString& /*startFolder*/, const QStringList& /*filters*/) {
+    return {};
+  }
   // Opens in startFolder; filters in Qt's form, e.g. "Plain Text Format (*.txt)".
   virtual SaveChoice chooseSaveFile(QWidget* parent, const QString& title,
                                     const QString& startFolder, const QStringList& filters) = 0;

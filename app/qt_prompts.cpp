@@ -41,6 +41,11 @@ QString QtPrompts::chooseFolder(QWidget* parent, const QString& title, const QSt
   return QFileDialog::getExistingDirectory(parent, title, startFolder);
 }
 
+QString QtPrompts::chooseOpenFile(QWidget* parent, const QString& title, const QString& startFolder,
+                                  const QStringList& filters) {
+  return QFileDialog::getOpenFileName(parent, title, startFolder, filters.join(";;"));
+}
+
 Prompts::SaveChoice QtPrompts::chooseSaveFile(QWidget* parent, const QString& title,
                                               const QString& startFolder,
                                               const QStringList& filters) {

@@ -14,6 +14,8 @@ class QtPrompts : public Prompts {
   QString inputText(QWidget* parent, const QString& caption, const QString& prompt,
                     const QString& defaultText) override;
   QString chooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
+  QString chooseOpenFile(QWidget* parent, const QString& title, const QString& startFolder,
+                         const QStringList& filters) override;
   SaveChoice chooseSaveFile(QWidget* parent, const QString& title, const QString& startFolder,
                             const QStringList& filters) override;
   bool choosePrinter(QWidget* parent, QPrinter& printer) override;

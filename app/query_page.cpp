@@ -13,6 +13,7 @@
 #include "error_report.h"
 #include "finally.h"
 #include "gauge_progress.h"
+#include "missing_tag_note.h"
 #include "page_layout.h"
 #include "pane_save.h"
 #include "qt_text.h"
@@ -163,6 +164,7 @@ Status QueryPage::runQueryCommand() {
   if (!settings.changeMode) {
     collectDispersion(settings, dispersion);
   }
+  const MissingTagNote missingTags(settings, toBytes(typed), m_context.state.SeparatorClass);
   GaugeProgress progress(ggCurLine, m_context.yield);
   const qint64 setUpMs = clock.elapsed();
   QueryRunResult run = runQuery(
@@ -185,7 +187,8 @@ Status QueryPage::runQueryCommand() {
   const long long queryMs = setUpMs + run.queryMs;
   const long long outputMs = run.outputMs + loading.elapsed();
   lblInfo->setText(fromBytes(queryHitLabel(run.hitCount)));
-  edtInfo->setText(fromBytes(queryStatusText(queryMs, outputMs, run.hitCount)));
+  edtInfo->setText(fromBytes(
+      missingTags.statusText(queryStatusText(queryMs, outputMs, run.hitCount), run.hitCount)));
   return Status();
 }
 

@@ -48,6 +48,8 @@ class QueryPage : public QWidget {
   void resetForShow();
 
   ResultPane* resultPane() const { return rdtResult; }
+  ExpressionBox* expressionBox() const { return cbxInputStr; }
+  QLineEdit* statusLine() const { return edtInfo; }
   Gauge* gauge() const { return ggCurLine; }
 
   // What the pane shows: QueryHits (the display records, in displayed

@@ -32,8 +32,16 @@ SettingsPage::SettingsPage(WindowContext& context, QWidget* parent)
   m_corpus = new CorpusPanel(context, this);
   plListSetting = new FrequencyListPanel(context, ggFreList, m_corpus, this);
 
+  crbxReopenCorpus =
+      named(new QCheckBox(tr("Open the Last Corpus at Start"), this), "crbxReopenCorpus");
+  crbxReopenCorpus->setChecked(true);
+  crbxReopenCorpus->setToolTip(tr("Chooses the last corpus folder and filter again at start"));
+  auto* corpusColumn = new QVBoxLayout;
+  corpusColumn->addWidget(m_corpus, 1);
+  corpusColumn->addWidget(crbxReopenCorpus);
+
   auto* columns = new QHBoxLayout;
-  columns->addWidget(m_corpus, 1);
+  columns->addLayout(corpusColumn, 1);
   columns->addWidget(buildSettingsColumn());
   columns->addWidget(plListSetting);
   auto* layout = new QVBoxLayout(this);
@@ -135,7 +143,12 @@ QGroupBox* SettingsPage::buildStyleBox(QWidget* column) {
   auto* style = new QVBoxLayout(gbStyle);
   style->addWidget(crbxShowFileName);
   style->addWidget(crbxShowColor);
-  style->addWidget(crbxShowTagHint);
+  cbxTagSet = named(new QComboBox(gbStyle), "cbxTagSet", tr("Tag set of the hints"));
+  cbxTagSet->setToolTip(tr("The tag set whose descriptions the tag hints show"));
+  auto* tagHintRow = new QHBoxLayout;
+  tagHintRow->addWidget(crbxShowTagHint);
+  tagHintRow->addWidget(cbxTagSet, 1);
+  style->addLayout(tagHintRow);
   style->addWidget(lblFontSize);
   style->addWidget(sldFontSize);
   return gbStyle;

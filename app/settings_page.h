@@ -43,6 +43,9 @@ class SettingsPage : public QWidget {
   bool showFileNames() const { return crbxShowFileName->isChecked(); }
   bool displayInColor() const { return crbxShowColor->isChecked(); }
   bool tagHintEnabled() const { return crbxShowTagHint->isChecked(); }
+  // Filled and followed by the window's start choices.
+  QComboBox* tagSetBox() const { return cbxTagSet; }
+  QCheckBox* reopenCorpusBox() const { return crbxReopenCorpus; }
   int fontSize() const { return sldFontSize->value(); }
   std::vector<SeparatorEntry> separatorEntries() const;
 
@@ -117,10 +120,12 @@ class SettingsPage : public QWidget {
   QCheckBox* crbxShowFileName;
   QCheckBox* crbxShowColor;
   QCheckBox* crbxShowTagHint;
+  QComboBox* cbxTagSet;  // which tag set explains the tags
   QSlider* sldFontSize;
   QLabel* lblFontSize;
   QPushButton* btnClearHistory;
   QCheckBox* crbxShowHiddenTools;  // the opt-in to the Colligate page and the frequency lists
+  QCheckBox* crbxReopenCorpus;     // the last folder and filter chosen again at start
 };
 
 }  // namespace velmora

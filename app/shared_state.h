@@ -24,6 +24,9 @@ struct SharedState {
   std::unique_ptr<TQuery> NodeEngine;    // Colligate page and its details
   std::unique_ptr<TStat> CollocateStats;
   std::unique_ptr<THashedStringList> TagSetList;  // "Tagset.ini"; TAB between tag and text
+  // Where TagSetList comes from, named on its own line under every hint;
+  // empty for the data folder's "Tagset.ini", whose hints stay as they are.
+  std::string TagSetSource;
 
   std::string SeparatorClass;   // "[_]" and the like; empty: raw text
   int CheckedFileCount = 0;     // checked items of the corpus file list

@@ -5,7 +5,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHelpEvent>
 #include <QImage>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -95,6 +98,20 @@ void save(QWidget* window, const QString& name) {
   QVERIFY(image.save(QString(VELMORA_SCREENSHOT_DIR) + "/" + name + ".png"));
 }
 
+// The window with the hint now shown over it painted in, as a user sees
+// them together (the hint is a window of its own).
+void saveWithHint(QWidget* window, const QString& name) {
+  QApplication::processEvents();
+  QImage image = window->grab().toImage();
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->inherits("QTipLabel") && top->isVisible()) {
+      QPainter painter(&image);
+      painter.drawPixmap(window->mapFromGlobal(top->mapToGlobal(QPoint())), top->grab());
+    }
+  }
+  QVERIFY(image.save(QString(VELMORA_SCREENSHOT_DIR) + "/" + name + ".png"));
+}
+
 }  // namespace
 
 class ScreenshotTest : public QObject {
@@ -105,6 +122,7 @@ class ScreenshotTest : public QObject {
   void queryPageWithAConcordance();
   void frequencyListPanel();
   void dispersionPlot();
+  void firstStartAndATagHint();
 };
 
 void ScreenshotTest::everyVisiblePage() {
@@ -301,6 +319,40 @@ void ScreenshotTest::dispersionPlot() {
   QApplication::processEvents();
   QVERIFY(plot->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/plot_window.png"));
   QVERIFY(plot->plotImage().save(QString(VELMORA_SCREENSHOT_DIR) + "/plot.png"));
+}
+
+// What a new user meets: the Query page's guide while no corpus is chosen;
+// then the sample corpus opened from it, a query, and the hint of a tag
+// from the shipped tag set; and a query whose tag the corpus never uses.
+void ScreenshotTest::firstStartAndATagHint() {
+  QVERIFY(QDir().mkpath(VELMORA_SCREENSHOT_DIR));
+  WindowFixture f;
+  f.window().resize(kShotSize);
+  f.show();
+  save(&f.window(), "first_start");
+
+  QTest::mouseClick(f.find<QPushButton>("btnOpenSample"), Qt::LeftButton);
+  f.find<QComboBox>("cbxInputStr")->setEditText("\\S+_JJ house_NN1");
+  QTest::mouseClick(f.find<QPushButton>("btnQuery"), Qt::LeftButton);
+  velmora::ResultPane* pane = f.window().queryPage()->resultPane();
+  int line = 1;
+  while (line < pane->lineCount() && !pane->lineText(line).contains(" VBDZ ")) {
+    ++line;
+  }
+  QVERIFY(line < pane->lineCount());
+  const int at = pane->lineText(line).indexOf(" VBDZ ") + 2;
+  const QPoint point = pane->pointOf({line, at});
+  QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, point);
+  QTest::mouseRelease(pane->viewport(), Qt::LeftButton, {}, point);
+  QVERIFY(pane->hintShown());
+  QHelpEvent help(QEvent::ToolTip, point, pane->viewport()->mapToGlobal(point));
+  QApplication::sendEvent(pane->viewport(), &help);
+  saveWithHint(&f.window(), "tag_hint");
+
+  f.find<QComboBox>("cbxInputStr")->setEditText("\\S+_JJ \\S+_NNZ");
+  QTest::mouseClick(f.find<QPushButton>("btnQuery"), Qt::LeftButton);
+  QVERIFY(f.find<QLineEdit>("edtInfo")->text().endsWith("does not occur in the chosen files"));
+  save(&f.window(), "query_tag_not_in_corpus");
 }
 
 VELMORA_QTEST_MAIN(ScreenshotTest)

@@ -76,6 +76,18 @@ QString ScriptedPrompts::chooseFolder(QWidget*, const QString& title, const QStr
   return answer;
 }
 
+QString ScriptedPrompts::chooseOpenFile(QWidget*, const QString& title, const QString&,
+                                        const QStringList&) {
+  shown.push_back({"open", title});
+  if (openAnswers.empty()) {
+    ++unexpected;
+    return {};
+  }
+  const QString answer = openAnswers.front();
+  openAnswers.pop_front();
+  return answer;
+}
+
 Prompts::SaveChoice ScriptedPrompts::chooseSaveFile(QWidget*, const QString& title,
                                                     const QString& startFolder,
                                                     const QStringList& filters) {

@@ -18,14 +18,15 @@ namespace velmora::testing {
 class ScriptedPrompts : public Prompts {
  public:
   struct Shown {
-    QString kind;  // "information", "error", "question", "input", "folder", "save", "print",
-                   // "color"
+    QString kind;  // "information", "error", "question", "input", "folder", "open", "save",
+                   // "print", "color"
     QString text;  // the message, the question, the prompt or the dialog's title
   };
 
   // Scripted answers, used front first.
   std::deque<bool> yesNoAnswers;
   std::deque<QString> folderAnswers;  // "" cancels
+  std::deque<QString> openAnswers;    // files to read; "" cancels
   std::deque<SaveChoice> saveAnswers;
   std::deque<std::optional<QString>> inputAnswers;  // nullopt cancels
   std::deque<std::optional<QColor>> colorAnswers;
@@ -51,6 +52,8 @@ class ScriptedPrompts : public Prompts {
   QString inputText(QWidget* parent, const QString& caption, const QString& prompt,
                     const QString& defaultText) override;
   QString chooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
+  QString chooseOpenFile(QWidget* parent, const QString& title, const QString& startFolder,
+                         const QStringList& filters) override;
   SaveChoice chooseSaveFile(QWidget* parent, const QString& title, const QString& startFolder,
                             const QStringList& filters) override;
   bool choosePrinter(QWidget* parent, QPrinter& printer) override;
