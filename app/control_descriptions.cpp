@@ -38,6 +38,18 @@ constexpr auto kDescriptions = std::to_array<Description>({
     {"btnFilter",
      QT_TRANSLATE_NOOP("Description", "Check only the files whose names contain the filter.")},
     {"lblFileInfo", QT_TRANSLATE_NOOP("Description", "How many files are listed and checked.")},
+    {"crbxReopenCorpus",
+     QT_TRANSLATE_NOOP("Description",
+                       "Choose this corpus folder and filter again at the next start.")},
+
+    // The Query page's guide while no corpus is chosen.
+    {"plFirstStart", QT_TRANSLATE_NOOP("Description", "What to do first: choose a corpus.")},
+    {"lblFirstStart",
+     QT_TRANSLATE_NOOP("Description", "How to choose a corpus, or try the sample corpus.")},
+    {"btnOpenSample",
+     QT_TRANSLATE_NOOP("Description", "Open the sample corpus that comes with the program.")},
+    {"btnGoToSettings",
+     QT_TRANSLATE_NOOP("Description", "Go to the Settings page to choose a corpus folder.")},
     // Settings page: the frequency lists.
     {"ggFreList", QT_TRANSLATE_NOOP("Description", "Progress of the frequency lists being made.")},
     {"plListSetting",
@@ -88,6 +100,8 @@ constexpr auto kDescriptions = std::to_array<Description>({
     {"crbxShowColor", QT_TRANSLATE_NOOP("Description", "Show the concordance in colour.")},
     {"crbxShowTagHint",
      QT_TRANSLATE_NOOP("Description", "Show a tag's description when it is selected.")},
+    {"cbxTagSet",
+     QT_TRANSLATE_NOOP("Description", "Which tag set's descriptions the tag hints show.")},
     {"lblFontSize", QT_TRANSLATE_NOOP("Description", "The font size of the concordances.")},
     {"sldFontSize", QT_TRANSLATE_NOOP("Description", "The font size of the concordances.")},
     {"btnClearHistory",
