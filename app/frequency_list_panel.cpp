@@ -21,6 +21,13 @@
 
 namespace velmora {
 
+namespace {
+
+constexpr const char* kSetClusterLengthMessage =
+    "Please set a length for the clusters! (e.g. 1, 2, 3, etc.)";
+
+}  // namespace
+
 FrequencyListPanel::FrequencyListPanel(WindowContext& context, Gauge* gauge, CorpusPanel* corpus,
                                        QWidget* parent)
     : QGroupBox(tr("Create Cluster List(s)"), parent),
@@ -186,6 +193,11 @@ void FrequencyListPanel::btnCreateListClick() {
   clock.start();
   if (!m_context.state.ListTypeChosen) {
     m_context.prompts.information(m_context.window, fromBytes(kSelectListTypeMessage));
+    return;
+  }
+  // With no length there is nothing to write: no dated folder either.
+  if (ccbxClusterLen->checkedText().isEmpty()) {
+    m_context.prompts.information(m_context.window, tr(kSetClusterLengthMessage));
     return;
   }
   status = checkStopExpression(rbxUseStopList->isChecked(), stopExpression);
