@@ -12,6 +12,7 @@
 #include "corpus_panel.h"
 #include "error_report.h"
 #include "finally.h"
+#include "focus_keeper.h"
 #include "frequency_list_progress.h"
 #include "qt_text.h"
 #include "settings_page.h"
@@ -220,18 +221,20 @@ void FrequencyListPanel::btnCreateListClick() {
 Status FrequencyListPanel::runLists(const std::string& stopExpression, std::string& outputFolder) {
   // The whole window waits; the gauge shows the run.
   const CommandScope command(m_running);
+  const FocusKeeper focus(m_context.window);
   if (m_context.window != nullptr) {
     m_context.window->setEnabled(false);
   }
   m_gauge->setValue(0);
   m_gauge->show();
-  Finally cleanup([this] {
+  Finally cleanup([this, &focus] {
     emit listActivity(false);
     m_gauge->setProgressText(QString());
     m_gauge->hide();
     if (m_context.window != nullptr) {
       m_context.window->setEnabled(true);
     }
+    focus.restore();
   });
 
   Status status = createFrequencyListFolder(toPathBytes(m_context.programFolder),

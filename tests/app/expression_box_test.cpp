@@ -11,47 +11,23 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "command_pages.h"
 #include "offscreen_main.h"
-#include "query_window.h"
 #include "user_keys.h"
 
+using velmora::testing::CommandPage;
+using velmora::testing::kCommandPages;
+using velmora::testing::openCommandPages;
 using velmora::testing::pressAsUser;
 using velmora::testing::QueryWindow;
+using velmora::testing::showCommandPage;
 using velmora::testing::typeAsUser;
 
 namespace {
 
-struct PageControls {
-  const char* page;
-  const char* box;
-  const char* run;     // the button that runs the page's command
-  const char* result;  // the label that sums up what the command found
-};
-
-const PageControls kPages[] = {{"tsQuery", "cbxInputStr", "btnQuery", "lblInfo"},
-                               {"tsCount", "cbxInputStrN", "btnQueryN", "lblInfoN1"},
-                               {"tsColligate", "cbxNode", "btnCol", "lbColInfo"}};
-
-// The sample corpus with the Colligate page shown and given spans.
-void openAllPages(QueryWindow& w) {
-  w.openSampleCorpus();
-  w.window().pages()->setCurrentWidget(w.window().settingsPage());
-  QCheckBox* tools = w.check("crbxShowHiddenTools");
-  QTest::mouseClick(tools, Qt::LeftButton, {}, QPoint(8, tools->height() / 2));
-  w.combo("cbxLeftSpan")->setCurrentIndex(1);
-  w.combo("cbxRightSpan")->setCurrentIndex(1);
-}
-
-void showPage(QueryWindow& w, const PageControls& page) {
-  w.window().pages()->setCurrentWidget(w.widget(page.page));
-  w.window().activateWindow();
-  w.combo(page.box)->setFocus(Qt::TabFocusReason);
-  QApplication::processEvents();
-}
-
 // What the page's command found for an expression run by its button.
-QString resultOfClicked(QueryWindow& w, const PageControls& page, const QString& expression) {
-  showPage(w, page);
+QString resultOfClicked(QueryWindow& w, const CommandPage& page, const QString& expression) {
+  showCommandPage(w, page);
   w.combo(page.box)->setEditText(expression);
   QTest::mouseClick(w.button(page.run), Qt::LeftButton);
   QApplication::processEvents();
@@ -89,11 +65,11 @@ class ExpressionBoxTest : public QObject {
 };
 
 void ExpressionBoxTest::whatRunsIsWhatWasTypedOrTaken_data() {
-  QTest::addColumn<int>("pageIndex");  // in kPages
+  QTest::addColumn<int>("pageIndex");  // in kCommandPages
   QTest::addColumn<QString>("take");   // how an entry is taken: "" (none), "Down", "click"
   QTest::addColumn<QString>("ran");
   for (int page = 0; page < 3; ++page) {
-    const QByteArray name = kPages[page].box;
+    const QByteArray name = kCommandPages[page].box;
     QTest::newRow(name + ", typed") << page << QString() << "cat";
     QTest::newRow(name + ", Down") << page << "Down"
                                    << "cat_NN1";
@@ -104,13 +80,13 @@ void ExpressionBoxTest::whatRunsIsWhatWasTypedOrTaken_data() {
 
 void ExpressionBoxTest::whatRunsIsWhatWasTypedOrTaken() {
   QFETCH(int, pageIndex);
-  const PageControls* page = &kPages[pageIndex];
+  const CommandPage* page = &kCommandPages[pageIndex];
   QFETCH(QString, take);
   QFETCH(QString, ran);
   QueryWindow w({}, "cat_NN1\r\nmake\r\n");
-  openAllPages(w);
+  openCommandPages(w);
 
-  showPage(w, *page);
+  showCommandPage(w, *page);
   typeAsUser("cat");
   QCOMPARE(offeredEntries(), QStringList({"cat_NN1"}));
   QCOMPARE(w.combo(page->box)->currentText(), QString("cat"));
@@ -136,8 +112,8 @@ void ExpressionBoxTest::listOffersEntriesSpelledAsTyped() {
   // An entry of another letter case is not offered: taken with "Case"
   // checked, it would search for another expression.
   QueryWindow w({}, "Cat_NN1\r\ncat_NN2\r\ncats\r\nthe cat\r\n");
-  openAllPages(w);
-  showPage(w, kPages[0]);
+  openCommandPages(w);
+  showCommandPage(w, kCommandPages[0]);
   typeAsUser("cat");
   QCOMPARE(offeredEntries(), QStringList({"cat_NN2", "cats"}));
   pressAsUser(Qt::Key_Escape);
