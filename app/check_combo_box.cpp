@@ -49,6 +49,11 @@ QString CheckComboBox::checkedText() const {
   return checked.join(QChar(','));
 }
 
+void CheckComboBox::showPopup() {
+  m_pressed = QPersistentModelIndex();
+  QComboBox::showPopup();
+}
+
 void CheckComboBox::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
   QStyleOptionComboBox option;
@@ -59,13 +64,26 @@ void CheckComboBox::paintEvent(QPaintEvent*) {
 }
 
 bool CheckComboBox::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease) {
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    const QModelIndex index = view()->indexAt(mouse->position().toPoint());
-    if (QStandardItem* item = m_model->itemFromIndex(index)) {
-      item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  if (watched != view()->viewport()) {
+    return QComboBox::eventFilter(watched, event);
+  }
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      m_pressed = view()->indexAt(mouse->position().toPoint());
+      break;
+    case QEvent::MouseButtonRelease: {
+      const QModelIndex released = view()->indexAt(mouse->position().toPoint());
+      const bool sameItem = m_pressed.isValid() && released == m_pressed;
+      m_pressed = QPersistentModelIndex();
+      if (QStandardItem* item = sameItem ? m_model->itemFromIndex(released) : nullptr) {
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+      }
+      return true;  // keep the list open
     }
-    return true;  // keep the list open
+    default:
+      break;
   }
   return QComboBox::eventFilter(watched, event);
 }

@@ -11,6 +11,7 @@
 #include "command_scope.h"
 #include "error_report.h"
 #include "finally.h"
+#include "focus_keeper.h"
 #include "gauge_progress.h"
 #include "page_layout.h"
 #include "pane_highlight.h"
@@ -18,6 +19,7 @@
 #include "pane_save.h"
 #include "qt_text.h"
 #include "settings_page.h"
+#include "table_keys.h"
 #include "velmora/collocate_table.h"
 #include "velmora/grouping.h"
 #include "velmora/text.h"
@@ -204,6 +206,8 @@ void ColligatePage::connectHandlers() {
           &ColligatePage::lsvColligateColumnClick);
   connect(lsvColligate, &QAbstractItemView::doubleClicked, this,
           &ColligatePage::lsvColligateDblClick);
+  setRowKeys(lsvColligate,
+             {.open = [this] { lsvColligateDblClick(); }, .remove = [this] { itmDeleteClick(); }});
   connect(lsvColligate, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     popMenuColPopup();
     popMenuCol->popup(lsvColligate->viewport()->mapToGlobal(at));
@@ -351,6 +355,7 @@ void ColligatePage::btnColClick() {
   Finally cleanup([this] {
     stopGauge();
     setWindowEnabled(true);
+    focusAfterRun(this, {cbxNode, btnCol});
   });
 
   m_rows->clear();
@@ -444,8 +449,12 @@ void ColligatePage::itmDeleteClick() {
           QString::number(rows.size()) + tr(" line(s) will be deleted, are you sure?"))) {
     return;
   }
+  const FocusKeeper focus(m_context.window);
   setWindowEnabled(false);
-  Finally enable([this] { setWindowEnabled(true); });
+  Finally enable([this, &focus] {
+    setWindowEnabled(true);
+    focus.restore();
+  });
   lsvColligate->clearSelection();
   m_rows->deleteRows(rows);
   showInfoLabel();
@@ -464,11 +473,13 @@ void ColligatePage::itmMergeClick() {
   if (newName.empty()) {
     return;
   }
+  const FocusKeeper focus(m_context.window);
   plColligate->setEnabled(false);
   lsvColligate->setEnabled(false);
-  Finally enable([this] {
+  Finally enable([this, &focus] {
     plColligate->setEnabled(true);
     lsvColligate->setEnabled(true);
+    focus.restore();
   });
 
   TStat& stats = *m_context.state.CollocateStats;

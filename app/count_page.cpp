@@ -20,6 +20,7 @@
 #include "command_scope.h"
 #include "error_report.h"
 #include "finally.h"
+#include "focus_keeper.h"
 #include "gauge_progress.h"
 #include "page_layout.h"
 #include "pane_highlight.h"
@@ -27,6 +28,7 @@
 #include "pane_save.h"
 #include "qt_text.h"
 #include "settings_page.h"
+#include "table_keys.h"
 #include "velmora/commands/count_run.h"
 #include "velmora/count_rows.h"
 #include "velmora/grouping.h"
@@ -162,6 +164,7 @@ void CountPage::connectHandlers() {
   connect(cbxInputStrN, &QComboBox::editTextChanged, this, &CountPage::cbxInputStrNChange);
   connect(lsvCountResult, &QAbstractItemView::doubleClicked, this,
           &CountPage::lsvCountResultDblClick);
+  setRowKeys(lsvCountResult, {.open = [this] { lsvCountResultDblClick(); }});
   connect(btnSaveN, &QPushButton::clicked, this, &CountPage::btnSaveNClick);
   connect(crbxReSortN, &QCheckBox::clicked, this, &CountPage::crbxReSortNClick);
   connect(plResult2->insertBox(), &QCheckBox::clicked, this, &CountPage::crbxInsertClick);
@@ -378,6 +381,7 @@ void CountPage::finishCount(std::size_t hits) {
   cbxInputStrN->setEnabled(!crbxReSortN->isChecked());
   setWindowEnabled(true);
   btnSaveN->setEnabled(!CountGroups.empty());
+  focusAfterRun(this, {cbxInputStrN, btnQueryN});
 }
 
 void CountPage::setWindowEnabled(bool enabled) {

@@ -1,7 +1,9 @@
 #include "expression_box.h"
 
+#include <QAbstractItemView>
 #include <QByteArray>
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QVariant>
 
 #include "enter_key.h"
@@ -19,22 +21,66 @@ QByteArray toByteArray(const std::string& bytes) {
   return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+// The entries that start with the typed text, in a list under the box.
+// Enter pressed while the list is open reaches the list, not the box: the
+// list closes (the entry the arrow keys took stays in the box), and then the
+// key counts as Enter in the box.
+class HistoryCompleter : public QCompleter {
+ public:
+  HistoryCompleter(QAbstractItemModel* entries, std::function<void()> enter, QObject* parent)
+      : QCompleter(entries, parent), m_enter(std::move(enter)) {
+    setCompletionMode(QCompleter::PopupCompletion);
+    // Entries spelled as typed: one that changed the letter case of a typed
+    // expression would search for another one when "Case" is checked.
+    setCaseSensitivity(Qt::CaseSensitive);
+    setFilterMode(Qt::MatchStartsWith);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The type first: popup() makes the list on its first call, which sends
+    // events through this filter again.
+    const bool enterInList = event->type() == QEvent::KeyPress && isEnter(event) &&
+                             watched == popup() && popup()->isVisible();
+    const bool taken = QCompleter::eventFilter(watched, event);
+    if (enterInList) {
+      m_enter();
+    }
+    return taken || enterInList;
+  }
+
+ private:
+  static bool isEnter(QEvent* event) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+  }
+
+  std::function<void()> m_enter;
+};
+
 }  // namespace
 
 ExpressionBox::ExpressionBox(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setMaxVisibleItems(kVisibleEntries);
-  // Completion offers entries spelled as typed: one that changed the letter
-  // case of a typed expression would search for another one when "Case" is
-  // checked.
-  if (QCompleter* completion = completer()) {
-    completion->setCaseSensitivity(Qt::CaseSensitive);
-  }
+  // The default completion fills in the rest of the first entry that starts
+  // with the typed text, and Enter then ran that entry instead of the text.
+  auto* completion = new HistoryCompleter(
+      model(),
+      [this] {
+        if (m_enter) {
+          m_enter();
+        }
+      },
+      this);
+  completion->setMaxVisibleItems(kVisibleEntries);
+  setCompleter(completion);
 }
 
 void ExpressionBox::onEnter(std::function<void()> handler) {
-  onEnterKey(this, std::move(handler));
+  m_enter = std::move(handler);
+  onEnterKey(this, [this] { m_enter(); });
 }
 
 std::vector<std::string> ExpressionBox::history() const {

@@ -3,6 +3,10 @@
 // the active code page they were read or typed as, so that a history holding
 // bytes the code page cannot show goes back to its file unchanged; the rule
 // of what joins the history is the engine's addToHistory.
+//
+// Typing offers the entries that start with the typed text in a list under
+// the box; the text is never completed in place, so what runs is what was
+// typed unless an entry is taken (an arrow key or a click in the list).
 #pragma once
 
 #include <QComboBox>
@@ -21,9 +25,9 @@ class ExpressionBox : public QComboBox {
 
   explicit ExpressionBox(QWidget* parent = nullptr);
 
-  // Runs handler once for each Enter or Return typed in the box; the box
-  // itself never inserts the typed text, and its completion never changes
-  // the letter case of what was typed.
+  // Runs handler once for each Enter or Return typed in the box, also while
+  // the list of entries is open (which it closes, keeping the entry taken
+  // by the arrow keys, if any); the box itself never inserts the typed text.
   void onEnter(std::function<void()> handler);
 
   std::vector<std::string> history() const;
@@ -37,6 +41,9 @@ class ExpressionBox : public QComboBox {
   // Adds the typed expression to the history by the engine's rule; true
   // when it was added. The text typed stays.
   bool addExpressionToHistory();
+
+ private:
+  std::function<void()> m_enter;
 };
 
 }  // namespace velmora

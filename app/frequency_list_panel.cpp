@@ -12,6 +12,7 @@
 #include "corpus_panel.h"
 #include "error_report.h"
 #include "finally.h"
+#include "focus_keeper.h"
 #include "frequency_list_progress.h"
 #include "qt_text.h"
 #include "settings_page.h"
@@ -20,6 +21,13 @@
 #include "widget_names.h"
 
 namespace velmora {
+
+namespace {
+
+constexpr const char* kSetClusterLengthMessage =
+    "Please set a length for the clusters! (e.g. 1, 2, 3, etc.)";
+
+}  // namespace
 
 FrequencyListPanel::FrequencyListPanel(WindowContext& context, Gauge* gauge, CorpusPanel* corpus,
                                        QWidget* parent)
@@ -188,6 +196,11 @@ void FrequencyListPanel::btnCreateListClick() {
     m_context.prompts.information(m_context.window, fromBytes(kSelectListTypeMessage));
     return;
   }
+  // With no length there is nothing to write: no dated folder either.
+  if (ccbxClusterLen->checkedText().isEmpty()) {
+    m_context.prompts.information(m_context.window, tr(kSetClusterLengthMessage));
+    return;
+  }
   status = checkStopExpression(rbxUseStopList->isChecked(), stopExpression);
   if (!status.isOk()) {
     reportError(m_context, status);
@@ -208,18 +221,20 @@ void FrequencyListPanel::btnCreateListClick() {
 Status FrequencyListPanel::runLists(const std::string& stopExpression, std::string& outputFolder) {
   // The whole window waits; the gauge shows the run.
   const CommandScope command(m_running);
+  const FocusKeeper focus(m_context.window);
   if (m_context.window != nullptr) {
     m_context.window->setEnabled(false);
   }
   m_gauge->setValue(0);
   m_gauge->show();
-  Finally cleanup([this] {
+  Finally cleanup([this, &focus] {
     emit listActivity(false);
     m_gauge->setProgressText(QString());
     m_gauge->hide();
     if (m_context.window != nullptr) {
       m_context.window->setEnabled(true);
     }
+    focus.restore();
   });
 
   FreqListSettings settings;

@@ -7,6 +7,7 @@
 #include "command_scope.h"
 #include "enter_key.h"
 #include "finally.h"
+#include "focus_keeper.h"
 #include "qt_text.h"
 #include "velmora/highlight.h"
 
@@ -54,10 +55,13 @@ void PaneHighlight::btnHighlightClick() {
   if (!command.held()) {
     return;
   }
-  Finally done([this] {
+  // The focus stays where the highlight was asked for (the box, the pane).
+  const FocusKeeper focus(m_context.window);
+  Finally done([this, &focus] {
     if (m_guard.finish) {
       m_guard.finish();
     }
+    focus.restore();
   });
   if (m_guard.prepare) {
     m_guard.prepare();

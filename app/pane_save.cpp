@@ -6,16 +6,18 @@
 #include <QWidget>
 
 #include "error_report.h"
+#include "focus_keeper.h"
 #include "qt_text.h"
 
 namespace velmora {
 
 namespace {
 
-// Disables the main window for its lifetime.
+// Disables the main window for its lifetime; the focus comes back to where
+// it was.
 class WindowDisabled {
  public:
-  explicit WindowDisabled(QWidget* window) : m_window(window) {
+  explicit WindowDisabled(QWidget* window) : m_window(window), m_focus(window) {
     if (m_window != nullptr) {
       m_window->setEnabled(false);
     }
@@ -24,12 +26,14 @@ class WindowDisabled {
     if (m_window != nullptr) {
       m_window->setEnabled(true);
     }
+    m_focus.restore();
   }
   WindowDisabled(const WindowDisabled&) = delete;
   WindowDisabled& operator=(const WindowDisabled&) = delete;
 
  private:
   QWidget* m_window;
+  FocusKeeper m_focus;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "command_scope.h"
 #include "error_report.h"
 #include "finally.h"
+#include "focus_keeper.h"
 #include "gauge_progress.h"
 #include "missing_tag_note.h"
 #include "page_layout.h"
@@ -234,6 +235,7 @@ void QueryPage::enableAfterQuery() {
   setSettingsEnabled(true);
   cbxInputStr->setEnabled(!crbxReSort->isChecked());
   emit commandRunning(false);
+  focusAfterRun(this, {cbxInputStr, btnQuery});
 }
 
 QuerySettings QueryPage::querySettingsOf(const DisplayChoice& choice,

@@ -119,6 +119,7 @@ class FrequencyListPanelTest : public QObject {
   void stopListIsCheckedBeforeAnythingIsRead_data();
   void stopListIsCheckedBeforeAnythingIsRead();
   void unwritableFolderKeepsWhatWasWritten();
+  void noClusterLengthCreatesNothing();
 };
 
 void FrequencyListPanelTest::boxesFollowEachOther() {
@@ -341,6 +342,19 @@ void FrequencyListPanelTest::unwritableFolderKeepsWhatWasWritten() {
   QVERIFY(w.fixture().window().isEnabled());
   QVERIFY(w.fixture().window().settingsPage()->frequencyGauge()->isHidden());
   QVERIFY(!w.fixture().window().timer2()->isActive());
+}
+
+void FrequencyListPanelTest::noClusterLengthCreatesNothing() {
+  // Every length unchecked: "Create" says so, and no folder is made.
+  ListWindow w;
+  w.click(w.box("rbxWord"));
+  w.checkLengths({});
+  w.create();
+  QCOMPARE(w.fixture().prompts().messages(),
+           QStringList({"Please set a length for the clusters! (e.g. 1, 2, 3, etc.)"}));
+  QVERIFY(!QDir(w.listsFolder()).exists());
+  QVERIFY(w.fixture().prompts().opened.isEmpty());
+  QVERIFY(w.fixture().window().isEnabled());
 }
 
 VELMORA_QTEST_MAIN(FrequencyListPanelTest)
