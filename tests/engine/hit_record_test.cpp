@@ -33,5 +33,17 @@ TEST(HitRecord, EscapesOnlyTheFileName) {
   }
 }
 
+// A TAB between two tokens of a context is white space; in the record it is
+// a blank, so tab-separated data still gives four fields a record.
+TEST(HitRecord, WritesATabInAContextAsABlank) {
+  std::string record;
+  appendHitRecord({.Left = "a_DT\tbig_JJ",
+                   .Center = "dog_NN",
+                   .Right = "saw_VBD\tthe_DT\t",
+                   .FileName = "c.txt"},
+                  record);
+  EXPECT_EQ("c.txt\ta_DT big_JJ\tdog_NN\tsaw_VBD the_DT \n", record);
+}
+
 }  // namespace
 }  // namespace velmora

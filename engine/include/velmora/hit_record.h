@@ -14,8 +14,9 @@ namespace velmora {
 // name holding them cannot break a tab-separated record.
 void appendEscapedName(std::string_view name, std::string& out);
 
-// Appends the record of hit, its file name escaped. The contexts need no
-// escaping: white space separates tokens, so they hold no TAB or LF.
+// Appends the record of hit, its file name escaped and a TAB inside a
+// context written as a blank (a line holds no LF), so that every record is
+// one line of four fields.
 void appendHitRecord(const HitView& hit, std::string& out);
 
 }  // namespace velmora

@@ -50,4 +50,9 @@ std::string joinCrLf(const std::vector<std::string>& lines);
 // Decimal text of an integer.
 std::string decimal(long long value);
 
+// Appends text with each TAB written as a blank. A TAB between two tokens is
+// white space like a blank; written into a tab-separated record or a group
+// key it would cut the field, so contexts go out through this.
+void appendTabsAsBlanks(std::string_view text, std::string& out);
+
 }  // namespace velmora

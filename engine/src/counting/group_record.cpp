@@ -39,9 +39,7 @@ TResultStr groupRecord(std::string_view line) {
 }  // namespace
 
 void appendContext(std::string& key, std::string_view context) {
-  const std::size_t start = key.size();
-  key += context;
-  std::replace(key.begin() + static_cast<std::ptrdiff_t>(start), key.end(), '\t', ' ');
+  appendTabsAsBlanks(context, key);
 }
 
 // KEY TAB COUNT TAB PAYLOADS

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "velmora/text.h"
+
 namespace velmora {
 
 void appendEscapedName(std::string_view name, std::string& out) {
@@ -32,11 +34,11 @@ void appendEscapedName(std::string_view name, std::string& out) {
 void appendHitRecord(const HitView& hit, std::string& out) {
   appendEscapedName(hit.FileName, out);
   out += '\t';
-  out += hit.Left;
+  appendTabsAsBlanks(hit.Left, out);
   out += '\t';
-  out += hit.Center;
+  appendTabsAsBlanks(hit.Center, out);
   out += '\t';
-  out += hit.Right;
+  appendTabsAsBlanks(hit.Right, out);
   out += '\n';
 }
 

@@ -1,5 +1,8 @@
 #include "velmora/text.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace velmora {
 
 std::string trim(std::string_view text) {
@@ -166,6 +169,15 @@ std::string joinCrLf(const std::vector<std::string>& lines) {
 
 std::string decimal(long long value) {
   return std::to_string(value);
+}
+
+void appendTabsAsBlanks(std::string_view text, std::string& out) {
+  const std::size_t start = out.size();
+  out += text;
+  // Written for every hit: most contexts hold no TAB, so look before copying.
+  if (std::memchr(text.data(), '\t', text.size()) != nullptr) {
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '\t', ' ');
+  }
 }
 
 }  // namespace velmora
