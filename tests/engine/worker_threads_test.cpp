@@ -161,7 +161,13 @@ TEST(BackgroundWorkers, WorkersRunBelowTheCallingThread) {
   };
   parallelParts(6, 6, noteWorkers);
   EXPECT_EQ(caller, callerSeen.load());
-  EXPECT_GT(workerLowest.load(), caller);
+  // A caller already at the workers' niceness or beyond (a run under nice)
+  // leaves them where they are: lowering a thread is never asked.
+  if (caller < 5) {
+    EXPECT_GT(workerLowest.load(), caller);
+  } else {
+    EXPECT_EQ(caller, workerLowest.load());
+  }
   EXPECT_EQ(caller, ownNiceness());
   expectEveryPartOnceOnItsOwnThread();
 }
