@@ -21,6 +21,31 @@
 namespace velmora::cli {
 namespace {
 
+// The folders that creating path would make, deepest first.
+std::vector<std::filesystem::path> missingFolders(const std::string& path) {
+  std::vector<std::filesystem::path> missing;
+  std::error_code error;
+  for (std::filesystem::path folder = std::filesystem::absolute(path, error);
+       !error && !folder.empty() && !std::filesystem::exists(folder, error);
+       folder = folder.parent_path()) {
+    missing.push_back(folder);
+    if (folder == folder.parent_path()) {
+      break;
+    }
+  }
+  return missing;
+}
+
+// A run that failed leaves no folder it made, as long as nothing was
+// written there (a list written before the error stays, with its folder).
+void removeEmptyFolders(const std::vector<std::filesystem::path>& made) {
+  for (const std::filesystem::path& folder : made) {
+    if (::rmdir(folder.c_str()) != 0) {
+      return;
+    }
+  }
+}
+
 struct FreqlistOptions {
   CommonOptions common;
   std::string out;
@@ -130,6 +155,7 @@ int runFreqlist(FreqlistOptions& options) {
     settings.files.push_back({std::move(path), true});
   }
   std::error_code error;
+  const std::vector<std::filesystem::path> made = missingFolders(options.out);
   std::filesystem::create_directories(options.out, error);
   if (error || !std::filesystem::is_directory(options.out)) {
     reportError("Cannot create folder \"" + options.out + "\". " +
@@ -141,6 +167,7 @@ int runFreqlist(FreqlistOptions& options) {
   status = runFrequencyLists(settings, options.out, progress);
   progress.finish();
   if (!status.isOk()) {
+    removeEmptyFolders(made);
     reportError(status.message());
     return kExitFailure;
   }

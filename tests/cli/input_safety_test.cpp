@@ -208,6 +208,13 @@ TEST(InputSafety, FileSizeLimitFailsTheListWriteCleanly) {
   EXPECT_EQ(1, result.exitCode) << result.err;
   EXPECT_NE(std::string::npos, result.err.find("File too large")) << result.err;
   EXPECT_TRUE(fs::is_empty(lists)) << fs::directory_iterator(lists)->path();
+
+  // Folders the run made for --out go again when nothing could be written.
+  const std::string made = dir.path() + "/new/lists";
+  const testing::ProcessResult again =
+      shell("ulimit -f 2 && \"$0\" freqlist --out \"$1\" \"$2\"", {made, dir.path() + "/corpus"});
+  EXPECT_EQ(1, again.exitCode) << again.err;
+  EXPECT_FALSE(fs::exists(dir.path() + "/new"));
 }
 
 }  // namespace
