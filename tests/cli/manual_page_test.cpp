@@ -5,6 +5,8 @@
 // here by name until the page and the completion say it too.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <fstream>
 #include <map>
 #include <regex>
@@ -53,17 +55,15 @@ Options helpColumn(const std::string& text, const std::string& section) {
     if (!inside) {
       continue;
     }
-    std::smatch first;
-    std::string rest = line;
-    // Short and long forms before the two blanks that start the description.
-    const std::regex name(R"(^\s+,?\s?(-{0,2}[A-Za-z][A-Za-z0-9-]*))");
-    while (std::regex_search(rest, first, name)) {
-      names.insert(first[1]);
-      rest = first.suffix();
-      if (rest.empty() || rest[0] != ',') {
-        break;
+    // The first column starts after two blanks; a wrapped description, further in.
+    static const std::regex name(
+        R"(^  (-{0,2}[A-Za-z][A-Za-z0-9-]*)(?:, ?(--[A-Za-z][A-Za-z0-9-]*))?)");
+    std::smatch match;
+    if (std::regex_search(line, match, name)) {
+      names.insert(match[1]);
+      if (match[2].matched) {
+        names.insert(match[2]);
       }
-      rest = " " + rest;
     }
   }
   return names;
@@ -113,8 +113,8 @@ ManualPage readManualPage(const std::string& path) {
 std::map<std::string, Options> readCompletion(const std::string& path) {
   std::map<std::string, Options> lists;
   const std::string text = readText(path);
-  const std::regex list(R"(local (\w+)="([^"]*)") ");
-      for (std::sregex_iterator it(text.begin(), text.end(), list), end; it != end; ++it) {
+  const std::regex list(R"re(local (\w+)="([^"]*)")re");
+  for (std::sregex_iterator it(text.begin(), text.end(), list), end; it != end; ++it) {
     std::istringstream words((*it)[2].str());
     std::string word;
     while (words >> word) {
@@ -128,12 +128,15 @@ std::map<std::string, Options> readCompletion(const std::string& path) {
 void expectSame(const Options& program, const std::string& programText, const Options& document,
                 const std::string& documentText) {
   for (const std::string& name : program) {
-    EXPECT_TRUE(document.count(name))
-        << name << ": listed by " << programText << " but missing from " << documentText;
+    if (!document.count(name)) {
+      ADD_FAILURE() << name << ": listed by " << programText << " but missing from "
+                    << documentText;
+    }
   }
   for (const std::string& name : document) {
-    EXPECT_TRUE(program.count(name))
-        << name << ": in " << documentText << " but not listed by " << programText;
+    if (!program.count(name)) {
+      ADD_FAILURE() << name << ": in " << documentText << " but not listed by " << programText;
+    }
   }
 }
 
@@ -181,6 +184,7 @@ TEST(CompletionTest, OffersEveryCommandAndOptionOfTheHelpAndNoOther) {
 
 #ifdef VELMORA_WINDOW_PATH
 TEST(ManualPageTest, WindowPageHasTheWindowsOptions) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);  // the window prints its help without a display
   const ManualPage page = readManualPage(std::string(VELMORA_PACKAGING_DIR) + "/man/velmora.1");
   expectSame(helpColumn(help(VELMORA_WINDOW_PATH, {}), "Options:"), "velmora --help",
              page.programOptions, "velmora.1, OPTIONS");
