@@ -216,6 +216,10 @@ void QueryPage::disableForQuery() {
   // it costs on an empty pane.
   rdtResult->clear();
   m_concordance.lines = std::make_shared<DisplayLines>();
+  // The empty pane describes no hit: the old hits go before the search, or
+  // they would hold their lines' text beside the new hits' (the run renders
+  // the engine's list and copies it here afterwards).
+  m_concordance.sourceHits.clear();
   ggCurLine->setProgressText(QString());
   plGauge->setVisible(true);
   startProgressTimer(true);
