@@ -298,10 +298,13 @@ void QueryPage::showHitLine(std::size_t hit) {
   const DisplayRecords& rows = m_concordance.rows();
   for (std::size_t k = 0; k < rows.size(); ++k) {
     if (rows[k].HitIndex >= 0 && static_cast<std::size_t>(rows[k].HitIndex) == hit) {
-      // Row k stands on pane line k + 1, after the empty first line.
-      const ResultPane::Position at{static_cast<int>(k) + 1, 0};
-      rdtResult->setSelection(at, at);
-      rdtResult->pointOf(at);
+      // Row k stands on pane line k + 1, after the empty first line. The
+      // line is selected whole: the caret alone does not show in a pane
+      // whose window is not the active one.
+      const int line = static_cast<int>(k) + 1;
+      const ResultPane::Position start{line, 0};
+      rdtResult->setSelection(start, {line, static_cast<int>(rdtResult->lineText(line).size())});
+      rdtResult->pointOf(start);
       m_interaction->showCaretLine();
       return;
     }
