@@ -481,9 +481,10 @@ class ListRun {
   }
 
   // The lists counted by token numbers (token_clusters.h) when the progress
-  // does not follow lines, the run lists no cross list, and the corpus is tagged text of plain
-  // tokens; the progress gets the same calls as the cutting gives. False:
-  // nothing was reported or written, and the lists are cut from the texts.
+  // does not follow lines, the run lists no cross list, and the corpus is
+  // tagged text of plain tokens; the progress gets the same calls as the
+  // side-by-side cutting gives. False: nothing was reported or written, and
+  // the lists are cut from the texts.
   bool countByTokens(const std::vector<int>& lengths, Status& status) {
     const FreqListTypes& types = m_settings.types;
     if (!sideBySide() || m_settings.sepClass.empty() || types.wordByPos || types.posByWord) {
