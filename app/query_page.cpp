@@ -161,6 +161,9 @@ Status QueryPage::runQueryCommand() {
   // Where the hits fall is gathered in the search's own pass.
   DispersionCollector dispersion;
   if (!settings.changeMode) {
+    // The old figures go before the search (an open plot keeps its own
+    // until the new ones come).
+    m_dispersion = nullptr;
     collectDispersion(settings, dispersion);
   }
   GaugeProgress progress(ggCurLine, m_context.yield);
