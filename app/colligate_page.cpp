@@ -134,6 +134,7 @@ void ColligatePage::buildTable() {
   lsvColligate->setWordWrap(false);
   setUpResultTable(lsvColligate, font());
   lsvColligate->horizontalHeader()->setSectionsClickable(true);
+  m_columns = new CollocateColumns(lsvColligate, m_rows, this);
   lsvColligate->setContextMenuPolicy(Qt::NoContextMenu);  // attached by a run that left rows
 }
 
@@ -414,6 +415,7 @@ void ColligatePage::lsvColligateColumnClick(int column) {
   // Rows move: a selection by position would point at other collocates.
   lsvColligate->clearSelection();
   m_rows->sortRows(ColSortColumn, ColSortClicks);
+  m_columns->showSort(ColSortColumn, ColSortClicks);
 }
 
 std::vector<int> ColligatePage::selectedRows() const {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "collocate_columns.h"
 #include "collocate_table_model.h"
 #include "detail_panel.h"
 #include "expression_box.h"
@@ -136,6 +137,7 @@ class ColligatePage : public QWidget {
   Gauge* ggColPro;
   QTableView* lsvColligate;
   CollocateTableModel* m_rows;
+  CollocateColumns* m_columns;  // widths and sort arrow
   QMenu* popMenuCol;
   QAction* itmDelete;
   QAction* itmMerge;

@@ -70,6 +70,30 @@ Qt::Alignment CollocateTableModel::alignment(int column) {
   return validColumn(column) ? kColumns[column].alignment : Qt::AlignLeft;
 }
 
+bool CollocateTableModel::fitsWidestCell(int column) {
+  return validColumn(column) && column != 1;
+}
+
+std::vector<int> CollocateTableModel::longestCellRows(int column, std::size_t limit) const {
+  std::vector<int> rows;
+  if (!validColumn(column)) {
+    return rows;
+  }
+  // Bytes stand for characters: the number cells are ASCII.
+  std::size_t longest = 0;
+  for (std::size_t row = 0; row < m_rows.size(); ++row) {
+    const std::size_t size = m_rows[row].cells[static_cast<std::size_t>(column)].size();
+    if (size > longest) {
+      longest = size;
+      rows.clear();
+    }
+    if (size == longest && rows.size() < limit) {
+      rows.push_back(static_cast<int>(row));
+    }
+  }
+  return rows;
+}
+
 void CollocateTableModel::setRows(CollocateRows rows) {
   beginResetModel();
   m_rows = std::move(rows);
@@ -201,6 +225,9 @@ QVariant CollocateTableModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(kColumns[column].alignment | Qt::AlignVCenter);
+    case Qt::ToolTipRole:
+      // A collocate longer than its column is cut with an ellipsis.
+      return column == 1 ? cachedRow(index.row())[1].trimmed() : QVariant();
     default:
       return {};
   }

@@ -47,6 +47,13 @@ class CollocateTableModel : public QAbstractTableModel {
   // Column widths as laid out (0: the view's default) and alignments.
   static int designWidth(int column);
   static Qt::Alignment alignment(int column);
+  // True for the columns that widen to their widest cell (the numbers);
+  // the collocate column keeps its width, elides and shows a cut cell whole
+  // in its tooltip.
+  static bool fitsWidestCell(int column);
+  // Up to limit rows whose cells in column have the most characters: the
+  // widest cells are among them.
+  std::vector<int> longestCellRows(int column, std::size_t limit) const;
 
  private:
   // The view asks for a row cell by cell and role by role: a row's texts

@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -96,6 +95,9 @@ DispersionWindow::DispersionWindow(WindowContext& context, QWidget* parent)
   layout->addLayout(row);
   layout->addWidget(m_scroll, 1);
 
+  // The viewport, not the window: the window's first resize comes before
+  // the layout has given the scroll area its size.
+  m_scroll->viewport()->installEventFilter(this);
   connect(crbxEmptyFiles, &QCheckBox::clicked, this, &DispersionWindow::crbxEmptyFilesClick);
   connect(btnSavePlot, &QPushButton::clicked, this, &DispersionWindow::btnSavePlotClick);
   connect(btnPrintPlot, &QPushButton::clicked, this, &DispersionWindow::btnPrintPlotClick);
@@ -119,9 +121,11 @@ void DispersionWindow::crbxEmptyFilesClick() {
   refreshPlot();
 }
 
-void DispersionWindow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  refreshPlot();
+bool DispersionWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+    refreshPlot();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void DispersionWindow::refreshPlot() {

@@ -82,7 +82,8 @@ class DispersionWindow : public QWidget {
   void crbxEmptyFilesClick();
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  // The scroll area's viewport resized: the plot is laid out to its width.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The plot's scene as the window shows it (files without hits or not).

@@ -20,7 +20,10 @@ class FrequencyListProgress : public ListProgress {
 
   void yield() override { m_gauge.yield(); }
   bool yields() const override { return m_gauge.yields(); }
-  bool followsLines() const override { return m_gauge.followsLines(); }
+  // The gauge is not stepped line by line: the engine then reads the files
+  // and counts the lists on its workers, beside the window's yield, as fast
+  // as the command line does. A range and a step still come per file and list.
+  bool followsLines() const override { return false; }
   void range(int maximum) override { m_gauge.range(maximum); }
   void step(int value, std::string_view text) override { m_gauge.step(value, text); }
 

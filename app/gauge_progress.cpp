@@ -8,10 +8,26 @@
 
 namespace velmora {
 
+namespace {
+// Below the window's yield interval, so the gauge moves at every repaint.
+constexpr qint64 kStepIntervalMs = 15;
+}  // namespace
+
 GaugeProgress::GaugeProgress(Gauge* gauge, YieldFn yield, int leastMaximum)
-    : m_gauge(gauge), m_yield(std::move(yield)), m_leastMaximum(leastMaximum) {}
+    : m_gauge(gauge), m_yield(std::move(yield)), m_leastMaximum(leastMaximum) {
+  m_sinceShown.start();
+}
+
+GaugeProgress::~GaugeProgress() {
+  if (m_pending) {
+    showPendingStep();
+  }
+}
 
 void GaugeProgress::yield() {
+  if (m_pending && m_sinceShown.elapsed() >= kStepIntervalMs) {
+    showPendingStep();
+  }
   if (m_yield) {
     m_yield();
   }
@@ -25,15 +41,30 @@ void GaugeProgress::range(int maximum) {
 }
 
 void GaugeProgress::step(int value, std::string_view text) {
-  if (m_gauge != nullptr) {
-    m_gauge->setValue(value);
-    m_gauge->setProgressText(fromBytes(text));
+  if (m_gauge == nullptr) {
+    return;
   }
+  m_pendingValue = value;
+  m_pending = true;
+  if (text != m_shownText) {
+    m_shownText.assign(text);
+    m_gauge->setProgressText(fromBytes(text));
+    showPendingStep();
+  } else if (m_sinceShown.elapsed() >= kStepIntervalMs) {
+    showPendingStep();
+  }
+}
+
+void GaugeProgress::showPendingStep() {
+  m_gauge->setValue(m_pendingValue);
+  m_pending = false;
+  m_sinceShown.restart();
 }
 
 void GaugeProgress::fileStarted(int fileNo, int fileCount) {
   if (m_gauge != nullptr) {
-    m_gauge->setProgressText(fromBytes(analyzingFileText(fileNo, fileCount)));
+    m_shownText = analyzingFileText(fileNo, fileCount);
+    m_gauge->setProgressText(fromBytes(m_shownText));
   }
 }
 

@@ -7,11 +7,13 @@
 #include <QTimer>
 
 #include "main_window.h"
+#include "malloc_tuning.h"
 #include "qt_prompts.h"
 #include "self_test.h"
 #include "velmora/version.h"
 
 int main(int argc, char** argv) {
+  velmora::keepLargeBlocksOnTheirOwnPages();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velmora"));
   QApplication::setApplicationDisplayName(QString::fromLatin1(velmora::kProgramTitle));

@@ -163,6 +163,9 @@ Status QueryPage::runQueryCommand() {
   // Where the hits fall is gathered in the search's own pass.
   DispersionCollector dispersion;
   if (!settings.changeMode) {
+    // The old figures go before the search (an open plot keeps its own
+    // until the new ones come).
+    m_dispersion = nullptr;
     collectDispersion(settings, dispersion);
   }
   const MissingTagNote missingTags(settings, toBytes(typed), m_context.state.SeparatorClass);
@@ -220,6 +223,10 @@ void QueryPage::disableForQuery() {
   // it costs on an empty pane.
   rdtResult->clear();
   m_concordance.lines = std::make_shared<DisplayLines>();
+  // The empty pane describes no hit: the old hits go before the search, or
+  // they would hold their lines' text beside the new hits' (the run renders
+  // the engine's list and copies it here afterwards).
+  m_concordance.sourceHits.clear();
   ggCurLine->setProgressText(QString());
   plGauge->setVisible(true);
   startProgressTimer(true);
@@ -299,10 +306,13 @@ void QueryPage::showHitLine(std::size_t hit) {
   const DisplayRecords& rows = m_concordance.rows();
   for (std::size_t k = 0; k < rows.size(); ++k) {
     if (rows[k].HitIndex >= 0 && static_cast<std::size_t>(rows[k].HitIndex) == hit) {
-      // Row k stands on pane line k + 1, after the empty first line.
-      const ResultPane::Position at{static_cast<int>(k) + 1, 0};
-      rdtResult->setSelection(at, at);
-      rdtResult->pointOf(at);
+      // Row k stands on pane line k + 1, after the empty first line. The
+      // line is selected whole: the caret alone does not show in a pane
+      // whose window is not the active one.
+      const int line = static_cast<int>(k) + 1;
+      const ResultPane::Position start{line, 0};
+      rdtResult->setSelection(start, {line, static_cast<int>(rdtResult->lineText(line).size())});
+      rdtResult->pointOf(start);
       m_interaction->showCaretLine();
       return;
     }

@@ -161,6 +161,7 @@ class ColligatePageTest : public QObject {
   void savedTableIsWhatTheCommandLinePrints();
   void buttonNeedsANodeAndASpan();
   void headerClicksSortDescendingThenAscending();
+  void columnsFitTheirWidestNumber();
   void editsThenSave();
   void doubleClickShowsTheHitsWithAndWithoutInsert();
   void secondRunReusesHeldStages();
@@ -303,11 +304,16 @@ void ColligatePageTest::headerClicksSortDescendingThenAscending() {
     }
     return true;
   };
+  // The header's arrow shows the sort of the rows, and none before one.
+  QVERIFY(header->isSortIndicatorShown());
+  QCOMPARE(header->sortIndicatorSection(), -1);
   clickHeader(4);  // MI: the first click sorts descending
   std::vector<double> mi = numbersOf(4);
   QVERIFY(std::is_sorted(mi.rbegin(), mi.rend()));
   QVERIFY(mi.front() > mi.back());
   QVERIFY(numberedInOrder());
+  QCOMPARE(header->sortIndicatorSection(), 4);
+  QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
   clickHeader(2);  // f(c): the second click, on any column, ascending
   std::vector<double> fc = numbersOf(2);
   QVERIFY(std::is_sorted(fc.begin(), fc.end()));
@@ -315,11 +321,63 @@ void ColligatePageTest::headerClicksSortDescendingThenAscending() {
   QVERIFY(numberedInOrder());
   QCOMPARE(f.page().ColSortClicks, 2);
   QCOMPARE(f.page().ColSortColumn, 2);
+  QCOMPARE(header->sortIndicatorSection(), 2);
+  QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
   // The saved file follows the order shown.
   QTemporaryDir out;
   const QByteArray saved = f.save(out.path() + "/sorted.xls");
   velmora::TStatCounts counts = f.window().state().CollocateStats->Counts;
   QCOMPARE(saved, QByteArray::fromStdString(velmora::collocateFileText(f.rows(), counts)));
+}
+
+void ColligatePageTest::columnsFitTheirWidestNumber() {
+  Corpus corpus;
+  ColligateFixture f;
+  f.optIn();
+  f.chooseCorpus(corpus.folder);
+  f.openPage();
+  f.setSpans(3, 3);
+  f.run("cat");
+  QVERIFY(f.rows().size() > 3);
+  QTableView* table = f.table();
+  const QFontMetrics metrics(table->font());
+  std::vector<int> laidOut;
+  for (int column = 0; column < static_cast<int>(velmora::kCollocateColumns); ++column) {
+    laidOut.push_back(table->columnWidth(column));
+  }
+
+  // The counts of a corpus of hundreds of millions of tokens, in a table
+  // whose header was sorted: every digit shows, and the arrow goes with the
+  // old order.
+  QTest::mouseClick(table->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                    QPoint(table->horizontalHeader()->sectionViewportPosition(2) + 5, 5));
+  velmora::CollocateRows rows = f.rows();
+  const std::string count = "1234567890";
+  const std::string collocate(120, 'w');
+  rows[1].cells[1] = collocate + " ";
+  rows[1].cells[2] = count;
+  rows[2].cells[3] = "987654321";
+  f.page().tableModel()->setRows(rows);
+  QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), -1);
+  const int countColumn = table->columnWidth(2);
+  QVERIFY2(countColumn > metrics.horizontalAdvance(QString::fromStdString(count)),
+           qPrintable(QString::number(countColumn)));
+  QVERIFY(countColumn > laidOut[2]);
+  QFont bold = table->font();
+  bold.setBold(true);
+  QVERIFY(table->columnWidth(3) > QFontMetrics(bold).horizontalAdvance("987654321"));
+  // The collocate column keeps its width and shows a cut collocate whole
+  // in its tooltip; the other columns keep theirs.
+  QCOMPARE(table->columnWidth(1), laidOut[1]);
+  QCOMPARE(f.page().tableModel()->index(1, 1).data(Qt::ToolTipRole).toString(),
+           QString::fromStdString(collocate));
+  for (const int column : {4, 5, 6, 7, 8, 9}) {
+    QCOMPARE(table->columnWidth(column), laidOut[static_cast<std::size_t>(column)]);
+  }
+
+  // A new table of small counts goes back to the laid-out widths.
+  f.run("cat");
+  QCOMPARE(table->columnWidth(2), laidOut[2]);
 }
 
 void ColligatePageTest::editsThenSave() {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -31,6 +32,7 @@ class DispersionWindowTest : public QObject {
  private slots:
   void plotsTheResultAndShowsAClickedHit();
   void hidesFilesWithoutHits();
+  void plotFillsTheWindowFromTheFirstShow();
   void savesPngSvgAndFigures();
   void plotIsOfThePanesOwnSearchOnly();
   void printsThePlotOnOnePage();
@@ -122,10 +124,13 @@ void DispersionWindowTest::plotsTheResultAndShowsAClickedHit() {
   QCOMPARE(window->plot()->scene().rows.size(), std::size_t{3});
 
   // The last hit (c.txt's only one) is sorted somewhere in the pane: a click
-  // on its tick puts the caret on its line and its hit in the status line.
+  // on its tick puts the caret on its line, marks the line and puts its hit
+  // in the status line.
   QTest::mouseClick(window->plot(), Qt::LeftButton, {}, tickPoint(window->plot(), *data, 2, 0));
   const int line = w.pane()->caretLine();
   QVERIFY(line >= 1);
+  QVERIFY(w.pane()->hasSelection());
+  QCOMPARE(w.pane()->selectedText(), w.pane()->lineText(line));
   const velmora::RecordView row = w.page()->concordance().rows()[line - 1];
   QCOMPARE(row.HitIndex, 2);
   QVERIFY(w.pane()->lineText(line).contains("AT JJ"));  // a_AT big_JJ, shown by tags
@@ -148,6 +153,28 @@ void DispersionWindowTest::hidesFilesWithoutHits() {
   QCOMPARE(window->plot()->scene().rows.size(), std::size_t{2});
   QCOMPARE(window->plot()->scene().rows[1].file, std::size_t{2});
   QVERIFY(window->plot()->height() < shown);
+}
+
+void DispersionWindowTest::plotFillsTheWindowFromTheFirstShow() {
+  QueryWindow w;
+  w.openCorpus(plotCorpus());
+  w.query("cat_NN1");
+  QTest::mouseClick(w.button("btnPlot"), Qt::LeftButton);
+  velmora::DispersionWindow* window = w.page()->plotWindow();
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  auto* scroll = window->findChild<QScrollArea*>();
+  QVERIFY(scroll != nullptr);
+  // The bars reach across the visible width at once, as after a toggle of
+  // "Show files without hits", and follow the window as it widens.
+  const int shown = window->plot()->width();
+  QCOMPARE(shown, scroll->viewport()->width());
+  auto* emptyFiles = window->findChild<QCheckBox*>("crbxEmptyFiles");
+  QTest::mouseClick(emptyFiles, Qt::LeftButton);
+  QTest::mouseClick(emptyFiles, Qt::LeftButton);
+  QCOMPARE(window->plot()->width(), shown);
+  window->resize(window->width() + 300, window->height());
+  QTRY_COMPARE(window->plot()->width(), scroll->viewport()->width());
+  QVERIFY(window->plot()->width() > shown);
 }
 
 void DispersionWindowTest::savesPngSvgAndFigures() {

@@ -116,5 +116,46 @@ TEST(HitList, ReleasedFrontLeavesTheRestIntact) {
   }
 }
 
+// A copy shares the hits until one side changes: each change (a hit added,
+// a block appended, hits taken from another list, the front let go) is its
+// own, and the other side reads as it did.
+TEST(HitList, CopiesChangeApart) {
+  const TArrResultStr first = {hit("a", "b", "c", "x.txt"), hit("d", "e", "f", "x.txt")};
+  const HitView added{.Left = "g", .Center = "h", .Right = "i", .FileName = "y.txt"};
+  struct Case {
+    const char* change;
+    void (*apply)(HitList& list, const HitView& added);
+    std::size_t size;  // of the changed list
+  };
+  const Case cases[] = {
+      {"push_back", [](HitList& list, const HitView& h) { list.push_back(h); }, 3},
+      {"append",
+       [](HitList& list, const HitView& h) {
+         HitList block;
+         block.push_back(h);
+         list.append(std::move(block));
+       },
+       3},
+      {"appendFrom itself", [](HitList& list, const HitView&) { list.appendFrom(list, 0); }, 3},
+      {"releaseBefore", [](HitList& list, const HitView&) { list.releaseBefore(1); }, 2},
+      {"clear", [](HitList& list, const HitView&) { list.clear(); }, 0},
+  };
+  for (const Case& c : cases) {
+    for (const bool changeCopy : {true, false}) {
+      SCOPED_TRACE(std::string(c.change) + (changeCopy ? " on the copy" : " on the source"));
+      HitList source(first);
+      HitList copy = source;
+      HitList& changed = changeCopy ? copy : source;
+      const HitList& kept = changeCopy ? source : copy;
+      c.apply(changed, added);
+      EXPECT_EQ(first, kept.records());
+      ASSERT_EQ(c.size, changed.size());
+      if (c.size == 3) {
+        EXPECT_EQ(first[1].Center, changed[1].Center);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora

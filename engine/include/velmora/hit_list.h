@@ -4,8 +4,9 @@
 // a hit gives a view whose Left, Center, Right and FileName are the texts of
 // the hit record (TResultStr) without copying them.
 //
-// Copies of a list share its text: copying costs the 40 bytes per hit only,
-// and the text lives as long as any list that refers to it.
+// Copies of a list share its text, and its hits until one of the copies
+// changes: a copy costs nothing until then (and 40 bytes per hit when it
+// does), and the text lives as long as any list that refers to it.
 #pragma once
 
 #include <cstddef>
@@ -58,8 +59,8 @@ class HitList {
   HitList& operator=(HitList&&) noexcept;
   ~HitList();
 
-  std::size_t size() const { return m_refs.size(); }
-  bool empty() const { return m_refs.empty(); }
+  std::size_t size() const { return m_refs ? m_refs->size() : 0; }
+  bool empty() const { return size() == 0; }
   HitView operator[](std::size_t i) const;
 
   // Drops every hit and this list's hold on their text (which goes when no
@@ -93,7 +94,7 @@ class HitList {
 
   using const_iterator = IndexIterator<HitList, HitView>;
   const_iterator begin() const { return {this, 0}; }
-  const_iterator end() const { return {this, m_refs.size()}; }
+  const_iterator end() const { return {this, size()}; }
 
   struct Text;  // the arena: chunks of line text and the file names
 
@@ -109,11 +110,14 @@ class HitList {
     uint32_t rightSize = 0;
   };
 
+  using Refs = BlockedVector<Ref>;
   Text& ownText();
+  // The hits to change: this list's alone, copied first when a copy shares them.
+  Refs& ownRefs();
   const std::string* fileNamed(std::string_view fileName);
   void holdTextsOf(const HitList& from);
 
-  BlockedVector<Ref> m_refs;  // never moved as it grows
+  std::shared_ptr<Refs> m_refs;                 // null: no hits; never moved as it grows
   std::shared_ptr<Text> m_own;                  // where this list copies text to
   std::vector<std::shared_ptr<Text>> m_shared;  // texts of hits taken from other lists
 };

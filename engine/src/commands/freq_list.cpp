@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -389,9 +390,9 @@ class ListRun {
   void yield() const { m_progress.yield(); }
 
   // The clusters of length n of every checked file into m_raw. When the
-  // progress neither yields nor follows lines, the files are read and cut
-  // side by side and their entries joined in list order, which gives the
-  // same list.
+  // progress does not follow lines, the files are read and cut side by side
+  // (beside a yielding caller) and their entries joined in list order, which
+  // gives the same list.
   Status collect(int n) {
     m_raw.clear();
     const auto& files = m_settings.files;
@@ -403,7 +404,7 @@ class ListRun {
     }
     const std::vector<std::size_t>& checked = m_checked;
     m_held.assign(checked.size(), HeldLines());
-    if (!quiet() || checked.size() < 2) {
+    if (!sideBySide() || checked.size() < 2) {
       FileCollector collector(m_settings, n, &m_progress);
       for (std::size_t k = 0; k < checked.size(); ++k) {
         Status status = collector.collect(checked[k], m_raw, m_held[k]);
@@ -413,16 +414,16 @@ class ListRun {
       }
       return Status::ok();
     }
-    for (const std::size_t index : checked) {
-      m_progress.step(0, loadingFileText(static_cast<int>(index) + 1, n));
-    }
+    announceFiles(checked, n);
     std::vector<EntryList> pieces(checked.size());
     std::vector<Status> statuses(checked.size());
-    takeInTurn(
-        checked.size(), workerBudget(), [&] { return FileCollector(m_settings, n, nullptr); },
-        [&](FileCollector& collector, std::size_t k) {
-          statuses[k] = collector.collect(checked[k], pieces[k], m_held[k]);
-        });
+    runYielding(kUnknownSize, [&] {
+      takeInTurn(
+          checked.size(), workerBudget(), [&] { return FileCollector(m_settings, n, nullptr); },
+          [&](FileCollector& collector, std::size_t k) {
+            statuses[k] = collector.collect(checked[k], pieces[k], m_held[k]);
+          });
+    });
     for (std::size_t k = 0; k < checked.size(); ++k) {
       if (!statuses[k].isOk()) {
         return statuses[k];
@@ -438,25 +439,35 @@ class ListRun {
   Status cutAgain(int n) {
     EntryList source = std::move(m_raw);
     m_raw.clear();
-    if (!quiet() || m_checked.size() < 2) {
+    if (!sideBySide() || m_checked.size() < 2) {
       FileCollector collector(m_settings, n, &m_progress);
       for (std::size_t k = 0; k < m_checked.size(); ++k) {
         collector.cutAgain(m_checked[k], source, m_held[k], m_raw);
       }
       return Status::ok();
     }
-    for (const std::size_t index : m_checked) {
-      m_progress.step(0, loadingFileText(static_cast<int>(index) + 1, n));
-    }
+    announceFiles(m_checked, n);
     std::vector<EntryList> pieces(m_checked.size());
-    takeInTurn(
-        m_checked.size(), workerBudget(), [&] { return FileCollector(m_settings, n, nullptr); },
-        [&](FileCollector& collector, std::size_t k) {
-          collector.cutAgain(m_checked[k], source, m_held[k], pieces[k]);
-        });
+    runYielding(source.size(), [&] {
+      takeInTurn(
+          m_checked.size(), workerBudget(), [&] { return FileCollector(m_settings, n, nullptr); },
+          [&](FileCollector& collector, std::size_t k) {
+            collector.cutAgain(m_checked[k], source, m_held[k], pieces[k]);
+          });
+    });
     source = EntryList();
     joinPieces(pieces);
     return Status::ok();
+  }
+
+  // Files read side by side are named in list order before they are read,
+  // so that a window's file list ends on the last one as it does when they
+  // are read in turn.
+  void announceFiles(const std::vector<std::size_t>& indexes, int n) {
+    for (const std::size_t index : indexes) {
+      m_progress.fileSelected(static_cast<int>(index));
+      m_progress.step(0, loadingFileText(static_cast<int>(index) + 1, n));
+    }
   }
 
   // Appends the files' pieces to m_raw in order; the held lines follow
@@ -469,13 +480,14 @@ class ListRun {
     }
   }
 
-  // The lists counted by token numbers (token_clusters.h) when the run is
-  // quiet, lists no cross list, and the corpus is tagged text of plain
-  // tokens; the progress gets the same calls as the cutting gives. False:
-  // nothing was reported or written, and the lists are cut from the texts.
+  // The lists counted by token numbers (token_clusters.h) when the progress
+  // does not follow lines, the run lists no cross list, and the corpus is
+  // tagged text of plain tokens; the progress gets the same calls as the
+  // side-by-side cutting gives. False: nothing was reported or written, and
+  // the lists are cut from the texts.
   bool countByTokens(const std::vector<int>& lengths, Status& status) {
     const FreqListTypes& types = m_settings.types;
-    if (!quiet() || m_settings.sepClass.empty() || types.wordByPos || types.posByWord) {
+    if (!sideBySide() || m_settings.sepClass.empty() || types.wordByPos || types.posByWord) {
       return false;
     }
     detail::TokenCorpus corpus(m_settings.sepClass);
@@ -491,43 +503,48 @@ class ListRun {
     // A file read whole is tokenized from its lines, each prepared where it
     // is cut; a file whose separators are unified is prepared first.
     std::vector<std::size_t> lineCounts;
-    FileCollector reader(m_settings, lengths.front(), nullptr);
-    for (const std::size_t index : checked) {
-      TextLines lines;
-      bool unify = false;
-      if (!reader.readLines(index, lines, unify).isOk()) {
-        return false;
-      }
-      lineCounts.push_back(lines.size());
-      if (!unify) {
-        if (!corpus.addLines(lines.size(), [&](std::size_t j, std::string& text) {
-              FileCollector::prepareText(trimView(lines[j]), text);
-            })) {
+    const auto readAll = [&] {
+      FileCollector reader(m_settings, lengths.front(), nullptr);
+      for (const std::size_t index : checked) {
+        TextLines lines;
+        bool unify = false;
+        if (!reader.readLines(index, lines, unify).isOk()) {
           return false;
         }
-        continue;
+        lineCounts.push_back(lines.size());
+        if (!unify) {
+          if (!corpus.addLines(lines.size(), [&](std::size_t j, std::string& text) {
+                FileCollector::prepareText(trimView(lines[j]), text);
+              })) {
+            return false;
+          }
+          continue;
+        }
+        std::string bytes;
+        std::vector<std::size_t> ends;
+        const Status read = reader.prepareLines(
+            index, lines, true, [](std::size_t) {},
+            [&](const std::string& text) {
+              bytes += text;
+              ends.push_back(bytes.size());
+            });
+        if (!read.isOk() || !corpus.addLines(bytes, ends)) {
+          return false;
+        }
       }
-      std::string bytes;
-      std::vector<std::size_t> ends;
-      const Status read = reader.prepareLines(
-          index, lines, true, [](std::size_t) {},
-          [&](const std::string& text) {
-            bytes += text;
-            ends.push_back(bytes.size());
-          });
-      if (!read.isOk() || !corpus.addLines(bytes, ends)) {
-        return false;
-      }
+      return true;
+    };
+    bool read = false;
+    runYielding(kUnknownSize, [&] { read = readAll(); });
+    if (!read) {
+      return false;
     }
     for (const int n : lengths) {
       yield();
-      for (std::size_t k = 0; k < checked.size(); ++k) {
-        if (checked.size() < 2) {
-          m_progress.fileSelected(static_cast<int>(checked[k]));
-          m_progress.range(static_cast<int>(lineCounts[k]) - 1);
-        }
-        m_progress.step(0, loadingFileText(static_cast<int>(checked[k]) + 1, n));
+      if (checked.size() == 1) {
+        m_progress.range(static_cast<int>(lineCounts.front()) - 1);
       }
+      announceFiles(checked, n);
       if (types.word) {
         status = tokenList(corpus, n, "WORD", detail::ClusterForm::Word);
       }
@@ -548,11 +565,13 @@ class ListRun {
                    detail::ClusterForm form) {
     beginList(type, n);
     EntryList lines = newLines();
-    corpus.count(n, form, lines, m_settings.order);
+    runYielding(kUnknownSize, [&] { corpus.count(n, form, lines, m_settings.order); });
     return endList(type, n, lines);
   }
 
-  bool quiet() const { return !m_progress.yields() && !m_progress.followsLines(); }
+  // The files are read, and the lists counted, on workers beside the caller
+  // when no gauge shows their lines.
+  bool sideBySide() const { return !m_progress.followsLines(); }
 
   Status writeLists(int n) {
     const FreqListTypes& types = m_settings.types;
@@ -604,6 +623,10 @@ class ListRun {
     m_progress.listWritten(path);
     return Status::ok();
   }
+
+  // The size of a step that reads files, unknown before they are read: such
+  // a step always runs beside a yielding caller.
+  static constexpr std::size_t kUnknownSize = std::numeric_limits<std::size_t>::max();
 
   // A step over all entries runs on a worker while the caller yields: the
   // projections and sorts of millions of entries cannot yield themselves,

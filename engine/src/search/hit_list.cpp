@@ -39,7 +39,7 @@ HitList::HitList(const TArrResultStr& records) {
 }
 
 HitView HitList::operator[](std::size_t i) const {
-  const Ref& ref = m_refs[i];
+  const Ref& ref = (*m_refs)[i];
   return {.Left = {ref.text + ref.leftOffset, ref.leftSize},
           .Center = {ref.text + ref.centerOffset, ref.centerSize},
           .Right = {ref.text + ref.rightOffset, ref.rightSize},
@@ -47,18 +47,23 @@ HitView HitList::operator[](std::size_t i) const {
 }
 
 void HitList::clear() {
-  m_refs.clear();
+  m_refs.reset();
   m_own.reset();
   m_shared.clear();
 }
 
 void HitList::releaseBefore(std::size_t i) {
-  i = std::min(i, m_refs.size());
+  i = std::min(i, size());
+  // Hits a copy shares stay for it, and so does their text.
+  if (i == 0 || m_refs.use_count() > 1) {
+    return;
+  }
+  Refs& refs = *m_refs;
   if (m_own && m_own.use_count() == 1 && m_shared.empty()) {
     // The hits refer to the chunks in the order they were written: the
     // chunks before the one hit i refers to hold only earlier hits' text.
     TextChunks& own = *m_own;
-    const char* next = i < m_refs.size() ? m_refs[i].text : nullptr;
+    const char* next = i < refs.size() ? refs[i].text : nullptr;
     for (std::size_t k = 0; k + 1 < own.chunks.size() || (next == nullptr && k < own.chunks.size());
          ++k) {
       const char* begin = own.chunks[k].get();
@@ -71,13 +76,22 @@ void HitList::releaseBefore(std::size_t i) {
       own.chunks[k].reset();
     }
   }
-  m_refs.releaseBefore(i);
+  refs.releaseBefore(i);
 }
 
 void HitList::swap(HitList& other) noexcept {
   m_refs.swap(other.m_refs);
   m_own.swap(other.m_own);
   m_shared.swap(other.m_shared);
+}
+
+HitList::Refs& HitList::ownRefs() {
+  if (!m_refs) {
+    m_refs = std::make_shared<Refs>();
+  } else if (m_refs.use_count() > 1) {
+    m_refs = std::make_shared<Refs>(*m_refs);
+  }
+  return *m_refs;
 }
 
 HitList::Text& HitList::ownText() {
@@ -116,15 +130,16 @@ void HitList::addLine(std::string_view line, std::span<const HitPieces> pieces,
   const auto offset = [&](uint32_t begin, uint32_t size) {
     return size > 0 ? static_cast<uint32_t>(begin - first) : 0;
   };
+  Refs& refs = ownRefs();
   for (const HitPieces& p : pieces) {
-    m_refs.push_back({.text = text,
-                      .file = file,
-                      .leftOffset = offset(p.leftBegin, p.leftSize),
-                      .leftSize = p.leftSize,
-                      .centerOffset = offset(p.centerBegin, p.centerSize),
-                      .centerSize = p.centerSize,
-                      .rightOffset = offset(p.rightBegin, p.rightSize),
-                      .rightSize = p.rightSize});
+    refs.push_back({.text = text,
+                    .file = file,
+                    .leftOffset = offset(p.leftBegin, p.leftSize),
+                    .leftSize = p.leftSize,
+                    .centerOffset = offset(p.centerBegin, p.centerSize),
+                    .centerSize = p.centerSize,
+                    .rightOffset = offset(p.rightBegin, p.rightSize),
+                    .rightSize = p.rightSize});
   }
 }
 
@@ -138,14 +153,14 @@ void HitList::push_back(const HitView& hit) {
   std::copy(hit.Left.begin(), hit.Left.end(), text);
   std::copy(hit.Center.begin(), hit.Center.end(), text + leftSize);
   std::copy(hit.Right.begin(), hit.Right.end(), text + leftSize + centerSize);
-  m_refs.push_back({.text = text,
-                    .file = file,
-                    .leftOffset = 0,
-                    .leftSize = leftSize,
-                    .centerOffset = leftSize,
-                    .centerSize = centerSize,
-                    .rightOffset = leftSize + centerSize,
-                    .rightSize = rightSize});
+  ownRefs().push_back({.text = text,
+                       .file = file,
+                       .leftOffset = 0,
+                       .leftSize = leftSize,
+                       .centerOffset = leftSize,
+                       .centerSize = centerSize,
+                       .rightOffset = leftSize + centerSize,
+                       .rightSize = rightSize});
 }
 
 void HitList::push_back(const TResultStr& hit) {
@@ -170,9 +185,10 @@ void HitList::compact() {
     at += own.used[k];
   }
   // The hits refer to the chunks in the order they were written.
+  Refs& refs = ownRefs();
   std::size_t k = 0;
-  for (std::size_t i = 0; i < m_refs.size(); ++i) {
-    Ref& ref = m_refs[i];
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    Ref& ref = refs[i];
     while (ref.text < own.chunks[k].get() || ref.text > own.chunks[k].get() + own.used[k]) {
       ++k;
     }
@@ -203,14 +219,15 @@ void HitList::appendFrom(const HitList& from, std::size_t i) {
   if (m_shared.empty() || m_shared.front() != from.m_own) {
     holdTextsOf(from);
   }
-  m_refs.push_back(from.m_refs[i]);
+  const Ref ref = (*from.m_refs)[i];  // from may be this list
+  ownRefs().push_back(ref);
 }
 
 void HitList::append(HitList&& other) {
-  if (other.m_refs.empty()) {
+  if (other.empty()) {
     return;
   }
-  if (m_refs.empty() && !m_own && m_shared.empty()) {
+  if (empty() && !m_own && m_shared.empty()) {
     *this = std::move(other);
     return;
   }
@@ -220,14 +237,14 @@ void HitList::append(HitList&& other) {
     other.m_own.reset();
   }
   holdTextsOf(other);
-  m_refs.append(other.m_refs);
+  ownRefs().append(*other.m_refs);
   other.clear();
 }
 
 TArrResultStr HitList::records() const {
   TArrResultStr out;
-  out.reserve(m_refs.size());
-  for (std::size_t i = 0; i < m_refs.size(); ++i) {
+  out.reserve(size());
+  for (std::size_t i = 0; i < size(); ++i) {
     out.push_back((*this)[i].record());
   }
   return out;
