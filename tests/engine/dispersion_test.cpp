@@ -55,6 +55,20 @@ TEST(MeasureDispersion, WorkedExamples) {
     if (c.dp) {
       EXPECT_NEAR(*c.dp, *m.griesDP, 1e-12) << c.what;
     }
+    // The same DP from the parts that hold hits alone, named in reverse.
+    std::vector<std::uint64_t> tokens;
+    std::vector<PartHits> held;
+    for (std::size_t k = 0; k < c.parts.size(); ++k) {
+      tokens.push_back(c.parts[k].tokens);
+      if (c.parts[k].hits > 0) {
+        held.insert(held.begin(), {static_cast<std::uint32_t>(k), c.parts[k].hits});
+      }
+    }
+    const std::optional<double> sparse = griesDPOfParts(tokens, m.tokens, held);
+    ASSERT_EQ(c.dp.has_value(), sparse.has_value()) << c.what;
+    if (c.dp) {
+      EXPECT_NEAR(*c.dp, *sparse, 1e-12) << c.what;
+    }
   }
 }
 

@@ -71,6 +71,17 @@ struct PartSize {
 DispersionMeasures measureDispersion(const std::vector<PartSize>& parts);
 DispersionMeasures measureDispersion(const std::vector<FileDispersion>& files);
 
+// Gries' DP of an item found in some parts only, as measureDispersion gives
+// it over all parts: partTokens the tokens of every part (totalTokens their
+// sum), hits the parts that hold the item, each once, in any order; the
+// other parts hold none. Undefined without hits or tokens.
+struct PartHits {
+  std::uint32_t part = 0;
+  std::uint64_t hits = 0;
+};
+std::optional<double> griesDPOfParts(std::span<const std::uint64_t> partTokens,
+                                     std::uint64_t totalTokens, std::span<const PartHits> hits);
+
 // The figures as tab-separated lines, each ended by LF: one per file (name,
 // tokens, hits, per million) in order, then "Total", tokens, hits, per
 // million, the range as "files with hits/files", D and DP. Per-million

@@ -72,6 +72,28 @@ DispersionMeasures measureDispersion(const std::vector<FileDispersion>& files) {
   return measureDispersion(parts);
 }
 
+std::optional<double> griesDPOfParts(std::span<const std::uint64_t> partTokens,
+                                     std::uint64_t totalTokens, std::span<const PartHits> hits) {
+  std::uint64_t found = 0;
+  std::uint64_t tokensWithHits = 0;
+  for (const PartHits& part : hits) {
+    found += part.hits;
+    tokensWithHits += partTokens[part.part];
+  }
+  if (totalTokens == 0 || found == 0) {
+    return std::nullopt;
+  }
+  const auto total = static_cast<double>(totalTokens);
+  const auto all = static_cast<double>(found);
+  // Each part without hits adds its share of the tokens.
+  double dp = static_cast<double>(totalTokens - tokensWithHits) / total;
+  for (const PartHits& part : hits) {
+    dp += std::abs(static_cast<double>(part.hits) / all -
+                   static_cast<double>(partTokens[part.part]) / total);
+  }
+  return dp / 2;
+}
+
 namespace {
 
 // The tokens of a line as the search sees it: none for a header line, and
