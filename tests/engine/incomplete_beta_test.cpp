@@ -28,7 +28,7 @@ TEST(IncompleteBeta, InverseMatchesKnownRoots) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.p << " " << c.a << " " << c.b);
     const double x = inverseRegularizedBeta(c.p, c.a, c.b);
-    EXPECT_NEAR(x, c.x, 1e-10 * c.x);
+    EXPECT_NEAR(x, c.x, 1e-13 * c.x);
     EXPECT_NEAR(regularizedBeta(x, c.a, c.b), c.p, 1e-10 * c.p);
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -47,11 +48,65 @@ double betaContinuedFraction(double x, double a, double b) {
   return h;
 }
 
-// log of x^a (1 - x)^b / B(a, b), the front factor of both the function and
-// (with a - 1, b - 1) its derivative.
+// lgamma(x) less its Stirling form (x - 0.5) ln x - x + ln sqrt(2 pi), by
+// its asymptotic series; the error is below 1e-14 for x >= 15.
+double stirlingRest(double x) {
+  const double r = 1 / (x * x);
+  return (1.0 / 12 - r * (1.0 / 360 - r * (1.0 / 1260 - r / 1680))) / x;
+}
+
+// -ln B(a, b) = lgamma(a + b) - lgamma(a) - lgamma(b). At a hundred
+// thousand the lgammas are a million each and their difference would keep
+// ten digits; lgamma(a + b) - lgamma(b) is taken by Stirling's form instead,
+// where the large terms cancel in log1p.
+double logInverseBeta(double a, double b) {
+  if (a > b) {
+    std::swap(a, b);
+  }
+  constexpr double kStirling = 15;
+  if (b < kStirling) {
+    return std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b);
+  }
+  const double ratio = stirlingRest(a + b) - stirlingRest(b) + (b - 0.5) * std::log1p(a / b) +
+                       a * std::log(a + b) - a;
+  return ratio - std::lgamma(a);
+}
+
+// log of x^a (1 - x)^b / B(a, b), the front factor of the function.
 double logFrontFactor(double x, double a, double b) {
-  return std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) +
-         b * std::log1p(-x);
+  return logInverseBeta(a, b) + a * std::log(x) + b * std::log1p(-x);
+}
+
+// A start near the root, from which Halley's steps take a few rounds:
+// for a, b >= 1 the normal approximation of Abramowitz & Stegun 26.5.22,
+// otherwise the leading terms of each tail.
+double initialGuess(double p, double a, double b) {
+  double x = 0;
+  if (a >= 1 && b >= 1) {
+    const double tail = p < 0.5 ? p : 1 - p;
+    const double t = std::sqrt(-2 * std::log(tail));
+    // The normal quantile of the upper tail p.
+    double y = t - (2.30753 + t * 0.27061) / (1 + t * (0.99229 + t * 0.04481));
+    if (p >= 0.5) {
+      y = -y;
+    }
+    const double lambda = (y * y - 3) / 6;
+    const double h = 2 / (1 / (2 * a - 1) + 1 / (2 * b - 1));
+    const double w = y * std::sqrt(h + lambda) / h -
+                     (1 / (2 * b - 1) - 1 / (2 * a - 1)) * (lambda + 5.0 / 6 - 2 / (3 * h));
+    x = a / (a + b * std::exp(2 * w));
+  } else {
+    const double lna = std::log(a / (a + b));
+    const double lnb = std::log(b / (a + b));
+    const double t = std::exp(a * lna) / a;
+    const double u = std::exp(b * lnb) / b;
+    const double w = t + u;
+    x = p < t / w ? std::pow(a * w * p, 1 / a) : 1 - std::pow(b * w * (1 - p), 1 / b);
+  }
+  if (!(x > 0 && x < 1)) {
+    x = a / (a + b);
+  }
+  return x;
 }
 
 }  // namespace
@@ -77,13 +132,19 @@ double inverseRegularizedBeta(double p, double a, double b) {
   if (p >= 1) {
     return 1;
   }
+  // The closed forms of a unit parameter: I_x(a, 1) = x^a and I_x(1, b) =
+  // 1 - (1 - x)^b, the bounds of a count that one side lacks.
+  if (b == 1) {
+    return std::exp(std::log(p) / a);
+  }
+  if (a == 1) {
+    return -std::expm1(std::log1p(-p) / b);
+  }
   // I_x rises from 0 to 1: the root stays inside [low, high].
   double low = 0;
   double high = 1;
-  // Start at the mean; Halley steps from there reach a tail root in a few
-  // dozen steps at worst, bisection guarding each one.
-  double x = a / (a + b);
-  const double logNorm = std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b);
+  double x = initialGuess(p, a, b);
+  const double logNorm = logInverseBeta(a, b);
   for (int step = 0; step < 400; ++step) {
     const double error = regularizedBeta(x, a, b) - p;
     if (error == 0) {
@@ -120,13 +181,21 @@ double inverseRegularizedBeta(double p, double a, double b) {
 }
 
 BinomialInterval clopperPearson(double k, double n, double alpha) {
+  BinomialInterval interval = clopperPearsonBound(k, n, alpha, BoundSide::kLower);
+  const BinomialInterval upper = clopperPearsonBound(k, n, alpha, BoundSide::kUpper);
+  interval.upper = upper.upper;
+  interval.upperComplement = upper.upperComplement;
+  return interval;
+}
+
+BinomialInterval clopperPearsonBound(double k, double n, double alpha, BoundSide side) {
   BinomialInterval interval;
   const double tail = alpha / 2;
-  if (k > 0) {
+  if (side == BoundSide::kLower && k > 0) {
     interval.lower = inverseRegularizedBeta(tail, k, n - k + 1);
     interval.lowerComplement = 1 - interval.lower;
   }
-  if (k < n) {
+  if (side == BoundSide::kUpper && k < n) {
     // 1 - upper is the lower bound of the failures, n - k out of n: a small
     // root found directly, so that an upper bound near 1 keeps its digits.
     interval.upperComplement = inverseRegularizedBeta(tail, n - k, k + 1);

@@ -29,5 +29,8 @@ struct BinomialInterval {
   double upperComplement = 0;  // 1 - upper
 };
 BinomialInterval clopperPearson(double k, double n, double alpha);
+// One bound alone; the other keeps its default (lower 0, upper 1).
+enum class BoundSide { kLower, kUpper };
+BinomialInterval clopperPearsonBound(double k, double n, double alpha, BoundSide side);
 
 }  // namespace velmora

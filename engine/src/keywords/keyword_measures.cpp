@@ -55,21 +55,21 @@ double logRatio(const KeywordCounts& c) {
 double conservativeLogRatio(const KeywordCounts& c, double alpha) {
   const double k = static_cast<double>(c.f1);
   const double total = static_cast<double>(c.f1 + c.f2);
-  const BinomialInterval interval = clopperPearson(k, total, alpha);
   const double sizes = std::log2(static_cast<double>(c.n2) / static_cast<double>(c.n1));
-  // log2 of the odds; a bound of 0 or 1 has infinite odds and is never the
-  // one nearer 0 unless the interval holds 0.
-  if (interval.lower > 0) {
+  // Only the bound on the side of 0 where the ratio lies can be the one
+  // nearer 0 outside the interval: the other is not computed. A bound of 0
+  // or 1 has infinite odds.
+  const bool above = static_cast<double>(c.f1) * static_cast<double>(c.n2) >
+                     static_cast<double>(c.f2) * static_cast<double>(c.n1);
+  const BinomialInterval interval =
+      clopperPearsonBound(k, total, alpha, above ? BoundSide::kLower : BoundSide::kUpper);
+  if (above && interval.lower > 0) {
     const double low = sizes + std::log2(interval.lower) - std::log2(interval.lowerComplement);
-    if (low > 0) {
-      return low;
-    }
+    return low > 0 ? low : 0;
   }
-  if (interval.upperComplement > 0) {
+  if (!above && interval.upperComplement > 0) {
     const double high = sizes + std::log2(interval.upper) - std::log2(interval.upperComplement);
-    if (high < 0) {
-      return high;
-    }
+    return high < 0 ? high : 0;
   }
   return 0;
 }
