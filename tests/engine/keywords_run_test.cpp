@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "keywords/keyword_measures.h"
+#include "recording_progress.h"
 #include "temp_dir.h"
 #include "velmora/commands/freq_list.h"
 #include "velmora/commands/settings_files.h"
@@ -146,6 +147,26 @@ TEST_F(KeywordsRunTest, SecondRunReusesTheCounts) {
   const KeywordResult recounted = runKeywords(other, noProgress(), &first);
   EXPECT_NE(recounted.counts, first.counts);
   EXPECT_EQ(rowsByItem(recounted).at("dt").targetFrequency, 3u);
+}
+
+// A window's progress: the files are read one at a time, line by line,
+// yielding, and the table is the quiet run's; the files are announced in
+// order, target first.
+TEST_F(KeywordsRunTest, YieldingRunGivesTheQuietTable) {
+  const KeywordResult quiet = runKeywords(settings);
+  testing::RecordingProgress progress;
+  progress.recordSteps = false;
+  const KeywordResult yielding = runKeywords(settings, progress);
+  ASSERT_TRUE(yielding.status.isOk());
+  EXPECT_EQ(keywordTableText(yielding, settings), keywordTableText(quiet, settings));
+  EXPECT_GT(progress.yieldCount, 0);
+  std::vector<std::string> files;
+  for (const std::string& event : progress.events) {
+    if (event.rfind("file ", 0) == 0) {
+      files.push_back(event);
+    }
+  }
+  EXPECT_EQ(files, (std::vector<std::string>{"file 1/4", "file 2/4", "file 3/4", "file 4/4"}));
 }
 
 // The reference as its own length-1 list, written by the frequency lists:

@@ -87,7 +87,7 @@ Status countKeywords(const KeywordSettings& settings, Progress& progress,
                             fileCount, lists, table);
   if (status.isOk()) {
     status = settings.reference.empty()
-                 ? readReferenceList(settings.referenceList, table)
+                 ? readReferenceList(settings.referenceList, table, progress.yieldFn())
                  : countSide(settings, settings.reference, KeywordCountTable::kReference, fileNo,
                              fileCount, lists, table);
   }
@@ -100,7 +100,7 @@ Status countKeywords(const KeywordSettings& settings, Progress& progress,
   if (table.tokens(KeywordCountTable::kReference) == 0) {
     return Status::invalidArgument("The reference has no tokens to count");
   }
-  table.finish();
+  table.finish(progress.yieldFn());
   return Status::ok();
 }
 

@@ -56,7 +56,7 @@ void KeywordCountTable::addListItem(std::string_view item, std::uint64_t count) 
   s.tokens += count;
 }
 
-void KeywordCountTable::finish() {
+void KeywordCountTable::finish(const YieldFn& yield) {
   for (Side& s : m_sides) {
     s.range.assign(size(), 0);
     s.dp.assign(size(), std::numeric_limits<double>::quiet_NaN());
@@ -78,6 +78,9 @@ void KeywordCountTable::finish() {
     }
     s.occurrences = {};
     for (std::uint32_t i = 0; i < size(); ++i) {
+      if (yield && i % 4096 == 0) {
+        yield();
+      }
       const std::span<const PartHits> hits(parts.data() + start[i], start[i + 1] - start[i]);
       s.range[i] = static_cast<std::uint32_t>(hits.size());
       if (const std::optional<double> dp = griesDPOfParts(s.fileTokens, s.tokens, hits)) {

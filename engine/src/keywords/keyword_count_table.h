@@ -15,6 +15,7 @@
 #include "counting/key_table.h"
 #include "velmora/dispersion.h"
 #include "velmora/entry_list.h"
+#include "velmora/progress.h"
 #include "velmora/status.h"
 
 namespace velmora {
@@ -29,8 +30,9 @@ class KeywordCountTable {
   void addFile(int side, const EntryList& lines);
   // Adds count occurrences of item to the reference read from a list.
   void addListItem(std::string_view item, std::uint64_t count);
-  // Ranges and DP of every item. REQUIRES: every file added.
-  void finish();
+  // Ranges and DP of every item; yield (if set) runs every few thousand
+  // items. REQUIRES: every file added.
+  void finish(const YieldFn& yield = {});
 
   std::size_t size() const { return m_items.size(); }
   std::string_view item(std::uint32_t i) const { return m_forms.key(i); }

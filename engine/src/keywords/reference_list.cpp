@@ -25,7 +25,7 @@ bool readFrequency(std::string_view text, std::uint64_t& count) {
 
 }  // namespace
 
-Status readReferenceList(const std::string& path, KeywordCountTable& table) {
+Status readReferenceList(const std::string& path, KeywordCountTable& table, const YieldFn& yield) {
   TextLines lines;
   if (Status status = readTextLines(path, activeCodePage(), lines); !status.isOk()) {
     return status;
@@ -34,6 +34,9 @@ Status readReferenceList(const std::string& path, KeywordCountTable& table) {
   std::string item;
   std::vector<std::string_view> fields;
   for (std::size_t j = 0; j < lines.size(); ++j) {
+    if (yield && j % 4096 == 0) {
+      yield();
+    }
     const std::string_view line = lines[j];
     if (trimView(line).empty()) {
       continue;

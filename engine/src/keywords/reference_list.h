@@ -8,6 +8,7 @@
 #include <string>
 
 #include "keywords/keyword_count_table.h"
+#include "velmora/progress.h"
 #include "velmora/status.h"
 
 namespace velmora {
@@ -15,7 +16,9 @@ namespace velmora {
 // Adds every line of the file at path to table's reference. A file that
 // cannot be read, or a line that is not of that form (no TAB, an empty
 // item, a frequency that is not a whole number in decimal digits or that
-// overflows), is an error naming the file and the line.
-Status readReferenceList(const std::string& path, KeywordCountTable& table);
+// overflows), is an error naming the file and the line. yield (if set) runs
+// every few thousand lines.
+Status readReferenceList(const std::string& path, KeywordCountTable& table,
+                         const YieldFn& yield = {});
 
 }  // namespace velmora
