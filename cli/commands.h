@@ -16,5 +16,6 @@ CommandRunner registerCountCommand(CLI::App& app);
 CommandRunner registerFreqlistCommand(CLI::App& app);
 CommandRunner registerColligateCommand(CLI::App& app);
 CommandRunner registerDispersionCommand(CLI::App& app);
+CommandRunner registerKeywordsCommand(CLI::App& app);
 
 }  // namespace velmora::cli

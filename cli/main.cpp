@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{
       "Velmora concordancer: keyword-in-context concordances, pattern counts, "
-      "collocates, frequency lists and dispersion plots of corpus files.",
+      "collocates, frequency lists, dispersion plots and keyword lists of corpus files.",
       "velmora-cli"};
   app.set_version_flag("--version", std::string("velmora-cli ") + velmora::kVersion);
   app.require_subcommand(1, 1);
@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   add(registerFreqlistCommand(app));
   add(registerColligateCommand(app));
   add(registerDispersionCommand(app));
+  add(registerKeywordsCommand(app));
 
   try {
     app.parse(argc, argv);

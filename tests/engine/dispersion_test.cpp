@@ -55,6 +55,48 @@ TEST(MeasureDispersion, WorkedExamples) {
     if (c.dp) {
       EXPECT_NEAR(*c.dp, *m.griesDP, 1e-12) << c.what;
     }
+    // The same DP from the parts that hold hits alone, named in reverse.
+    std::vector<std::uint64_t> tokens;
+    std::vector<PartHits> held;
+    for (std::size_t k = 0; k < c.parts.size(); ++k) {
+      tokens.push_back(c.parts[k].tokens);
+      if (c.parts[k].hits > 0) {
+        held.insert(held.begin(), {static_cast<std::uint32_t>(k), c.parts[k].hits});
+      }
+    }
+    const std::optional<double> sparse = griesDPOfParts(tokens, m.tokens, held);
+    ASSERT_EQ(c.dp.has_value(), sparse.has_value()) << c.what;
+    if (c.dp) {
+      EXPECT_NEAR(*c.dp, *sparse, 1e-12) << c.what;
+    }
+  }
+}
+
+// DPnorm divides DP by its largest value, 1 - the smallest file's share:
+// with shares (.1, .2, .7) that is .9, so all hits in the smallest file give
+// 1 and the "mixed" case of above (DP .25, smallest share .25) 1/3. k counts
+// the files that hold tokens, which D is taken over.
+TEST(MeasureDispersion, NormalisedDPAndTheParts) {
+  struct Case {
+    std::vector<PartSize> parts;
+    std::optional<double> dpNorm;
+    std::size_t k;
+  };
+  const Case cases[] = {
+      {{{100, 10}, {200, 0}, {700, 0}}, 1.0, 3},
+      {{{100, 0}, {200, 0}, {700, 10}}, 0.3 / 0.9, 3},
+      {{{100, 2}, {100, 0}, {200, 2}}, 0.25 / 0.75, 3},
+      {{{100, 1}, {0, 0}, {100, 1}}, 0.0, 2},
+      {{{50, 5}, {0, 0}}, std::nullopt, 1},
+      {{{50, 0}, {50, 0}}, std::nullopt, 2},
+  };
+  for (const Case& c : cases) {
+    const DispersionMeasures m = measureDispersion(c.parts);
+    EXPECT_EQ(c.k, m.juillandParts);
+    ASSERT_EQ(c.dpNorm.has_value(), m.griesDPnorm.has_value());
+    if (c.dpNorm) {
+      EXPECT_NEAR(*c.dpNorm, *m.griesDPnorm, 1e-12);
+    }
   }
 }
 

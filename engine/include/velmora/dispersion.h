@@ -23,8 +23,16 @@
 //                          the population standard deviation (divided by m);
 //                          the rates make files of unequal size comparable.
 //                          1 for an even spread, 0 for all hits in one file.
-// DP is undefined without hits or tokens; D also when fewer than two files
-// hold tokens. Undefined measures are empty optionals.
+//   DPnorm                 DP / (1 - the smallest share t_i / T of a file
+//                          that holds tokens): DP scaled to [0, 1] whatever
+//                          the files' sizes (Lijffijt & Gries 2012,
+//                          "Correction to Stefan Th. Gries' 'Dispersions and
+//                          adjusted frequencies in corpora'", IJCL 17(1)).
+// DP is undefined without hits or tokens, DPnorm also when one file holds
+// every token; D when fewer than two files hold tokens. Undefined measures
+// are empty optionals. D depends on the number of parts k it is taken over
+// (the files that hold tokens), so it is given with k: D over 2 files and
+// over 200 cannot be compared.
 #pragma once
 
 #include <cstddef>
@@ -60,7 +68,9 @@ struct DispersionMeasures {
   std::uint64_t hits = 0;
   double perMillion = 0;
   std::optional<double> juillandD;
+  std::size_t juillandParts = 0;  // k: the files that hold tokens
   std::optional<double> griesDP;
+  std::optional<double> griesDPnorm;
 };
 
 // The measures of files given as (tokens, hits) pairs.
@@ -70,6 +80,17 @@ struct PartSize {
 };
 DispersionMeasures measureDispersion(const std::vector<PartSize>& parts);
 DispersionMeasures measureDispersion(const std::vector<FileDispersion>& files);
+
+// Gries' DP of an item found in some parts only, as measureDispersion gives
+// it over all parts: partTokens the tokens of every part (totalTokens their
+// sum), hits the parts that hold the item, each once, in any order; the
+// other parts hold none. Undefined without hits or tokens.
+struct PartHits {
+  std::uint32_t part = 0;
+  std::uint64_t hits = 0;
+};
+std::optional<double> griesDPOfParts(std::span<const std::uint64_t> partTokens,
+                                     std::uint64_t totalTokens, std::span<const PartHits> hits);
 
 // The figures as tab-separated lines, each ended by LF: one per file (name,
 // tokens, hits, per million) in order, then "Total", tokens, hits, per

@@ -271,8 +271,8 @@ class FileCollector {
                       const Take& take) {
     for (std::size_t j = 0; j < lines.size(); ++j) {
       before(j);
-      std::string_view line = trimView(lines[j]);
-      if (unify) {
+      std::string_view line = countedLine(m_settings, lines[j]);
+      if (unify && !line.empty()) {
         const Status status = m_unify.replaceAll(line, "_", m_unified);
         if (!status.isOk()) {
           return Status::resourceLimit("The separators " + status.message() + " in file \"" +
@@ -309,6 +309,13 @@ class FileCollector {
       }
     }
     return Status::ok();
+  }
+
+  // The line trimmed, or nothing for a header line when those are skipped.
+  static std::string_view countedLine(const FreqListSettings& settings, std::string_view line) {
+    line = trimView(line);
+    return settings.skipHeaderLines && !line.empty() && line.front() == '<' ? std::string_view()
+                                                                            : line;
   }
 
   // A trimmed line as the clusters are cut from it. A TAB or form feed
@@ -367,6 +374,9 @@ class ListRun {
   ListRun(const FreqListSettings& settings, const std::string& outputFolder, ListProgress& progress,
           std::vector<std::string>* written)
       : m_settings(settings), m_folder(outputFolder), m_progress(progress), m_written(written) {}
+
+  // The lists are counted into counted instead of written.
+  void countInto(EntryList& counted) { m_counted = &counted; }
 
   Status run(const std::vector<int>& lengths) {
     Status status;
@@ -514,7 +524,7 @@ class ListRun {
         lineCounts.push_back(lines.size());
         if (!unify) {
           if (!corpus.addLines(lines.size(), [&](std::size_t j, std::string& text) {
-                FileCollector::prepareText(trimView(lines[j]), text);
+                FileCollector::prepareText(FileCollector::countedLine(m_settings, lines[j]), text);
               })) {
             return false;
           }
@@ -600,7 +610,12 @@ class ListRun {
     m_progress.step(0, outputtingListText(type, n));
   }
 
-  Status endList(std::string_view type, int n, const EntryList& lines) {
+  Status endList(std::string_view type, int n, EntryList& lines) {
+    if (m_counted != nullptr) {
+      *m_counted = std::move(lines);
+      m_progress.activity(false);
+      return Status::ok();
+    }
     const std::string baseName = m_folder + "/" + std::string(type) + "[" + decimal(n) + "](" +
                                  decimal(static_cast<long long>(lines.size())) + ")";
     std::string path;
@@ -737,6 +752,7 @@ class ListRun {
   }
 
   const FreqListSettings& m_settings;
+  EntryList* m_counted = nullptr;
   const std::string& m_folder;
   ListProgress& m_progress;
   std::vector<std::string>* m_written;
@@ -903,6 +919,20 @@ std::string secondsUsedText(long long milliseconds) {
   std::string fraction = decimal(rest);
   fraction.insert(0, 3 - fraction.size(), '0');
   return decimal(whole) + "." + fraction + " Seconds Used!";
+}
+
+Status countLengthOneList(const FreqListSettings& settings, std::string_view type, EntryList& lines,
+                          ListProgress& progress) {
+  FreqListSettings one = settings;
+  one.types = {.word = type == "WORD", .pos = type == "POS", .wordAndPos = type == "WORD and POS"};
+  if (!one.types.any()) {
+    return Status::invalidArgument("no length-1 list of type \"" + std::string(type) + "\"");
+  }
+  const std::string noFolder;
+  ListRun run(one, noFolder, progress, nullptr);
+  lines = EntryList();
+  run.countInto(lines);
+  return run.run({1});
 }
 
 Status runFrequencyLists(const FreqListSettings& settings, const std::string& outputFolder,

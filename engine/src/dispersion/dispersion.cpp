@@ -22,12 +22,17 @@ DispersionMeasures measureDispersion(const std::vector<PartSize>& parts) {
   DispersionMeasures m;
   m.files = parts.size();
   std::size_t withTokens = 0;
+  std::uint64_t smallest = 0;  // the fewest tokens of a file that holds any
   for (const PartSize& part : parts) {
     m.tokens += part.tokens;
     m.hits += part.hits;
     m.filesWithHits += static_cast<std::size_t>(part.hits > 0);
     withTokens += static_cast<std::size_t>(part.tokens > 0);
+    if (part.tokens > 0 && (smallest == 0 || part.tokens < smallest)) {
+      smallest = part.tokens;
+    }
   }
+  m.juillandParts = withTokens;
   if (m.tokens == 0 || m.hits == 0) {
     return m;
   }
@@ -40,6 +45,9 @@ DispersionMeasures measureDispersion(const std::vector<PartSize>& parts) {
         std::abs(static_cast<double>(part.hits) / hits - static_cast<double>(part.tokens) / total);
   }
   m.griesDP = dp / 2;
+  if (smallest < m.tokens) {
+    m.griesDPnorm = *m.griesDP / (1 - static_cast<double>(smallest) / total);
+  }
   if (withTokens >= 2) {
     double sum = 0;
     for (const PartSize& part : parts) {
@@ -70,6 +78,28 @@ DispersionMeasures measureDispersion(const std::vector<FileDispersion>& files) {
     parts.push_back({.tokens = file.tokens, .hits = file.hits()});
   }
   return measureDispersion(parts);
+}
+
+std::optional<double> griesDPOfParts(std::span<const std::uint64_t> partTokens,
+                                     std::uint64_t totalTokens, std::span<const PartHits> hits) {
+  std::uint64_t found = 0;
+  std::uint64_t tokensWithHits = 0;
+  for (const PartHits& part : hits) {
+    found += part.hits;
+    tokensWithHits += partTokens[part.part];
+  }
+  if (totalTokens == 0 || found == 0) {
+    return std::nullopt;
+  }
+  const auto total = static_cast<double>(totalTokens);
+  const auto all = static_cast<double>(found);
+  // Each part without hits adds its share of the tokens.
+  double dp = static_cast<double>(totalTokens - tokensWithHits) / total;
+  for (const PartHits& part : hits) {
+    dp += std::abs(static_cast<double>(part.hits) / all -
+                   static_cast<double>(partTokens[part.part]) / total);
+  }
+  return dp / 2;
 }
 
 namespace {

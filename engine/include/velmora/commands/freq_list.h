@@ -46,6 +46,7 @@ struct FreqListSettings {
   int minFrequency = 1;              // "Min. Frequency: "; Default: 1
   bool useStopList = true;           // "Use Stop List"; Default: checked
   std::string stopExpression;        // ReadStopList's text
+  bool skipHeaderLines = false;      // header lines ("<" first after trimming) count as empty
 };
 
 // The run's progress: the gauge through Progress (a range and steps per
@@ -135,6 +136,14 @@ std::string secondsUsedText(long long milliseconds);
 Status runFrequencyLists(const FreqListSettings& settings, const std::string& outputFolder,
                          ListProgress& progress = noListProgress(),
                          std::vector<std::string>* written = nullptr);
+
+// The counted lines of one list type ("WORD", "POS" or "WORD and POS") at
+// cluster length 1 over the checked files, exactly as runFrequencyLists
+// counts that list before the minimum frequency and the stop list apply:
+// "ENTRY TAB COUNT", entries trimmed, letter case merged, in settings.order.
+// settings.types and clusterLengths are not read.
+Status countLengthOneList(const FreqListSettings& settings, std::string_view type, EntryList& lines,
+                          ListProgress& progress = noListProgress());
 
 // The run of "Create" from the start: the dated folder made by
 // createFrequencyListFolder (its path into folder), then runFrequencyLists
