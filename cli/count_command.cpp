@@ -35,6 +35,7 @@ int runCountCommand(CountOptions& options) {
       parseModes(options.modes, options.common.raw ? DisplayModes{"BOTH", "BOTH", "BOTH"}
                                                    : DisplayModes{"POS", "POS", "POS"});
   settings.sortType = options.sort;
+  settings.keepHits = false;  // the saved list shows no hits
   settings.caseSensitive = options.common.caseSensitive;
   settings.leftSpan = options.common.left;
   settings.rightSpan = options.common.right;
