@@ -52,7 +52,10 @@ int runCountCommand(CountOptions& options) {
     reportError(result.search.status.message());
     return kExitFailure;
   }
-  if (!writeStdout(countSaveText(result.groups, result.widths, options.sort))) {
+  bool written = true;
+  writeCountSave(result.groups, result.widths, options.sort,
+                 [&written](std::string_view piece) { written = writeStdout(piece) && written; });
+  if (!written) {
     reportError("cannot write the output");
     return kExitFailure;
   }
