@@ -47,13 +47,17 @@ CountRunResult runCount(TQuery& engine, const std::vector<std::string>& paths,
       return result;
     }
     const auto outputStart = std::chrono::steady_clock::now();
+    const bool byFreq = sortsByFreq(settings.sortType);
     result.hitCount = keyer.hitCount();
     if (result.hitCount > 0) {
       const detail::PatternKeys keys = keyer.take();
-      result.groups = detail::groupKeys(keys, settings.caseSensitive, progress.yieldFn());
+      // Made in the order of their frequencies when that is the sort.
+      result.groups = detail::groupKeys(keys, settings.caseSensitive, byFreq, progress.yieldFn());
       result.widths = keys.widths;
     }
-    sortGroups(settings, result, progress);
+    if (!byFreq) {
+      sortGroups(settings, result, progress);
+    }
     result.outputMs = millisecondsSince(outputStart);
     return result;
   }

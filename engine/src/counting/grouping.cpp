@@ -457,9 +457,10 @@ void GroupHits(TArrResultStr& Hits, bool CaseSensitive, const YieldFn& yield) {
 
 namespace detail {
 
-TArrResultStr groupKeys(const PatternKeys& keys, bool caseSensitive, const YieldFn& yield) {
+TArrResultStr groupKeys(const PatternKeys& keys, bool caseSensitive, bool byFreq,
+                        const YieldFn& yield) {
   if (!keys.anyHoldsHash) {
-    return groupPatternKeys(keys, caseSensitive, yield);
+    return groupPatternKeys(keys, caseSensitive, byFreq, yield);
   }
   // A key that holds "#" can make two entries order otherwise than their
   // keys and numbers do: the entries are written out and grouped as they
@@ -482,7 +483,11 @@ TArrResultStr groupKeys(const PatternKeys& keys, bool caseSensitive, const Yield
       arena.fold();
     }
   });
-  return groupEntries(arenas, caseSensitive, yield);
+  TArrResultStr groups = groupEntries(arenas, caseSensitive, yield);
+  if (byFreq && !groups.empty()) {
+    TDisplay::SortByFreq(groups, 0, static_cast<int>(groups.size()) - 1);
+  }
+  return groups;
 }
 
 }  // namespace detail
@@ -493,7 +498,7 @@ void projectAndGroupHits(std::string_view LeftMode, std::string_view CenterMode,
                          const YieldFn& yield) {
   const detail::PatternKeys keys =
       detail::projectPatternKeys(LeftMode, CenterMode, RightMode, Source, SepClass, yield);
-  Groups = detail::groupKeys(keys, CaseSensitive, yield);
+  Groups = detail::groupKeys(keys, CaseSensitive, false, yield);
   Widths = keys.widths;
 }
 
@@ -516,6 +521,13 @@ std::vector<std::size_t> hitNumbers(std::string_view hitList) {
   return numbers;
 }
 
+bool sortsByFreq(std::string_view SortType) {
+  return SortType.find("CENTER") == std::string_view::npos &&
+         SortType.find("LEFT") == std::string_view::npos &&
+         SortType.find("RIGHT") == std::string_view::npos &&
+         SortType.find(kSortFreq) != std::string_view::npos;
+}
+
 void SortGroups(std::string_view SortType, TArrResultStr& Groups, bool CaseSensitive) {
   if (Groups.empty()) {
     return;
@@ -527,7 +539,7 @@ void SortGroups(std::string_view SortType, TArrResultStr& Groups, bool CaseSensi
     TDisplay::SortByLeft(Groups, 0, last, CaseSensitive);
   } else if (SortType.find("RIGHT") != std::string_view::npos) {
     TDisplay::SortByRight(Groups, 0, last, CaseSensitive);
-  } else if (SortType.find(kSortFreq) != std::string_view::npos) {
+  } else if (sortsByFreq(SortType)) {
     TDisplay::SortByFreq(Groups, 0, last);
   }
 }

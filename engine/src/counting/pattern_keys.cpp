@@ -328,7 +328,8 @@ std::vector<uint32_t> markedKeyRanks(const std::vector<std::string_view>& keys, 
 // one order the list quicksort gives: by the rank of "KEY#", then by the
 // decimal. A run of equal keys is a run of equal ranks; its group shows the
 // key of its last entry and lists the hits from last to first.
-TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, const YieldFn& yield) {
+TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, bool byFreq,
+                               const YieldFn& yield) {
   const std::size_t count = keys.keyOfHit.size();
   if (count == 0) {
     return {};
@@ -351,26 +352,46 @@ TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, cons
     }
   }
 
-  // Pieces of about equal numbers of hits, side by side; piece 0 yields
-  // once per hit on the calling thread.
+  // The rank of the group at each place: the ranks in turn, or the order
+  // SortByFreq gives the groups.
+  std::vector<uint32_t> rankAt;
+  if (byFreq) {
+    std::vector<int32_t> freqs(ranks);
+    for (uint32_t rank = 0; rank < ranks; ++rank) {
+      freqs[rank] = static_cast<int32_t>(first[rank + 1] - first[rank]);
+    }
+    rankAt = freqOrder(freqs);
+  } else {
+    rankAt.resize(ranks);
+    std::iota(rankAt.begin(), rankAt.end(), 0u);
+  }
+  // Pieces of places of about equal numbers of hits, each group made at its
+  // place, side by side; piece 0 yields once per hit on the calling thread.
   const unsigned parts = workerCount(count);
   std::vector<uint32_t> cuts = {0};
-  for (unsigned part = 1; part < parts; ++part) {
-    const auto target = static_cast<uint32_t>(count * part / parts);
-    const auto rank =
-        static_cast<uint32_t>(std::lower_bound(first.begin(), first.end(), target) - first.begin());
-    if (rank > cuts.back() && rank < ranks) {
-      cuts.push_back(rank);
+  {
+    std::size_t hitsBefore = 0;
+    unsigned part = 1;
+    for (uint32_t place = 0; place < ranks && part < parts; ++place) {
+      const uint32_t rank = rankAt[place];
+      hitsBefore += first[rank + 1] - first[rank];
+      if (hitsBefore >= count * part / parts) {
+        if (place + 1 < ranks) {
+          cuts.push_back(place + 1);
+        }
+        while (part < parts && hitsBefore >= count * part / parts) {
+          ++part;
+        }
+      }
     }
   }
   cuts.push_back(ranks);
-  std::vector<TArrResultStr> pieceGroups(cuts.size() - 1);
-  runInParts(pieceGroups.size(), static_cast<unsigned>(pieceGroups.size()), yield,
+  TArrResultStr groups(ranks);
+  runInParts(cuts.size() - 1, static_cast<unsigned>(cuts.size() - 1), yield,
              [&](unsigned piece, std::size_t, std::size_t, const YieldFn& pieceYield) {
-               TArrResultStr& groups = pieceGroups[piece];
-               groups.reserve(cuts[piece + 1] - cuts[piece]);
                std::string payloads;
-               for (uint32_t rank = cuts[piece]; rank < cuts[piece + 1]; ++rank) {
+               for (uint32_t place = cuts[piece]; place < cuts[piece + 1]; ++place) {
+                 const uint32_t rank = rankAt[place];
                  const uint32_t begin = first[rank];
                  const uint32_t end = first[rank + 1];
                  payloads.clear();
@@ -383,16 +404,10 @@ TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, cons
                    payloads.append(digits, last);
                    payloads += ',';
                  }
-                 groups.push_back(groupRecordOf(keys.keys[keys.keyOfHit[members[end - 1]]],
-                                                end - begin, payloads));
+                 groups[place] = groupRecordOf(keys.keys[keys.keyOfHit[members[end - 1]]],
+                                               end - begin, payloads);
                }
              });
-  TArrResultStr groups;
-  groups.reserve(ranks);
-  for (TArrResultStr& piece : pieceGroups) {
-    std::move(piece.begin(), piece.end(), std::back_inserter(groups));
-    TArrResultStr().swap(piece);
-  }
   return groups;
 }
 

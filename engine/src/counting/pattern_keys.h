@@ -89,12 +89,15 @@ class PatternKeyReceiver final : public HitReceiver {
 };
 
 // The group records GroupHits makes from the entries "KEY###i" of hits i,
-// in its order. yield runs once per hit.
+// in its order, or with byFreq in the order SortByFreq then gives them.
+// yield runs once per hit.
 // REQUIRES: !keys.anyHoldsHash (only then do the entries order as their
 // keys and then their hit numbers do).
-TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, const YieldFn& yield);
+TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, bool byFreq,
+                               const YieldFn& yield);
 
-// The group records GroupHits makes from the hits' keys, whatever they hold.
-TArrResultStr groupKeys(const PatternKeys& keys, bool caseSensitive, const YieldFn& yield);
+// The same for keys that may hold "#".
+TArrResultStr groupKeys(const PatternKeys& keys, bool caseSensitive, bool byFreq,
+                        const YieldFn& yield);
 
 }  // namespace velmora::detail
