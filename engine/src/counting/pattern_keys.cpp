@@ -248,29 +248,46 @@ PatternKeys PatternKeyReceiver::take() {
 
 namespace {
 
-// The key of "KEY#" as the record sort takes it: the prefix is that of
-// "KEY#" (folded when the case is ignored), zero-padded.
-KeyedIndex markedKeyOf(std::string_view key, uint32_t index, bool fold) {
-  char bytes[8] = {};
-  const std::size_t n = std::min<std::size_t>(key.size(), 8);
+// A key "KEY#" as the sort reads it: its first sixteen bytes (folded when
+// the case is ignored, zero-padded) as two numbers that order as the bytes
+// do, so that most comparisons never reach the key's text, which lies in
+// the blocks' tables all over memory.
+struct MarkedKey {
+  uint64_t head[2];
+  const char* data;
+  uint32_t size;
+  uint32_t index;
+};
+
+constexpr std::size_t kHeadBytes = 16;
+
+MarkedKey markedKeyOf(std::string_view key, uint32_t index, bool fold) {
+  char bytes[kHeadBytes] = {};
+  const std::size_t n = std::min(key.size(), kHeadBytes);
   std::memcpy(bytes, key.data(), n);
-  if (n < 8) {
+  if (n < kHeadBytes) {
     bytes[n] = '#';
   }
-  uint64_t word = loadWord(bytes);
-  if (fold) {
-    word = foldWord(word);
+  MarkedKey marked{{}, key.data(), static_cast<uint32_t>(key.size()), index};
+  for (std::size_t w = 0; w < 2; ++w) {
+    uint64_t word = loadWord(bytes + 8 * w);
+    marked.head[w] = toBigEndian(fold ? foldWord(word) : word);
   }
-  return {toBigEndian(word), key.data(), static_cast<uint32_t>(key.size()), index};
+  return marked;
 }
 
 // wordCompare of "A#" and "B#" without either copy. No key holds "#".
-int compareMarkedKeys(const KeyedIndex& a, const KeyedIndex& b, bool fold) {
-  if (a.prefix != b.prefix) {
-    return a.prefix < b.prefix ? -1 : 1;
+int compareMarkedKeys(const MarkedKey& a, const MarkedKey& b, bool fold) {
+  for (std::size_t w = 0; w < 2; ++w) {
+    if (a.head[w] != b.head[w]) {
+      return a.head[w] < b.head[w] ? -1 : 1;
+    }
   }
+  // Equal heads of two keys of at least sixteen bytes are equal first bytes.
+  const std::size_t from = a.size >= kHeadBytes && b.size >= kHeadBytes ? kHeadBytes : 0;
   const std::size_t n = std::min(a.size, b.size);
-  const int common = wordCompare(std::string_view(a.data, n), std::string_view(b.data, n), fold);
+  const int common = wordCompare(std::string_view(a.data + from, n - from),
+                                 std::string_view(b.data + from, n - from), fold);
   if (common != 0 || a.size == b.size) {
     return common;
   }
@@ -287,18 +304,18 @@ int compareMarkedKeys(const KeyedIndex& a, const KeyedIndex& b, bool fold) {
 // Per key, the rank of "KEY#" among the keys' "KEY#" under CompareEntries
 // (keys that compare equal share one): the keys are sorted on every core.
 std::vector<uint32_t> markedKeyRanks(const std::vector<std::string_view>& keys, bool fold) {
-  std::vector<KeyedIndex> order(keys.size());
+  std::vector<MarkedKey> order(keys.size());
   parallelFor(keys.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) {
       order[k] = markedKeyOf(keys[k], static_cast<uint32_t>(k), fold);
     }
   });
   if (fold) {
-    sortRecordsInParallel(order, [](const KeyedIndex& a, const KeyedIndex& b) {
+    sortRecordsInParallel(order, [](const MarkedKey& a, const MarkedKey& b) {
       return compareMarkedKeys(a, b, true);
     });
   } else {
-    sortRecordsInParallel(order, [](const KeyedIndex& a, const KeyedIndex& b) {
+    sortRecordsInParallel(order, [](const MarkedKey& a, const MarkedKey& b) {
       return compareMarkedKeys(a, b, false);
     });
   }
