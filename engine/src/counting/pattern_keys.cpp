@@ -301,6 +301,24 @@ int compareMarkedKeys(const MarkedKey& a, const MarkedKey& b, bool fold) {
   return hashFirst == aShorter ? -1 : 1;
 }
 
+// count empty records. Their pages are first touched on every core: one
+// thread making millions of 168-byte records spent most of its time
+// faulting the pages in.
+TArrResultStr emptyRecords(std::size_t count) {
+  TArrResultStr records;
+  records.reserve(count);
+  constexpr std::size_t kPage = 4096;
+  auto* bytes = reinterpret_cast<unsigned char*>(records.data());
+  const std::size_t pages = count * sizeof(TResultStr) / kPage;
+  parallelFor(pages, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t page = begin; page < end; ++page) {
+      bytes[page * kPage] = 0;
+    }
+  });
+  records.resize(count);
+  return records;
+}
+
 // Per key, the rank of "KEY#" among the keys' "KEY#" under CompareEntries
 // (keys that compare equal share one): the keys are sorted on every core.
 std::vector<uint32_t> markedKeyRanks(const std::vector<std::string_view>& keys, bool fold) {
@@ -355,19 +373,34 @@ TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, bool
   const uint32_t ranks =
       rankOfKey.empty() ? 0 : *std::max_element(rankOfKey.begin(), rankOfKey.end()) + 1;
 
-  // The hits of each rank, taken in the order of their decimals.
-  std::vector<uint32_t> first(std::size_t{ranks} + 1, 0);
-  for (const uint32_t key : keys.keyOfHit) {
-    ++first[rankOfKey[key] + 1];
-  }
-  std::partial_sum(first.begin(), first.end(), first.begin());
-  std::vector<uint32_t> members(count);
-  {
-    std::vector<uint32_t> next(first.begin(), first.end() - 1);
-    for (const uint32_t hit : decimalOrder(count)) {
-      members[next[rankOfKey[keys.keyOfHit[hit]]]++] = hit;
+  // The hits of each rank, taken in the order of their decimals: each hit
+  // as its rank above and its place in that order below, sorted on every
+  // core (the numbers are distinct, so any sort gives this one order).
+  std::vector<uint32_t> members = decimalOrder(count);
+  std::vector<uint64_t> byRank(count);
+  parallelFor(count, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t place = begin; place < end; ++place) {
+      byRank[place] = uint64_t{rankOfKey[keys.keyOfHit[members[place]]]} << 32 | place;
     }
+  });
+  sortRecordsInParallel(byRank,
+                        [](uint64_t a, uint64_t b) { return a < b ? -1 : (a > b ? 1 : 0); });
+  // Every rank has a hit: first[rank] is where its hits start.
+  std::vector<uint32_t> first(std::size_t{ranks} + 1, static_cast<uint32_t>(count));
+  {
+    std::vector<uint32_t> decimal = std::move(members);
+    members.assign(count, 0);
+    parallelFor(count, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        const auto rank = static_cast<uint32_t>(byRank[k] >> 32);
+        members[k] = decimal[static_cast<uint32_t>(byRank[k])];
+        if (k == 0 || static_cast<uint32_t>(byRank[k - 1] >> 32) != rank) {
+          first[rank] = static_cast<uint32_t>(k);
+        }
+      }
+    });
   }
+  byRank = {};
 
   // The rank of the group at each place: the ranks in turn, or the order
   // SortByFreq gives the groups.
@@ -403,7 +436,7 @@ TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, bool
     }
   }
   cuts.push_back(ranks);
-  TArrResultStr groups(ranks);
+  TArrResultStr groups = emptyRecords(ranks);
   runInParts(cuts.size() - 1, static_cast<unsigned>(cuts.size() - 1), yield,
              [&](unsigned piece, std::size_t, std::size_t, const YieldFn& pieceYield) {
                std::string payloads;
