@@ -109,38 +109,59 @@ void PatternKeyer::add(const HitView& hit, KeyedHits& into) {
 }
 
 // The runs' keys are dealt to shards by their hashes, and each shard numbers
-// its own on its own thread; a key's number in the whole is its shard's
-// first number plus its number in the shard. Which key gets which number
-// does not matter: the grouping orders the keys by their texts.
+// its own on its own thread and copies them into one block of their size; a key's number in the
+// whole is its shard's first number plus its number in the shard. The runs, which hold each key
+// once per block it is met in, go once their hits are numbered. Which key gets which number does
+// not matter: the grouping orders the keys by their texts.
 PatternKeys mergeKeyedHits(std::vector<KeyedHits> runs) {
   PatternKeys result;
-  result.runs = std::move(runs);
-  std::vector<KeyedHits>& all = result.runs;
-  std::vector<std::size_t> firstHit(all.size() + 1, 0);
+  std::vector<std::size_t> firstHit(runs.size() + 1, 0);
   std::size_t keyCount = 0;
-  for (std::size_t r = 0; r < all.size(); ++r) {
-    all[r].table.freeze();
-    widen(result.widths, all[r].widths);
-    result.anyHoldsHash = result.anyHoldsHash || all[r].table.anyHoldsHash;
-    firstHit[r + 1] = firstHit[r] + all[r].keyOfHit.size();
-    keyCount += all[r].table.size();
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    runs[r].table.freeze();
+    widen(result.widths, runs[r].widths);
+    result.anyHoldsHash = result.anyHoldsHash || runs[r].table.anyHoldsHash;
+    firstHit[r + 1] = firstHit[r] + runs[r].keyOfHit.size();
+    keyCount += runs[r].table.size();
   }
   const unsigned shards = workerCount(keyCount);
-  std::vector<std::vector<uint32_t>> toWhole(all.size());
-  for (std::size_t r = 0; r < all.size(); ++r) {
-    toWhole[r].resize(all[r].table.size());
-  }
+  // The shard of every key of every run, and its number in its shard.
+  std::vector<std::vector<uint8_t>> shardOfKey(runs.size());
+  std::vector<std::vector<uint32_t>> inShard(runs.size());
+  parallelFor(runs.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t r = begin; r < end; ++r) {
+      const KeyTable& table = runs[r].table;
+      shardOfKey[r].resize(table.size());
+      inShard[r].resize(table.size());
+      for (uint32_t id = 0; id < table.size(); ++id) {
+        shardOfKey[r][id] = static_cast<uint8_t>(shardOf(table.hash(id), shards));
+      }
+    }
+  });
+  // Each shard's distinct keys, then copied into one block of their size.
   std::vector<ShardKeys> shardKeys(shards);
+  result.arenas.resize(shards);
   parallelParts(shards, shards, [&](unsigned shard, std::size_t, std::size_t) {
     ShardKeys& own = shardKeys[shard];
-    for (std::size_t r = 0; r < all.size(); ++r) {
-      const KeyTable& table = all[r].table;
-      for (uint32_t id = 0; id < table.size(); ++id) {
-        const uint64_t hash = table.hash(id);
-        if (shardOf(hash, shards) == shard) {
-          toWhole[r][id] = own.idOf(table.key(id), hash);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const std::vector<uint8_t>& shardOfRun = shardOfKey[r];
+      const KeyTable& table = runs[r].table;
+      for (uint32_t id = 0; id < shardOfRun.size(); ++id) {
+        if (shardOfRun[id] == shard) {
+          inShard[r][id] = own.idOf(table.key(id), table.hash(id));
         }
       }
+    }
+    std::size_t bytes = 0;
+    for (const std::string_view key : own.keys) {
+      bytes += key.size();
+    }
+    result.arenas[shard] = std::make_unique<char[]>(bytes);
+    char* to = result.arenas[shard].get();
+    for (std::string_view& key : own.keys) {
+      std::copy(key.begin(), key.end(), to);
+      key = std::string_view(to, key.size());
+      to += key.size();
     }
   });
   std::vector<uint32_t> firstOfShard(shards + 1, 0);
@@ -148,31 +169,25 @@ PatternKeys mergeKeyedHits(std::vector<KeyedHits> runs) {
     firstOfShard[shard + 1] =
         firstOfShard[shard] + static_cast<uint32_t>(shardKeys[shard].keys.size());
   }
+  // Each run's hits numbered in the whole; the run then goes.
+  result.keyOfHit.resize(firstHit.back());
+  parallelFor(runs.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t r = begin; r < end; ++r) {
+      const std::vector<uint32_t>& local = runs[r].keyOfHit;
+      for (std::size_t k = 0; k < local.size(); ++k) {
+        const uint32_t id = local[k];
+        result.keyOfHit[firstHit[r] + k] = firstOfShard[shardOfKey[r][id]] + inShard[r][id];
+      }
+      runs[r] = KeyedHits();
+      std::vector<uint8_t>().swap(shardOfKey[r]);
+      std::vector<uint32_t>().swap(inShard[r]);
+    }
+  });
   result.keys.resize(firstOfShard[shards]);
   parallelParts(shards, shards, [&](unsigned shard, std::size_t, std::size_t) {
     std::copy(shardKeys[shard].keys.begin(), shardKeys[shard].keys.end(),
               result.keys.begin() + firstOfShard[shard]);
-    std::vector<std::string_view>().swap(shardKeys[shard].keys);
-    for (std::size_t r = 0; r < all.size(); ++r) {
-      const KeyTable& table = all[r].table;
-      for (uint32_t id = 0; id < table.size(); ++id) {
-        if (shardOf(table.hash(id), shards) == shard) {
-          toWhole[r][id] += firstOfShard[shard];
-        }
-      }
-    }
-  });
-  shardKeys = {};
-  result.keyOfHit.resize(firstHit.back());
-  parallelFor(all.size(), [&](std::size_t begin, std::size_t end) {
-    for (std::size_t r = begin; r < end; ++r) {
-      std::vector<uint32_t>& local = all[r].keyOfHit;
-      for (std::size_t k = 0; k < local.size(); ++k) {
-        result.keyOfHit[firstHit[r] + k] = toWhole[r][local[k]];
-      }
-      std::vector<uint32_t>().swap(local);
-      std::vector<uint32_t>().swap(toWhole[r]);
-    }
+    shardKeys[shard] = ShardKeys();
   });
   return result;
 }

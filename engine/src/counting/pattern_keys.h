@@ -48,11 +48,11 @@ class PatternKeyer {
 };
 
 struct PatternKeys {
-  std::vector<KeyedHits> runs;         // hold the keys' bytes; keyOfHit emptied
-  std::vector<std::string_view> keys;  // each distinct key once, as written
-  std::vector<uint32_t> keyOfHit;      // per source hit, the index of its key
-  TColumnWidths widths;                // the widths ProjectHits gives
-  bool anyHoldsHash = false;           // a key holds "#"
+  std::vector<std::unique_ptr<char[]>> arenas;  // hold the keys' bytes
+  std::vector<std::string_view> keys;           // each distinct key once, as written
+  std::vector<uint32_t> keyOfHit;               // per source hit, the index of its key
+  TColumnWidths widths;                         // the widths ProjectHits gives
+  bool anyHoldsHash = false;                    // a key holds "#"
 };
 
 // The keys of runs that follow each other in the order of the hits, as one
