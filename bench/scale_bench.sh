@@ -67,7 +67,7 @@ fi
 
 # The rows: id, then title as in the table. The id picks the function row_ID.
 row_ids=(kjv-mercy kjv-the kjv-jj-nns kjv-plain kjv-count kjv-colligate kjv-freqlist
-  raw-house gen-the gen-jj-nn1 gen-colligate)
+  raw-house gen-the gen-jj-nn1 gen-count gen-colligate)
 declare -A row_title=(
   [kjv-mercy]='KJV x60: `mercy_NN`'
   [kjv-the]='KJV x60: `the_DT`'
@@ -79,6 +79,7 @@ declare -A row_title=(
   [raw-house]='raw KJV x60: `house`'
   [gen-the]='generated 100M: `the_AT`'
   [gen-jj-nn1]='generated 100M: `\S+_JJ \S+_NN1`'
+  [gen-count]='generated 100M: count `the_AT` (POS,POS,POS)'
   [gen-colligate]='generated 100M: colligate of a rare node (`train`)'
 )
 selected=()
@@ -343,6 +344,20 @@ row_gen-jj-nn1() {
   count_tokens "$node" "${gen_files[@]}"
   check_equal hits "$(hit_lines)" "$tokens"
   add_row gen-jj-nn1 "\`rg -c\` $(secs rg)" "$(vs rg)"
+}
+
+# The pipeline's rg prefixes each match with its file's name, which sed takes off.
+row_gen-count() {
+  round() {
+    run_timed vel "$cli" count "${cli_threads[@]}" the_AT "$gen"
+    run_timed pipe bash -c 'rg -o "$1" "${@:2}" | sed "s/^[^:]*://" | sort | uniq -c' _ \
+      "$(context_regex the_AT)" "${gen_files[@]}"
+  }
+  rounds round
+  count_tokens the_AT "${gen_files[@]}"
+  check_equal "frequencies adding up to" \
+    "$(awk -F '\t' '{ s += $2 } END { print s + 0 }' "$out/vel")" "$tokens"
+  add_row gen-count "\`rg -o … \\| sed \\| sort \\| uniq -c\` $(secs pipe)" "$(vs pipe)"
 }
 
 load_at_start=$(cut -d ' ' -f 1-3 /proc/loadavg)

@@ -35,6 +35,7 @@ int runCountCommand(CountOptions& options) {
       parseModes(options.modes, options.common.raw ? DisplayModes{"BOTH", "BOTH", "BOTH"}
                                                    : DisplayModes{"POS", "POS", "POS"});
   settings.sortType = options.sort;
+  settings.keepHits = false;  // the saved list shows no hits
   settings.caseSensitive = options.common.caseSensitive;
   settings.leftSpan = options.common.left;
   settings.rightSpan = options.common.right;
@@ -51,7 +52,10 @@ int runCountCommand(CountOptions& options) {
     reportError(result.search.status.message());
     return kExitFailure;
   }
-  if (!writeStdout(countSaveText(result.groups, result.widths, options.sort))) {
+  bool written = true;
+  writeCountSave(result.groups, result.widths, options.sort,
+                 [&written](std::string_view piece) { written = writeStdout(piece) && written; });
+  if (!written) {
     reportError("cannot write the output");
     return kExitFailure;
   }

@@ -1,7 +1,8 @@
 // The Count command against its literal form over generated corpora (and
 // the shared corpora when VELMORA_SHARED_CORPORA names their folder): the
 // engine's hits projected by ProjectTokens, grouped by the literal grouping
-// and sorted by the literal record sorts must save to the same bytes. ctest
+// and sorted by the literal record sorts must save to the same bytes, and a
+// count that keeps no hits must give the same groups. ctest
 // runs this file with 1, 2 and many workers (VELMORA_THREADS).
 #include <gtest/gtest.h>
 
@@ -72,6 +73,15 @@ void expectLiteralCount(const std::vector<std::string>& paths, const std::string
                                << settings.modes.center << "," << settings.modes.right << " "
                                << settings.sortType << " case " << settings.caseSensitive << ": "
                                << engine.Hits.size() << " hits";
+  // Keyed where found and let go, the hits make the same groups.
+  CountSettings unkept = settings;
+  unkept.keepHits = false;
+  TQuery keyedOnly;
+  const CountRunResult keyed = runCount(keyedOnly, paths, expression, sepClass, unkept);
+  EXPECT_EQ(result.hitCount, keyed.hitCount);
+  EXPECT_TRUE(keyedOnly.Hits.empty());
+  EXPECT_TRUE(fast == countSaveText(keyed.groups, keyed.widths, settings.sortType)) << expression;
+  EXPECT_TRUE(result.groups == keyed.groups) << expression;
 }
 
 // Tagged lines over a small vocabulary with case variants, untagged tokens,

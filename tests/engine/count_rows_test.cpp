@@ -66,5 +66,23 @@ TEST(countSaveText, EveryLineIsTheSavedLineOfItsRow) {
   }
 }
 
+// A list of many blocks, written on every core: the pieces come in order.
+TEST(writeCountSave, PiecesInOrderAreTheSavedText) {
+  TArrResultStr groups;
+  std::string lines;
+  for (int k = 0; k < 50000; ++k) {
+    groups.push_back(group(std::to_string(k % 7), "NN" + std::to_string(k), "x", 50000 - k));
+    lines += countSaveLine(groups.back(), groups.size() - 1, {3, 8, 1}, "Freq.") + "\r\n";
+  }
+  std::string pieces;
+  std::size_t count = 0;
+  writeCountSave(groups, {3, 8, 1}, "Freq.", [&](std::string_view piece) {
+    pieces += piece;
+    ++count;
+  });
+  EXPECT_GT(count, 1u);
+  EXPECT_TRUE(lines == pieces);
+}
+
 }  // namespace
 }  // namespace velmora

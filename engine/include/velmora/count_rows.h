@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "velmora/projection.h"
+#include "velmora/text_file.h"
 #include "velmora/tokens.h"
 
 namespace velmora {
@@ -41,5 +42,10 @@ std::string countSaveLine(const TResultStr& group, std::size_t k, const TColumnW
 // The whole saved list: every row's line followed by CR LF.
 std::string countSaveText(const TArrResultStr& groups, const TColumnWidths& Widths,
                           std::string_view sortType);
+
+// The bytes of countSaveText given to sink in order, in pieces made on every
+// core: the list is never held whole.
+void writeCountSave(const TArrResultStr& groups, const TColumnWidths& Widths,
+                    std::string_view sortType, const PieceSink& sink);
 
 }  // namespace velmora

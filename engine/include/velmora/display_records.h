@@ -55,6 +55,12 @@ class DisplayRecords {
   // begin) for each part, whose add calls give records begin, begin + 1,
   // ... in order; take() once every part is written.
   class Builder;
+  // Records made one at a time, their number not known beforehand.
+  class Appender;
+
+  // Appends other's records, their HitIndex raised by hitOffset, sharing
+  // its texts; other ends empty.
+  void append(DisplayRecords&& other, int32_t hitOffset);
 
   // Every record with its own strings.
   TArrResultStr records() const;
@@ -115,6 +121,21 @@ class DisplayRecords::Builder {
  private:
   std::vector<Ref> m_refs;
   std::vector<std::shared_ptr<Arena>> m_arenas;
+};
+
+class DisplayRecords::Appender {
+ public:
+  Appender();
+  // The next record: its texts and file name are copied.
+  void add(std::string_view left, std::string_view center, std::string_view right,
+           std::string_view fileName, int32_t hitIndex);
+  std::size_t size() const { return m_refs.size(); }
+  // The records added; the appender starts afresh.
+  DisplayRecords take();
+
+ private:
+  std::vector<Ref> m_refs;
+  std::shared_ptr<Arena> m_arena;
 };
 
 }  // namespace velmora

@@ -84,6 +84,9 @@ void projectAndGroupHits(std::string_view LeftMode, std::string_view CenterMode,
 // passed over.
 std::vector<std::size_t> hitNumbers(std::string_view hitList);
 
+// True when SortGroups sorts by "Freq." under SortType.
+bool sortsByFreq(std::string_view SortType);
+
 // Sorts the groups by "Freq.", "LEFT-R", "CENTER-L", "CENTER-R" or "RIGHT-L";
 // any other text leaves the order unchanged.
 void SortGroups(std::string_view SortType, TArrResultStr& Groups, bool CaseSensitive);

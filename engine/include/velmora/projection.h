@@ -50,6 +50,10 @@ void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::st
                  const HitList& Source, TArrResultStr& Out, TColumnWidths& Widths,
                  std::string_view SepClass, const YieldFn& yield = {});
 
+// The order SortByFreq leaves records of these frequencies in: place k
+// receives the record at freqs index order[k].
+std::vector<uint32_t> freqOrder(const std::vector<int32_t>& freqs);
+
 namespace TDisplay {
 
 // Clears List and fills it with the pieces of Text between single white-space

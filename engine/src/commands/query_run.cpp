@@ -4,15 +4,18 @@
 #include <optional>
 
 #include "commands/elapsed.h"
+#include "display/projecting_receiver.h"
 
 namespace velmora {
 namespace {
 
-// The search of the Query command: its hits go to the settings' receiver or
-// the engine's list, and to the receiver alongside, if any, first.
+// The search of the Query command: its hits go to the settings' receiver,
+// the projecting one or the engine's list, and to the receiver alongside, if
+// any, first.
 SearchRunResult searchForQuery(TQuery& engine, const std::vector<std::string>& paths,
                                std::string_view typedExpression, const std::string& sepClass,
-                               const QuerySettings& settings, Progress& progress) {
+                               const QuerySettings& settings, Progress& progress,
+                               HitReceiver* projecting) {
   const std::string expr = prepareExpression(typedExpression, settings.expression, sepClass,
                                              settings.leftSpan, settings.rightSpan);
   SearchRunSettings search;
@@ -23,7 +26,9 @@ SearchRunResult searchForQuery(TQuery& engine, const std::vector<std::string>& p
   search.progressLine = settings.progressLine;
   search.fileLoaded = settings.fileLoaded;
   HitListReceiver kept = engine.keeper(search.search);
-  HitReceiver& main = settings.receiver != nullptr ? *settings.receiver : kept;
+  HitReceiver& main = settings.receiver != nullptr ? *settings.receiver
+                      : projecting != nullptr      ? *projecting
+                                                   : kept;
   std::optional<ReceiverPair> both;
   search.receiver = &main;
   if (settings.alongside != nullptr) {
@@ -32,13 +37,17 @@ SearchRunResult searchForQuery(TQuery& engine, const std::vector<std::string>& p
   return runSearch(engine, paths, expr, search, progress);
 }
 
+ConcordanceSettings displayOf(const QuerySettings& settings) {
+  return {.modes = settings.modes,
+          .sortName = settings.sortType,
+          .caseSensitive = settings.caseSensitive,
+          .render = settings.render};
+}
+
 // The engine's hits projected and rendered sorted into view.
 void renderQueryHits(TQuery& engine, const std::string& sepClass, const QuerySettings& settings,
                      ConcordanceView& view, Progress& progress) {
-  const ConcordanceSettings display{.modes = settings.modes,
-                                    .sortName = settings.sortType,
-                                    .caseSensitive = settings.caseSensitive,
-                                    .render = settings.render};
+  const ConcordanceSettings display = displayOf(settings);
   if (settings.keepHits || engine.Hits.empty()) {
     renderHits(engine.Hits, sepClass, display, view, progress);
     return;
@@ -60,8 +69,14 @@ QueryRunResult runQuery(TQuery& engine, const std::vector<std::string>& paths,
   const auto start = std::chrono::steady_clock::now();
   QueryRunResult result;
   result.view.layout = layout;
+  // Hits shown once and let go are projected on the threads that find them.
+  std::optional<detail::ProjectingReceiver> projecting;
+  if (!settings.changeMode && !settings.keepHits && settings.receiver == nullptr) {
+    projecting.emplace(settings.modes.left, settings.modes.center, settings.modes.right, sepClass);
+  }
   if (!settings.changeMode) {
-    result.search = searchForQuery(engine, paths, typedExpression, sepClass, settings, progress);
+    result.search = searchForQuery(engine, paths, typedExpression, sepClass, settings, progress,
+                                   projecting ? &*projecting : nullptr);
   }
   if (settings.searchFinished) {
     settings.searchFinished();
@@ -71,7 +86,16 @@ QueryRunResult runQuery(TQuery& engine, const std::vector<std::string>& paths,
     return result;
   }
   const auto outputStart = std::chrono::steady_clock::now();
-  renderQueryHits(engine, sepClass, settings, result.view, progress);
+  // No hits are rendered as the engine's empty list is: no text at all.
+  if (projecting && projecting->hitCount() > 0) {
+    ConcordanceView& view = result.view;
+    const ConcordanceSettings display = displayOf(settings);
+    projecting->take(view.rows, view.widths);
+    view.paneText = RenderConcordance(display.sortName, view.widths, view.rows, view.layout,
+                                      display.caseSensitive, display.render, progress);
+  } else {
+    renderQueryHits(engine, sepClass, settings, result.view, progress);
+  }
   result.hitCount = result.view.rows.size();
   result.outputMs = millisecondsSince(outputStart);
   return result;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "display/ordered_document.h"
 #include "velmora/code_page.h"
 #include "velmora/text.h"
 
@@ -58,45 +59,61 @@ std::string countSaveLine(const TResultStr& group, std::size_t k, const TColumnW
   return line;
 }
 
-// Builds the lines in one buffer; each line is exactly countSaveLine's.
+namespace {
+
+// Appends the saved line of row k, exactly countSaveLine's, and its CR LF.
+void appendSaveLine(std::string& text, const TResultStr& group, std::size_t k, CodePage cp,
+                    const TColumnWidths& Widths, bool rightFlush) {
+  char number[24];
+  auto written = std::to_chars(number, number + sizeof number, k + 1);
+  text.append(number, written.ptr);
+  text += ".\t ";
+  written = std::to_chars(number, number + sizeof number, group.Freq);
+  text.append(number, written.ptr);
+  text += " \t";
+
+  appendSpaces(text, Widths.LeftWidth - displayWidth(cp, group.Left) + 3);
+  text += ' ';
+  text += group.Left;
+  text += "  \t ";
+
+  const int centerPad = Widths.CenterWidth - displayWidth(cp, group.Center) + 1;
+  if (rightFlush) {
+    appendSpaces(text, centerPad);
+    text += group.Center;
+  } else {
+    text += group.Center;
+    appendSpaces(text, centerPad);
+  }
+  text += " \t  ";
+
+  text += group.Right;
+  text += ' ';
+  appendSpaces(text, Widths.RightWidth - displayWidth(cp, group.Right) + 3);
+  text += "\t\r\n";
+}
+
+}  // namespace
+
 std::string countSaveText(const TArrResultStr& groups, const TColumnWidths& Widths,
                           std::string_view sortType) {
+  std::string text;
+  writeCountSave(groups, Widths, sortType, [&text](std::string_view piece) { text += piece; });
+  return text;
+}
+
+void writeCountSave(const TArrResultStr& groups, const TColumnWidths& Widths,
+                    std::string_view sortType, const PieceSink& sink) {
   const CodePage cp = activeCodePage();
   const bool rightFlush = sortType == kSortCenterR;
-  std::string text;
-  text.reserve(groups.size() * static_cast<std::size_t>(Widths.LeftWidth + Widths.CenterWidth +
-                                                        Widths.RightWidth + 40));
-  char number[24];
-  for (std::size_t k = 0; k < groups.size(); ++k) {
-    const TResultStr& group = groups[k];
-    auto written = std::to_chars(number, number + sizeof number, k + 1);
-    text.append(number, written.ptr);
-    text += ".\t ";
-    written = std::to_chars(number, number + sizeof number, group.Freq);
-    text.append(number, written.ptr);
-    text += " \t";
-
-    appendSpaces(text, Widths.LeftWidth - displayWidth(cp, group.Left) + 3);
-    text += ' ';
-    text += group.Left;
-    text += "  \t ";
-
-    const int centerPad = Widths.CenterWidth - displayWidth(cp, group.Center) + 1;
-    if (rightFlush) {
-      appendSpaces(text, centerPad);
-      text += group.Center;
-    } else {
-      text += group.Center;
-      appendSpaces(text, centerPad);
-    }
-    text += " \t  ";
-
-    text += group.Right;
-    text += ' ';
-    appendSpaces(text, Widths.RightWidth - displayWidth(cp, group.Right) + 3);
-    text += "\t\r\n";
-  }
-  return text;
+  detail::writeLinesInOrder(
+      groups.size(), {},
+      [&](std::size_t begin, std::size_t end, std::string& out) {
+        for (std::size_t k = begin; k < end; ++k) {
+          appendSaveLine(out, groups[k], k, cp, Widths, rightFlush);
+        }
+      },
+      sink, [](std::size_t) {});
 }
 
 }  // namespace velmora

@@ -455,30 +455,51 @@ void GroupHits(TArrResultStr& Hits, bool CaseSensitive, const YieldFn& yield) {
   Hits = groupEntries(arenas, CaseSensitive, yield);
 }
 
-void projectAndGroupHits(std::string_view LeftMode, std::string_view CenterMode,
-                         std::string_view RightMode, const HitList& Source, TArrResultStr& Groups,
-                         TColumnWidths& Widths, std::string_view SepClass, bool CaseSensitive,
-                         const YieldFn& yield) {
-  TColumnWidths widths;
-  const detail::PatternKeys keys =
-      detail::projectPatternKeys(LeftMode, CenterMode, RightMode, Source, widths, SepClass, yield);
+namespace detail {
+
+TArrResultStr groupKeys(const PatternKeys& keys, bool caseSensitive, bool byFreq,
+                        const YieldFn& yield) {
   if (!keys.anyHoldsHash) {
-    Groups = detail::groupPatternKeys(keys, CaseSensitive, yield);
-    Widths = widths;
-    return;
+    return groupPatternKeys(keys, caseSensitive, byFreq, yield);
   }
   // A key that holds "#" can make two entries order otherwise than their
   // keys and numbers do: the entries are written out and grouped as they
   // stand.
-  std::vector<EntryArena> arenas = buildEntries(
-      Source, CaseSensitive, {},
-      [&](unsigned, std::size_t begin, std::size_t end, EntryArena& arena, const YieldFn&) {
-        for (std::size_t i = begin; i < end; ++i) {
-          arena.addKey(keys.keys[keys.keyOfHit[i]], static_cast<int32_t>(i));
-        }
-      });
-  Groups = groupEntries(arenas, CaseSensitive, yield);
-  Widths = widths;
+  const std::size_t count = keys.keyOfHit.size();
+  const unsigned parts = workerCount(count);
+  std::vector<EntryArena> arenas(parts);
+  parallelParts(count, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    EntryArena& arena = arenas[part];
+    std::size_t total = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+      total += keys.keys[keys.keyOfHit[i]].size() + 16;
+    }
+    arena.bytes.reserve(total);
+    arena.ranges.reserve(end - begin);
+    for (std::size_t i = begin; i < end; ++i) {
+      arena.addKey(keys.keys[keys.keyOfHit[i]], static_cast<int32_t>(i));
+    }
+    if (!caseSensitive) {
+      arena.fold();
+    }
+  });
+  TArrResultStr groups = groupEntries(arenas, caseSensitive, yield);
+  if (byFreq && !groups.empty()) {
+    TDisplay::SortByFreq(groups, 0, static_cast<int>(groups.size()) - 1);
+  }
+  return groups;
+}
+
+}  // namespace detail
+
+void projectAndGroupHits(std::string_view LeftMode, std::string_view CenterMode,
+                         std::string_view RightMode, const HitList& Source, TArrResultStr& Groups,
+                         TColumnWidths& Widths, std::string_view SepClass, bool CaseSensitive,
+                         const YieldFn& yield) {
+  const detail::PatternKeys keys =
+      detail::projectPatternKeys(LeftMode, CenterMode, RightMode, Source, SepClass, yield);
+  Groups = detail::groupKeys(keys, CaseSensitive, false, yield);
+  Widths = keys.widths;
 }
 
 std::vector<std::size_t> hitNumbers(std::string_view hitList) {
@@ -500,6 +521,13 @@ std::vector<std::size_t> hitNumbers(std::string_view hitList) {
   return numbers;
 }
 
+bool sortsByFreq(std::string_view SortType) {
+  return SortType.find("CENTER") == std::string_view::npos &&
+         SortType.find("LEFT") == std::string_view::npos &&
+         SortType.find("RIGHT") == std::string_view::npos &&
+         SortType.find(kSortFreq) != std::string_view::npos;
+}
+
 void SortGroups(std::string_view SortType, TArrResultStr& Groups, bool CaseSensitive) {
   if (Groups.empty()) {
     return;
@@ -511,7 +539,7 @@ void SortGroups(std::string_view SortType, TArrResultStr& Groups, bool CaseSensi
     TDisplay::SortByLeft(Groups, 0, last, CaseSensitive);
   } else if (SortType.find("RIGHT") != std::string_view::npos) {
     TDisplay::SortByRight(Groups, 0, last, CaseSensitive);
-  } else if (SortType.find(kSortFreq) != std::string_view::npos) {
+  } else if (sortsByFreq(SortType)) {
     TDisplay::SortByFreq(Groups, 0, last);
   }
 }

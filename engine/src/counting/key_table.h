@@ -45,6 +45,16 @@ class KeyTable {
   }
 
   std::size_t size() const { return m_ends.size(); }
+  uint64_t hash(uint32_t id) const { return m_hashes[id]; }
+
+  // No key is added from now on: the look-up slots go, and the lists keep
+  // only the room they use.
+  void freeze() {
+    std::vector<uint64_t>().swap(m_slots);
+    m_bytes.shrink_to_fit();
+    m_ends.shrink_to_fit();
+    m_hashes.shrink_to_fit();
+  }
   std::string_view key(uint32_t id) const {
     const std::size_t start = id == 0 ? 0 : m_ends[id - 1];
     return std::string_view(m_bytes).substr(start, m_ends[id] - start);

@@ -5,34 +5,99 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "counting/key_table.h"
+#include "display/token_projector.h"
+#include "velmora/code_page.h"
 #include "velmora/hit_list.h"
+#include "velmora/hit_receiver.h"
 #include "velmora/progress.h"
 #include "velmora/projection.h"
 #include "velmora/tokens.h"
 
 namespace velmora::detail {
 
-struct PatternKeys {
-  std::vector<std::string> keys;   // each distinct key once, as written
-  std::vector<uint32_t> keyOfHit;  // per source hit, the index of its key
-  bool anyHoldsHash = false;       // a key holds "#"
+// The keys of a run of consecutive hits, numbered within the run.
+struct KeyedHits {
+  KeyTable table;
+  TColumnWidths widths;            // the widest projected texts of the run
+  std::vector<uint32_t> keyOfHit;  // per hit of the run, its key in table
 };
 
-// The keys of the hits projected by the modes under sepClass, and the widths
-// ProjectHits gives. yield runs once per hit.
+// Projects hits to their pattern keys under three modes; one per thread, as
+// it reuses its buffers.
+class PatternKeyer {
+ public:
+  PatternKeyer(std::string_view leftMode, std::string_view centerMode, std::string_view rightMode,
+               std::string_view sepClass, CodePage cp);
+
+  void add(const HitView& hit, KeyedHits& into);
+
+ private:
+  std::string_view m_modes[3];
+  CodePage m_cp;
+  TokenProjector m_projector;
+  std::string m_left;
+  std::string m_center;
+  std::string m_right;
+  std::string m_key;
+};
+
+struct PatternKeys {
+  std::vector<std::unique_ptr<char[]>> arenas;  // hold the keys' bytes
+  std::vector<std::string_view> keys;           // each distinct key once, as written
+  std::vector<uint32_t> keyOfHit;               // per source hit, the index of its key
+  TColumnWidths widths;                         // the widths ProjectHits gives
+  bool anyHoldsHash = false;                    // a key holds "#"
+};
+
+// The keys of runs that follow each other in the order of the hits, as one
+// numbering of the whole; the distinct keys are found on every core.
+PatternKeys mergeKeyedHits(std::vector<KeyedHits> runs);
+
+// The keys of the hits projected by the modes under sepClass. yield runs
+// once per hit.
 PatternKeys projectPatternKeys(std::string_view leftMode, std::string_view centerMode,
                                std::string_view rightMode, const HitList& source,
-                               TColumnWidths& widths, std::string_view sepClass,
-                               const YieldFn& yield);
+                               std::string_view sepClass, const YieldFn& yield);
+
+// Keys each block of hits on the thread that searched it, so that no hit
+// needs to be held for the grouping.
+class PatternKeyReceiver final : public HitReceiver {
+ public:
+  // The modes and sepClass must outlive the receiver.
+  PatternKeyReceiver(std::string_view leftMode, std::string_view centerMode,
+                     std::string_view rightMode, std::string_view sepClass);
+
+  std::unique_ptr<HitBlock> newBlock() const override;
+  void receive(HitBlock& block, std::span<const HitPlace> places) override;
+
+  std::size_t hitCount() const { return m_hits; }
+  // The keys of every hit received; the receiver is empty afterwards.
+  PatternKeys take();
+
+ private:
+  std::string_view m_modes[3];
+  std::string_view m_sepClass;
+  CodePage m_cp;
+  std::vector<KeyedHits> m_runs;
+  std::size_t m_hits = 0;
+};
 
 // The group records GroupHits makes from the entries "KEY###i" of hits i,
-// in its order. yield runs once per hit.
+// in its order, or with byFreq in the order SortByFreq then gives them.
+// yield runs once per hit.
 // REQUIRES: !keys.anyHoldsHash (only then do the entries order as their
 // keys and then their hit numbers do).
-TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, const YieldFn& yield);
+TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, bool byFreq,
+                               const YieldFn& yield);
+
+// The same for keys that may hold "#".
+TArrResultStr groupKeys(const PatternKeys& keys, bool caseSensitive, bool byFreq,
+                        const YieldFn& yield);
 
 }  // namespace velmora::detail

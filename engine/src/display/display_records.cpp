@@ -1,6 +1,7 @@
 #include "velmora/display_records.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "memory/text_chunks.h"
 
@@ -92,21 +93,68 @@ DisplayRecords DisplayRecords::Builder::take() {
   return records;
 }
 
+namespace {
+
+// Fills ref with its texts, copied side by side into one chunk of arena.
+void fillRef(DisplayRecords::Arena& arena, DisplayRecords::Ref& ref, std::string_view left,
+             std::string_view center, std::string_view right, std::string_view fileName,
+             int32_t hitIndex);
+
+}  // namespace
+
 void DisplayRecords::Builder::Writer::add(std::string_view left, std::string_view center,
                                           std::string_view right, std::string_view fileName,
                                           int32_t hitIndex) {
-  Ref& ref = m_refs[m_count++];
+  fillRef(m_arena, m_refs[m_count++], left, center, right, fileName, hitIndex);
+}
+
+DisplayRecords::Appender::Appender() : m_arena(std::make_shared<Arena>()) {}
+
+void DisplayRecords::Appender::add(std::string_view left, std::string_view center,
+                                   std::string_view right, std::string_view fileName,
+                                   int32_t hitIndex) {
+  fillRef(*m_arena, m_refs.emplace_back(), left, center, right, fileName, hitIndex);
+}
+
+DisplayRecords DisplayRecords::Appender::take() {
+  DisplayRecords records;
+  records.m_refs = std::exchange(m_refs, {});
+  if (!records.m_refs.empty()) {
+    records.m_arenas.push_back(std::exchange(m_arena, std::make_shared<Arena>()));
+  }
+  return records;
+}
+
+void DisplayRecords::append(DisplayRecords&& other, int32_t hitOffset) {
+  const std::size_t from = m_refs.size();
+  m_refs.insert(m_refs.end(), other.m_refs.begin(), other.m_refs.end());
+  for (std::size_t k = from; k < m_refs.size(); ++k) {
+    m_refs[k].hitIndex += hitOffset;
+  }
+  for (auto& arena : other.m_arenas) {
+    m_arenas.push_back(std::move(arena));
+  }
+  other.clear();
+}
+
+namespace {
+
+void fillRef(DisplayRecords::Arena& arena, DisplayRecords::Ref& ref, std::string_view left,
+             std::string_view center, std::string_view right, std::string_view fileName,
+             int32_t hitIndex) {
   // The three texts side by side in one chunk.
-  char* text = m_arena.take(left.size() + center.size() + right.size());
+  char* text = arena.take(left.size() + center.size() + right.size());
   ref.text = text;
   text = std::copy(left.begin(), left.end(), text);
   text = std::copy(center.begin(), center.end(), text);
   std::copy(right.begin(), right.end(), text);
-  ref.file = m_arena.intern(fileName);
+  ref.file = arena.intern(fileName);
   ref.leftSize = static_cast<uint32_t>(left.size());
   ref.centerSize = static_cast<uint32_t>(center.size());
   ref.rightSize = static_cast<uint32_t>(right.size());
   ref.hitIndex = hitIndex;
 }
+
+}  // namespace
 
 }  // namespace velmora

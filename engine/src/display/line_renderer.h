@@ -114,8 +114,16 @@ class LineRenderer {
   // Appends the lines, each followed by CR LF; before line k, before(k) runs.
   template <typename Records, typename Before>
   void render(const Records& records, int begin, int end, std::string& out, const Before& before) {
+    // Sorted records lie scattered in memory: the texts of a record a few
+    // lines ahead are fetched while this line is built.
+    constexpr int kAhead = 8;
     for (int k = begin; k < end; ++k) {
       before(k);
+      if (k + kAhead < end) {
+        const auto& ahead = records[static_cast<std::size_t>(k + kAhead)];
+        __builtin_prefetch(std::string_view(ahead.Left).data());
+        __builtin_prefetch(std::string_view(ahead.Right).data());
+      }
       line(records[static_cast<std::size_t>(k)], k, out);
     }
   }

@@ -355,6 +355,30 @@ void ProjectHits(std::string_view LeftMode, std::string_view CenterMode, std::st
   Out = records.records();
 }
 
+namespace {
+
+struct FreqIndex {
+  int32_t freq;
+  uint32_t index;
+};
+
+}  // namespace
+
+std::vector<uint32_t> freqOrder(const std::vector<int32_t>& freqs) {
+  std::vector<FreqIndex> keys(freqs.size());
+  for (std::size_t k = 0; k < freqs.size(); ++k) {
+    keys[k] = {freqs[k], static_cast<uint32_t>(k)};
+  }
+  detail::sortRecordsInParallel(keys, [](const FreqIndex& a, const FreqIndex& b) {
+    return a.freq > b.freq ? -1 : (a.freq < b.freq ? 1 : 0);
+  });
+  std::vector<uint32_t> order(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    order[k] = keys[k].index;
+  }
+  return order;
+}
+
 namespace TDisplay {
 
 void SplitOnSpace(std::string_view Text, TStringList& List) {
@@ -460,18 +484,16 @@ void SortByFreq(TArrResultStr& Records, int Lo, int Hi) {
   if (Records.empty() || Lo >= Hi) {
     return;
   }
-  struct FreqIndex {
-    int32_t freq;
-    uint32_t index;
-  };
   const std::size_t count = static_cast<std::size_t>(Hi - Lo + 1);
+  std::vector<int32_t> freqs(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    freqs[k] = Records[static_cast<std::size_t>(Lo) + k].Freq;
+  }
+  const std::vector<uint32_t> order = freqOrder(freqs);
   std::vector<FreqIndex> keys(count);
   for (std::size_t k = 0; k < count; ++k) {
-    keys[k] = {Records[static_cast<std::size_t>(Lo) + k].Freq, static_cast<uint32_t>(k)};
+    keys[k].index = order[k];
   }
-  detail::sortRecordsInParallel(keys, [](const FreqIndex& a, const FreqIndex& b) {
-    return a.freq > b.freq ? -1 : (a.freq < b.freq ? 1 : 0);
-  });
   applyOrder(Records, Lo, keys);
 }
 

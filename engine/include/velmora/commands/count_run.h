@@ -24,6 +24,9 @@ struct CountSettings {
   int leftSpan = 5;                         // Default: 5
   int rightSpan = 5;                        // Default: 5
   int* progressLine = nullptr;              // Default: none; the line searched is written here
+  // Default: on, the engine keeps the hits (for the groups' hits to be shown
+  // and for Change Mode). Off, each hit is keyed where it is found and let go.
+  bool keepHits = true;
 };
 
 struct CountRunResult {

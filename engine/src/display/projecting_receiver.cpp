@@ -1,0 +1,77 @@
+#include "display/projecting_receiver.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "display/token_projector.h"
+
+namespace velmora::detail {
+namespace {
+
+// width := the wider of width and text's display width; a text is never
+// wider than its bytes, so one of no more bytes than width is not measured.
+void widenTo(int& width, CodePage cp, std::string_view text) {
+  if (text.size() > static_cast<std::size_t>(width)) {
+    width = std::max(width, displayWidth(cp, text));
+  }
+}
+
+// A block's hits projected on the thread that searches it.
+class ProjectedBlock final : public HitBlock {
+ public:
+  ProjectedBlock(const std::string_view (&modes)[3], std::string_view sepClass, CodePage cp)
+      : m_modes(modes), m_cp(cp), m_projector(sepClass) {}
+
+  void addLine(const LineHits& line) override {
+    for (std::size_t k = 0; k < line.pieces.size(); ++k) {
+      const HitView hit = line.hit(k);
+      m_projector.project(hit.Left, m_modes[0], m_left);
+      m_projector.project(hit.Center, m_modes[1], m_center);
+      m_projector.project(hit.Right, m_modes[2], m_right);
+      m_appender.add(m_left, m_center, m_right, hit.FileName,
+                     static_cast<int32_t>(m_appender.size()));
+      widenTo(widths.LeftWidth, m_cp, m_left);
+      widenTo(widths.CenterWidth, m_cp, m_center);
+      widenTo(widths.RightWidth, m_cp, m_right);
+    }
+  }
+  void searched() override { records = m_appender.take(); }
+
+  DisplayRecords records;
+  TColumnWidths widths;
+
+ private:
+  const std::string_view (&m_modes)[3];
+  CodePage m_cp;
+  TokenProjector m_projector;
+  DisplayRecords::Appender m_appender;
+  std::string m_left;
+  std::string m_center;
+  std::string m_right;
+};
+
+}  // namespace
+
+ProjectingReceiver::ProjectingReceiver(std::string_view leftMode, std::string_view centerMode,
+                                       std::string_view rightMode, std::string_view sepClass)
+    : m_modes{leftMode, centerMode, rightMode}, m_sepClass(sepClass), m_cp(activeCodePage()) {}
+
+std::unique_ptr<HitBlock> ProjectingReceiver::newBlock() const {
+  return std::make_unique<ProjectedBlock>(m_modes, m_sepClass, m_cp);
+}
+
+void ProjectingReceiver::receive(HitBlock& block, std::span<const HitPlace> /*places*/) {
+  auto& projected = static_cast<ProjectedBlock&>(block);
+  m_widths.LeftWidth = std::max(m_widths.LeftWidth, projected.widths.LeftWidth);
+  m_widths.CenterWidth = std::max(m_widths.CenterWidth, projected.widths.CenterWidth);
+  m_widths.RightWidth = std::max(m_widths.RightWidth, projected.widths.RightWidth);
+  m_records.append(std::move(projected.records), static_cast<int32_t>(m_records.size()));
+}
+
+void ProjectingReceiver::take(DisplayRecords& records, TColumnWidths& widths) {
+  records = std::exchange(m_records, {});
+  widths = std::exchange(m_widths, {});
+}
+
+}  // namespace velmora::detail

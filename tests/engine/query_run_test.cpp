@@ -1,0 +1,101 @@
+// The Query command's two ways to the same concordance: hits kept by the
+// engine and projected after the search, or projected on the threads that
+// find them and let go. ctest runs this file with 1, 2 and many workers
+// (VELMORA_THREADS).
+#include "velmora/commands/query_run.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using testing::TempDir;
+
+// Tagged lines of a few tokens with letter cases, an untagged token and an
+// empty line now and then, so that hits fall many to a line and sort ties.
+std::string generatedCorpus(std::mt19937& rng, int lines) {
+  static const char* const kTokens[] = {"the_AT", "The_AT",  "cat_NN1", "sat_VVD", "on_II",
+                                        "a_AT1",  "mat_NN1", "and_CC",  "free",    "é_JJ"};
+  std::string text;
+  for (int line = 0; line < lines; ++line) {
+    const int tokens = static_cast<int>(rng() % 14);
+    for (int k = 0; k < tokens; ++k) {
+      text += k > 0 ? " " : "";
+      text += kTokens[rng() % std::size(kTokens)];
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+struct Shown {
+  QueryRunResult result;
+  std::string streamed;  // what a text sink is given, when one is
+};
+
+Shown runOnce(const std::vector<std::string>& paths, std::string_view expression,
+              QuerySettings settings, bool keepHits, bool stream) {
+  settings.keepHits = keepHits;
+  Shown shown;
+  if (stream) {
+    settings.render.textSink = [&shown](std::string_view piece) { shown.streamed += piece; };
+  }
+  TQuery engine;
+  shown.result = runQuery(engine, paths, expression, "[_]", settings);
+  EXPECT_EQ(keepHits && shown.result.hitCount > 0, !engine.Hits.empty());
+  return shown;
+}
+
+TEST(runQuery, HitsProjectedWhereFoundShowAsKeptHitsDo) {
+  TempDir dir;
+  std::mt19937 rng(7);
+  // One file of several blocks of lines, searched side by side, then small ones.
+  std::vector<std::string> paths = {dir.write("big", generatedCorpus(rng, 60000))};
+  for (int k = 0; k < 3; ++k) {
+    paths.push_back(dir.write("small" + std::to_string(k), generatedCorpus(rng, 200)));
+  }
+  const struct {
+    DisplayModes modes;
+    const char* sort;
+    bool color;
+    bool stream;
+  } kCases[] = {
+      {{"POS", "WORD", "POS"}, "RIGHT-L", false, true},
+      {{"WORD", "BOTH", "WORD"}, "LEFT-R", true, false},
+      {{"BOTH", "POS", "WORD"}, "CENTER-R", false, false},
+      {{"POS", "WORD", "POS"}, "FILE", true, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.sort);
+    QuerySettings settings;
+    settings.modes = c.modes;
+    settings.sortType = c.sort;
+    settings.render.displayInColor = c.color;
+    const Shown kept = runOnce(paths, "the_AT", settings, true, c.stream);
+    const Shown found = runOnce(paths, "the_AT", settings, false, c.stream);
+    ASSERT_GT(kept.result.hitCount, 50000u);
+    EXPECT_EQ(kept.result.hitCount, found.result.hitCount);
+    EXPECT_EQ(kept.result.view.widths, found.result.view.widths);
+    EXPECT_EQ(kept.result.view.layout, found.result.view.layout);
+    EXPECT_TRUE(kept.result.view.rows == found.result.view.rows);
+    EXPECT_TRUE(kept.result.view.paneText == found.result.view.paneText);
+    EXPECT_TRUE(kept.streamed == found.streamed);
+    EXPECT_EQ(c.stream, !found.streamed.empty());
+  }
+  // No hit: no text, streamed or not.
+  for (const bool stream : {false, true}) {
+    const Shown none = runOnce(paths, "dog_NN1", {}, false, stream);
+    EXPECT_EQ(0u, none.result.hitCount);
+    EXPECT_EQ("", none.result.view.paneText);
+    EXPECT_EQ("", none.streamed);
+  }
+}
+
+}  // namespace
+}  // namespace velmora
