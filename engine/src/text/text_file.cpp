@@ -452,7 +452,11 @@ Status TextFileBlocks::open(const std::string& path, CodePage cp, std::size_t bl
   m_size = static_cast<std::size_t>(info.st_size);
   m_blocks = (m_size + m_blockBytes - 1) / m_blockBytes;
   m_from = 0;
-  if (cp == CodePage::Utf8 && m_size >= 3) {
+  // The byte-order mark of a longer file is looked for in block 0 as it is
+  // read, which spares a read per file; only a file of three bytes, which
+  // is a mark alone or a line, needs it known here, to count its lines.
+  m_markInBlock0 = cp == CodePage::Utf8 && m_size > 3;
+  if (cp == CodePage::Utf8 && m_size == 3) {
     char head[3];
     std::size_t got = 0;
     if (const int error = readAt(m_fd, head, 3, 0, got); error != 0) {
@@ -557,17 +561,24 @@ Status TextFileBlocks::read(std::size_t block, TextLines& lines) const {
     filled += got;
     return got == n;
   };
-  bool open = more(last ? std::max(m_size, begin + 1) - at : end + 1 - at);
+  // The last block asks for a byte past the file's size, so that a short
+  // read tells at once that the file has not grown since it was opened.
+  bool open = more(last ? std::max(m_size, begin + 1) - at + 1 : end + 1 - at);
   while (last && open) {
     open = more(kPiece);
   }
   if (!failed.isOk()) {
     return failed;
   }
+  std::size_t from = m_from;  // where the file's first line starts
+  if (begin == 0 && m_markInBlock0 && filled >= 3 &&
+      std::string_view(buffer.data(), 3) == "\xEF\xBB\xBF") {
+    from = 3;
+  }
   // The first line start in the block, in buffer positions.
   std::size_t first = std::string::npos;
-  if (begin <= m_from && m_from < end) {
-    first = m_from - at;
+  if (begin <= from && from < end) {
+    first = from - at;
   } else {
     for (std::size_t q = 0; q + 1 < filled && at + q + 1 < end; ++q) {
       if (endsLine(buffer[q], buffer[q + 1])) {
