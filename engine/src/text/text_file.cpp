@@ -398,9 +398,16 @@ Status TextLines::read(const std::string& path, CodePage cp) {
 
 namespace {
 
+// Reads of up to this many bytes give all that the file holds: beyond about
+// 2 GiB one read gives less whatever the file holds.
+constexpr std::size_t kShortReadLimit = std::size_t{1} << 30;
+
 // Reads up to n bytes at offset into data; got is what was read (less only
-// at the file's end). Returns 0 or an errno.
-int readAt(int fd, char* data, std::size_t n, std::size_t offset, std::size_t& got) {
+// at the file's end). Returns 0 or an errno. With shortIsEnd, a read of a
+// regular file that gives fewer bytes than asked is taken for its end, as
+// it is one, and not followed by a read that gives none.
+int readAt(int fd, char* data, std::size_t n, std::size_t offset, std::size_t& got,
+           bool shortIsEnd = false) {
   got = 0;
   while (got < n) {
     const ssize_t part = ::pread(fd, data + got, n - got, static_cast<off_t>(offset + got));
@@ -413,7 +420,11 @@ int readAt(int fd, char* data, std::size_t n, std::size_t offset, std::size_t& g
     if (part == 0) {
       break;
     }
+    const bool small = n - got <= kShortReadLimit;
     got += static_cast<std::size_t>(part);
+    if (shortIsEnd && small) {
+      break;
+    }
   }
   return 0;
 }
@@ -554,7 +565,8 @@ Status TextFileBlocks::read(std::size_t block, TextLines& lines) const {
       buffer.resize(filled + n);
     }
     std::size_t got = 0;
-    if (const int error = readAt(m_fd, buffer.data() + filled, n, at + filled, got); error != 0) {
+    if (const int error = readAt(m_fd, buffer.data() + filled, n, at + filled, got, last);
+        error != 0) {
       failed = readError(m_path, error);
       got = 0;
     }
