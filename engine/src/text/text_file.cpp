@@ -318,6 +318,42 @@ int readRange(int fd, char* data, std::size_t begin, std::size_t end) {
   return 0;
 }
 
+// Reads the file fd, of size bytes when it was opened, into content, in
+// one read when it has not grown since: the read asks for a byte more, and
+// a short read of a regular file is its end. A file that grew is read on to
+// its new end.
+Status readSizedFile(const std::string& path, int fd, std::size_t size, std::string& content) {
+  content.clear();
+  if (size == 0 || size >= (std::size_t{1} << 30)) {
+    content.reserve(size);
+    return readToEnd(path, fd, content);
+  }
+  content.resize(size + 1);
+  std::size_t filled = 0;
+  while (filled < content.size()) {
+    const ssize_t got =
+        ::pread(fd, content.data() + filled, content.size() - filled, static_cast<off_t>(filled));
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      content.clear();
+      return readError(path, errno);
+    }
+    filled += static_cast<std::size_t>(got);
+    if (got == 0 || filled < content.size()) {
+      content.resize(filled);
+      return Status::ok();
+    }
+  }
+  // The file grew since it was opened.
+  if (::lseek(fd, static_cast<off_t>(filled), SEEK_SET) < 0) {
+    content.clear();
+    return readError(path, errno);
+  }
+  return readToEnd(path, fd, content);
+}
+
 }  // namespace
 
 Status readFile(const std::string& path, std::string& content) {
@@ -385,10 +421,7 @@ Status TextLines::read(const std::string& path, CodePage cp) {
     }
   }
   std::string content;
-  if (size > 0) {
-    content.reserve(size);
-  }
-  Status status = readToEnd(path, fd, content);
+  Status status = readSizedFile(path, fd, size, content);
   ::close(fd);
   if (status.isOk()) {
     assign(std::move(content), cp);
