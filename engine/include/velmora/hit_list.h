@@ -113,8 +113,8 @@ class HitList {
   const std::string* fileNamed(std::string_view fileName);
   void holdTextsOf(const HitList& from);
 
-  BlockedVector<Ref> m_refs;  // never moved as it grows
-  std::shared_ptr<Text> m_own;                  // where this list copies text to
+  BlockedVector<Ref> m_refs;    // past its small first block, never moved as it grows
+  std::shared_ptr<Text> m_own;  // where this list copies text to
   std::vector<std::shared_ptr<Text>> m_shared;  // texts of hits taken from other lists
 };
 
