@@ -42,6 +42,32 @@ TEST(BlockedRows, RowsStayPutAsBlocksAreAddedAndReleased) {
   }
 }
 
+// A list grown an item at a time starts with a small first block that
+// doubles, its items copied, up to a whole block; a reserve with exact
+// grows it to just what is asked. Every item keeps its value throughout.
+TEST(BlockedRows, TheFirstBlockGrowsToAWholeOneKeepingItsRows) {
+  constexpr std::size_t kBlock = BlockedRows<uint32_t>::kBlockRows;
+  BlockedRows<uint32_t> rows(3);
+  for (std::size_t r = 0; r < kBlock + 10; ++r) {
+    rows.reserve(r + 1, false);
+    rows.row(r)[0] = static_cast<uint32_t>(r);
+    rows.row(r)[2] = static_cast<uint32_t>(r + 7);
+    if (r == 0) {
+      EXPECT_GT(kBlock, rows.capacity()) << "a first block of one item is small";
+    }
+  }
+  for (std::size_t r = 0; r < kBlock + 10; ++r) {
+    ASSERT_EQ(r, rows.row(r)[0]) << r;
+    ASSERT_EQ(r + 7, rows.row(r)[2]) << r;
+  }
+  BlockedRows<uint32_t> exact(1);
+  exact.reserve(1, false);
+  exact.row(0)[0] = 5;
+  exact.reserve(1000, true);
+  EXPECT_EQ(1000u, exact.capacity());
+  EXPECT_EQ(5u, exact.row(0)[0]);
+}
+
 TEST(BlockedVector, CopiesAndSwapsKeepEveryItem) {
   BlockedVector<uint64_t> items;
   constexpr std::size_t kItems = 2 * BlockedVector<uint64_t>::kBlockSize + 3;

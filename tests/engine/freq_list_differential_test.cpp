@@ -118,6 +118,20 @@ TEST(FreqListDifferential, GeneratedCorporaAgreeWithTheLiteralRun) {
   many.files = {{"f0.txt", true}, {"f1.txt", false}, {"f2.txt", true}};
   many.minFrequency = 2;
   expectLiteralLists(many, dir.path());
+
+  // A folder of many small files counted by token numbers, read side by
+  // side: some unchecked, some empty, one without a "_" (its separators
+  // unified on its own between the others).
+  FreqListSettings small = allLists(dir.path() + "/small");
+  small.types = {.word = true, .pos = true, .wordAndPos = true};
+  for (int k = 0; k < 400; ++k) {
+    const std::string name = "s" + std::to_string(k) + ".txt";
+    dir.write("small/" + name, k == 200      ? std::string("free text\n")
+                               : k % 17 == 0 ? std::string()
+                                             : generatedCorpus(rng, 1 + k % 5, true));
+    small.files.push_back({name, k % 11 != 3});
+  }
+  expectLiteralLists(small, dir.path());
 }
 
 TEST(FreqListDifferential, SharedCorporaAgreeWithTheLiteralRun) {

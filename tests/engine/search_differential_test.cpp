@@ -683,6 +683,25 @@ TEST_F(CorpusPassTest, FilesAndBlocksEqualReference) {
   }
 }
 
+// A folder of many small files, searched in batches of many files each,
+// with empty files, a file of several blocks and then an unreadable one
+// among them.
+TEST_F(CorpusPassTest, ManySmallFilesInBatchesEqualReference) {
+  testing::TempDir dir;
+  const Corpus corpus = taggedUtf8();
+  std::vector<std::string> paths;
+  for (unsigned seed = 0; seed < 400; ++seed) {
+    const std::string name = "s" + std::to_string(seed) + ".txt";
+    paths.push_back(dir.write(name, seed % 23 == 0 ? std::string()
+                                    : seed == 250  ? generateContent(corpus, seed, 300)
+                                                   : generateContent(corpus, seed, 1 + seed % 3)));
+  }
+  expectReferencePass(paths, corpus.sepClass, {"cat_NN1", "\\S+_JJ \\S+_NN1", "\\S+"},
+                      {61, std::size_t{1} << 20});
+  paths.insert(paths.begin() + 300, dir.path() + "/missing.txt");
+  expectReferencePass(paths, corpus.sepClass, {"cat_NN1"}, {61, std::size_t{1} << 20});
+}
+
 // After the wrapper's "(", an expression that begins with ? or * opens a
 // group of another kind (or a verb): every shortcut must read it so.
 TEST_F(CorpusPassTest, GroupSyntaxLedExpressionsEqualReference) {

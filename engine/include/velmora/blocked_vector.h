@@ -1,5 +1,6 @@
 // Growing arrays kept in blocks of fixed size: growing never moves what is
-// there, so a list of tens of millions of small records grows without
+// there once the first block is whole (until then it doubles, so that a
+// short list is small), so a list of tens of millions of small records grows without
 // holding its old and its new storage at once (as a vector does when it
 // doubles), and its memory is what it holds plus at most one block. A
 // block's pages are touched only as its items are written, by whichever
@@ -52,7 +53,17 @@ class BlockedRows {
 
   // Blocks for at least rows rows: whole blocks, or with exact the last new
   // one holding just up to rows (and then no later reserve may ask for more).
+  // The first block starts small and doubles, its rows copied, up to a
+  // whole one: a list of a few rows (the hits of one small file) takes a
+  // few heap bytes, not a whole block of mapped pages. So the rows of the
+  // first block may move until it is whole.
   void reserve(std::size_t rows, bool exact) {
+    if (m_capacity < rows && m_blocks.size() == 1 && m_capacity < kBlockRows) {
+      growFirstBlock(std::min(kBlockRows, exact ? rows : std::max(rows, 2 * m_capacity)));
+    }
+    if (m_capacity < rows && m_blocks.empty() && !exact) {
+      growFirstBlock(std::min(kBlockRows, std::max(rows, kFirstBlockRows)));
+    }
     while (m_capacity < rows) {
       const std::size_t count = exact ? std::min(kBlockRows, rows - m_capacity) : kBlockRows;
       m_blocks.reserve(m_blocks.size() + 1);  // so that the push below cannot throw
@@ -84,6 +95,26 @@ class BlockedRows {
 
  private:
   static constexpr std::size_t kRowMask = kBlockRows - 1;
+  static constexpr std::size_t kFirstBlockRows = 64;
+
+  // The first block made, or made larger, to hold count rows (at most a
+  // whole block), the rows it held copied.
+  void growFirstBlock(std::size_t count) {
+    Block grown{MappedAllocator<T>().allocate(count * m_width), count * m_width};
+    if (!m_blocks.empty()) {
+      std::copy(m_blocks[0].items, m_blocks[0].items + m_blocks[0].count, grown.items);
+      give(m_blocks[0]);
+      m_blocks[0] = grown;
+    } else {
+      try {
+        m_blocks.push_back(grown);
+      } catch (...) {
+        give(grown);
+        throw;
+      }
+    }
+    m_capacity = count;
+  }
 
   struct Block {
     T* items = nullptr;  // null once given back

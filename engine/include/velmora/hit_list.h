@@ -117,7 +117,8 @@ class HitList {
   const std::string* fileNamed(std::string_view fileName);
   void holdTextsOf(const HitList& from);
 
-  std::shared_ptr<Refs> m_refs;                 // null: no hits; never moved as it grows
+  std::shared_ptr<Refs>
+      m_refs;  // null: no hits; past its small first block, never moved as it grows
   std::shared_ptr<Text> m_own;                  // where this list copies text to
   std::vector<std::shared_ptr<Text>> m_shared;  // texts of hits taken from other lists
 };

@@ -106,7 +106,8 @@ class TextFileBlocks {
   std::string m_path;
   int m_fd = -1;
   std::size_t m_size = 0;
-  std::size_t m_from = 0;  // where the first line starts: after a UTF-8 byte-order mark
+  std::size_t m_from = 0;       // where the first line starts: after a UTF-8 byte-order mark
+  bool m_markInBlock0 = false;  // a mark, if any, is found as block 0 is read
   std::size_t m_blockBytes = 1;
   std::size_t m_blocks = 0;
 };

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <numeric>
 
 #include "collocates/collocate_grouping.h"
 #include "counting/clusters.h"
 #include "text/collation.h"
+#include "text/file_batches.h"
 #include "text/normalize.h"
 #include "threads/ordered_blocks.h"
 #include "threads/parallel.h"
@@ -117,7 +119,7 @@ void joinTallies(std::vector<FormTally>& tallies, TokenList& tokens,
 // Blocks of a corpus file counted at once: about this many bytes each, so
 // that counting a file holds a few blocks of it, never the whole.
 constexpr std::size_t kCountBlockBytes = std::size_t{1} << 20;
-// Blocks per worker in a round of counting: the forms new in a round are
+// Units per worker in a round of counting: the forms new in a round are
 // counted in the workers' own tallies, those known before it in one list
 // that every worker reads.
 constexpr std::size_t kCountRoundBlocksPerWorker = 4;
@@ -354,44 +356,105 @@ Status TStat::loadCorpusFiles(const std::vector<std::string>& fileNames, const Y
 
 namespace {
 
-// The counting of a corpus's tokens by form in rounds of blocks (see
+// A unit of counting: a batch of small files (file_batches.h), each opened
+// and read whole by the worker that counts the unit, or one block of a file
+// of a MiB or more, opened on the calling thread.
+struct CountUnit {
+  std::size_t firstFile = 0;  // the batch [firstFile, endFile), when file is null
+  std::size_t endFile = 0;
+  std::shared_ptr<const TextFileBlocks> file;  // the large file, when set
+  std::size_t block = 0;                       // of file
+};
+
+// The units of a corpus, planned a round at a time: a large file is opened
+// when its first block is planned and let go with its last unit.
+class CountPlan {
+ public:
+  CountPlan(const std::vector<std::string>& fileNames, unsigned workers)
+      : m_fileNames(fileNames), m_starts(fileBatchStarts(fileNames, workers, kCountBlockBytes)) {}
+
+  // Appends up to count units to units; an open's error, if any, after the
+  // units planned before it.
+  Status plan(std::size_t count, std::vector<CountUnit>& units) {
+    while (units.size() < count && m_batch + 1 < m_starts.size()) {
+      const std::size_t first = m_starts[m_batch];
+      const std::size_t end = m_starts[m_batch + 1];
+      if (end - first > 1) {
+        units.push_back({.firstFile = first, .endFile = end});
+        ++m_batch;
+        continue;
+      }
+      if (!m_file) {
+        auto file = std::make_shared<TextFileBlocks>();
+        if (Status status = file->open(m_fileNames[first], activeCodePage(), kCountBlockBytes);
+            !status.isOk()) {
+          return status;
+        }
+        m_file = std::move(file);
+        m_block = 0;
+      }
+      if (m_block < m_file->blockCount()) {
+        units.push_back({.file = m_file, .block = m_block++});
+      }
+      if (m_block >= m_file->blockCount()) {
+        m_file.reset();
+        ++m_batch;
+      }
+    }
+    return Status::ok();
+  }
+
+  bool done() const { return m_batch + 1 >= m_starts.size(); }
+  const std::string& fileName(std::size_t n) const { return m_fileNames[n]; }
+
+ private:
+  const std::vector<std::string>& m_fileNames;
+  const std::vector<std::size_t> m_starts;  // the first file of each batch, then the file count
+  std::size_t m_batch = 0;                  // the batch to plan next
+  std::shared_ptr<const TextFileBlocks> m_file;  // the large file of that batch, once open
+  std::size_t m_block = 0;                       // its block to plan next
+};
+
+// The counting of a corpus's tokens by form in rounds of units (see
 // loadCorpusCounts): each worker's counts of the forms known before the
-// round and its tally of the others, kept from round to round and file to
-// file, and the corpus's totals they join into.
+// round and its tally of the others, kept from round to round, and the
+// corpus's totals they join into.
 class RoundCounter {
  public:
-  RoundCounter(bool raw, unsigned workers, TokenList& tokens, std::vector<int64_t>& formCounts,
-               std::size_t& countedTokens)
+  RoundCounter(bool raw, unsigned workers, const CountPlan& plan, TokenList& tokens,
+               std::vector<int64_t>& formCounts, std::size_t& countedTokens)
       : m_raw(raw),
         m_workers(workers),
+        m_plan(plan),
         m_own(workers + 1),
         m_tallies(workers + 1),
         m_tokens(tokens),
         m_formCounts(formCounts),
         m_countedTokens(countedTokens) {}
 
-  // Counts blocks [first, first + blocks) of file, whose block 0 is block
-  // blocksBefore of the corpus, then joins the round's new forms to the
-  // known ones. The first read's error, if any.
-  Status countRound(TextFileBlocks& file, std::size_t first, std::size_t blocks,
-                    uint64_t blocksBefore, const YieldFn& yield) {
+  // Counts units, of which the first is unit unitsBefore of the corpus,
+  // then joins the round's new forms to the known ones. The first read's
+  // error, if any.
+  Status countRound(const std::vector<CountUnit>& units, uint64_t unitsBefore,
+                    const YieldFn& yield) {
     for (Worker& worker : m_own) {
       worker.known.resize(m_tokens.formCount(), 0);
     }
     Status status = Status::ok();
     const auto produce = [&](unsigned w, std::size_t k, Status& read) {
-      read = countBlock(w, file, first + k, blocksBefore + first + k);
+      read = countUnit(w, units[k], unitsBefore + k);
     };
     const auto consume = [&](std::size_t, Status& read) {
       status = read;
       return status.isOk();
     };
-    if (m_workers > 1 && blocks > 1) {
-      produceInOrder<Status>(blocks, m_workers, blocksInFlight(m_workers), produce, consume, yield);
+    if (m_workers > 1 && units.size() > 1) {
+      produceInOrder<Status>(units.size(), m_workers, blocksInFlight(m_workers), produce, consume,
+                             yield);
     } else {
-      // One block or one worker: beside the calling thread, which yields.
+      // One unit or one worker: beside the calling thread, which yields.
       runWhileYielding(yield ? kParallelMinimum : 0, yield, [&] {
-        for (std::size_t k = 0; k < blocks; ++k) {
+        for (std::size_t k = 0; k < units.size(); ++k) {
           Status read;
           produce(m_workers, k, read);
           if (!consume(k, read)) {
@@ -425,17 +488,38 @@ class RoundCounter {
     std::string normalised;
   };
 
-  // Block block of file, block corpusBlock of the corpus, counted by worker
-  // w (m_workers: the calling thread): a known form by its number, any
-  // other in the worker's tally with the place where it first occurs.
-  Status countBlock(unsigned w, TextFileBlocks& file, std::size_t block, uint64_t corpusBlock) {
+  // The unit, unit corpusUnit of the corpus, counted by worker w (m_workers:
+  // the calling thread): a known form by its number, any other in the
+  // worker's tally with the place where it first occurs. The first open's
+  // or read's error, if any.
+  Status countUnit(unsigned w, const CountUnit& unit, uint64_t corpusUnit) {
+    uint64_t place = corpusUnit << 32;
+    if (unit.file) {
+      return countBlock(w, *unit.file, unit.block, place);
+    }
+    for (std::size_t n = unit.firstFile; n < unit.endFile; ++n) {
+      TextFileBlocks file;
+      if (Status status = file.open(m_plan.fileName(n), activeCodePage(), kCountBlockBytes);
+          !status.isOk()) {
+        return status;
+      }
+      for (std::size_t block = 0; block < file.blockCount(); ++block) {
+        if (Status status = countBlock(w, file, block, place); !status.isOk()) {
+          return status;
+        }
+      }
+    }
+    return Status::ok();
+  }
+
+  // Block block of file counted by worker w, its tokens at place on.
+  Status countBlock(unsigned w, const TextFileBlocks& file, std::size_t block, uint64_t& place) {
     Worker& worker = m_own[w];
     FormTally& tally = m_tallies[w];
     Status read = file.read(block, worker.lines);
     if (!read.isOk()) {
       return read;
     }
-    uint64_t place = corpusBlock << 32;
     for (std::size_t i = 0; i < worker.lines.size(); ++i) {
       forEachCorpusToken(worker.lines[i], m_raw, worker.clusters, worker.normalised,
                          [&](std::string_view token) {
@@ -453,8 +537,9 @@ class RoundCounter {
 
   const bool m_raw;
   const unsigned m_workers;
+  const CountPlan& m_plan;
   // Per worker, the last one the calling thread's: each written only by
-  // the thread counting that worker's block, and read between rounds.
+  // the thread counting that worker's unit, and read between rounds.
   std::vector<Worker> m_own;
   std::vector<FormTally> m_tallies;
   TokenList& m_tokens;  // the known forms: read in a round, added to between rounds
@@ -465,31 +550,28 @@ class RoundCounter {
 }  // namespace
 
 Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield) {
-  // Each file is read and counted block by block on every worker, in
-  // rounds of blocks. In a round the workers only read the forms known
-  // before it: a known form is counted by its number, any other in the
-  // worker's tally with the place where it first occurs. Between rounds
-  // the tallies join the known forms, numbered in the order they first
-  // occur, so that the forms are numbered as when the corpus is read whole.
+  // The corpus is read and counted on every worker in rounds of units: a
+  // batch of small files or a block of a large one. In a round the workers
+  // only read the forms known before it: a known form is counted by its
+  // number, any other in the worker's tally with the place where it first
+  // occurs. Between rounds the tallies join the known forms, numbered in
+  // the order they first occur, so that the forms are numbered as when the
+  // corpus is read whole, however the rounds fall.
   const unsigned workers = workerBudget();
-  RoundCounter counter(!isTagged(Separator), workers, Tokens, FormCounts, CountedTokens);
+  CountPlan plan(fileNames, workers);
+  RoundCounter counter(!isTagged(Separator), workers, plan, Tokens, FormCounts, CountedTokens);
   const std::size_t round = kCountRoundBlocksPerWorker * workers;
-  uint64_t blocksBefore = 0;  // of the files before
+  uint64_t unitsBefore = 0;  // of the rounds before
   Status status = Status::ok();
-  for (const std::string& fileName : fileNames) {
-    TextFileBlocks file;
-    status = file.open(fileName, activeCodePage(), kCountBlockBytes);
-    if (!status.isOk()) {
-      break;
+  std::vector<CountUnit> units;
+  while (status.isOk() && !plan.done()) {
+    units.clear();
+    const Status planned = plan.plan(round, units);
+    status = counter.countRound(units, unitsBefore, yield);
+    if (status.isOk()) {
+      status = planned;
     }
-    for (std::size_t first = 0; first < file.blockCount() && status.isOk(); first += round) {
-      status = counter.countRound(file, first, std::min(round, file.blockCount() - first),
-                                  blocksBefore, yield);
-    }
-    if (!status.isOk()) {
-      break;
-    }
-    blocksBefore += file.blockCount();
+    unitsBefore += units.size();
   }
   counter.addKnownCounts();
   return status;

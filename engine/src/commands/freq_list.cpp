@@ -16,6 +16,7 @@
 #include "counting/frequency_counting.h"
 #include "counting/token_clusters.h"
 #include "memory/release_memory.h"
+#include "text/file_batches.h"
 #include "threads/parallel.h"
 #include "velmora/commands/settings_files.h"
 #include "velmora/matcher.h"
@@ -27,6 +28,10 @@ namespace velmora {
 namespace {
 
 constexpr std::string_view kUnderscore = "_";
+// The bytes of files read before their lines are tokenized together, when
+// the lists are counted by token numbers: many small files then make a few
+// large steps that every worker shares, and no more than this is held.
+constexpr std::size_t kTokenGroupBytes = std::size_t{64} << 20;
 
 Status compileStopExpression(std::string_view expression, Matcher& matcher) {
   Status status = matcher.compile(expression, {.caseInsensitive = true});
@@ -286,13 +291,15 @@ class FileCollector {
     return Status::ok();
   }
 
+  std::string pathOf(std::size_t index) const {
+    const CorpusFile& file = m_settings.files[index];
+    return m_settings.folder.empty() ? file.name : m_settings.folder + "/" + file.name;
+  }
+
   // Reads the lines of file index; unify: whether their separators are to
   // be unified (the file has no "_"), the expression then compiled.
   Status readLines(std::size_t index, TextLines& lines, bool& unify) {
-    const CorpusFile& file = m_settings.files[index];
-    const std::string path =
-        m_settings.folder.empty() ? file.name : m_settings.folder + "/" + file.name;
-    Status status = readTextLines(path, activeCodePage(), lines);
+    Status status = readTextLines(pathOf(index), activeCodePage(), lines);
     if (!status.isOk()) {
       return status;
     }
@@ -510,35 +517,20 @@ class ListRun {
         checked.push_back(index);
       }
     }
-    // A file read whole is tokenized from its lines, each prepared where it
-    // is cut; a file whose separators are unified is prepared first.
+    // The files are read side by side in groups of up to kTokenGroupBytes,
+    // and a group's lines tokenized at once, in file order; a file whose
+    // separators are unified is prepared first, on its own.
     std::vector<std::size_t> lineCounts;
     const auto readAll = [&] {
+      std::vector<std::string> paths;
       FileCollector reader(m_settings, lengths.front(), nullptr);
       for (const std::size_t index : checked) {
-        TextLines lines;
-        bool unify = false;
-        if (!reader.readLines(index, lines, unify).isOk()) {
-          return false;
-        }
-        lineCounts.push_back(lines.size());
-        if (!unify) {
-          if (!corpus.addLines(lines.size(), [&](std::size_t j, std::string& text) {
-                FileCollector::prepareText(FileCollector::countedLine(m_settings, lines[j]), text);
-              })) {
-            return false;
-          }
-          continue;
-        }
-        std::string bytes;
-        std::vector<std::size_t> ends;
-        const Status read = reader.prepareLines(
-            index, lines, true, [](std::size_t) {},
-            [&](const std::string& text) {
-              bytes += text;
-              ends.push_back(bytes.size());
-            });
-        if (!read.isOk() || !corpus.addLines(bytes, ends)) {
+        paths.push_back(reader.pathOf(index));
+      }
+      const std::vector<std::size_t> groups =
+          fileBatchStarts(paths, workerBudget(), kTokenGroupBytes, 1);
+      for (std::size_t group = 0; group + 1 < groups.size(); ++group) {
+        if (!addFileGroup(corpus, checked, groups[group], groups[group + 1], lineCounts)) {
           return false;
         }
       }
@@ -569,6 +561,64 @@ class ListRun {
       }
     }
     return true;
+  }
+
+  // Reads checked files [first, end) side by side and adds their lines to
+  // corpus in order, their line counts to lineCounts. False when a file
+  // cannot be read or its lines cannot be tokenized.
+  bool addFileGroup(detail::TokenCorpus& corpus, const std::vector<std::size_t>& checked,
+                    std::size_t first, std::size_t end, std::vector<std::size_t>& lineCounts) {
+    struct Read {
+      TextLines lines;
+      bool unify = false;
+      bool ok = false;
+      std::string bytes;  // a unified file's prepared lines
+      std::vector<std::size_t> ends;
+    };
+    std::vector<Read> reads(end - first);
+    takeInTurn(
+        reads.size(), workerBudget(), [&] { return FileCollector(m_settings, 1, nullptr); },
+        [&](FileCollector& reader, std::size_t k) {
+          Read& read = reads[k];
+          const std::size_t index = checked[first + k];
+          read.ok = reader.readLines(index, read.lines, read.unify).isOk();
+          if (read.ok && read.unify) {
+            read.ok = reader
+                          .prepareLines(
+                              index, read.lines, true, [](std::size_t) {},
+                              [&](const std::string& text) {
+                                read.bytes += text;
+                                read.ends.push_back(read.bytes.size());
+                              })
+                          .isOk();
+          }
+        });
+    // The plain lines waiting to be tokenized together.
+    std::vector<std::string_view> waiting;
+    const auto addWaiting = [&] {
+      const bool added =
+          waiting.empty() || corpus.addLines(waiting.size(), [&](std::size_t j, std::string& text) {
+            FileCollector::prepareText(FileCollector::countedLine(m_settings, waiting[j]), text);
+          });
+      waiting.clear();
+      return added;
+    };
+    for (Read& read : reads) {
+      if (!read.ok) {
+        return false;
+      }
+      lineCounts.push_back(read.lines.size());
+      if (!read.unify) {
+        for (std::size_t j = 0; j < read.lines.size(); ++j) {
+          waiting.push_back(read.lines[j]);
+        }
+        continue;
+      }
+      if (!addWaiting() || !corpus.addLines(read.bytes, read.ends)) {
+        return false;
+      }
+    }
+    return addWaiting();
   }
 
   Status tokenList(const detail::TokenCorpus& corpus, int n, std::string_view type,

@@ -6,6 +6,7 @@
 
 #include "search/compiled_search.h"
 #include "search/file_search.h"
+#include "text/file_batches.h"
 #include "threads/ordered_blocks.h"
 #include "threads/parallel.h"
 #include "velmora/text.h"
@@ -62,11 +63,18 @@ struct Piece {
 struct FileUnit {
   Status status;       // the open's error, if any
   bool large = false;  // more than kBlocksOfAFileUnit blocks: searched side by side in its turn
+  std::unique_ptr<TextFileBlocks> opened;  // a large file, kept open for its turn
   std::size_t blocks = 0;
   std::vector<Piece> pieces;
 };
 
-// Files or blocks in flight per worker: enough to keep every worker busy
+// The files of a batch (file_batches.h) as the worker that read them leaves
+// them, in file order: up to the first that stops the run, if any.
+struct FileBatch {
+  std::vector<FileUnit> files;
+};
+
+// Batches or blocks in flight per worker: enough to keep every worker busy
 // while the calling thread takes them in order, few enough that the lines
 // and hits held at once stay small.
 constexpr std::size_t kUnitsPerWorker = 2;
@@ -370,18 +378,16 @@ void CorpusPass::renumberBlock(Piece& piece, std::size_t first, const TextFileBl
 // block order.
 class BlockPipeline {
  public:
-  BlockPipeline(CorpusPass& pass, std::size_t n, unsigned workers, Workers& blockWorkers)
+  // file: file n, opened by the worker that met it.
+  BlockPipeline(CorpusPass& pass, std::size_t n, unsigned workers, Workers& blockWorkers,
+                const TextFileBlocks& file)
       : m_pass(pass),
-        m_n(n),
         m_workers(workers),
         m_blockWorkers(blockWorkers),
-        m_fileName(baseName(pass.paths()[n])) {}
+        m_fileName(baseName(pass.paths()[n])),
+        m_file(file) {}
 
   bool run() {
-    if (!m_pass.continuesAfter(
-            m_file.open(m_pass.paths()[m_n], activeCodePage(), m_pass.settings().blockBytes))) {
-      return false;
-    }
     if (!m_pass.rangeOfBlocks(m_file, m_workers, m_firsts)) {
       return false;
     }
@@ -419,51 +425,73 @@ class BlockPipeline {
   }
 
   CorpusPass& m_pass;
-  const std::size_t m_n;
   const unsigned m_workers;
   Workers& m_blockWorkers;
   const std::string m_fileName;
-  TextFileBlocks m_file;
+  const TextFileBlocks& m_file;
   std::vector<std::size_t> m_firsts;  // where each block starts, when counted first
   bool m_more = true;                 // no error stopped the run
   std::size_t m_first = 0;            // where the block in turn starts
 };
 
-// The files read and searched side by side, one worker per file, and taken
-// in file order; a large file waits for its turn and goes to a BlockPipeline.
+// The files read and searched side by side in batches of about a MiB, one
+// worker per batch, and taken in file order; a large file waits for its
+// turn and goes to a BlockPipeline.
 class FilePipeline {
  public:
   FilePipeline(CorpusPass& pass, unsigned workers)
       : m_pass(pass),
         m_workers(workers),
-        // No more file workers than files; a large file has the whole budget
-        // for its blocks.
+        m_starts(fileBatchStarts(pass.paths(), workers)),
+        // No more file workers than batches; a large file has the whole
+        // budget for its blocks.
         m_fileWorkerCount(static_cast<unsigned>(
-            std::min<std::size_t>(workers, std::max<std::size_t>(pass.paths().size(), 1)))),
+            std::min<std::size_t>(workers, std::max<std::size_t>(m_starts.size() - 1, 1)))),
         m_fileWorkers(makeWorkers(m_fileWorkerCount)) {}
 
   void run() {
     m_pass.compileBeforeWorkers(m_fileWorkers.back()->compiled);
-    const auto produce = [&](unsigned worker, std::size_t n, FileUnit& unit) {
-      readAndSearchFile(*m_fileWorkers[worker], n, unit);
+    const auto produce = [&](unsigned worker, std::size_t batch, FileBatch& files) {
+      readAndSearchBatch(*m_fileWorkers[worker], batch, files);
     };
-    const auto consume = [&](std::size_t n, FileUnit& unit) { return receiveFileInTurn(n, unit); };
-    produceInOrder<FileUnit>(m_pass.paths().size(), m_fileWorkerCount,
-                             kUnitsPerWorker * m_fileWorkerCount, produce, consume,
-                             m_pass.progress().yieldFn());
+    const auto consume = [&](std::size_t batch, FileBatch& files) {
+      for (std::size_t k = 0; k < files.files.size(); ++k) {
+        if (!receiveFileInTurn(m_starts[batch] + k, files.files[k])) {
+          return false;
+        }
+      }
+      return true;
+    };
+    produceInOrder<FileBatch>(m_starts.size() - 1, m_fileWorkerCount,
+                              kUnitsPerWorker * m_fileWorkerCount, produce, consume,
+                              m_pass.progress().yieldFn());
   }
 
  private:
-  void readAndSearchFile(Worker& worker, std::size_t n, FileUnit& unit) const {
-    TextFileBlocks file;
+  // The files of the batch, each read and searched in turn, up to the first
+  // whose error will stop the run when its turn comes.
+  void readAndSearchBatch(Worker& worker, std::size_t batch, FileBatch& files) const {
+    for (std::size_t n = m_starts[batch]; n < m_starts[batch + 1]; ++n) {
+      FileUnit& unit = files.files.emplace_back();
+      if (!readAndSearchFile(worker, n, unit)) {
+        return;
+      }
+    }
+  }
+
+  // False when the file's open, a read or a search failed.
+  bool readAndSearchFile(Worker& worker, std::size_t n, FileUnit& unit) const {
+    auto opened = std::make_unique<TextFileBlocks>();
+    TextFileBlocks& file = *opened;
     unit.status = file.open(m_pass.paths()[n], activeCodePage(), m_pass.settings().blockBytes);
     if (!unit.status.isOk()) {
-      return;
+      return false;
     }
     unit.blocks = file.blockCount();
     if (unit.blocks > kBlocksOfAFileUnit) {
       unit.large = true;
-      return;
+      unit.opened = std::move(opened);
+      return true;
     }
     const std::string fileName = baseName(m_pass.paths()[n]);
     std::size_t first = 0;
@@ -472,10 +500,11 @@ class FilePipeline {
       Piece& piece = unit.pieces.emplace_back();
       m_pass.readAndSearch(worker, file, block, first, fileName, piece);
       if (!piece.status.isOk() || !piece.found.status.isOk()) {
-        break;
+        return false;
       }
       first += piece.lineCount;
     }
+    return true;
   }
 
   bool receiveFileInTurn(std::size_t n, FileUnit& unit) {
@@ -486,7 +515,9 @@ class FilePipeline {
     }
     m_pass.setEngineToFile(n);
     if (unit.large) {
-      return BlockPipeline(m_pass, n, m_workers, m_blockWorkers).run();
+      const bool more = BlockPipeline(m_pass, n, m_workers, m_blockWorkers, *unit.opened).run();
+      unit.opened.reset();
+      return more;
     }
     // As in the lone run: a file of one block is heard before its range;
     // one of several has its range first, its line count only for a gauge.
@@ -518,6 +549,7 @@ class FilePipeline {
 
   CorpusPass& m_pass;
   const unsigned m_workers;
+  const std::vector<std::size_t> m_starts;  // the first file of each batch, then the file count
   const unsigned m_fileWorkerCount;
   // One per worker and one for the calling thread; the blocks of a large
   // file have their own, as the file workers may still be busy meanwhile.

@@ -318,6 +318,42 @@ int readRange(int fd, char* data, std::size_t begin, std::size_t end) {
   return 0;
 }
 
+// Reads the file fd, of size bytes when it was opened, into content, in
+// one read when it has not grown since: the read asks for a byte more, and
+// a short read of a regular file is its end. A file that grew is read on to
+// its new end.
+Status readSizedFile(const std::string& path, int fd, std::size_t size, std::string& content) {
+  content.clear();
+  if (size == 0 || size >= (std::size_t{1} << 30)) {
+    content.reserve(size);
+    return readToEnd(path, fd, content);
+  }
+  content.resize(size + 1);
+  std::size_t filled = 0;
+  while (filled < content.size()) {
+    const ssize_t got =
+        ::pread(fd, content.data() + filled, content.size() - filled, static_cast<off_t>(filled));
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      content.clear();
+      return readError(path, errno);
+    }
+    filled += static_cast<std::size_t>(got);
+    if (got == 0 || filled < content.size()) {
+      content.resize(filled);
+      return Status::ok();
+    }
+  }
+  // The file grew since it was opened.
+  if (::lseek(fd, static_cast<off_t>(filled), SEEK_SET) < 0) {
+    content.clear();
+    return readError(path, errno);
+  }
+  return readToEnd(path, fd, content);
+}
+
 }  // namespace
 
 Status readFile(const std::string& path, std::string& content) {
@@ -385,10 +421,7 @@ Status TextLines::read(const std::string& path, CodePage cp) {
     }
   }
   std::string content;
-  if (size > 0) {
-    content.reserve(size);
-  }
-  Status status = readToEnd(path, fd, content);
+  Status status = readSizedFile(path, fd, size, content);
   ::close(fd);
   if (status.isOk()) {
     assign(std::move(content), cp);
@@ -398,9 +431,16 @@ Status TextLines::read(const std::string& path, CodePage cp) {
 
 namespace {
 
+// Reads of up to this many bytes give all that the file holds: beyond about
+// 2 GiB one read gives less whatever the file holds.
+constexpr std::size_t kShortReadLimit = std::size_t{1} << 30;
+
 // Reads up to n bytes at offset into data; got is what was read (less only
-// at the file's end). Returns 0 or an errno.
-int readAt(int fd, char* data, std::size_t n, std::size_t offset, std::size_t& got) {
+// at the file's end). Returns 0 or an errno. With shortIsEnd, a read of a
+// regular file that gives fewer bytes than asked is taken for its end, as
+// it is one, and not followed by a read that gives none.
+int readAt(int fd, char* data, std::size_t n, std::size_t offset, std::size_t& got,
+           bool shortIsEnd = false) {
   got = 0;
   while (got < n) {
     const ssize_t part = ::pread(fd, data + got, n - got, static_cast<off_t>(offset + got));
@@ -413,7 +453,11 @@ int readAt(int fd, char* data, std::size_t n, std::size_t offset, std::size_t& g
     if (part == 0) {
       break;
     }
+    const bool small = n - got <= kShortReadLimit;
     got += static_cast<std::size_t>(part);
+    if (shortIsEnd && small) {
+      break;
+    }
   }
   return 0;
 }
@@ -452,7 +496,11 @@ Status TextFileBlocks::open(const std::string& path, CodePage cp, std::size_t bl
   m_size = static_cast<std::size_t>(info.st_size);
   m_blocks = (m_size + m_blockBytes - 1) / m_blockBytes;
   m_from = 0;
-  if (cp == CodePage::Utf8 && m_size >= 3) {
+  // The byte-order mark of a longer file is looked for in block 0 as it is
+  // read, which spares a read per file; only a file of three bytes, which
+  // is a mark alone or a line, needs it known here, to count its lines.
+  m_markInBlock0 = cp == CodePage::Utf8 && m_size > 3;
+  if (cp == CodePage::Utf8 && m_size == 3) {
     char head[3];
     std::size_t got = 0;
     if (const int error = readAt(m_fd, head, 3, 0, got); error != 0) {
@@ -550,24 +598,32 @@ Status TextFileBlocks::read(std::size_t block, TextLines& lines) const {
       buffer.resize(filled + n);
     }
     std::size_t got = 0;
-    if (const int error = readAt(m_fd, buffer.data() + filled, n, at + filled, got); error != 0) {
+    if (const int error = readAt(m_fd, buffer.data() + filled, n, at + filled, got, last);
+        error != 0) {
       failed = readError(m_path, error);
       got = 0;
     }
     filled += got;
     return got == n;
   };
-  bool open = more(last ? std::max(m_size, begin + 1) - at : end + 1 - at);
+  // The last block asks for a byte past the file's size, so that a short
+  // read tells at once that the file has not grown since it was opened.
+  bool open = more(last ? std::max(m_size, begin + 1) - at + 1 : end + 1 - at);
   while (last && open) {
     open = more(kPiece);
   }
   if (!failed.isOk()) {
     return failed;
   }
+  std::size_t from = m_from;  // where the file's first line starts
+  if (begin == 0 && m_markInBlock0 && filled >= 3 &&
+      std::string_view(buffer.data(), 3) == "\xEF\xBB\xBF") {
+    from = 3;
+  }
   // The first line start in the block, in buffer positions.
   std::size_t first = std::string::npos;
-  if (begin <= m_from && m_from < end) {
-    first = m_from - at;
+  if (begin <= from && from < end) {
+    first = from - at;
   } else {
     for (std::size_t q = 0; q + 1 < filled && at + q + 1 < end; ++q) {
       if (endsLine(buffer[q], buffer[q + 1])) {

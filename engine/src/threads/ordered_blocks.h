@@ -49,16 +49,24 @@ inline std::size_t blocksInFlight(unsigned workers) {
 template <typename Result, typename Produce, typename Consume, typename Yield>
 void produceInOrder(std::size_t blocks, unsigned workers, std::size_t window,
                     const Produce& produce, const Consume& consume, const Yield& yield) {
+  // Each hand-over wakes only the thread that waits for it: a worker that
+  // finishes the block the consumer waits for wakes the consumer, and a
+  // consumer that makes room in the window wakes one worker waiting for
+  // room. So a block costs no wake-up at all while neither side waits, and
+  // never one of every thread.
   struct Slot {
     Result result;
     std::exception_ptr error;
-    bool done = false;
+    bool done = false;  // under mutex
   };
   std::vector<Slot> slots(blocks);
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::size_t claimed = 0;   // blocks handed to a worker
-  std::size_t consumed = 0;  // blocks the consumer is past
+  std::mutex mutex;                  // guards every counter and flag below and each slot's done
+  std::condition_variable slotDone;  // the consumer waits here for slot awaited
+  std::condition_variable room;      // workers wait here for a block to claim
+  std::size_t claimed = 0;           // blocks handed to a worker
+  std::size_t consumed = 0;          // blocks the consumer is past
+  std::size_t awaited = blocks;      // the slot the consumer sleeps on; blocks when awake
+  unsigned waitingForRoom = 0;       // workers asleep on room
   bool stop = false;
 
   const std::thread::id caller = std::this_thread::get_id();
@@ -70,9 +78,15 @@ void produceInOrder(std::size_t blocks, unsigned workers, std::size_t window,
     } catch (...) {
       slot.error = std::current_exception();
     }
-    std::lock_guard lock(mutex);
-    slot.done = true;
-    changed.notify_all();
+    bool wake = false;
+    {
+      std::lock_guard lock(mutex);
+      slot.done = true;
+      wake = awaited == block;
+    }
+    if (wake) {
+      slotDone.notify_one();
+    }
   };
   const auto work = [&](unsigned worker) {
     if (std::this_thread::get_id() == caller) {
@@ -83,8 +97,11 @@ void produceInOrder(std::size_t blocks, unsigned workers, std::size_t window,
       std::size_t block = 0;
       {
         std::unique_lock lock(mutex);
-        changed.wait(lock,
-                     [&] { return stop || claimed >= blocks || claimed < consumed + window; });
+        while (!stop && claimed < blocks && claimed >= consumed + window) {
+          ++waitingForRoom;
+          room.wait(lock);
+          --waitingForRoom;
+        }
         if (stop || claimed >= blocks) {
           return;
         }
@@ -114,33 +131,46 @@ void produceInOrder(std::size_t blocks, unsigned workers, std::size_t window,
           lock.lock();
         }
         while (!slot.done) {
+          awaited = block;
           if (yield) {
-            if (!changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return slot.done; })) {
+            if (!slotDone.wait_for(lock, std::chrono::milliseconds(20),
+                                   [&] { return slot.done; })) {
+              awaited = blocks;
               lock.unlock();
               yield();
               lock.lock();
             }
           } else {
-            changed.wait(lock, [&] { return slot.done; });
+            slotDone.wait(lock, [&] { return slot.done; });
           }
         }
+        awaited = blocks;
       }
       if (slot.error) {
         std::rethrow_exception(slot.error);
       }
       const bool more = consume(block, slot.result);
-      std::lock_guard lock(mutex);
-      consumed = block + 1;
-      changed.notify_all();
+      bool wake = false;
+      {
+        std::lock_guard lock(mutex);
+        consumed = block + 1;
+        wake = waitingForRoom > 0;
+      }
+      // One more block fits in the window: one worker may claim it.
+      if (wake) {
+        room.notify_one();
+      }
       if (!more) {
         return;
       }
     }
   };
   const auto halt = [&] {
-    std::lock_guard lock(mutex);
-    stop = true;
-    changed.notify_all();
+    {
+      std::lock_guard lock(mutex);
+      stop = true;
+    }
+    room.notify_all();
   };
   // Part 0, on the calling thread, consumes; the others are the workers.
   parallelParts(workers + 1, workers + 1, [&](unsigned part, std::size_t, std::size_t) {
