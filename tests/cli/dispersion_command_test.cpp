@@ -48,7 +48,7 @@ TEST(DispersionCommand, WritesTheSvgWithOneTickPerHit) {
   const testing::ProcessResult result = cli({"--svg", svg, "x_NN", dir.path() + "/c"});
   ASSERT_EQ(0, result.exitCode) << result.err;
   EXPECT_EQ(
-      "a.txt\t6\t3\t500000.00\nb.txt\t2\t0\t0.00\nTotal\t8\t3\t375000.00\t1/2\t0.0000\t0.2500\n",
+      "a.txt\t6\t3\t500000.00\nb.txt\t2\t0\t0.00\nTotal\t8\t3\t375000.00\t1/2\t0.0000\t0.2500\t0.3333\t2\n",
       result.out);
   const std::string text = readAll(svg);
   ASSERT_EQ(0u, text.rfind("<?xml", 0));

@@ -107,7 +107,7 @@ TEST(DispersionTable, FileLinesThenTotals) {
   EXPECT_EQ(
       "a\\tb.txt\t100\t2\t20000.00\n"
       "c.txt\t300\t0\t0.00\n"
-      "Total\t400\t2\t5000.00\t1/2\t0.0000\t0.7500\n",
+      "Total\t400\t2\t5000.00\t1/2\t0.0000\t0.7500\t1.0000\t2\n",
       dispersionTable(files, measureDispersion(files)));
 }
 

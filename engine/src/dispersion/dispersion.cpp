@@ -187,7 +187,8 @@ std::string dispersionTable(const std::vector<FileDispersion>& files,
   out += "Total\t" + std::to_string(measures.tokens) + '\t' + std::to_string(measures.hits) + '\t' +
          formatFigure(measures.perMillion, 2) + '\t' + std::to_string(measures.filesWithHits) +
          '/' + std::to_string(measures.files) + '\t' + formatFigure(measures.juillandD, 4) + '\t' +
-         formatFigure(measures.griesDP, 4) + '\n';
+         formatFigure(measures.griesDP, 4) + '\t' + formatFigure(measures.griesDPnorm, 4) + '\t' +
+         std::to_string(measures.juillandParts) + '\n';
   return out;
 }
 

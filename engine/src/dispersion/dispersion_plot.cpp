@@ -81,8 +81,10 @@ PlotScene buildDispersionPlot(const std::vector<FileDispersion>& files,
        .text = thousands(measures.hits) + " hits in " + thousands(measures.tokens) + " tokens (" +
                formatFigure(measures.perMillion, 2) + " per million)   range " +
                std::to_string(measures.filesWithHits) + "/" + std::to_string(measures.files) +
-               " files   Juilland's D " + formatFigure(measures.juillandD, 4) + "   Gries' DP " +
-               formatFigure(measures.griesDP, 4),
+               " files   Juilland's D " + formatFigure(measures.juillandD, 4) + " (k = " +
+               std::to_string(measures.juillandParts) + ")   Gries' DP " +
+               formatFigure(measures.griesDP, 4) + "   DPnorm " +
+               formatFigure(measures.griesDPnorm, 4),
        .size = kTextSize,
        .color = kInk});
   y += 26;
