@@ -16,9 +16,14 @@ namespace velmora::detail {
 // touches one slot and, on a match, one key.
 class KeyTable {
  public:
-  KeyTable() { resize(1024); }
+  // The look-up slots are made at the first key: a table made only to
+  // replace another (a run let go) holds nothing.
+  KeyTable() = default;
 
   uint32_t idOf(std::string_view key) {
+    if (m_slots.empty()) {
+      resize(kFirstSlots);
+    }
     const uint64_t hash = wordHash(key, false);
     const uint64_t tag = hash >> 32 << 32;
     for (std::size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
@@ -63,6 +68,8 @@ class KeyTable {
   bool anyHoldsHash = false;
 
  private:
+  static constexpr std::size_t kFirstSlots = 1024;
+
   void place(uint32_t id) {
     std::size_t slot = m_hashes[id] & m_mask;
     while (m_slots[slot] != 0) {

@@ -1,6 +1,7 @@
 #include "velmora/display_records.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "memory/text_chunks.h"
@@ -117,6 +118,20 @@ void DisplayRecords::Appender::add(std::string_view left, std::string_view cente
 }
 
 DisplayRecords DisplayRecords::Appender::take() {
+  // A small file's block writes a few hundred bytes into its first chunk:
+  // they move into a chunk of their exact size, so that the many blocks of
+  // small files in flight hold their text and not whole chunks.
+  Arena& arena = *m_arena;
+  if (arena.chunks.size() == 1 && arena.room != 0) {
+    PageChunk exact(std::max<std::size_t>(arena.used[0], 1));
+    const char* from = arena.chunks[0].get();
+    std::memcpy(exact.get(), from, arena.used[0]);
+    for (Ref& ref : m_refs) {
+      ref.text = exact.get() + (ref.text - from);
+    }
+    arena.chunks[0] = std::move(exact);
+    arena.room = 0;
+  }
   DisplayRecords records;
   records.m_refs = std::exchange(m_refs, {});
   if (!records.m_refs.empty()) {

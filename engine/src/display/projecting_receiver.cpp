@@ -61,15 +61,39 @@ std::unique_ptr<HitBlock> ProjectingReceiver::newBlock() const {
   return std::make_unique<ProjectedBlock>(m_modes, m_sepClass, m_cp);
 }
 
+// A block of fewer records than this (a small file's) is copied into the
+// receiver's own arena instead of being kept with an arena of its own: a
+// folder of 100k small files would otherwise hold 100k mostly empty first
+// chunks (hundreds of megabytes for a few thousand bytes of text each).
+constexpr std::size_t kCopiedBlockRecords = 512;
+
 void ProjectingReceiver::receive(HitBlock& block, std::span<const HitPlace> /*places*/) {
   auto& projected = static_cast<ProjectedBlock&>(block);
   m_widths.LeftWidth = std::max(m_widths.LeftWidth, projected.widths.LeftWidth);
   m_widths.CenterWidth = std::max(m_widths.CenterWidth, projected.widths.CenterWidth);
   m_widths.RightWidth = std::max(m_widths.RightWidth, projected.widths.RightWidth);
-  m_records.append(std::move(projected.records), static_cast<int32_t>(m_records.size()));
+  DisplayRecords& records = projected.records;
+  if (records.size() < kCopiedBlockRecords) {
+    const auto offset = static_cast<int32_t>(hitCount());
+    for (const RecordView record : records) {
+      m_copied.add(record.Left, record.Center, record.Right, record.FileName,
+                   record.HitIndex + offset);
+    }
+    records.clear();
+    return;
+  }
+  appendCopied();
+  m_records.append(std::move(records), static_cast<int32_t>(m_records.size()));
+}
+
+void ProjectingReceiver::appendCopied() {
+  if (m_copied.size() != 0) {
+    m_records.append(m_copied.take(), 0);
+  }
 }
 
 void ProjectingReceiver::take(DisplayRecords& records, TColumnWidths& widths) {
+  appendCopied();
   records = std::exchange(m_records, {});
   widths = std::exchange(m_widths, {});
 }

@@ -25,7 +25,7 @@ class ProjectingReceiver final : public HitReceiver {
   std::unique_ptr<HitBlock> newBlock() const override;
   void receive(HitBlock& block, std::span<const HitPlace> places) override;
 
-  std::size_t hitCount() const { return m_records.size(); }
+  std::size_t hitCount() const { return m_records.size() + m_copied.size(); }
   // The records of every hit received, and their widths; the receiver is
   // empty afterwards.
   void take(DisplayRecords& records, TColumnWidths& widths);
@@ -34,7 +34,11 @@ class ProjectingReceiver final : public HitReceiver {
   std::string_view m_modes[3];
   std::string_view m_sepClass;
   CodePage m_cp;
+  // The records of small blocks not yet in m_records, copied side by side.
+  void appendCopied();
+
   DisplayRecords m_records;
+  DisplayRecords::Appender m_copied;
   TColumnWidths m_widths;
 };
 
