@@ -728,6 +728,34 @@ TEST_F(CorpusPassTest, GroupSyntaxLedExpressionsEqualReference) {
   }
 }
 
+// The character before a quantifier may be absent: in UTF-8 it is the whole
+// character, in GBK (read as bytes) its last byte. A brace that is no
+// quantifier is a character, and an alternative after it still counts.
+TEST_F(CorpusPassTest, QuantifiedCharactersAndBracesEqualReference) {
+  testing::TempDir dir;
+  const struct {
+    Corpus corpus;
+    std::vector<std::string> expressions;
+  } cases[] = {
+      {taggedUtf8(),
+       {"the_AT\xc3\xa9?", "cat\xc3\xa9*_NN1", "the_AT\xe4\xb8\xad{0,2}", "caf\xc3\xa9{|",
+        "cat_NN1{|x", "the_AT{,2}|dog_NN1", "cat_NN1{2|the_AT"}},
+      {taggedGbk(),
+       {"\x9c\x9c{|" /* found by the search fuzzer */, "\xd6\xd0{|", "\xd6\xd0\xce\xc4?_NN1",
+        "\xb0\xa1{|", "\xce\xc4{x|cat_NN1", "the_AT\xb0\xa1?"}},
+  };
+  for (const auto& [corpus, expressions] : cases) {
+    setActiveCodePage(corpus.cp);
+    SCOPED_TRACE(corpus.name);
+    std::vector<std::string> paths;
+    for (unsigned seed = 0; seed < 3; ++seed) {
+      paths.push_back(dir.write(std::string(corpus.name) + "-" + std::to_string(seed) + ".txt",
+                                generateContent(corpus, 70 + seed, 30 + 40 * seed) + "\n\n"));
+    }
+    expectReferencePass(paths, corpus.sepClass, expressions, {61, std::size_t{1} << 20});
+  }
+}
+
 TEST_F(CorpusPassTest, ALoadErrorInAMiddleFileStopsThere) {
   testing::TempDir dir;
   const Corpus corpus = taggedUtf8();

@@ -123,6 +123,65 @@ bool isPlain(char c, bool foldsUnicode) {
   return true;
 }
 
+// Drops from run the character a quantifier after it applies to, which may
+// be absent or repeated: in UTF-8 the matcher quantifies the whole
+// character, in GBK, which it reads as bytes, the last byte.
+void dropQuantifiedCharacter(std::string& run, CodePage cp) {
+  if (cp == CodePage::Utf8) {
+    while (run.size() > 1 && (static_cast<unsigned char>(run.back()) & 0xC0) == 0x80) {
+      run.pop_back();
+    }
+  }
+  if (!run.empty()) {
+    run.pop_back();
+  }
+}
+
+// Reads the quantifier at expr[i], if any: moves i past it and sets minimum
+// to the fewest times it lets its atom match (1 without a quantifier).
+// False for braces that may not be a quantifier (the matcher could read
+// them as characters).
+bool readQuantifier(std::string_view expr, std::size_t& i, std::size_t& minimum) {
+  minimum = 1;
+  if (i >= expr.size()) {
+    return true;
+  }
+  const auto digit = [&](std::size_t j) {
+    return j < expr.size() && expr[j] >= '0' && expr[j] <= '9';
+  };
+  const char c = expr[i];
+  if (c == '?' || c == '*') {
+    minimum = 0;
+    ++i;
+  } else if (c == '+') {
+    ++i;
+  } else if (c == '{') {
+    std::size_t j = i + 1;
+    if (!digit(j)) {
+      return false;
+    }
+    minimum = 0;
+    for (; digit(j); ++j) {
+      minimum =
+          std::min<std::size_t>(minimum * 10 + static_cast<std::size_t>(expr[j] - '0'), 1 << 20);
+    }
+    if (j < expr.size() && expr[j] == ',') {
+      for (++j; digit(j); ++j) {
+      }
+    }
+    if (j >= expr.size() || expr[j] != '}') {
+      return false;
+    }
+    i = j + 1;
+  } else {
+    return true;
+  }
+  if (i < expr.size() && (expr[i] == '?' || expr[i] == '+')) {
+    ++i;  // lazy or possessive
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string requiredNodeLiteral(std::string_view expr, bool caseInsensitive, CodePage cp) {
@@ -181,17 +240,18 @@ std::string requiredNodeLiteral(std::string_view expr, bool caseInsensitive, Cod
     } else if (depth > 0) {
       ++i;
     } else if (isQuantifier(c)) {
-      // The character before a quantifier may be absent or repeated.
-      if (!run.empty()) {
-        run.pop_back();
-      }
-      endRun();
-      if (c == '{') {
-        const std::size_t close = expr.find('}', i);
-        i = close == std::string_view::npos ? expr.size() : close + 1;
-      } else {
+      std::size_t after = i;
+      std::size_t minimum = 1;
+      if (!readQuantifier(expr, after, minimum)) {
+        // A brace that is no quantifier is a character to the matcher; what
+        // follows it (an alternative, say) is read on.
+        endRun();
         ++i;
+        continue;
       }
+      dropQuantifiedCharacter(run, cp);
+      endRun();
+      i = after;
     } else if (isPlain(c, foldsUnicode)) {
       run += c;
       ++i;
@@ -212,51 +272,6 @@ std::string requiredNodeLiteral(std::string_view expr, bool caseInsensitive, Cod
 }
 
 namespace {
-
-// Reads the quantifier at expr[i], if any: moves i past it and sets minimum
-// to the fewest times it lets its atom match (1 without a quantifier).
-// False for braces that may not be a quantifier (the matcher could read
-// them as characters).
-bool readQuantifier(std::string_view expr, std::size_t& i, std::size_t& minimum) {
-  minimum = 1;
-  if (i >= expr.size()) {
-    return true;
-  }
-  const auto digit = [&](std::size_t j) {
-    return j < expr.size() && expr[j] >= '0' && expr[j] <= '9';
-  };
-  const char c = expr[i];
-  if (c == '?' || c == '*') {
-    minimum = 0;
-    ++i;
-  } else if (c == '+') {
-    ++i;
-  } else if (c == '{') {
-    std::size_t j = i + 1;
-    if (!digit(j)) {
-      return false;
-    }
-    minimum = 0;
-    for (; digit(j); ++j) {
-      minimum =
-          std::min<std::size_t>(minimum * 10 + static_cast<std::size_t>(expr[j] - '0'), 1 << 20);
-    }
-    if (j < expr.size() && expr[j] == ',') {
-      for (++j; digit(j); ++j) {
-      }
-    }
-    if (j >= expr.size() || expr[j] != '}') {
-      return false;
-    }
-    i = j + 1;
-  } else {
-    return true;
-  }
-  if (i < expr.size() && (expr[i] == '?' || expr[i] == '+')) {
-    ++i;  // lazy or possessive
-  }
-  return true;
-}
 
 // One past the atom at expr[i] when it matches one character that is never
 // white space (\S, \w, \d, or a class whose members are printable
@@ -310,8 +325,8 @@ HeadLiteral headNodeLiteral(std::string_view expr, bool caseInsensitive, CodePag
       token.run += expr[i];
     }
     const bool quantified = i < expr.size() && isQuantifier(expr[i]);
-    if (quantified && !token.run.empty()) {
-      token.run.pop_back();  // the character before a quantifier may be absent
+    if (quantified) {
+      dropQuantifiedCharacter(token.run, cp);
     }
     if (token.run.empty()) {
       return head;
