@@ -263,6 +263,8 @@ constexpr auto kDescriptions = std::to_array<Description>({
      QT_TRANSLATE_NOOP("Description",
                        "Compare the checked files with the reference and list the keywords.")},
     {"btnSaveKw", QT_TRANSLATE_NOOP("Description", "Save the keyword table to a file.")},
+    {"btnKwPlot",
+     QT_TRANSLATE_NOOP("Description", "Plot the Log Ratio of the first keywords of the table.")},
     {"ggKwPro", QT_TRANSLATE_NOOP("Description", "Shown while the keywords are counted.")},
     {"lbKwInfo",
      QT_TRANSLATE_NOOP("Description", "How many keywords and the sizes of both sides.")},
@@ -318,6 +320,14 @@ constexpr auto kDescriptions = std::to_array<Description>({
     {"btnPrintPlot", QT_TRANSLATE_NOOP("Description", "Print the plot.")},
     {"pbxPlot", QT_TRANSLATE_NOOP("Description",
                                   "A line per file; each hit a mark at its place in the file.")},
+
+    // The keyword plot window.
+    {"lblKwPlotInfo", QT_TRANSLATE_NOOP("Description", "What the keyword plot shows.")},
+    {"btnSaveKwPlot", QT_TRANSLATE_NOOP("Description", "Save the keyword plot as a picture.")},
+    {"pbxKwPlot",
+     QT_TRANSLATE_NOOP("Description",
+                       "A bar per keyword: its Log Ratio, green above zero, red below; the black "
+                       "line runs from LRC.")},
 
     // About page.
     {"Image1", QT_TRANSLATE_NOOP("Description", "Open the program's web site.")},

@@ -82,6 +82,8 @@ QWidget* KeywordsPage::buildSettingsPanel() {
   btnKw = named(new QPushButton(tr("Keywords"), plKeywords), "btnKw");
   btnSaveKw = named(new QPushButton(tr("Save"), plKeywords), "btnSaveKw");
   btnSaveKw->setEnabled(false);
+  btnKwPlot = named(new QPushButton(tr("Plot"), plKeywords), "btnKwPlot");
+  btnKwPlot->setEnabled(false);
 
   auto* referenceRow = new QHBoxLayout;
   referenceRow->addWidget(btnKwReference);
@@ -89,6 +91,7 @@ QWidget* KeywordsPage::buildSettingsPanel() {
   referenceRow->addWidget(lblKwReference, 1);
   referenceRow->addWidget(btnKw);
   referenceRow->addWidget(btnSaveKw);
+  referenceRow->addWidget(btnKwPlot);
   auto* filterRow = new QHBoxLayout;
   addLabelled(filterRow, tr("Type:"), cbxKwType);
   addLabelled(filterRow, tr("Min. frequency:"), edtKwMinFreq);
@@ -123,6 +126,7 @@ void KeywordsPage::connectHandlers() {
   connect(btnKwReferenceList, &QPushButton::clicked, this, &KeywordsPage::btnKwReferenceListClick);
   connect(btnKw, &QPushButton::clicked, this, &KeywordsPage::btnKwClick);
   connect(btnSaveKw, &QPushButton::clicked, this, &KeywordsPage::btnSaveKwClick);
+  connect(btnKwPlot, &QPushButton::clicked, this, &KeywordsPage::btnKwPlotClick);
   connect(lsvKeywords->horizontalHeader(), &QHeaderView::sectionClicked, this,
           &KeywordsPage::lsvKeywordsColumnClick);
   connect(lsvKeywords, &QAbstractItemView::doubleClicked, this, &KeywordsPage::lsvKeywordsDblClick);
@@ -247,7 +251,9 @@ void KeywordsPage::btnKwClick() {
                                                     Qt::DescendingOrder);
   lsvKeywords->horizontalHeader()->setSortIndicatorShown(true);
   btnSaveKw->setEnabled(m_rows->rowCount() > 0);
+  btnKwPlot->setEnabled(m_rows->rowCount() > 0);
   showInfo();
+  refreshPlot();
 }
 
 void KeywordsPage::showInfo() {
@@ -269,6 +275,25 @@ void KeywordsPage::lsvKeywordsColumnClick(int column) {
   m_tableSettings.sort = *sort;
   lsvKeywords->horizontalHeader()->setSortIndicator(column, Qt::DescendingOrder);
   lsvKeywords->horizontalHeader()->setSortIndicatorShown(true);
+  refreshPlot();
+}
+
+void KeywordsPage::btnKwPlotClick() {
+  if (m_running || m_rows->rowCount() == 0) {
+    return;
+  }
+  if (m_plotWindow == nullptr) {
+    m_plotWindow = new KeywordPlotWindow(m_context, this);
+  }
+  refreshPlot();
+  m_plotWindow->show();
+  m_plotWindow->raise();
+}
+
+void KeywordsPage::refreshPlot() {
+  if (m_plotWindow != nullptr) {
+    m_plotWindow->setRows(m_rows->result());
+  }
 }
 
 void KeywordsPage::lsvKeywordsDblClick() {

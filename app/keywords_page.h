@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "gauge.h"
+#include "keyword_plot.h"
 #include "keyword_reference_file.h"
 #include "keyword_table_model.h"
 #include "shared_state.h"
@@ -35,6 +36,8 @@ class KeywordsPage : public QWidget {
   QTableView* table() const { return lsvKeywords; }
   // Whether the last run counted anew (false: it reused the held counts).
   bool lastRunCounted() const { return m_lastRunCounted; }
+  // The plot window; null until "Plot" is first clicked.
+  KeywordPlotWindow* plotWindow() const { return m_plotWindow; }
 
  signals:
   // A row's item to be shown in the target's concordance: tags for a POS
@@ -46,6 +49,8 @@ class KeywordsPage : public QWidget {
   void btnKwReferenceListClick();
   void btnKwClick();
   void btnSaveKwClick();
+  // Shows the plot window with the first rows of the table.
+  void btnKwPlotClick();
   void lsvKeywordsColumnClick(int column);
   void lsvKeywordsDblClick();
 
@@ -59,6 +64,8 @@ class KeywordsPage : public QWidget {
   void setReference(const KeywordReference& reference);
   void enableRunButton();
   void showInfo();
+  // An open plot follows the table's rows and order.
+  void refreshPlot();
 
   WindowContext& m_context;
   QWidget* plKeywords;
@@ -72,6 +79,8 @@ class KeywordsPage : public QWidget {
   QComboBox* cbxKwSort;
   QPushButton* btnKw;
   QPushButton* btnSaveKw;
+  QPushButton* btnKwPlot;
+  KeywordPlotWindow* m_plotWindow = nullptr;
   Gauge* ggKwPro;
   QLabel* lbKwInfo;
   QTableView* lsvKeywords;

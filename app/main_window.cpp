@@ -50,8 +50,8 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
   m_pages->addTab(tsCount, tr("Count"));
   m_pages->addTab(tsColligate, tr("Colligate"));
   m_pages->addTab(tsNGram, tr("N-Gram"));
-  m_pages->addTab(tsKeywords, tr("Keywords"));
   m_pages->addTab(tsAbout, tr("About"));
+  m_pages->addTab(tsKeywords, tr("Keywords"));  // the window's own, after the classic pages
   // Both start hidden, and a hidden tab is out of reach of the keyboard and
   // of the accessibility actions.
   m_pages->setTabVisible(m_pages->indexOf(tsColligate), false);

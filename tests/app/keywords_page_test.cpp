@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -141,6 +142,7 @@ class KeywordsPageTest : public QObject {
   void headerClickSortsAndASecondRunReusesTheCounts();
   void referenceIsRememberedAcrossARestart();
   void doubleClickOrEnterShowsTheItemsConcordance();
+  void plotShowsABarPerKeywordAndSavesPngAndSvg();
 };
 
 void KeywordsPageTest::savedTableIsWhatTheCommandLinePrints_data() {
@@ -290,6 +292,46 @@ void KeywordsPageTest::doubleClickOrEnterShowsTheItemsConcordance() {
   QCOMPARE(expression->currentText(), QString("mat"));
   QCOMPARE(f.window().queryPage()->concordance().sourceHits.size(),
            f.result().rows[static_cast<std::size_t>(mat)].targetFrequency);
+}
+
+void KeywordsPageTest::plotShowsABarPerKeywordAndSavesPngAndSvg() {
+  Corpora corpora;
+  KeywordsFixture f;
+  f.chooseCorpus(corpora.target);
+  f.openPage();
+  f.chooseReference(corpora.reference);
+  f.run();
+  QTest::mouseClick(f.find<QPushButton>("btnKwPlot"), Qt::LeftButton);
+  velmora::KeywordPlotWindow* window = f.page().plotWindow();
+  QVERIFY(window != nullptr && window->isVisible());
+
+  // A bar per row in table order, green for the positive keywords, red for
+  // the negative ones; a header click reorders the open plot.
+  auto barsFollowTheTable = [&f, window] {
+    const std::vector<velmora::KeywordRow>& rows = f.result().rows;
+    const velmora::PlotScene& scene = window->plot()->scene();
+    QCOMPARE(scene.rects.size(), std::min(rows.size(), velmora::kKeywordPlotRows));
+    for (std::size_t i = 0; i < scene.rects.size(); ++i) {
+      QCOMPARE(scene.rects[i].fill->g > scene.rects[i].fill->r, rows[i].logRatio >= 0);
+    }
+  };
+  barsFollowTheTable();
+  f.clickHeader(KeywordColumn::kReferenceFrequency);
+  barsFollowTheTable();
+  QVERIFY(f.result().rows.front().logRatio < 0);
+
+  QTemporaryDir out;
+  const QString png = out.path() + "/plot.png";
+  const QString svg = out.path() + "/plot.svg";
+  f.prompts().saveAnswers.push_back({png, 0});
+  QTest::mouseClick(f.find<QPushButton>("btnSaveKwPlot"), Qt::LeftButton);
+  f.prompts().saveAnswers.push_back({svg, 1});
+  QTest::mouseClick(f.find<QPushButton>("btnSaveKwPlot"), Qt::LeftButton);
+  const QImage image = QImage::fromData(readFileBytes(png), "PNG");
+  QCOMPARE(image.size(), window->plot()->sizeHint());
+  const QByteArray picture = readFileBytes(svg);
+  QVERIFY(picture.contains("<svg"));
+  QCOMPARE(picture.count("<rect"), qsizetype(window->plot()->scene().rects.size() + 1));
 }
 
 VELMORA_QTEST_MAIN(KeywordsPageTest)
