@@ -137,6 +137,13 @@ void KeywordsPage::loadReference() {
   setReference(readKeywordReference(m_context.programFolder));
 }
 
+void KeywordsPage::applyDataType(bool raw) {
+  if (raw) {
+    selectText(cbxKwType, QStringLiteral("WORD"));
+  }
+  cbxKwType->setEnabled(!raw);
+}
+
 void KeywordsPage::setReference(const KeywordReference& reference) {
   m_reference = reference;
   if (reference.path.isEmpty()) {

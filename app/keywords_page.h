@@ -31,6 +31,8 @@ class KeywordsPage : public QWidget {
 
   // The remembered reference read from the data folder.
   void loadReference();
+  // Plain text has words only: the type stays WORD.
+  void applyDataType(bool raw);
 
   KeywordTableModel* tableModel() const { return m_rows; }
   QTableView* table() const { return lsvKeywords; }

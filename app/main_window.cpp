@@ -248,6 +248,7 @@ void MainWindow::ApplyDataType() {
   tsQuery->applyDataType(raw);
   tsCount->applyDataType(raw);
   tsColligate->applyDataType(raw);
+  tsKeywords->applyDataType(raw);
   tsSettings->rebuildSeparatorClass();
 }
 

@@ -146,6 +146,7 @@ class KeywordsPageTest : public QObject {
 };
 
 void KeywordsPageTest::savedTableIsWhatTheCommandLinePrints_data() {
+  QTest::addColumn<bool>("raw");
   QTest::addColumn<QString>("type");
   QTest::addColumn<int>("minFrequency");
   QTest::addColumn<QString>("side");
@@ -153,18 +154,23 @@ void KeywordsPageTest::savedTableIsWhatTheCommandLinePrints_data() {
   QTest::addColumn<QString>("sort");
   QTest::addColumn<QString>("clicked");  // a header clicked after the run; "" none
   QTest::addColumn<QStringList>("cliOptions");
-  QTest::newRow("defaults") << "WORD" << 1 << "either" << true << "LRC"
+  QTest::newRow("defaults") << false << "WORD" << 1 << "either" << true << "LRC"
                             << "" << QStringList{"--sort", "LRC"};
   QTest::newRow("tags by G2, no stop list")
-      << "POS" << 1 << "either" << false << "G2"
+      << false << "POS" << 1 << "either" << false << "G2"
       << "" << QStringList{"--type", "POS", "--sort", "G2", "--no-stoplist"};
   QTest::newRow("min 2 on both, header %DIFF")
-      << "WORD and POS" << 2 << "both" << true << "LRC"
+      << false << "WORD and POS" << 2 << "both" << true << "LRC"
       << "%DIFF" << QStringList{"--type",        "WORD and POS", "--min-freq", "2",
                                 "--min-freq-in", "both",         "--sort",     "%DIFF"};
+  // Plain text: the tags are part of the words, and the type stays WORD.
+  QTest::newRow("plain text, min 2 on the target")
+      << true << "WORD" << 2 << "target" << true << "item"
+      << "" << QStringList{"--raw", "--min-freq", "2", "--min-freq-in", "target", "--sort", "item"};
 }
 
 void KeywordsPageTest::savedTableIsWhatTheCommandLinePrints() {
+  QFETCH(bool, raw);
   QFETCH(QString, type);
   QFETCH(int, minFrequency);
   QFETCH(QString, side);
@@ -175,7 +181,11 @@ void KeywordsPageTest::savedTableIsWhatTheCommandLinePrints() {
   Corpora corpora;
   KeywordsFixture f;
   f.chooseCorpus(corpora.target);
+  if (raw) {
+    QTest::mouseClick(f.find<QAbstractButton>("rdoRaw"), Qt::LeftButton);
+  }
   f.openPage();
+  QCOMPARE(f.find<QComboBox>("cbxKwType")->isEnabled(), !raw);
   QVERIFY(!f.find<QPushButton>("btnKw")->isEnabled());  // no reference yet
   f.chooseReference(corpora.reference);
   f.select("cbxKwType", type);
