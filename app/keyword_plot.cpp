@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "keyword_table_model.h"
 #include "pane_save.h"
 #include "plot_painter.h"
 #include "qt_text.h"
@@ -72,7 +73,8 @@ void KeywordPlotWindow::setRows(const KeywordResult& result) {
   const std::size_t shown = std::min(result.rows.size(), kKeywordPlotRows);
   for (std::size_t i = 0; i < shown; ++i) {
     const KeywordRow& row = result.rows[i];
-    m_bars.push_back({fromBytes(row.item).toStdString(), row.logRatio, row.lrc});
+    m_bars.push_back({fromBytes(row.item).toStdString(), row.logRatio, row.lrc,
+                      KeywordTableModel::isPositive(row)});
   }
   const QString title =
       tr("Log Ratio of the first %1 keyword(s); the black line runs from LRC").arg(shown);

@@ -52,7 +52,8 @@ PlotScene buildKeywordPlot(const std::vector<KeywordBar>& bars, const std::strin
     const double y = top + kRowHeight * static_cast<double>(i);
     const double middle = y + kRowHeight / 2;
     const double end = zero + bar.logRatio * scale;
-    const bool positive = bar.logRatio >= 0;
+    const bool positive = bar.positive;
+    const bool rightOfZero = end >= zero;
     scene.rects.push_back({.x = std::min(zero, end),
                            .y = middle - kBarHeight / 2,
                            .width = std::max(std::abs(end - zero), 1.0),
@@ -74,10 +75,10 @@ PlotScene buildKeywordPlot(const std::vector<KeywordBar>& bars, const std::strin
                            .y = middle + 4,
                            .text = bar.label,
                            .align = PlotAlign::kRight});
-    scene.texts.push_back({.x = positive ? end + 4 : end - 4,
+    scene.texts.push_back({.x = rightOfZero ? end + 4 : end - 4,
                            .y = middle + 4,
                            .text = fixed2(bar.logRatio),
-                           .align = positive ? PlotAlign::kLeft : PlotAlign::kRight,
+                           .align = rightOfZero ? PlotAlign::kLeft : PlotAlign::kRight,
                            .size = 11,
                            .color = kGrey});
   }

@@ -16,6 +16,7 @@ struct KeywordBar {
   std::string label;  // UTF-8
   double logRatio = 0;
   double lrc = 0;
+  bool positive = true;  // the table's sign: green, else red
 };
 
 inline constexpr std::size_t kKeywordPlotRows = 30;  // the keywords plotted at most

@@ -11,11 +11,6 @@ namespace {
 
 constexpr int kSignColumn = 0;
 
-// A row is positive when the item is relatively more frequent in the target.
-bool isPositive(const KeywordRow& row) {
-  return row.logRatio >= 0;
-}
-
 }  // namespace
 
 KeywordTableModel::KeywordTableModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -38,6 +33,10 @@ void KeywordTableModel::sortBy(KeywordColumn column) {
   beginResetModel();
   sortKeywordRows(m_result.rows, column);
   endResetModel();
+}
+
+bool KeywordTableModel::isPositive(const KeywordRow& row) {
+  return row.g2 >= 0;
 }
 
 std::optional<KeywordColumn> KeywordTableModel::keywordColumnOf(int viewColumn) {
@@ -70,6 +69,10 @@ QVariant KeywordTableModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole: {
       const std::optional<KeywordColumn> column = keywordColumnOf(index.column());
       if (!column) {
+        // A screen reader says the word, which "+" and "-" often are not.
+        if (role == Qt::AccessibleTextRole) {
+          return isPositive(keyword) ? tr("positive") : tr("negative");
+        }
         return signOf(keyword);
       }
       return fromBytes(keywordCell(m_result, row, *column));

@@ -30,6 +30,8 @@ class KeywordTableModel : public QAbstractTableModel {
   // The column of the view column: the sign column first, then the
   // engine's columns in order.
   static std::optional<KeywordColumn> keywordColumnOf(int viewColumn);
+  // Positive unless the item is relatively rarer in the target (G2's sign).
+  static bool isPositive(const KeywordRow& row);
   static QString signOf(const KeywordRow& row);  // "+" or "-"
 
   int rowCount(const QModelIndex& parent = {}) const override;

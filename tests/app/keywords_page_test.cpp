@@ -147,6 +147,7 @@ class KeywordsPageTest : public QObject {
 
 void KeywordsPageTest::savedTableIsWhatTheCommandLinePrints_data() {
   QTest::addColumn<bool>("raw");
+  QTest::addColumn<bool>("referenceList");  // the reference as a list file, not a folder
   QTest::addColumn<QString>("type");
   QTest::addColumn<int>("minFrequency");
   QTest::addColumn<QString>("side");
@@ -154,23 +155,27 @@ void KeywordsPageTest::savedTableIsWhatTheCommandLinePrints_data() {
   QTest::addColumn<QString>("sort");
   QTest::addColumn<QString>("clicked");  // a header clicked after the run; "" none
   QTest::addColumn<QStringList>("cliOptions");
-  QTest::newRow("defaults") << false << "WORD" << 1 << "either" << true << "LRC"
+  QTest::newRow("defaults") << false << false << "WORD" << 1 << "either" << true << "LRC"
                             << "" << QStringList{"--sort", "LRC"};
   QTest::newRow("tags by G2, no stop list")
-      << false << "POS" << 1 << "either" << false << "G2"
+      << false << false << "POS" << 1 << "either" << false << "G2"
       << "" << QStringList{"--type", "POS", "--sort", "G2", "--no-stoplist"};
   QTest::newRow("min 2 on both, header %DIFF")
-      << false << "WORD and POS" << 2 << "both" << true << "LRC"
+      << false << false << "WORD and POS" << 2 << "both" << true << "LRC"
       << "%DIFF" << QStringList{"--type",        "WORD and POS", "--min-freq", "2",
                                 "--min-freq-in", "both",         "--sort",     "%DIFF"};
+  QTest::newRow("a frequency list, by LogRatio")
+      << false << true << "WORD" << 1 << "either" << true << "LogRatio"
+      << "" << QStringList{"--sort", "LogRatio"};
   // Plain text: the tags are part of the words, and the type stays WORD.
   QTest::newRow("plain text, min 2 on the target")
-      << true << "WORD" << 2 << "target" << true << "item"
+      << true << false << "WORD" << 2 << "target" << true << "item"
       << "" << QStringList{"--raw", "--min-freq", "2", "--min-freq-in", "target", "--sort", "item"};
 }
 
 void KeywordsPageTest::savedTableIsWhatTheCommandLinePrints() {
   QFETCH(bool, raw);
+  QFETCH(bool, referenceList);
   QFETCH(QString, type);
   QFETCH(int, minFrequency);
   QFETCH(QString, side);
@@ -187,7 +192,14 @@ void KeywordsPageTest::savedTableIsWhatTheCommandLinePrints() {
   f.openPage();
   QCOMPARE(f.find<QComboBox>("cbxKwType")->isEnabled(), !raw);
   QVERIFY(!f.find<QPushButton>("btnKw")->isEnabled());  // no reference yet
-  f.chooseReference(corpora.reference);
+  const QString list = corpora.temp.path() + "/reference.txt";
+  if (referenceList) {
+    writeFile(list, "dog\t40\ncat\t3\nthe\t90\nsat\t7\nmat\t2\n");
+    f.prompts().openAnswers.push_back(list);
+    QTest::mouseClick(f.find<QPushButton>("btnKwReferenceList"), Qt::LeftButton);
+  } else {
+    f.chooseReference(corpora.reference);
+  }
   f.select("cbxKwType", type);
   f.find<QSpinBox>("edtKwMinFreq")->setValue(minFrequency);
   f.select("cbxKwMinFreqIn", side);
@@ -207,8 +219,10 @@ void KeywordsPageTest::savedTableIsWhatTheCommandLinePrints() {
   const QByteArray saved = f.save(out.path() + "/keywords.tsv");
   const QStringList stop =
       stopList ? QStringList{"--stoplist", f.programFile("stoplist.ini")} : QStringList{};
-  const QByteArray printed = cliKeywords(
-      cliOptions + stop + QStringList{corpora.target, "--reference", corpora.reference});
+  const QStringList reference = referenceList ? QStringList{"--reference-list", list}
+                                              : QStringList{"--reference", corpora.reference};
+  const QByteArray printed =
+      cliKeywords(cliOptions + stop + QStringList{corpora.target} + reference);
   QCOMPARE(saved, printed);
 }
 
@@ -239,6 +253,8 @@ void KeywordsPageTest::headerClickSortsAndASecondRunReusesTheCounts() {
   QVERIFY(cat >= 0 && dog >= 0);
   QCOMPARE(f.page().tableModel()->index(cat, 0).data().toString(), QString("+"));
   QCOMPARE(f.page().tableModel()->index(dog, 0).data().toString(), QString("-"));
+  QCOMPARE(f.page().tableModel()->index(dog, 0).data(Qt::AccessibleTextRole).toString(),
+           QString("negative"));
 
   // Another filter and measure: the held counts serve.
   const auto counts = f.result().counts;
@@ -322,13 +338,14 @@ void KeywordsPageTest::plotShowsABarPerKeywordAndSavesPngAndSvg() {
     const velmora::PlotScene& scene = window->plot()->scene();
     QCOMPARE(scene.rects.size(), std::min(rows.size(), velmora::kKeywordPlotRows));
     for (std::size_t i = 0; i < scene.rects.size(); ++i) {
-      QCOMPARE(scene.rects[i].fill->g > scene.rects[i].fill->r, rows[i].logRatio >= 0);
+      QCOMPARE(scene.rects[i].fill->g > scene.rects[i].fill->r,
+               velmora::KeywordTableModel::isPositive(rows[i]));
     }
   };
   barsFollowTheTable();
   f.clickHeader(KeywordColumn::kReferenceFrequency);
   barsFollowTheTable();
-  QVERIFY(f.result().rows.front().logRatio < 0);
+  QVERIFY(!velmora::KeywordTableModel::isPositive(f.result().rows.front()));
 
   QTemporaryDir out;
   const QString png = out.path() + "/plot.png";
