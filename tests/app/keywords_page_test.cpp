@@ -141,6 +141,7 @@ class KeywordsPageTest : public QObject {
   void savedTableIsWhatTheCommandLinePrints();
   void headerClickSortsAndASecondRunReusesTheCounts();
   void referenceIsRememberedAcrossARestart();
+  void aReferenceOfTheTargetsOwnFilesIsRefused();
   void doubleClickOrEnterShowsTheItemsConcordance();
   void plotShowsABarPerKeywordAndSavesPngAndSvg();
 };
@@ -285,6 +286,22 @@ void KeywordsPageTest::referenceIsRememberedAcrossARestart() {
   again.openPage();
   again.run();
   QVERIFY(again.rowOf("dog") >= 0);
+}
+
+void KeywordsPageTest::aReferenceOfTheTargetsOwnFilesIsRefused() {
+  Corpora corpora;
+  KeywordsFixture f;
+  f.chooseCorpus(corpora.target);
+  f.openPage();
+  f.chooseReference(corpora.reference);
+  f.run();
+  const std::size_t rows = f.result().rows.size();
+  f.prompts().forget();
+  f.chooseReference(corpora.target);
+  f.run();
+  QCOMPARE(f.prompts().textsOf("error").size(), 1);
+  QVERIFY(f.window().isEnabled());
+  QCOMPARE(f.result().rows.size(), rows);  // the last table stays
 }
 
 void KeywordsPageTest::doubleClickOrEnterShowsTheItemsConcordance() {
