@@ -46,7 +46,8 @@ class MainWindow : public QMainWindow {
   QTimer* timer3() const { return Timer3; }
   QTimer* timer4() const { return Timer4; }
 
-  // Query, Count and Colligate usable exactly while a corpus file is checked.
+  // Query, Count, Colligate and Keywords usable exactly while a corpus file
+  // is checked.
   void setCommandPagesEnabled(bool enabled);
 
  public slots:
