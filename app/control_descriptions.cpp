@@ -24,6 +24,9 @@ constexpr auto kDescriptions = std::to_array<Description>({
     {"tsCount",
      QT_TRANSLATE_NOOP("Description", "Count the patterns the hits of an expression form.")},
     {"tsColligate", QT_TRANSLATE_NOOP("Description", "List the collocates of a node expression.")},
+    {"tsKeywords",
+     QT_TRANSLATE_NOOP("Description",
+                       "List the keywords of the checked files against a reference corpus.")},
     {"tsNGram", QT_TRANSLATE_NOOP("Description", "An empty page.")},
     {"tsAbout", QT_TRANSLATE_NOOP("Description", "About the program and how to cite it.")},
 
@@ -238,6 +241,38 @@ constexpr auto kDescriptions = std::to_array<Description>({
     {"splColligate",
      QT_TRANSLATE_NOOP("Description", "The collocates above, the hits of one collocate below.")},
 
+    // Keywords page.
+    {"plKeywords",
+     QT_TRANSLATE_NOOP("Description", "The reference, the filters and the order of the keywords.")},
+    {"btnKwReference",
+     QT_TRANSLATE_NOOP("Description", "Choose the folder of the reference corpus.")},
+    {"btnKwReferenceList",
+     QT_TRANSLATE_NOOP("Description", "Choose a frequency list file as the reference.")},
+    {"lblKwReference",
+     QT_TRANSLATE_NOOP("Description", "The reference the checked files are compared with.")},
+    {"cbxKwType", QT_TRANSLATE_NOOP("Description", "Compare words, tags or tagged words.")},
+    {"edtKwMinFreq",
+     QT_TRANSLATE_NOOP("Description", "The lowest frequency an item needs to be listed.")},
+    {"cbxKwMinFreqIn",
+     QT_TRANSLATE_NOOP(
+         "Description",
+         "Where the minimum frequency is needed: target, reference, both or either.")},
+    {"crbxKwStopList", QT_TRANSLATE_NOOP("Description", "Leave the items of the stop list out.")},
+    {"cbxKwSort", QT_TRANSLATE_NOOP("Description", "The measure the keywords are ordered by.")},
+    {"btnKw",
+     QT_TRANSLATE_NOOP("Description",
+                       "Compare the checked files with the reference and list the keywords.")},
+    {"btnSaveKw", QT_TRANSLATE_NOOP("Description", "Save the keyword table to a file.")},
+    {"btnKwPlot",
+     QT_TRANSLATE_NOOP("Description", "Plot the Log Ratio of the first keywords of the table.")},
+    {"ggKwPro", QT_TRANSLATE_NOOP("Description", "Shown while the keywords are counted.")},
+    {"lbKwInfo",
+     QT_TRANSLATE_NOOP("Description", "How many keywords and the sizes of both sides.")},
+    {"lsvKeywords",
+     QT_TRANSLATE_NOOP("Description",
+                       "The keywords: + more frequent in the target, - less frequent. Enter or a "
+                       "double click shows an item's concordance.")},
+
     // The detail panels of the Count and Colligate pages.
     {"plResult2", QT_TRANSLATE_NOOP("Description", "The hits of the pattern shown.")},
     {"plColDetails", QT_TRANSLATE_NOOP("Description", "The hits of the collocate shown.")},
@@ -285,6 +320,14 @@ constexpr auto kDescriptions = std::to_array<Description>({
     {"btnPrintPlot", QT_TRANSLATE_NOOP("Description", "Print the plot.")},
     {"pbxPlot", QT_TRANSLATE_NOOP("Description",
                                   "A line per file; each hit a mark at its place in the file.")},
+
+    // The keyword plot window.
+    {"lblKwPlotInfo", QT_TRANSLATE_NOOP("Description", "What the keyword plot shows.")},
+    {"btnSaveKwPlot", QT_TRANSLATE_NOOP("Description", "Save the keyword plot as a picture.")},
+    {"pbxKwPlot",
+     QT_TRANSLATE_NOOP("Description",
+                       "A bar per keyword: its Log Ratio, green above zero, red below; the black "
+                       "line runs from LRC.")},
 
     // About page.
     {"Image1", QT_TRANSLATE_NOOP("Description", "Open the program's web site.")},

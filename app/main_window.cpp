@@ -43,6 +43,7 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
   tsCount = named(new CountPage(m_context, m_pages), "tsCount", tr("Count"));
   tsColligate = named(new ColligatePage(m_context, m_pages), "tsColligate", tr("Colligate"));
   tsNGram = named(new QWidget(m_pages), "tsNGram", tr("N-Gram"));
+  tsKeywords = named(new KeywordsPage(m_context, m_pages), "tsKeywords", tr("Keywords"));
   tsAbout = named(new AboutPage(m_context, m_pages), "tsAbout", tr("About"));
   m_pages->addTab(tsSettings, tr("Settings"));
   m_pages->addTab(tsQuery, tr("Query"));
@@ -50,6 +51,7 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
   m_pages->addTab(tsColligate, tr("Colligate"));
   m_pages->addTab(tsNGram, tr("N-Gram"));
   m_pages->addTab(tsAbout, tr("About"));
+  m_pages->addTab(tsKeywords, tr("Keywords"));  // the window's own, after the classic pages
   // Both start hidden, and a hidden tab is out of reach of the keyboard and
   // of the accessibility actions.
   m_pages->setTabVisible(m_pages->indexOf(tsColligate), false);
@@ -98,6 +100,11 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
           [this](const std::vector<std::string>& history) {
             tsQuery->setHistory(history);
             tsCount->setHistory(history);
+          });
+  connect(tsKeywords, &KeywordsPage::concordanceAsked, this,
+          [this](const QString& item, bool asTags) {
+            m_pages->setCurrentWidget(tsQuery);
+            tsQuery->queryItem(item, asTags);
           });
   connect(tsQuery, &QueryPage::countDetailHitsEmptied, tsCount, &CountPage::emptyDetailHits);
   // The Count and Colligate pages wait while a query uses the shared engine.
@@ -174,6 +181,7 @@ void MainWindow::FormShow() {
   tsCount->setHistory(m_historyFile.entries);
   tsColligate->setHistory(m_historyFile.entries);
 
+  tsKeywords->loadReference();
   noteUnread(loadTagSet(settingsPath(kTagSetFileName), *m_state.TagSetList), kTagSetFileName);
 
   // The template: made from the empty pane when missing, then loaded into
@@ -240,6 +248,7 @@ void MainWindow::ApplyDataType() {
   tsQuery->applyDataType(raw);
   tsCount->applyDataType(raw);
   tsColligate->applyDataType(raw);
+  tsKeywords->applyDataType(raw);
   tsSettings->rebuildSeparatorClass();
 }
 
@@ -249,7 +258,7 @@ void MainWindow::RebuildSpanLists() {
 
 void MainWindow::setCommandPagesEnabled(bool enabled) {
   for (QWidget* page : {static_cast<QWidget*>(tsQuery), static_cast<QWidget*>(tsCount),
-                        static_cast<QWidget*>(tsColligate)}) {
+                        static_cast<QWidget*>(tsColligate), static_cast<QWidget*>(tsKeywords)}) {
     m_pages->setTabEnabled(m_pages->indexOf(page), enabled);
   }
 }

@@ -13,6 +13,7 @@
 #include "colligate_page.h"
 #include "count_page.h"
 #include "first_start.h"
+#include "keywords_page.h"
 #include "page_tabs.h"
 #include "query_page.h"
 #include "settings_page.h"
@@ -37,6 +38,7 @@ class MainWindow : public QMainWindow {
   QueryPage* queryPage() const { return tsQuery; }
   CountPage* countPage() const { return tsCount; }
   ColligatePage* colligatePage() const { return tsColligate; }
+  KeywordsPage* keywordsPage() const { return tsKeywords; }
   FirstStart* firstStart() const { return m_firstStart; }
 
   QTimer* timer1() const { return Timer1; }
@@ -44,7 +46,8 @@ class MainWindow : public QMainWindow {
   QTimer* timer3() const { return Timer3; }
   QTimer* timer4() const { return Timer4; }
 
-  // Query, Count and Colligate usable exactly while a corpus file is checked.
+  // Query, Count, Colligate and Keywords usable exactly while a corpus file
+  // is checked.
   void setCommandPagesEnabled(bool enabled);
 
  public slots:
@@ -78,6 +81,7 @@ class MainWindow : public QMainWindow {
   QueryPage* tsQuery;
   CountPage* tsCount;
   ColligatePage* tsColligate;
+  KeywordsPage* tsKeywords;
   QWidget* tsNGram;  // the N-Gram page: an empty tab that stays hidden
   AboutPage* tsAbout;
   QTimer* Timer1;  // every second: the search gauges follow ProgressLine

@@ -336,6 +336,19 @@ void QueryPage::cbxInputStrChange() {
   }
 }
 
+void QueryPage::queryItem(const QString& item, bool asTags) {
+  if (m_running) {
+    return;
+  }
+  cbxInputStr->setEditText(item);
+  QCheckBox* form = asTags ? crbxByPOS : crbxByLit;
+  if (form->isEnabled()) {
+    setCheckedAsClicked(form, true);
+    asTags ? crbxByPOSClick() : crbxByLitClick();
+  }
+  btnQueryClick();
+}
+
 void QueryPage::crbxByLitClick() {
   if (crbxByLit->isChecked()) {
     setCheckedAsClicked(crbxByPOS, false);

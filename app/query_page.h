@@ -83,6 +83,8 @@ class QueryPage : public QWidget {
   void btnPlotClick();
   // Puts the caret on the pane line of the hit (a tick clicked in the plot).
   void showHitLine(std::size_t hit);
+  // Queries item as literal words (or as tags), as if typed and run.
+  void queryItem(const QString& item, bool asTags);
 
  private:
   // The stages of a query, in the order they run.

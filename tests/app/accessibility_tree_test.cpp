@@ -145,7 +145,7 @@ void AccessibilityTreeTest::everyPageReadsTrue() {
 void AccessibilityTreeTest::hiddenPagesAreOutOfTheTree() {
   QueryWindow w;
   QTabWidget* pages = w.window().pages();
-  QCOMPARE(tabNames(pages), QStringList({"Settings", "Query", "Count", "About"}));
+  QCOMPARE(tabNames(pages), QStringList({"Settings", "Query", "Count", "About", "Keywords"}));
   QList<QAccessibleInterface*> all;
   collect(accessible(&w.window()), all);
   for (QAccessibleInterface* face : all) {
@@ -163,7 +163,8 @@ void AccessibilityTreeTest::hiddenPagesAreOutOfTheTree() {
   // shows its page; N-Gram stays out.
   clickTab(pages, pages->widget(0));
   QTest::mouseClick(w.check("crbxShowHiddenTools"), Qt::LeftButton);
-  QCOMPARE(tabNames(pages), QStringList({"Settings", "Query", "Count", "Colligate", "About"}));
+  QCOMPARE(tabNames(pages),
+           QStringList({"Settings", "Query", "Count", "Colligate", "About", "Keywords"}));
   QAccessibleInterface* colligate = accessible(pages->tabBar())->child(3);
   QCOMPARE(colligate->text(QAccessible::Name), QString("Colligate"));
   QVERIFY(colligate->text(QAccessible::Description).contains(' '));

@@ -91,8 +91,10 @@ void KeyboardAccessTest::pageKeysStepOverHiddenPages_data() {
   QTest::addColumn<int>("key");
   QTest::addColumn<int>("modifiers");
   QTest::addColumn<QStringList>("pages");
-  const QStringList forward = {"tsAbout", "tsSettings", "tsQuery", "tsCount", "tsAbout"};
-  const QStringList backward = {"tsQuery", "tsSettings", "tsAbout", "tsCount", "tsQuery"};
+  const QStringList forward = {"tsAbout", "tsKeywords", "tsSettings",
+                               "tsQuery", "tsCount",    "tsAbout"};
+  const QStringList backward = {"tsQuery", "tsSettings", "tsKeywords",
+                                "tsAbout", "tsCount",    "tsQuery"};
   QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << forward;
   QTest::newRow("Ctrl+PgDown") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << forward;
   QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Backtab)

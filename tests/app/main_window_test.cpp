@@ -101,15 +101,17 @@ void MainWindowTest::opensWithTitleTabsAndEnabledStates() {
       shown.push_back(tabs->tabText(i));
     }
   }
-  QCOMPARE(captions, QStringList({"Settings", "Query", "Count", "Colligate", "N-Gram", "About"}));
-  QCOMPARE(shown, QStringList({"Settings", "Query", "Count", "About"}));
+  QCOMPARE(captions,
+           QStringList({"Settings", "Query", "Count", "Colligate", "N-Gram", "About", "Keywords"}));
+  QCOMPARE(shown, QStringList({"Settings", "Query", "Count", "About", "Keywords"}));
   QCOMPARE(tabs->currentWidget()->objectName(), QString("tsQuery"));
 
   const struct {
     const char* page;
     bool enabled;
   } states[] = {{"tsSettings", true},   {"tsQuery", false}, {"tsCount", false},
-                {"tsColligate", false}, {"tsNGram", true},  {"tsAbout", true}};
+                {"tsColligate", false}, {"tsNGram", true},  {"tsAbout", true},
+                {"tsKeywords", false}};
   for (const auto& s : states) {
     QWidget* page = f.find<QWidget>(s.page);
     QVERIFY2(tabs->isTabEnabled(tabs->indexOf(page)) == s.enabled, s.page);

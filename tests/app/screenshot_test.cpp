@@ -187,6 +187,16 @@ void ScreenshotTest::everyVisiblePage() {
   table->selectRow(1);
   f.window().colligatePage()->lsvColligateDblClick();
   save(&f.window(), "colligate_table_detail");
+
+  // The keywords of the Count corpus against the first corpus, and their plot.
+  tabs->setCurrentWidget(f.find<QWidget>("tsKeywords"));
+  f.prompts().folderAnswers.push_back(corpus.path());
+  QTest::mouseClick(f.find<QPushButton>("btnKwReference"), Qt::LeftButton);
+  QTest::mouseClick(f.find<QPushButton>("btnKw"), Qt::LeftButton);
+  save(&f.window(), "keywords_table");
+  QTest::mouseClick(f.find<QPushButton>("btnKwPlot"), Qt::LeftButton);
+  f.window().keywordsPage()->plotWindow()->resize(kShotSize);
+  save(f.window().keywordsPage()->plotWindow(), "keyword_plot");
 }
 
 // The Query page after a query, plain; then coloured, with two highlights

@@ -1,0 +1,120 @@
+#include "keyword_plot.h"
+
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "keyword_table_model.h"
+#include "pane_save.h"
+#include "plot_painter.h"
+#include "qt_text.h"
+#include "velmora/text_file.h"
+#include "widget_names.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* kPngFilter = "PNG Image (*.png)";
+constexpr const char* kSvgFilter = "SVG Image (*.svg)";
+constexpr double kPlotWidth = 900;
+
+const QString& plotFont() {
+  static const QString family = QString::fromStdString(PlotStyle{}.fontFamily);
+  return family;
+}
+
+}  // namespace
+
+KeywordPlot::KeywordPlot(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void KeywordPlot::setScene(PlotScene scene) {
+  m_scene = std::move(scene);
+  setFixedSize(sizeHint());
+  update();
+}
+
+QSize KeywordPlot::sizeHint() const {
+  return {static_cast<int>(std::ceil(m_scene.width)), static_cast<int>(std::ceil(m_scene.height))};
+}
+
+void KeywordPlot::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  paintPlotScene(painter, m_scene, plotFont());
+}
+
+KeywordPlotWindow::KeywordPlotWindow(WindowContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(context) {
+  setWindowTitle(tr("Velmora - Keyword Plot"));
+  lblKwPlotInfo = namedByText(new QLabel(this), "lblKwPlotInfo");
+  btnSaveKwPlot =
+      named(new QPushButton(tr("Save..."), this), "btnSaveKwPlot", tr("Save the keyword plot"));
+  auto* row = new QHBoxLayout;
+  row->addWidget(lblKwPlotInfo, 1);
+  row->addWidget(btnSaveKwPlot);
+  m_plot = named(new KeywordPlot, "pbxKwPlot", tr("Keyword plot"));
+  m_scroll = new QScrollArea(this);
+  m_scroll->setWidget(m_plot);
+  m_scroll->setBackgroundRole(QPalette::Base);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(row);
+  layout->addWidget(m_scroll, 1);
+  connect(btnSaveKwPlot, &QPushButton::clicked, this, &KeywordPlotWindow::btnSaveKwPlotClick);
+  resize(960, 700);
+}
+
+void KeywordPlotWindow::setRows(const KeywordResult& result) {
+  m_bars.clear();
+  const std::size_t shown = std::min(result.rows.size(), kKeywordPlotRows);
+  for (std::size_t i = 0; i < shown; ++i) {
+    const KeywordRow& row = result.rows[i];
+    m_bars.push_back({fromBytes(row.item).toStdString(), row.logRatio, row.lrc,
+                      KeywordTableModel::isPositive(row)});
+  }
+  const QString title =
+      tr("Log Ratio of the first %1 keyword(s); the black line runs from LRC").arg(shown);
+  lblKwPlotInfo->setText(title);
+  btnSaveKwPlot->setEnabled(!m_bars.empty());
+  m_plot->setScene(buildKeywordPlot(m_bars, title.toStdString(), kPlotWidth));
+}
+
+QImage KeywordPlotWindow::plotImage() const {
+  const PlotScene& scene = m_plot->scene();
+  QImage image(static_cast<int>(std::ceil(scene.width)), static_cast<int>(std::ceil(scene.height)),
+               QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  paintPlotScene(painter, scene, plotFont());
+  return image;
+}
+
+void KeywordPlotWindow::btnSaveKwPlotClick() {
+  if (m_bars.empty()) {
+    return;
+  }
+  const QStringList filters = {QString::fromLatin1(kPngFilter), QString::fromLatin1(kSvgFilter)};
+  saveThroughDialog(m_context, filters, [this](const QString& path, int filterIndex) {
+    const std::string target = toPathBytes(path);
+    if (filterIndex == 1) {
+      // The dispersion plot's SVG writer draws any scene.
+      return writeFileAtomically(target, dispersionSvg(m_plot->scene(), PlotStyle{}.fontFamily),
+                                 WriteTarget::kUserOutput);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!plotImage().save(&buffer, "PNG")) {
+      return Status::ioError("Cannot write \"" + target + "\": the picture could not be encoded");
+    }
+    return writeFileAtomically(target, std::string_view(png.constData(), png.size()),
+                               WriteTarget::kUserOutput);
+  });
+}
+
+}  // namespace velmora
