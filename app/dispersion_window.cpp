@@ -25,11 +25,6 @@ constexpr const char* kPngFilter = "PNG Image (*.png)";
 constexpr const char* kSvgFilter = "SVG Image (*.svg)";
 constexpr const char* kFiguresFilter = "Tab-Separated Figures (*.tsv)";
 
-const QString& plotFont() {
-  static const QString family = QString::fromStdString(PlotStyle{}.fontFamily);
-  return family;
-}
-
 }  // namespace
 
 DispersionPlot::DispersionPlot(QWidget* parent) : QWidget(parent) {
@@ -56,7 +51,7 @@ QSize DispersionPlot::sizeHint() const {
 void DispersionPlot::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
-  paintPlotScene(painter, m_scene, plotFont());
+  paintPlotScene(painter, m_scene, plotFontFamily());
 }
 
 void DispersionPlot::mousePressEvent(QMouseEvent* event) {
@@ -139,14 +134,7 @@ PlotScene DispersionWindow::currentScene() const {
 }
 
 QImage DispersionWindow::plotImage() const {
-  const PlotScene& scene = m_plot->scene();
-  QImage image(static_cast<int>(std::ceil(scene.width)), static_cast<int>(std::ceil(scene.height)),
-               QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  paintPlotScene(painter, scene, plotFont());
-  return image;
+  return plotSceneImage(m_plot->scene());
 }
 
 void DispersionWindow::btnSavePlotClick() {
@@ -157,22 +145,11 @@ void DispersionWindow::btnSavePlotClick() {
                                QString::fromLatin1(kFiguresFilter)};
   saveThroughDialog(m_context, filters, [this](const QString& path, int filterIndex) {
     const std::string target = toPathBytes(path);
-    if (filterIndex == 1) {
-      return writeFileAtomically(target, dispersionSvg(currentScene(), PlotStyle{}.fontFamily),
-                                 WriteTarget::kUserOutput);
-    }
     if (filterIndex == 2) {
       return writeFileAtomically(target, dispersionTable(m_data->files, m_data->measures),
                                  WriteTarget::kUserOutput);
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!plotImage().save(&buffer, "PNG")) {
-      return Status::ioError("Cannot write \"" + target + "\": the picture could not be encoded");
-    }
-    return writeFileAtomically(target, std::string_view(png.constData(), png.size()),
-                               WriteTarget::kUserOutput);
+    return writePlotScene(target, currentScene(), filterIndex == 1);
   });
 }
 
@@ -189,7 +166,7 @@ void DispersionWindow::btnPrintPlotClick() {
   if (!m_context.prompts.choosePrinter(this, *m_printer)) {
     return;
   }
-  const QString failure = printPlotScene(*m_printer, currentScene(), plotFont());
+  const QString failure = printPlotScene(*m_printer, currentScene(), plotFontFamily());
   if (!failure.isEmpty()) {
     m_context.prompts.error(this, failure);
   }

@@ -21,11 +21,6 @@ constexpr const char* kPngFilter = "PNG Image (*.png)";
 constexpr const char* kSvgFilter = "SVG Image (*.svg)";
 constexpr double kPlotWidth = 900;
 
-const QString& plotFont() {
-  static const QString family = QString::fromStdString(PlotStyle{}.fontFamily);
-  return family;
-}
-
 }  // namespace
 
 KeywordPlot::KeywordPlot(QWidget* parent) : QWidget(parent) {
@@ -45,7 +40,7 @@ QSize KeywordPlot::sizeHint() const {
 void KeywordPlot::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
-  paintPlotScene(painter, m_scene, plotFont());
+  paintPlotScene(painter, m_scene, plotFontFamily());
 }
 
 KeywordPlotWindow::KeywordPlotWindow(WindowContext& context, QWidget* parent)
@@ -84,14 +79,7 @@ void KeywordPlotWindow::setRows(const KeywordResult& result) {
 }
 
 QImage KeywordPlotWindow::plotImage() const {
-  const PlotScene& scene = m_plot->scene();
-  QImage image(static_cast<int>(std::ceil(scene.width)), static_cast<int>(std::ceil(scene.height)),
-               QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  paintPlotScene(painter, scene, plotFont());
-  return image;
+  return plotSceneImage(m_plot->scene());
 }
 
 void KeywordPlotWindow::btnSaveKwPlotClick() {
@@ -100,20 +88,7 @@ void KeywordPlotWindow::btnSaveKwPlotClick() {
   }
   const QStringList filters = {QString::fromLatin1(kPngFilter), QString::fromLatin1(kSvgFilter)};
   saveThroughDialog(m_context, filters, [this](const QString& path, int filterIndex) {
-    const std::string target = toPathBytes(path);
-    if (filterIndex == 1) {
-      // The dispersion plot's SVG writer draws any scene.
-      return writeFileAtomically(target, dispersionSvg(m_plot->scene(), PlotStyle{}.fontFamily),
-                                 WriteTarget::kUserOutput);
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!plotImage().save(&buffer, "PNG")) {
-      return Status::ioError("Cannot write \"" + target + "\": the picture could not be encoded");
-    }
-    return writeFileAtomically(target, std::string_view(png.constData(), png.size()),
-                               WriteTarget::kUserOutput);
+    return writePlotScene(toPathBytes(path), m_plot->scene(), filterIndex == 1);
   });
 }
 

@@ -1,8 +1,14 @@
 #include "plot_painter.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <cmath>
+#include <string_view>
+
+#include "velmora/text_file.h"
 
 namespace velmora {
 namespace {
@@ -47,6 +53,37 @@ void paintPlotScene(QPainter& painter, const PlotScene& scene, const QString& fo
     painter.drawText(QPointF(x, text.y), shown);
   }
   painter.restore();
+}
+
+const QString& plotFontFamily() {
+  static const QString family = QString::fromStdString(PlotStyle{}.fontFamily);
+  return family;
+}
+
+QImage plotSceneImage(const PlotScene& scene) {
+  QImage image(static_cast<int>(std::ceil(scene.width)), static_cast<int>(std::ceil(scene.height)),
+               QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  paintPlotScene(painter, scene, plotFontFamily());
+  return image;
+}
+
+Status writePlotScene(const std::string& target, const PlotScene& scene, bool svg) {
+  if (svg) {
+    // The engine's SVG writer draws any scene.
+    return writeFileAtomically(target, dispersionSvg(scene, PlotStyle{}.fontFamily),
+                               WriteTarget::kUserOutput);
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!plotSceneImage(scene).save(&buffer, "PNG")) {
+    return Status::ioError("Cannot write \"" + target + "\": the picture could not be encoded");
+  }
+  return writeFileAtomically(target, std::string_view(png.constData(), png.size()),
+                             WriteTarget::kUserOutput);
 }
 
 }  // namespace velmora
