@@ -1,6 +1,5 @@
 #include "dispersion_window.h"
 
-#include <QBuffer>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeySequence>

@@ -1,6 +1,5 @@
 #include "keyword_plot.h"
 
-#include <QBuffer>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
