@@ -1,0 +1,34 @@
+// A command line parsed into the settings records its command runs with,
+// without running it: the command itself runs from these, and a test checks
+// that a command line built from a record parses back to the same record.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli_common.h"
+#include "velmora/commands/count_run.h"
+#include "velmora/commands/query_run.h"
+
+namespace velmora::cli {
+
+struct QueryInvocation {
+  CommonOptions common;
+  std::string expression;
+  std::string format;  // hits, plain or rtf
+  QuerySettings settings;
+};
+
+struct CountInvocation {
+  CommonOptions common;
+  std::string expression;
+  CountSettings settings;
+};
+
+// Parses arguments (those after "velmora-cli", starting with the command's
+// name) as velmora-cli does and checks them. Throws CLI::ParseError or
+// UsageError, as the command would fail with exit 2.
+QueryInvocation parseQueryInvocation(const std::vector<std::string>& arguments);
+CountInvocation parseCountInvocation(const std::vector<std::string>& arguments);
+
+}  // namespace velmora::cli
