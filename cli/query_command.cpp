@@ -64,9 +64,8 @@ QueryInvocation queryInvocationOf(const CLI::App& command, QueryOptions options)
   if (options.fontSize < 9 || options.fontSize > 18) {
     throw UsageError("--font-size takes a number from 9 to 18");
   }
-  QueryInvocation invocation{.common = options.common,
-                             .expression = options.expression,
-                             .format = options.format};
+  QueryInvocation invocation{
+      .common = options.common, .expression = options.expression, .format = options.format};
   QuerySettings& settings = invocation.settings;
   settings.expression = {.literal = options.literal, .pos = options.pos};
   settings.modes = parseModes(

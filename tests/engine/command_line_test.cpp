@@ -11,7 +11,12 @@
 #include "process.h"
 #include "temp_dir.h"
 #include "velmora/code_page.h"
+#include "velmora/collocate_table.h"
+#include "velmora/commands/dispersion_run.h"
+#include "velmora/commands/settings_files.h"
 #include "velmora/count_rows.h"
+#include "velmora/dispersion.h"
+#include "velmora/stat.h"
 #include "velmora/tokens.h"
 
 namespace velmora {
@@ -24,8 +29,8 @@ const std::string kRaw = std::string(VELMORA_FIXTURES_DIR) + "/cli/raw";
 testing::ProcessResult runInShell(const std::string& line) {
   const std::string name = "velmora-cli";
   EXPECT_EQ(0u, line.rfind(name, 0));
-  return testing::runProcess(
-      "/bin/sh", {"-c", shellQuote(VELMORA_CLI_PATH) + line.substr(name.size())});
+  return testing::runProcess("/bin/sh",
+                             {"-c", shellQuote(VELMORA_CLI_PATH) + line.substr(name.size())});
 }
 
 // Parsing checks the options as the command would, which sets the code page.
@@ -84,14 +89,18 @@ const std::vector<QueryCase>& queryCases() {
          s.rightSpan = 15;
          s.render = {.showFileNames = false, .displayInColor = true, .fontSize = 18};
        })},
-      {"LiteralWithAFilter", {.paths = {kTagged}, .filter = "^[ab]"}, "the cat",
+      {"LiteralWithAFilter",
+       {.paths = {kTagged}, .filter = "^[ab]"},
+       "the cat",
        querySettings([](QuerySettings& s) { s.expression.literal = true; })},
-      {"RawData", {.paths = {kRaw}, .raw = true}, "cat",
-       querySettings([](QuerySettings& s) { s.modes = {"BOTH", "BOTH", "BOTH"}; })},
+      {"RawData", {.paths = {kRaw}, .raw = true}, "cat", querySettings([](QuerySettings& s) {
+         s.modes = {"BOTH", "BOTH", "BOTH"};
+       })},
       {"Gbk", {.paths = {kTagged}, .encoding = "gbk"}, "cat_\\S+", {}},
       {"AwkwardBytesEverywhere",
        {.paths = {"-" + kAwkward, kTagged}, .filter = kAwkwardFilter, .separators = {"-", "'"}},
-       "-" + kAwkward, querySettings([](QuerySettings& s) { s.sortType = "FILE"; })},
+       "-" + kAwkward,
+       querySettings([](QuerySettings& s) { s.sortType = "FILE"; })},
   };
   return cases;
 }
@@ -149,8 +158,9 @@ const std::vector<CountCase>& countCases() {
          s.leftSpan = 1;
          s.rightSpan = 0;
        })},
-      {"RawData", {.paths = {kRaw}, .raw = true}, "cat",
-       countSettings([](CountSettings& s) { s.modes = {"BOTH", "BOTH", "BOTH"}; })},
+      {"RawData", {.paths = {kRaw}, .raw = true}, "cat", countSettings([](CountSettings& s) {
+         s.modes = {"BOTH", "BOTH", "BOTH"};
+       })},
       {"AwkwardBytesEverywhere",
        {.paths = {"-" + kAwkward, kTagged}, .filter = kAwkwardFilter},
        "-" + kAwkward,
@@ -178,30 +188,217 @@ TEST_P(CountCommandLineTest, ParsesBackToTheSameSettings) {
 INSTANTIATE_TEST_SUITE_P(Cases, CountCommandLineTest, ::testing::ValuesIn(countCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct ColligateCase {
+  const char* name;
+  CorpusArguments corpus;
+  ColligateSettings settings;
+};
+
+ColligateSettings colligateSettings(std::function<void(ColligateSettings&)> change) {
+  ColligateSettings settings;
+  settings.node = "cat";
+  settings.leftSpan = 5;
+  settings.rightSpan = 5;
+  change(settings);
+  return settings;
+}
+
+const std::vector<ColligateCase>& colligateCases() {
+  static const std::vector<ColligateCase> cases = {
+      {"Defaults", {.paths = {kTagged}}, colligateSettings([](ColligateSettings&) {})},
+      {"EveryOptionChanged",
+       {.paths = {kTagged + "/a.txt", kTagged + "/B.txt"}, .separators = {"_", "/"}},
+       colligateSettings([](ColligateSettings& s) {
+         s.node = "NN1";
+         s.nodeMode = "POS";
+         s.collMode = "BOTH";
+         s.caseSensitive = true;
+         s.leftRangeNum = 7;
+         s.rightRangeNum = 3;
+         s.leftSpan = 0;
+         s.rightSpan = 2;
+         s.minFilter = "Min f(c)";
+         s.minValue = 1;
+       })},
+      {"NegativeFractionalMinimum",
+       {.paths = {kTagged}},
+       colligateSettings([](ColligateSettings& s) {
+         s.node = "cat";
+         s.minFilter = "Min MI";
+         s.minValue = -0.1L;
+       })},
+      {"RawData", {.paths = {kRaw}, .raw = true}, colligateSettings([](ColligateSettings& s) {
+         s.node = "cat";
+         s.nodeMode = "Default";
+         s.collMode = "BOTH";
+       })},
+      {"AwkwardBytesEverywhere",
+       {.paths = {"-" + kAwkward, kTagged}, .filter = kAwkwardFilter},
+       colligateSettings([](ColligateSettings& s) { s.node = "-" + kAwkward; })},
+  };
+  return cases;
+}
+
+class ColligateCommandLineTest : public ::testing::TestWithParam<ColligateCase> {};
+
+TEST_P(ColligateCommandLineTest, ParsesBackToTheSameSettings) {
+  const ColligateCase& c = GetParam();
+  const cli::ColligateInvocation parsed =
+      cli::parseColligateInvocation(colligateArguments(c.corpus, c.settings));
+  expectSameCommon(c.corpus, c.settings.leftRangeNum, c.settings.rightRangeNum,
+                   c.settings.caseSensitive, parsed.common);
+  EXPECT_EQ(c.settings.node, parsed.settings.node);
+  EXPECT_EQ(c.settings.nodeMode, parsed.settings.nodeMode);
+  EXPECT_EQ(c.settings.collMode, parsed.settings.collMode);
+  EXPECT_EQ(c.settings.leftSpan, parsed.settings.leftSpan);
+  EXPECT_EQ(c.settings.rightSpan, parsed.settings.rightSpan);
+  EXPECT_EQ(c.settings.leftRangeNum, parsed.settings.leftRangeNum);
+  EXPECT_EQ(c.settings.rightRangeNum, parsed.settings.rightRangeNum);
+  EXPECT_EQ(c.settings.minFilter == "None" ? "None" : c.settings.minFilter,
+            parsed.settings.minFilter);
+  EXPECT_EQ(c.settings.minValue, parsed.settings.minValue);
+  EXPECT_EQ(c.corpus.raw, parsed.settings.rawText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColligateCommandLineTest, ::testing::ValuesIn(colligateCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The dispersion searches as the Query page does: its shortcut forms,
+// case and spans.
+TEST(DispersionCommandLine, ParsesBackToTheSameSettings) {
+  const CorpusArguments corpora[] = {{.paths = {kTagged}},
+                                     {.paths = {"-" + kAwkward}, .filter = kAwkwardFilter},
+                                     {.paths = {kRaw}, .raw = true}};
+  for (const CorpusArguments& corpus : corpora) {
+    for (const bool literal : {false, true}) {
+      QuerySettings settings;
+      settings.expression = {.literal = literal && !corpus.raw, .pos = !literal && !corpus.raw};
+      settings.caseSensitive = literal;
+      settings.leftSpan = literal ? 0 : 5;
+      settings.rightSpan = 9;
+      const cli::DispersionInvocation parsed =
+          cli::parseDispersionInvocation(dispersionArguments(corpus, "-" + kAwkward, settings));
+      expectSameCommon(corpus, settings.leftSpan, settings.rightSpan, settings.caseSensitive,
+                       parsed.common);
+      EXPECT_EQ("-" + kAwkward, parsed.expression);
+      EXPECT_EQ(settings.expression.literal, parsed.settings.expression.literal);
+      EXPECT_EQ(settings.expression.pos, parsed.settings.expression.pos);
+      EXPECT_EQ("", parsed.svg);
+    }
+  }
+}
+
+TEST(FreqListCommandLine, ParsesBackToTheSameSettings) {
+  testing::TempDir dir;
+  const std::string stopList = dir.write("stop list's.txt", "the|a\n");
+  FreqListSettings changed;
+  changed.types = {.word = true, .pos = true, .wordAndPos = true};
+  changed.clusterLengths = {1, 3, 10};
+  changed.order = "A-Z";
+  changed.groupOrder = "A-Z";
+  changed.minFrequency = 0;
+  FreqListSettings cross;
+  cross.types = {.wordByPos = true, .posByWord = true};
+  cross.clusterLengths = {1};
+  cross.useStopList = false;
+  FreqListSettings plain;
+  plain.types = {.word = true};
+  plain.clusterLengths = {1};
+  const struct {
+    CorpusArguments corpus;
+    FreqListSettings settings;
+    std::string stopListFile;
+  } cases[] = {{{.paths = {kTagged}}, plain, ""},
+               {{.paths = {"-" + kAwkward, kTagged}, .filter = kAwkwardFilter}, changed, stopList},
+               {{.paths = {kRaw}, .raw = true}, cross, ""}};
+  for (const auto& c : cases) {
+    const std::string out = "-" + kAwkward;
+    const cli::FreqlistInvocation parsed =
+        cli::parseFreqlistInvocation(freqListArguments(c.corpus, c.settings, out, c.stopListFile));
+    expectSameCommon(c.corpus, 5, 5, false, parsed.common);
+    EXPECT_EQ(out, parsed.out);
+    EXPECT_EQ(c.stopListFile, parsed.stopListFile);
+    const FreqListTypes& types = parsed.settings.types;
+    EXPECT_EQ(c.settings.types.word, types.word);
+    EXPECT_EQ(c.settings.types.pos, types.pos);
+    EXPECT_EQ(c.settings.types.wordAndPos, types.wordAndPos);
+    EXPECT_EQ(c.settings.types.wordByPos, types.wordByPos);
+    EXPECT_EQ(c.settings.types.posByWord, types.posByWord);
+    EXPECT_EQ(c.settings.clusterLengths, parsed.settings.clusterLengths);
+    EXPECT_EQ(c.settings.order, parsed.settings.order);
+    EXPECT_EQ(c.settings.groupOrder, parsed.settings.groupOrder);
+    EXPECT_EQ(c.settings.minFrequency, parsed.settings.minFrequency);
+    EXPECT_EQ(c.settings.useStopList, parsed.settings.useStopList);
+    EXPECT_EQ(c.stopListFile.empty() ? std::string(kDefaultStopList) : "the|a",
+              parsed.settings.stopExpression);
+  }
+}
+
+TEST(ExactDecimal, ReadsBackAsTheSameNumber) {
+  for (const long double value : {0.0L, 3.0L, -0.5L, 0.1L, 2.0004L, 1e-7L, 123456.789L}) {
+    const std::string text = exactDecimal(value);
+    EXPECT_EQ(std::string::npos, text.find_first_of("eE")) << text;
+    EXPECT_EQ(value, std::strtold(text.c_str(), nullptr)) << text;
+  }
+  EXPECT_EQ("3", exactDecimal(3));
+  EXPECT_EQ("-0.5", exactDecimal(-0.5L));
+}
+
 TEST(ShellQuote, QuotesEveryByteAsItself) {
   EXPECT_EQ("''", shellQuote(""));
   EXPECT_EQ("'it'\\''s'", shellQuote("it's"));
   EXPECT_EQ("'\t\n\xff'", shellQuote("\t\n\xff"));
   // printf prints each word back exactly: the shell ran nothing of it.
   testing::TempDir dir;
-  const std::string words[] = {kAwkward, "'", "''", "\\'", "$(touch '" + dir.path() + "/ran')", ""};
+  const std::string words[] = {
+      kAwkward, "'", "''", "\\'", "$(touch '" + dir.path() + "/ran')", "\xc3\xa9\xff\xc3", ""};
   for (const std::string& word : words) {
-    const testing::ProcessResult result =
-        testing::runProcess("/bin/sh", {"-c", "printf '%s' " + shellQuote(word)});
-    EXPECT_EQ(word, result.out);
+    const std::string forms[] = {shellQuote(word),
+                                 shellCommandText({word}, true).substr(sizeof "velmora-cli"),
+                                 shellCommandText({word}, false).substr(sizeof "velmora-cli")};
+    for (const std::string& quoted : forms) {
+      const testing::ProcessResult result =
+          testing::runProcess("/bin/sh", {"-c", "printf '%s' " + quoted});
+      EXPECT_EQ(word, result.out) << quoted;
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/ran"));
 }
 
+TEST(ShellCommandText, IsPlainUtf8AndKeepsTheValidCharacters) {
+  const std::vector<std::string> arguments = {"query", "caf\xc3\xa9\xff", "a b"};
+  EXPECT_EQ("velmora-cli query 'caf\xc3\xa9'\"$(printf '\\377')\" 'a b'",
+            shellCommandText(arguments, true));
+  EXPECT_EQ(
+      "velmora-cli query 'caf'\"$(printf '\\303')\"\"$(printf '\\251')\"\"$(printf "
+      "'\\377')\" 'a b'",
+      shellCommandText(arguments, false));
+  EXPECT_EQ("velmora-cli query 'caf\xc3\xa9\xff' 'a b'", shellCommandLine(arguments));
+}
+
 TEST(CorpusArguments, GivesTheFolderOnlyWhenItListsExactlyTheCheckedFiles) {
-  const std::vector<CorpusFile> all = {{"a.txt", true}, {"b.txt", true}};
-  const std::vector<CorpusFile> some = {{"a.txt", true}, {"b.txt", false}, {"c.txt", true}};
-  EXPECT_EQ(std::vector<std::string>{"/c"}, corpusArgumentsOf("/c", all, "").paths);
-  EXPECT_EQ((std::vector<std::string>{"/c/a.txt", "/c/b.txt"}),
-            corpusArgumentsOf("/c", all, "a|b").paths);
-  EXPECT_EQ((std::vector<std::string>{"/c/a.txt", "/c/c.txt"}),
-            corpusArgumentsOf("/c", some, "").paths);
-  EXPECT_TRUE(corpusArgumentsOf("/c", some, "").filter.empty());
+  testing::TempDir dir;
+  dir.write("a.txt", "");
+  dir.write("b.txt", "");
+  dir.write("README", "");  // no dot: never listed
+  const std::string& folder = dir.path();
+  const std::vector<std::string> both = {folder + "/a.txt", folder + "/b.txt"};
+  const struct {
+    std::vector<CorpusFile> files;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {{{"a.txt", true}, {"b.txt", true}}, {folder}},
+      {{{"a.txt", true}, {"b.txt", false}}, {folder + "/a.txt"}},
+      {{{"a.txt", true}}, {folder + "/a.txt"}},  // a filter, or a file added since
+      {{{"a.txt", true}, {"b.txt", true}, {"gone.txt", true}},
+       {folder + "/a.txt", folder + "/b.txt", folder + "/gone.txt"}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    const CorpusArguments corpus = corpusArgumentsOf(folder, c.files);
+    EXPECT_EQ(c.paths, corpus.paths);
+    EXPECT_TRUE(corpus.filter.empty());
+  }
 }
 
 // A corpus whose file names a shell would misread, beside plain ones.
@@ -209,61 +406,137 @@ struct AwkwardCorpus {
   testing::TempDir dir;
   std::vector<std::string> paths;
   AwkwardCorpus() {
-    for (const std::string name : {std::string("-it's $(id).txt"), std::string("tab\there.txt"),
-                                   std::string("line\nfeed\xff.txt")}) {
-      paths.push_back(dir.write(name, "the_AT cat_NN1 sat_VVD on_II the_AT mat_NN1 ._.\r\n"
-                                      "a_AT1 Cat_NN1 made_VVD it_PPH1\r\n"));
+    for (const std::string& name : {std::string("-it's $(id).txt"), std::string("tab\there.txt"),
+                                    std::string("line\nfeed\xff.txt")}) {
+      paths.push_back(dir.write(name,
+                                "the_AT cat_NN1 sat_VVD on_II the_AT mat_NN1 ._.\r\n"
+                                "a_AT1 Cat_NN1 made_VVD it_PPH1\r\n"));
     }
     paths.push_back(kTagged);
   }
+
+  // The case's corpus with these files before its own; false for a case
+  // whose corpus is not there.
+  bool prepend(CorpusArguments& corpus, std::vector<std::string>& files) const {
+    if (corpus.encoding != "utf-8" || corpus.paths.front()[0] == '-') {
+      return false;
+    }
+    corpus.paths.insert(corpus.paths.begin(), paths.begin(), paths.end());
+    EXPECT_TRUE(resolveCorpusPaths(corpus.paths, corpus.filter, files).isOk());
+    return true;
+  }
 };
 
+// The line the window copies, run by sh: its output against the engine's.
+void expectSameOutput(const std::vector<std::string>& arguments, const std::string& expected) {
+  EXPECT_FALSE(expected.empty());
+  const testing::ProcessResult result = runInShell(shellCommandText(arguments, true));
+  EXPECT_EQ(0, result.exitCode) << result.err;
+  EXPECT_EQ(expected, result.out);
+}
+
 TEST(CommandLineRoundTrip, QueryPrintsWhatTheEngineGives) {
-  AwkwardCorpus corpus;
+  const AwkwardCorpus awkward;
   for (const QueryCase& c : queryCases()) {
-    if (c.corpus.encoding != "utf-8" || std::string(c.name) == "AwkwardBytesEverywhere") {
-      continue;  // a corpus that is not there, or one read in another code page
-    }
     SCOPED_TRACE(c.name);
-    CorpusArguments arguments = c.corpus;
-    arguments.paths.insert(arguments.paths.begin(), corpus.paths.begin(), corpus.paths.end());
+    CorpusArguments corpus = c.corpus;
     std::vector<std::string> files;
-    ASSERT_TRUE(resolveCorpusPaths(arguments.paths, arguments.filter, files).isOk());
-    TQuery engine;
-    const QueryRunResult expected = runQuery(engine, files, c.expression,
-                                             separatorClassOf(arguments.raw, arguments.separators),
-                                             c.settings);
-    ASSERT_TRUE(expected.search.status.isOk()) << expected.search.status.message();
-    ASSERT_FALSE(expected.view.paneText.empty());
-    const testing::ProcessResult result =
-        runInShell(shellCommandLine(queryArguments(arguments, c.expression, c.settings)));
-    EXPECT_EQ(0, result.exitCode) << result.err;
-    EXPECT_EQ(expected.view.paneText, result.out);
+    if (awkward.prepend(corpus, files)) {
+      TQuery engine;
+      const QueryRunResult run = runQuery(
+          engine, files, c.expression, separatorClassOf(corpus.raw, corpus.separators), c.settings);
+      ASSERT_TRUE(run.search.status.isOk()) << run.search.status.message();
+      expectSameOutput(queryArguments(corpus, c.expression, c.settings), run.view.paneText);
+    }
   }
 }
 
 TEST(CommandLineRoundTrip, CountPrintsWhatTheEngineGives) {
-  AwkwardCorpus corpus;
+  const AwkwardCorpus awkward;
   for (const CountCase& c : countCases()) {
-    if (std::string(c.name) == "AwkwardBytesEverywhere") {
-      continue;  // a corpus that is not there
-    }
     SCOPED_TRACE(c.name);
-    CorpusArguments arguments = c.corpus;
-    arguments.paths.insert(arguments.paths.begin(), corpus.paths.begin(), corpus.paths.end());
+    CorpusArguments corpus = c.corpus;
     std::vector<std::string> files;
-    ASSERT_TRUE(resolveCorpusPaths(arguments.paths, arguments.filter, files).isOk());
-    TQuery engine;
-    const CountRunResult expected = runCount(engine, files, c.expression,
-                                             separatorClassOf(arguments.raw, arguments.separators),
-                                             c.settings);
-    ASSERT_TRUE(expected.search.status.isOk()) << expected.search.status.message();
-    ASSERT_FALSE(expected.groups.empty());
-    const testing::ProcessResult result =
-        runInShell(shellCommandLine(countArguments(arguments, c.expression, c.settings)));
-    EXPECT_EQ(0, result.exitCode) << result.err;
-    EXPECT_EQ(countSaveText(expected.groups, expected.widths, c.settings.sortType), result.out);
+    if (awkward.prepend(corpus, files)) {
+      TQuery engine;
+      const CountRunResult run = runCount(
+          engine, files, c.expression, separatorClassOf(corpus.raw, corpus.separators), c.settings);
+      ASSERT_TRUE(run.search.status.isOk()) << run.search.status.message();
+      expectSameOutput(countArguments(corpus, c.expression, c.settings),
+                       countSaveText(run.groups, run.widths, c.settings.sortType));
+    }
   }
+}
+
+TEST(CommandLineRoundTrip, ColligatePrintsWhatTheEngineGives) {
+  const AwkwardCorpus awkward;
+  for (const ColligateCase& c : colligateCases()) {
+    SCOPED_TRACE(c.name);
+    CorpusArguments corpus = c.corpus;
+    ColligateSettings settings = c.settings;
+    if (awkward.prepend(corpus, settings.checkedFiles)) {
+      settings.separatorClass = separatorClassOf(corpus.raw, corpus.separators);
+      settings.rawText = corpus.raw;
+      TStat stats;
+      TQuery nodeEngine;
+      ColligateCommand colligate(stats, nodeEngine);
+      const ColligateRunResult run = colligate.run(settings);
+      ASSERT_EQ(ColligateEnd::kTable, run.end) << run.status.message();
+      expectSameOutput(colligateArguments(corpus, c.settings),
+                       collocateFileText(run.rows, stats.Counts));
+    }
+  }
+}
+
+TEST(CommandLineRoundTrip, DispersionPrintsWhatTheEngineGives) {
+  const AwkwardCorpus awkward;
+  CorpusArguments corpus{.paths = {kTagged}, .filter = "^[ab]"};
+  std::vector<std::string> files;
+  ASSERT_TRUE(awkward.prepend(corpus, files));
+  QuerySettings settings;
+  settings.expression.literal = true;
+  settings.caseSensitive = true;
+  TQuery engine;
+  const DispersionRunResult run =
+      runDispersion(engine, files, "cat", separatorClassOf(false, {}), settings);
+  ASSERT_TRUE(run.search.status.isOk());
+  expectSameOutput(dispersionArguments(corpus, "cat", settings),
+                   dispersionTable(run.files, run.measures));
+}
+
+TEST(CommandLineRoundTrip, FreqListWritesWhatTheEngineWrites) {
+  const AwkwardCorpus awkward;
+  testing::TempDir out;
+  const std::string stopList = out.write("stop 'list'.txt", "the_AT\n");
+  FreqListSettings settings;
+  settings.types = {.word = true, .pos = true, .wordAndPos = true};
+  settings.clusterLengths = {1, 2};
+  settings.order = "A-Z";
+  settings.stopExpression = "the_AT";
+  CorpusArguments corpus{.paths = {kTagged}};
+  std::vector<std::string> files;
+  ASSERT_TRUE(awkward.prepend(corpus, files));
+  for (const std::string& file : files) {
+    settings.files.push_back({file, true});
+  }
+  settings.sepClass = separatorClassOf(false, {});
+  const std::string engineFolder = out.path() + "/engine";
+  const std::string cliFolder = out.path() + "/it's -cli";
+  std::filesystem::create_directory(engineFolder);
+  ASSERT_TRUE(runFrequencyLists(settings, engineFolder).isOk());
+  const testing::ProcessResult result =
+      runInShell(shellCommandText(freqListArguments(corpus, settings, cliFolder, stopList), true));
+  ASSERT_EQ(0, result.exitCode) << result.err;
+  int lists = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(engineFolder)) {
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    ++lists;
+    EXPECT_EQ(out.read("engine/" + name), out.read("it's -cli/" + name));
+  }
+  EXPECT_GT(lists, 2);
+  EXPECT_EQ(lists, std::distance(std::filesystem::directory_iterator(cliFolder),
+                                 std::filesystem::directory_iterator()));
 }
 
 }  // namespace
