@@ -1,0 +1,262 @@
+// "Copy Command Line" in the window: the context menu of each result copies
+// a command that, pasted into a shell with velmora-cli on the PATH, prints
+// byte for byte what the result's Save writes; a result changed after its
+// run disables the entry and says why.
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "command_line_menu.h"
+#include "offscreen_main.h"
+#include "query_window.h"
+
+using velmora::testing::QueryWindow;
+using velmora::testing::readFileBytes;
+
+namespace {
+
+// File names a shell would misread, checked beside a plain one.
+std::vector<std::pair<QString, std::string>> awkwardCorpus() {
+  const std::string text =
+      "the_AT cat_NN1 sat_VVD on_II the_AT mat_NN1 ._.\r\n"
+      "a_AT big_JJ Cat_NN1 sat_VVD on_II a_AT chair_NN1 ._.\r\n"
+      "my_APPGE cat_NN1 ran_VVD to_II the_AT door_NN1\r\n";
+  return {{"it's $(touch ran).txt", text},
+          {"tab\there `id`.txt", text},
+          {"plain.txt", "the_AT cat_NN1 is_VBZ here_RL\r\n"}};
+}
+
+struct MenuEntry {
+  bool enabled = false;
+  QString toolTip;
+};
+
+// Right-clicks the middle of target, as the mouse does, and clicks "Copy
+// Command Line" in the menu that opens when it is enabled (else closes the
+// menu).
+MenuEntry copyCommandLine(QWidget* target) {
+  auto* area = qobject_cast<QAbstractScrollArea*>(target);
+  QWidget* surface = area != nullptr ? area->viewport() : target;
+  const QPoint at = surface->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, surface->mapToGlobal(at));
+  QApplication::sendEvent(surface, &event);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu == nullptr) {
+    qWarning("no context menu opened");
+    return {};
+  }
+  QAction* action = menu->findChild<QAction*>("itmCopyCommandLine");
+  if (action == nullptr) {
+    qWarning("no Copy Command Line entry");
+    menu->close();
+    return {};
+  }
+  const MenuEntry entry{action->isEnabled(), action->toolTip()};
+  if (entry.enabled) {
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+  } else {
+    menu->close();
+  }
+  QApplication::processEvents();
+  return entry;
+}
+
+// The standard output of line run by sh where velmora-cli is the built one,
+// in a fresh working folder (where nothing of the corpus names may run).
+QByteArray runInShell(const QString& line, const QString& workFolder) {
+  QTemporaryDir bin;
+  QFile::link(QStringLiteral(VELMORA_CLI_PATH), bin.path() + "/velmora-cli");
+  QProcess shell;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("PATH", bin.path() + ":" + environment.value("PATH"));
+  shell.setProcessEnvironment(environment);
+  shell.setWorkingDirectory(workFolder);
+  shell.start("/bin/sh", {"-c", line});
+  if (!shell.waitForFinished(60000) || shell.exitCode() != 0) {
+    qWarning() << line << shell.readAllStandardError();
+    return "the command failed";
+  }
+  return shell.readAllStandardOutput();
+}
+
+// Copies the command line of target's result, runs it and returns its
+// output; copied, when given, receives the line.
+QByteArray copiedOutput(QWidget* target, const QString& workFolder, QString* copied = nullptr) {
+  QApplication::clipboard()->clear();
+  const MenuEntry entry = copyCommandLine(target);
+  if (!entry.enabled) {
+    qWarning() << "disabled:" << entry.toolTip;
+    return "disabled";
+  }
+  const QString line = QApplication::clipboard()->text();
+  if (copied != nullptr) {
+    *copied = line;
+  }
+  if (!line.startsWith("velmora-cli ")) {
+    qWarning() << "copied:" << line;
+    return "nothing copied";
+  }
+  return runInShell(line, workFolder);
+}
+
+void clickBox(QAbstractButton* box) {
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+QByteArray save(QueryWindow& w, QPushButton* button, const QString& path, int filterIndex = 0) {
+  w.prompts().saveAnswers.push_back({path, filterIndex});
+  QTest::mouseClick(button, Qt::LeftButton);
+  return readFileBytes(path);
+}
+
+}  // namespace
+
+class CommandLineMenuTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void queryCommandPrintsWhatSaveWrites_data();
+  void queryCommandPrintsWhatSaveWrites();
+  void queryChangedAfterTheRunHasNoCommand();
+  void countCommandPrintsWhatSaveWrites();
+  void colligateCommandPrintsWhatSaveWritesUntilAnEdit();
+  void plotCommandPrintsTheSavedFigures();
+};
+
+void CommandLineMenuTest::queryCommandPrintsWhatSaveWrites_data() {
+  QTest::addColumn<QString>("filter");  // "": the folder stands for the corpus
+  QTest::addColumn<QString>("sort");
+  QTest::addColumn<bool>("literal");
+  QTest::newRow("whole folder") << ""
+                                << "RIGHT-L" << false;
+  QTest::newRow("filtered files, literal, sorted by file") << "it|tab"
+                                                           << "FILE" << true;
+}
+
+void CommandLineMenuTest::queryCommandPrintsWhatSaveWrites() {
+  QFETCH(QString, filter);
+  QFETCH(QString, sort);
+  QFETCH(bool, literal);
+  QueryWindow w;
+  w.openCorpus(awkwardCorpus());
+  if (!filter.isEmpty()) {
+    w.window().pages()->setCurrentWidget(w.widget("tsSettings"));
+    w.typeInto(w.edit("edtFilterStr"), filter);
+    QTest::mouseClick(w.button("btnFilter"), Qt::LeftButton);
+    QCOMPARE(w.checkedPaths().size(), std::size_t{2});
+    w.window().pages()->setCurrentWidget(w.page());
+  }
+  w.combo("cbxSortType")->setCurrentText(sort);
+  if (literal) {
+    clickBox(w.check("crbxByLit"));
+  }
+  w.query(literal ? "cat" : "cat_\\S+");
+  QTemporaryDir out;
+  const QByteArray saved = save(w, w.button("btnSave"), out.path() + "/pane.txt");
+  QVERIFY2(saved.count("\tit's $(touch ran).txt") == 3, saved.constData());
+  QString line;
+  QCOMPARE(copiedOutput(w.pane(), out.path(), &line), saved);
+  QVERIFY(!QFile::exists(out.path() + "/ran"));
+  // The folder when it lists exactly the checked files, else the files.
+  QCOMPARE(line.endsWith(" " + w.corpusFolder()), filter.isEmpty());
+  QCOMPARE(line.contains("plain.txt"), false);
+}
+
+void CommandLineMenuTest::queryChangedAfterTheRunHasNoCommand() {
+  QueryWindow w;
+  w.openCorpus(awkwardCorpus());
+  const MenuEntry empty = copyCommandLine(w.pane());
+  QVERIFY(!empty.enabled);
+  QCOMPARE(empty.toolTip, QString("The pane shows no result."));
+  w.query("cat_\\S+");
+  QVERIFY(copyCommandLine(w.pane()).enabled);
+
+  w.typeInto(w.combo("cbxQSearch"), "cat");
+  QTest::mouseClick(w.button("btnHighlight"), Qt::LeftButton);
+  QVERIFY(!w.pane()->markLayers().empty());
+  const MenuEntry marked = copyCommandLine(w.pane());
+  QVERIFY(!marked.enabled);
+  QVERIFY2(marked.toolTip.contains("highlight"), qPrintable(marked.toolTip));
+
+  // A new run clears the marks; Change Mode shows the hits anew unsearched.
+  w.clickQuery();
+  QVERIFY(copyCommandLine(w.pane()).enabled);
+  clickBox(w.check("crbxReSort"));
+  w.combo("cbxL")->setCurrentText("WORD");
+  w.clickQuery();
+  const MenuEntry changed = copyCommandLine(w.pane());
+  QVERIFY(!changed.enabled);
+  QVERIFY2(changed.toolTip.contains("Change Mode"), qPrintable(changed.toolTip));
+}
+
+void CommandLineMenuTest::countCommandPrintsWhatSaveWrites() {
+  QueryWindow w;
+  w.openCorpus(awkwardCorpus());
+  w.window().pages()->setCurrentWidget(w.widget("tsCount"));
+  w.combo("cbxSortTypeN1")->setCurrentText("CENTER-L");
+  w.combo("cbxInputStrN")->setEditText("cat_\\S+");
+  QTest::mouseClick(w.button("btnQueryN"), Qt::LeftButton);
+  auto* list = w.find<QTableView>("lsvCountResult");
+  QTemporaryDir out;
+  const QByteArray saved = save(w, w.button("btnSaveN"), out.path() + "/count.txt");
+  QVERIFY2(saved.contains("NN1"), saved.constData());
+  QCOMPARE(copiedOutput(list, out.path()), saved);
+
+  // Save writes the node column as the sort selector shows it now.
+  w.combo("cbxSortTypeN1")->setCurrentText("Freq.");
+  const MenuEntry resorted = copyCommandLine(list);
+  QVERIFY(!resorted.enabled);
+  QVERIFY2(resorted.toolTip.contains("sort"), qPrintable(resorted.toolTip));
+}
+
+void CommandLineMenuTest::colligateCommandPrintsWhatSaveWritesUntilAnEdit() {
+  QueryWindow w;
+  w.window().pages()->setCurrentWidget(w.widget("tsSettings"));
+  clickBox(w.check("crbxShowHiddenTools"));
+  w.openCorpus(awkwardCorpus());
+  w.window().pages()->setCurrentWidget(w.widget("tsColligate"));
+  w.combo("cbxLeftSpan")->setCurrentIndex(3);
+  w.combo("cbxRightSpan")->setCurrentIndex(2);
+  w.combo("cbxNode")->setEditText("cat");
+  QTest::mouseClick(w.button("btnCol"), Qt::LeftButton);
+  auto* table = w.find<QTableView>("lsvColligate");
+  QTemporaryDir out;
+  const QByteArray saved = save(w, w.button("btnSaveCol"), out.path() + "/table.xls");
+  QVERIFY(saved.contains("sat"));
+  QCOMPARE(copiedOutput(table, out.path()), saved);
+
+  // A header click re-sorts the rows Save writes.
+  QTest::mouseClick(table->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                    QPoint(table->horizontalHeader()->sectionViewportPosition(2) + 5, 5));
+  const MenuEntry edited = copyCommandLine(table);
+  QVERIFY(!edited.enabled);
+  QCOMPARE(edited.toolTip, velmora::editedAfterRunRefusal());
+}
+
+void CommandLineMenuTest::plotCommandPrintsTheSavedFigures() {
+  QueryWindow w;
+  w.openCorpus(awkwardCorpus());
+  clickBox(w.check("crbxByLit"));
+  w.query("cat");
+  QTest::mouseClick(w.button("btnPlot"), Qt::LeftButton);
+  auto* plot = w.widget("pbxPlot");
+  QTemporaryDir out;
+  const QByteArray figures = save(w, w.button("btnSavePlot"), out.path() + "/figures.txt", 2);
+  QVERIFY(figures.contains("plain.txt"));
+  QCOMPARE(copiedOutput(plot, out.path()), figures);
+}
+
+VELMORA_QTEST_MAIN(CommandLineMenuTest)
+#include "command_line_menu_test.moc"
