@@ -2,28 +2,27 @@
 // a command that, pasted into a shell with velmora-cli on the PATH, prints
 // byte for byte what the result's Save writes; a result changed after its
 // run disables the entry and says why.
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "command_line_copy.h"
 #include "command_line_menu.h"
 #include "offscreen_main.h"
 #include "query_window.h"
 
+using velmora::testing::copyCommandLine;
+using velmora::testing::MenuEntry;
 using velmora::testing::QueryWindow;
 using velmora::testing::readFileBytes;
+using velmora::testing::runInShell;
 
 namespace {
 
@@ -38,77 +37,22 @@ std::vector<std::pair<QString, std::string>> awkwardCorpus() {
           {"plain.txt", "the_AT cat_NN1 is_VBZ here_RL\r\n"}};
 }
 
-struct MenuEntry {
-  bool enabled = false;
-  QString toolTip;
-};
-
-// Right-clicks the middle of target, as the mouse does, and clicks "Copy
-// Command Line" in the menu that opens when it is enabled (else closes the
-// menu).
-MenuEntry copyCommandLine(QWidget* target) {
-  auto* area = qobject_cast<QAbstractScrollArea*>(target);
-  QWidget* surface = area != nullptr ? area->viewport() : target;
-  const QPoint at = surface->rect().center();
-  QContextMenuEvent event(QContextMenuEvent::Mouse, at, surface->mapToGlobal(at));
-  QApplication::sendEvent(surface, &event);
-  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-  if (menu == nullptr) {
-    qWarning("no context menu opened");
-    return {};
-  }
-  QAction* action = menu->findChild<QAction*>("itmCopyCommandLine");
-  if (action == nullptr) {
-    qWarning("no Copy Command Line entry");
-    menu->close();
-    return {};
-  }
-  const MenuEntry entry{action->isEnabled(), action->toolTip()};
-  if (entry.enabled) {
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-  } else {
-    menu->close();
-  }
-  QApplication::processEvents();
-  return entry;
-}
-
-// The standard output of line run by sh where velmora-cli is the built one,
-// in a fresh working folder (where nothing of the corpus names may run).
-QByteArray runInShell(const QString& line, const QString& workFolder) {
-  QTemporaryDir bin;
-  QFile::link(QStringLiteral(VELMORA_CLI_PATH), bin.path() + "/velmora-cli");
-  QProcess shell;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("PATH", bin.path() + ":" + environment.value("PATH"));
-  shell.setProcessEnvironment(environment);
-  shell.setWorkingDirectory(workFolder);
-  shell.start("/bin/sh", {"-c", line});
-  if (!shell.waitForFinished(60000) || shell.exitCode() != 0) {
-    qWarning() << line << shell.readAllStandardError();
-    return "the command failed";
-  }
-  return shell.readAllStandardOutput();
-}
-
 // Copies the command line of target's result, runs it and returns its
 // output; copied, when given, receives the line.
 QByteArray copiedOutput(QWidget* target, const QString& workFolder, QString* copied = nullptr) {
-  QApplication::clipboard()->clear();
   const MenuEntry entry = copyCommandLine(target);
   if (!entry.enabled) {
     qWarning() << "disabled:" << entry.toolTip;
     return "disabled";
   }
-  const QString line = QApplication::clipboard()->text();
   if (copied != nullptr) {
-    *copied = line;
+    *copied = entry.copied;
   }
-  if (!line.startsWith("velmora-cli ")) {
-    qWarning() << "copied:" << line;
+  if (!entry.copied.startsWith("velmora-cli ")) {
+    qWarning() << "copied:" << entry.copied;
     return "nothing copied";
   }
-  return runInShell(line, workFolder);
+  return runInShell(entry.copied, workFolder, QStringLiteral(VELMORA_CLI_PATH));
 }
 
 void clickBox(QAbstractButton* box) {
