@@ -152,8 +152,7 @@ ColligateInvocation parseColligateInvocation(const std::vector<std::string>& arg
   ColligateOptions options;
   CLI::App* command = app.add_subcommand("colligate");
   addColligateOptions(command, &options);
-  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-  app.parse(reversed);
+  parseArguments(app, arguments);
   return {.common = options.common, .settings = settingsOf(*command, options)};
 }
 

@@ -100,8 +100,7 @@ CountInvocation parseCountInvocation(const std::vector<std::string>& arguments) 
   CountOptions options;
   CLI::App* command = app.add_subcommand("count");
   addCountOptions(*command, options);
-  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-  app.parse(reversed);
+  parseArguments(app, arguments);
   return countInvocationOf(*command, options);
 }
 

@@ -100,8 +100,7 @@ DispersionInvocation parseDispersionInvocation(const std::vector<std::string>& a
   DispersionOptions options;
   CLI::App* command = app.add_subcommand("dispersion");
   addDispersionOptions(*command, options);
-  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-  app.parse(reversed);
+  parseArguments(app, arguments);
   return dispersionInvocationOf(*command, options);
 }
 

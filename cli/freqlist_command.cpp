@@ -209,8 +209,7 @@ FreqlistInvocation parseFreqlistInvocation(const std::vector<std::string>& argum
   FreqlistOptions options;
   CLI::App* command = app.add_subcommand("freqlist");
   addFreqlistOptions(*command, options);
-  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-  app.parse(reversed);
+  parseArguments(app, arguments);
   return freqlistInvocationOf(options);
 }
 

@@ -47,8 +47,9 @@ struct FreqlistInvocation {
 };
 
 // Parses arguments (those after "velmora-cli", starting with the command's
-// name) as velmora-cli does and checks them. Throws CLI::ParseError or
-// UsageError, as the command would fail with exit 2.
+// name) as velmora-cli does and checks them, which sets the code page and the
+// worker budget as the command would. Throws CLI::ParseError or UsageError,
+// where the command fails with exit 2.
 QueryInvocation parseQueryInvocation(const std::vector<std::string>& arguments);
 CountInvocation parseCountInvocation(const std::vector<std::string>& arguments);
 ColligateInvocation parseColligateInvocation(const std::vector<std::string>& arguments);

@@ -170,8 +170,7 @@ QueryInvocation parseQueryInvocation(const std::vector<std::string>& arguments) 
   QueryOptions options;
   CLI::App* command = app.add_subcommand("query");
   addQueryOptions(*command, options);
-  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-  app.parse(reversed);
+  parseArguments(app, arguments);
   return queryInvocationOf(*command, options);
 }
 
