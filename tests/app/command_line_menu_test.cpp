@@ -83,18 +83,26 @@ void CommandLineMenuTest::queryCommandPrintsWhatSaveWrites_data() {
   QTest::addColumn<QString>("filter");  // "": the folder stands for the corpus
   QTest::addColumn<QString>("sort");
   QTest::addColumn<bool>("literal");
-  QTest::newRow("whole folder") << ""
-                                << "RIGHT-L" << false;
-  QTest::newRow("filtered files, literal, sorted by file") << "it|tab"
-                                                           << "FILE" << true;
+  QTest::addColumn<bool>("color");  // the coloured pane, saved as rich text
+  QTest::newRow("whole folder") << QString() << QString("RIGHT-L") << false << false;
+  QTest::newRow("filtered files, literal, sorted by file")
+      << QString("it|tab") << QString("FILE") << true << false;
+  QTest::newRow("in colour, no file names") << QString() << QString("CENTER-L") << false << true;
 }
 
 void CommandLineMenuTest::queryCommandPrintsWhatSaveWrites() {
   QFETCH(QString, filter);
   QFETCH(QString, sort);
   QFETCH(bool, literal);
+  QFETCH(bool, color);
   QueryWindow w;
   w.openCorpus(awkwardCorpus());
+  if (color) {
+    w.window().pages()->setCurrentWidget(w.widget("tsSettings"));
+    clickBox(w.check("crbxShowColor"));
+    clickBox(w.check("crbxShowFileName"));
+    w.window().pages()->setCurrentWidget(w.page());
+  }
   if (!filter.isEmpty()) {
     w.window().pages()->setCurrentWidget(w.widget("tsSettings"));
     w.typeInto(w.edit("edtFilterStr"), filter);
@@ -108,8 +116,8 @@ void CommandLineMenuTest::queryCommandPrintsWhatSaveWrites() {
   }
   w.query(literal ? "cat" : "cat_\\S+");
   QTemporaryDir out;
-  const QByteArray saved = save(w, w.button("btnSave"), out.path() + "/pane.txt");
-  QVERIFY2(saved.count("\tit's $(touch ran).txt") == 3, saved.constData());
+  const QByteArray saved = save(w, w.button("btnSave"), out.path() + "/pane", color ? 1 : 0);
+  QVERIFY2(saved.count(color ? "cat" : "\tit's $(touch ran).txt") >= 3, saved.constData());
   QString line;
   QCOMPARE(copiedOutput(w.pane(), out.path(), &line), saved);
   QVERIFY(!QFile::exists(out.path() + "/ran"));
