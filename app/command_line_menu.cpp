@@ -49,7 +49,9 @@ QAction* addCopyCommandLine(QMenu* menu, std::function<CommandLineOffer()> offer
     *current = offer();
     const bool usable = current->refusal.isEmpty() && !current->arguments.empty();
     action->setEnabled(usable);
-    action->setToolTip(usable ? usableTip : current->refusal);
+    action->setToolTip(!usable                  ? current->refusal
+                       : current->tip.isEmpty() ? usableTip
+                                                : current->tip);
   });
   QObject::connect(action, &QAction::triggered, action, [current] {
     // Text the clipboard can hold: bytes that are not text in the active

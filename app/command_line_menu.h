@@ -22,6 +22,7 @@ namespace velmora {
 struct CommandLineOffer {
   std::vector<std::string> arguments;
   QString refusal;
+  QString tip;  // the enabled entry's tooltip; empty: the menu's own
 };
 
 // The refusal of a result that was changed after its run.

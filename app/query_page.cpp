@@ -194,6 +194,9 @@ Status QueryPage::runQueryCommand() {
   } else {
     const CorpusArguments corpus = windowCorpusArguments(m_context, m_commandLine.refusal);
     m_commandLine.arguments = queryArguments(corpus, toBytes(typed), settings);
+    if (settings.render.displayInColor) {
+      m_commandLine.tip = tr("Copy the velmora-cli command that prints the rich text Save writes");
+    }
     m_plotCommandLine = {dispersionArguments(corpus, toBytes(typed), settings),
                          m_commandLine.refusal};
   }

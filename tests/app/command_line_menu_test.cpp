@@ -120,6 +120,7 @@ void CommandLineMenuTest::queryCommandPrintsWhatSaveWrites() {
   QVERIFY2(saved.count(color ? "cat" : "\tit's $(touch ran).txt") >= 3, saved.constData());
   QString line;
   QCOMPARE(copiedOutput(w.pane(), out.path(), &line), saved);
+  QCOMPARE(copyCommandLine(w.pane()).toolTip.contains("rich text"), color);
   QVERIFY(!QFile::exists(out.path() + "/ran"));
   // The folder when it lists exactly the checked files, else the files.
   QCOMPARE(line.endsWith(" " + w.corpusFolder()), filter.isEmpty());
