@@ -145,6 +145,10 @@ void ColligatePage::buildPopupMenu() {
   itmMerge = named(popMenuCol->addAction(tr("Merge the selected lines")), "itmMerge");
   popMenuCol->addSeparator();
   itmRename = named(popMenuCol->addAction(tr("Rename collocate")), "itmRename");
+  popMenuCol->addSeparator();
+  addCopyCommandLine(popMenuCol, [this] {
+    return m_editedAfterRun ? CommandLineOffer{.refusal = editedAfterRunRefusal()} : m_commandLine;
+  });
 }
 
 void ColligatePage::buildDetailPanel() {
@@ -393,6 +397,10 @@ void ColligatePage::btnColClick() {
   m_tableCounts = {.N = counts.N, .Fn = counts.Fn, .Span = counts.Span};
   m_rows->setRows(std::move(m_lastRun.rows));
   m_lastRun.rows.clear();
+  m_commandLine = {};
+  m_commandLine.arguments =
+      colligateArguments(windowCorpusArguments(m_context, m_commandLine.refusal), settings);
+  m_editedAfterRun = false;
   LastColligateParams = m_lastRun.params;
   showInfoLabel();
   lbColInfo->show();
@@ -416,6 +424,7 @@ void ColligatePage::lsvColligateColumnClick(int column) {
   lsvColligate->clearSelection();
   m_rows->sortRows(ColSortColumn, ColSortClicks);
   m_columns->showSort(ColSortColumn, ColSortClicks);
+  m_editedAfterRun = true;
 }
 
 std::vector<int> ColligatePage::selectedRows() const {
@@ -459,6 +468,7 @@ void ColligatePage::itmDeleteClick() {
   });
   lsvColligate->clearSelection();
   m_rows->deleteRows(rows);
+  m_editedAfterRun = true;
   showInfoLabel();
   plColDetails->statusLine()->clear();
 }
@@ -502,6 +512,7 @@ void ColligatePage::itmMergeClick() {
     return;
   }
   stats.MergeCollocates(newName, names, LastColligateParams);
+  m_editedAfterRun = true;
   if (m_rows->updateMergedRow(rows.front(), newName, merged)) {
     lsvColligate->clearSelection();
     m_rows->deleteRows(std::vector<int>(rows.begin() + 1, rows.end()));
@@ -526,6 +537,7 @@ void ColligatePage::itmRenameClick() {
   if (!newName.empty() && stats.CollocateIndexOf(mode, newName) == -1) {
     m_rows->renameRow(row, newName);
     stats.RenameCollocateEntry(mode, oldName, newName);
+    m_editedAfterRun = true;
   } else if (asciiUpper(newName) != asciiUpper(oldName)) {
     m_context.prompts.information(m_context.window, tr(kNameUsed));
   }

@@ -23,6 +23,7 @@
 
 #include "collocate_columns.h"
 #include "collocate_table_model.h"
+#include "command_line_menu.h"
 #include "detail_panel.h"
 #include "expression_box.h"
 #include "gauge.h"
@@ -148,6 +149,8 @@ class ColligatePage : public QWidget {
   // Keeps the held stages between runs.
   ColligateCommand m_command;
   ColligateRunResult m_lastRun;
+  CommandLineOffer m_commandLine;  // of the run that made the table
+  bool m_editedAfterRun = false;   // rows deleted, merged, renamed or sorted since
   // N, Span and f(n) of the run that made the table: the info label and the
   // saved file show them after every edit.
   TStatCounts m_tableCounts;

@@ -238,6 +238,16 @@ constexpr auto kDescriptions = std::to_array<Description>({
                                        "The collocates with their frequencies and scores. Enter or "
                                        "a double click shows a collocate's hits.")},
     {"popMenuCol", QT_TRANSLATE_NOOP("Description", "Delete, merge or rename collocates.")},
+
+    // "Copy Command Line": the context menus of the results that hold nothing else.
+    {"popMenuQueryCmd",
+     QT_TRANSLATE_NOOP("Description", "Copy the command line that prints the concordance.")},
+    {"popMenuCountCmd",
+     QT_TRANSLATE_NOOP("Description", "Copy the command line that prints the counted list.")},
+    {"popMenuPlotCmd",
+     QT_TRANSLATE_NOOP("Description", "Copy the command line that prints the plot's figures.")},
+    {"popMenuListCmd",
+     QT_TRANSLATE_NOOP("Description", "Copy the command line that writes the cluster lists.")},
     {"splColligate",
      QT_TRANSLATE_NOOP("Description", "The collocates above, the hits of one collocate below.")},
 

@@ -46,6 +46,7 @@ CountPage::CountPage(WindowContext& context, QWidget* parent)
   layout->addWidget(buildListAndDetails(), 1);
   connectHandlers();
   attachPaneHelpers();
+  attachCommandLineMenu(lsvCountResult, "popMenuCountCmd", [this] { return commandLineOffer(); });
 }
 
 QWidget* CountPage::buildExpressionRow() {
@@ -329,8 +330,17 @@ Status CountPage::runCountCommand(const QString& typed, const QElapsedTimer& clo
   CountRunResult run = runCount(engine, m_context.settings->corpus()->checkedPaths(),
                                 toBytes(typed), m_context.state.SeparatorClass, settings, progress);
   m_context.progressTimer->stop();
+  m_commandLine = {};
   if (!run.search.status.isOk()) {
     return run.search.status;
+  }
+  if (settings.changeMode) {
+    m_commandLine.refusal =
+        tr("Change Mode grouped the last hits anew: its command line would not rebuild the list.");
+  } else {
+    m_commandLine.arguments = countArguments(
+        windowCorpusArguments(m_context, m_commandLine.refusal), toBytes(typed), settings);
+    m_commandSort = settings.sortType;
   }
   QElapsedTimer output;
   output.start();
@@ -465,6 +475,18 @@ void CountPage::btnDisplayClick() {
     return;
   }
   renderDetails(true);
+}
+
+CommandLineOffer CountPage::commandLineOffer() const {
+  if (CountGroups.empty()) {
+    return {.refusal = tr("The list shows no result.")};
+  }
+  // Save writes the node column as the sort selector now shows it.
+  if (toBytes(cbxSortTypeN1->currentText()) != m_commandSort) {
+    return {.refusal = tr("The sort was changed after the run: its command line would not "
+                          "rebuild the list.")};
+  }
+  return m_commandLine;
 }
 
 void CountPage::btnSaveNClick() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "click_label.h"
+#include "command_line_menu.h"
 #include "count_list_model.h"
 #include "detail_panel.h"
 #include "expression_box.h"
@@ -109,6 +110,8 @@ class CountPage : public QWidget {
   void renderDetails(bool onlyWithHits);
   void finishCount(std::size_t hits);
   void setWindowEnabled(bool enabled);
+  // What "Copy Command Line" copies for the list now.
+  CommandLineOffer commandLineOffer() const;
 
  private:
   WindowContext& m_context;
@@ -134,6 +137,8 @@ class CountPage : public QWidget {
   bool m_running = false;              // a count is running
   bool m_rendering = false;            // a drill-down or "Display" is rendering the detail pane
   bool m_emptyAfterRendering = false;  // CountDetailHits were emptied meanwhile
+  CommandLineOffer m_commandLine;      // of the last run; empty before one
+  std::string m_commandSort;           // the sort that run's command line gives
 };
 
 }  // namespace velmora

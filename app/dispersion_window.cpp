@@ -96,14 +96,23 @@ DispersionWindow::DispersionWindow(WindowContext& context, QWidget* parent)
   connect(btnSavePlot, &QPushButton::clicked, this, &DispersionWindow::btnSavePlotClick);
   connect(btnPrintPlot, &QPushButton::clicked, this, &DispersionWindow::btnPrintPlotClick);
   connect(m_plot, &DispersionPlot::hitClicked, this, &DispersionWindow::hitClicked);
+  attachCommandLineMenu(
+      m_plot, "popMenuPlotCmd",
+      [this] {
+        return m_data ? m_commandLine
+                      : CommandLineOffer{.refusal = tr("Run a query to see where its hits fall.")};
+      },
+      tr("Copy the velmora-cli command that prints the figures Save writes as text"));
   setData(nullptr);
   resize(1000, 520);
 }
 
 DispersionWindow::~DispersionWindow() = default;
 
-void DispersionWindow::setData(std::shared_ptr<const DispersionData> data) {
+void DispersionWindow::setData(std::shared_ptr<const DispersionData> data,
+                               CommandLineOffer commandLine) {
   m_data = std::move(data);
+  m_commandLine = std::move(commandLine);
   lblPlotInfo->setText(m_data ? tr("Click a tick to show its line in the Query pane.")
                               : tr("Run a query to see where its hits fall."));
   btnSavePlot->setEnabled(m_data != nullptr);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line_menu.h"
 #include "shared_state.h"
 #include "velmora/dispersion_plot.h"
 
@@ -62,8 +63,9 @@ class DispersionWindow : public QWidget {
   DispersionWindow(WindowContext& context, QWidget* parent = nullptr);
   ~DispersionWindow() override;
 
-  // Shows data (null: no result yet).
-  void setData(std::shared_ptr<const DispersionData> data);
+  // Shows data (null: no result yet); commandLine is what "Copy Command
+  // Line" copies for it.
+  void setData(std::shared_ptr<const DispersionData> data, CommandLineOffer commandLine = {});
   DispersionPlot* plot() const { return m_plot; }
 
   // The plot as a picture: the scene painted on white.
@@ -93,6 +95,7 @@ class DispersionWindow : public QWidget {
 
   WindowContext& m_context;
   std::shared_ptr<const DispersionData> m_data;
+  CommandLineOffer m_commandLine;
   QLabel* lblPlotInfo;        // what the plot is of, or that there is none yet
   QCheckBox* crbxEmptyFiles;  // "Show files without hits"
   QPushButton* btnSavePlot;

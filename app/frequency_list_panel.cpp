@@ -75,6 +75,12 @@ FrequencyListPanel::FrequencyListPanel(WindowContext& context, Gauge* gauge, Cor
   connect(btnSetStopList, &QPushButton::clicked, this, &FrequencyListPanel::btnSetStopListClick);
   connect(btnCreateList, &QPushButton::clicked, this, &FrequencyListPanel::btnCreateListClick);
 
+  attachCommandLineMenu(this, "popMenuListCmd", [this] {
+    return m_commandLine.arguments.empty() && m_commandLine.refusal.isEmpty()
+               ? CommandLineOffer{.refusal = tr("No lists were written yet.")}
+               : m_commandLine;
+  });
+
   setVisible(false);
   setEnabled(false);
 }
@@ -208,6 +214,7 @@ void FrequencyListPanel::btnCreateListClick() {
   }
 
   std::string outputFolder;
+  m_commandLine = {};
   status = runLists(stopExpression, outputFolder);
   if (!status.isOk()) {
     // The lists written before the error stay in their folder.
@@ -260,8 +267,16 @@ Status FrequencyListPanel::runLists(const std::string& stopExpression, std::stri
   FrequencyListProgress progress(
       m_gauge, m_context.yield, [this](int row) { m_corpus->selectFile(row); },
       [this](bool running) { emit listActivity(running); });
-  return runFrequencyListsInDatedFolder(settings, toPathBytes(m_context.programFolder),
-                                        TDisplay::FolderTimeStamp(), progress, outputFolder);
+  const Status status =
+      runFrequencyListsInDatedFolder(settings, toPathBytes(m_context.programFolder),
+                                     TDisplay::FolderTimeStamp(), progress, outputFolder);
+  if (status.isOk()) {
+    // Rebuilt in the same folder, from the same stop-list file.
+    m_commandLine.arguments =
+        freqListArguments(windowCorpusArguments(m_context, m_commandLine.refusal), settings,
+                          outputFolder, settings.useStopList ? stopListPath() : std::string());
+  }
+  return status;
 }
 
 }  // namespace velmora

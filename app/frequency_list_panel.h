@@ -12,6 +12,7 @@
 #include <string>
 
 #include "check_combo_box.h"
+#include "command_line_menu.h"
 #include "gauge.h"
 #include "shared_state.h"
 
@@ -75,6 +76,7 @@ class FrequencyListPanel : public QGroupBox {
   Gauge* m_gauge;
   CorpusPanel* m_corpus;
   bool m_running = false;
+  CommandLineOffer m_commandLine;  // of the last lists written; empty before
 };
 
 }  // namespace velmora

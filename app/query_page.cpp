@@ -39,6 +39,7 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
                                   &m_concordance, highlightGuard(), this);
   m_interaction = new PaneInteraction(m_context, rdtResult, edtInfo, crbxPOS, &m_concordance, this);
   showCaptionOnClick(m_context, lblInfo);
+  attachCommandLineMenu(rdtResult, "popMenuQueryCmd", [this] { return commandLineOffer(); });
 }
 
 QWidget* QueryPage::buildExpressionRow() {
@@ -138,7 +139,7 @@ void QueryPage::btnQueryClick() {
   }
   const Status failure = runQueryCommand();
   if (m_plotWindow != nullptr) {
-    m_plotWindow->setData(m_dispersion);
+    m_plotWindow->setData(m_dispersion, m_plotCommandLine);
   }
   reportError(m_context, failure);
 }
@@ -174,6 +175,7 @@ Status QueryPage::runQueryCommand() {
   QueryRunResult run = runQuery(
       *m_context.state.SearchEngine, m_context.settings->corpus()->checkedPaths(), toBytes(typed),
       m_context.state.SeparatorClass, settings, progress, m_concordance.layout);
+  m_commandLine = {};
   if (!run.search.status.isOk()) {
     // The command stops at that file; the pane stays empty.
     m_dispersion = nullptr;
@@ -186,6 +188,18 @@ Status QueryPage::runQueryCommand() {
   loading.start();
   m_concordance.sourceHits = m_context.state.SearchEngine->Hits;
   keepDispersion(settings.changeMode, typed, dispersion);
+  if (settings.changeMode) {
+    m_commandLine.refusal =
+        tr("Change Mode showed the last hits anew: its command line would not rebuild the pane.");
+  } else {
+    const CorpusArguments corpus = windowCorpusArguments(m_context, m_commandLine.refusal);
+    m_commandLine.arguments = queryArguments(corpus, toBytes(typed), settings);
+    if (settings.render.displayInColor) {
+      m_commandLine.tip = tr("Copy the velmora-cli command that prints the rich text Save writes");
+    }
+    m_plotCommandLine = {dispersionArguments(corpus, toBytes(typed), settings),
+                         m_commandLine.refusal};
+  }
   showQueryResult(run, choice, render);
   // The output time covers loading the pane as well.
   const long long queryMs = setUpMs + run.queryMs;
@@ -296,7 +310,7 @@ void QueryPage::btnPlotClick() {
     m_plotWindow = named(new DispersionWindow(m_context, this), "frmPlot", tr("Dispersion plot"));
     connect(m_plotWindow, &DispersionWindow::hitClicked, this, &QueryPage::showHitLine);
   }
-  m_plotWindow->setData(m_dispersion);
+  m_plotWindow->setData(m_dispersion, m_plotCommandLine);
   m_plotWindow->show();
   m_plotWindow->raise();
   m_plotWindow->activateWindow();
@@ -398,6 +412,17 @@ void QueryPage::startProgressTimer(bool start) {
   } else {
     m_context.progressTimer->stop();
   }
+}
+
+CommandLineOffer QueryPage::commandLineOffer() const {
+  if (rdtResult->isBlank()) {
+    return {.refusal = tr("The pane shows no result.")};
+  }
+  if (!rdtResult->markLayers().empty()) {
+    return {.refusal = tr("The highlight marked the pane after the run: its command line would "
+                          "not rebuild it.")};
+  }
+  return m_commandLine;
 }
 
 void QueryPage::btnSaveClick() {

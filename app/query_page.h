@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "click_label.h"
+#include "command_line_menu.h"
 #include "dispersion_window.h"
 #include "expression_box.h"
 #include "gauge.h"
@@ -118,6 +119,8 @@ class QueryPage : public QWidget {
   void setSettingsEnabled(bool enabled);
   void startProgressTimer(bool start);
   PaneHighlight::Guard highlightGuard();
+  // What "Copy Command Line" copies for the pane now.
+  CommandLineOffer commandLineOffer() const;
 
   WindowContext& m_context;
   PaneConcordance m_concordance;
@@ -132,7 +135,9 @@ class QueryPage : public QWidget {
   std::shared_ptr<const DispersionData> m_dispersion;
   std::uint64_t m_dispersionHits = 0;  // the engine's hitsGeneration the plot is of
   DispersionWindow* m_plotWindow = nullptr;
-  QWidget* plDisplay;  // case, shortcut forms, column modes, sort, "Change  Mode"
+  CommandLineOffer m_commandLine;      // of the last run; empty before one
+  CommandLineOffer m_plotCommandLine;  // of the search the plot shows
+  QWidget* plDisplay;                  // case, shortcut forms, column modes, sort, "Change  Mode"
   QCheckBox* crbxCaseSen;
   QCheckBox* crbxByLit;
   QCheckBox* crbxByPOS;

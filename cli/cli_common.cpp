@@ -163,6 +163,12 @@ std::vector<std::string> resolveCorpus(const CommonOptions& options) {
   return files;
 }
 
+void parseArguments(CLI::App& app, const std::vector<std::string>& arguments) {
+  // CLI11 takes a vector of arguments last first.
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  app.parse(reversed);
+}
+
 std::vector<std::string> splitList(const std::string& text) {
   std::vector<std::string> items;
   std::size_t start = 0;

@@ -78,6 +78,10 @@ void rejectWithRaw(const CLI::App& command, const CommonOptions& options,
 // reaches a match limit on a name throws CommandFailure.
 std::vector<std::string> resolveCorpus(const CommonOptions& options);
 
+// Parses arguments (those after the program's name) as app.parse(argc, argv)
+// would. Throws CLI::ParseError.
+void parseArguments(CLI::App& app, const std::vector<std::string>& arguments);
+
 // Splits "A,B,C" at commas.
 std::vector<std::string> splitList(const std::string& text);
 

@@ -9,6 +9,7 @@
 
 #include "cli_common.h"
 #include "commands.h"
+#include "invocations.h"
 #include "terminal_progress.h"
 #include "velmora/collocate_table.h"
 #include "velmora/commands/colligate_run.h"
@@ -39,7 +40,7 @@ bool isOneOf(const std::string& text, const Choices& choices) {
   return false;
 }
 
-ColligateSettings settingsOf(const CLI::App& command, ColligateOptions& options) {
+ColligateSettings settingsOf(const CLI::App& command, const ColligateOptions& options) {
   validateCommonOptions(options.common);
   rejectWithRaw(command, options.common, {"--node-mode", "--coll-mode"});
   if (trim(options.expression).empty()) {
@@ -85,12 +86,12 @@ ColligateSettings settingsOf(const CLI::App& command, ColligateOptions& options)
   settings.rightSpan = spanRight;
   settings.leftRangeNum = options.common.left;
   settings.rightRangeNum = options.common.right;
-  settings.keepHits = false;  // one run: nothing reads the hits after their collocates
   return settings;
 }
 
 int runColligate(const CLI::App& command, ColligateOptions& options) {
-  const ColligateSettings settings = settingsOf(command, options);
+  ColligateSettings settings = settingsOf(command, options);
+  settings.keepHits = false;  // one run: nothing reads the hits after their collocates
   TStat stats;
   TQuery nodeEngine;
   ColligateCommand colligate(stats, nodeEngine);
@@ -119,12 +120,7 @@ int runColligate(const CLI::App& command, ColligateOptions& options) {
   return kExitOk;
 }
 
-}  // namespace
-
-CommandRunner registerColligateCommand(CLI::App& app) {
-  auto options = std::make_shared<ColligateOptions>();
-  CLI::App* command =
-      app.add_subcommand("colligate", "Collocates of the node EXPR with their association scores");
+void addColligateOptions(CLI::App* command, ColligateOptions* options) {
   addCommonOptions(*command, options->common);
   command->add_option("--node-mode", options->nodeMode,
                       "Default, Literal or POS (default Literal; Default with --raw)");
@@ -139,7 +135,25 @@ CommandRunner registerColligateCommand(CLI::App& app) {
       ->allow_extra_args(false);  // exactly two values, even when positionals follow
   command->add_option("EXPR", options->expression, "The node expression")->required();
   command->add_option("PATH", options->common.paths, "Corpus files or folders")->required();
+}
+
+}  // namespace
+
+CommandRunner registerColligateCommand(CLI::App& app) {
+  auto options = std::make_shared<ColligateOptions>();
+  CLI::App* command =
+      app.add_subcommand("colligate", "Collocates of the node EXPR with their association scores");
+  addColligateOptions(command, options.get());
   return [command, options]() { return runColligate(*command, *options); };
+}
+
+ColligateInvocation parseColligateInvocation(const std::vector<std::string>& arguments) {
+  CLI::App app;
+  ColligateOptions options;
+  CLI::App* command = app.add_subcommand("colligate");
+  addColligateOptions(command, &options);
+  parseArguments(app, arguments);
+  return {.common = options.common, .settings = settingsOf(*command, options)};
 }
 
 }  // namespace velmora::cli

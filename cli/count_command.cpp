@@ -6,6 +6,7 @@
 #include "cli_common.h"
 #include "commands.h"
 #include "display_options.h"
+#include "invocations.h"
 #include "terminal_progress.h"
 #include "velmora/commands/count_run.h"
 #include "velmora/count_rows.h"
@@ -23,22 +24,42 @@ struct CountOptions {
   std::string sort = "Freq.";  // Default: "Freq."
 };
 
-int runCountCommand(CountOptions& options) {
+CountInvocation countInvocationOf(const CLI::App& command, CountOptions options) {
+  applyLastShortcutForm(command, options.literal, options.pos);
+  rejectWithRaw(command, options.common, {"--literal", "--pos", "--modes"});
   validateCommonOptions(options.common);
   if (trim(options.expression).empty()) {
     throw UsageError("EXPR must not be empty");
   }
   requireOneOf("--sort", options.sort, {"Freq.", "LEFT-R", "CENTER-L", "CENTER-R", "RIGHT-L"});
-  CountSettings settings;
+  CountInvocation invocation{.common = options.common, .expression = options.expression};
+  CountSettings& settings = invocation.settings;
   settings.expression = {.literal = options.literal, .pos = options.pos};
   settings.modes =
       parseModes(options.modes, options.common.raw ? DisplayModes{"BOTH", "BOTH", "BOTH"}
                                                    : DisplayModes{"POS", "POS", "POS"});
   settings.sortType = options.sort;
-  settings.keepHits = false;  // the saved list shows no hits
   settings.caseSensitive = options.common.caseSensitive;
   settings.leftSpan = options.common.left;
   settings.rightSpan = options.common.right;
+  return invocation;
+}
+
+void addCountOptions(CLI::App& command, CountOptions& options) {
+  addCommonOptions(command, options.common);
+  command.add_flag("--literal", options.literal, "EXPR is a word sequence");
+  command.add_flag("--pos", options.pos, "EXPR is a tag sequence");
+  command.add_option("--modes", options.modes, "Grouping modes L,C,R (default POS,POS,POS)");
+  command.add_option("--sort", options.sort,
+                     "Freq., LEFT-R, CENTER-L, CENTER-R or RIGHT-L (default Freq.)");
+  command.add_option("EXPR", options.expression, "The search expression")->required();
+  command.add_option("PATH", options.common.paths, "Corpus files or folders")->required();
+}
+
+int runCountCommand(CountInvocation& invocation) {
+  const CountInvocation& options = invocation;
+  CountSettings& settings = invocation.settings;
+  settings.keepHits = false;  // the saved list shows no hits
   const std::string sepClass = options.common.separatorClass();
   const std::vector<std::string> files = resolveCorpus(options.common);
 
@@ -53,7 +74,7 @@ int runCountCommand(CountOptions& options) {
     return kExitFailure;
   }
   bool written = true;
-  writeCountSave(result.groups, result.widths, options.sort,
+  writeCountSave(result.groups, result.widths, settings.sortType,
                  [&written](std::string_view piece) { written = writeStdout(piece) && written; });
   if (!written) {
     reportError("cannot write the output");
@@ -67,19 +88,20 @@ int runCountCommand(CountOptions& options) {
 CommandRunner registerCountCommand(CLI::App& app) {
   auto options = std::make_shared<CountOptions>();
   CLI::App* command = app.add_subcommand("count", "Patterns of EXPR's hits with their frequency");
-  addCommonOptions(*command, options->common);
-  command->add_flag("--literal", options->literal, "EXPR is a word sequence");
-  command->add_flag("--pos", options->pos, "EXPR is a tag sequence");
-  command->add_option("--modes", options->modes, "Grouping modes L,C,R (default POS,POS,POS)");
-  command->add_option("--sort", options->sort,
-                      "Freq., LEFT-R, CENTER-L, CENTER-R or RIGHT-L (default Freq.)");
-  command->add_option("EXPR", options->expression, "The search expression")->required();
-  command->add_option("PATH", options->common.paths, "Corpus files or folders")->required();
+  addCountOptions(*command, *options);
   return [options, command]() {
-    applyLastShortcutForm(*command, options->literal, options->pos);
-    rejectWithRaw(*command, options->common, {"--literal", "--pos", "--modes"});
-    return runCountCommand(*options);
+    CountInvocation invocation = countInvocationOf(*command, *options);
+    return runCountCommand(invocation);
   };
+}
+
+CountInvocation parseCountInvocation(const std::vector<std::string>& arguments) {
+  CLI::App app;
+  CountOptions options;
+  CLI::App* command = app.add_subcommand("count");
+  addCountOptions(*command, options);
+  parseArguments(app, arguments);
+  return countInvocationOf(*command, options);
 }
 
 }  // namespace velmora::cli

@@ -7,6 +7,7 @@
 #include "cli_common.h"
 #include "commands.h"
 #include "display_options.h"
+#include "invocations.h"
 #include "terminal_progress.h"
 #include "velmora/commands/dispersion_run.h"
 #include "velmora/dispersion_plot.h"
@@ -24,16 +25,34 @@ struct DispersionOptions {
   std::string svg;  // Default: none; the file the plot is written to
 };
 
-int runDispersionCommand(DispersionOptions& options) {
+DispersionInvocation dispersionInvocationOf(const CLI::App& command, DispersionOptions options) {
+  applyLastShortcutForm(command, options.literal, options.pos);
+  rejectWithRaw(command, options.common, {"--literal", "--pos"});
   validateCommonOptions(options.common);
   if (trim(options.expression).empty()) {
     throw UsageError("EXPR must not be empty");
   }
-  QuerySettings settings;
+  DispersionInvocation invocation{
+      .common = options.common, .expression = options.expression, .svg = options.svg};
+  QuerySettings& settings = invocation.settings;
   settings.expression = {.literal = options.literal, .pos = options.pos};
   settings.caseSensitive = options.common.caseSensitive;
   settings.leftSpan = options.common.left;
   settings.rightSpan = options.common.right;
+  return invocation;
+}
+
+void addDispersionOptions(CLI::App& command, DispersionOptions& options) {
+  addCommonOptions(command, options.common);
+  command.add_flag("--literal", options.literal, "EXPR is a word sequence");
+  command.add_flag("--pos", options.pos, "EXPR is a tag sequence");
+  command.add_option("--svg", options.svg, "Also write the dispersion plot to this SVG file");
+  command.add_option("EXPR", options.expression, "The search expression")->required();
+  command.add_option("PATH", options.common.paths, "Corpus files or folders")->required();
+}
+
+int runDispersionCommand(const DispersionInvocation& options) {
+  const QuerySettings& settings = options.settings;
   const std::vector<std::string> files = resolveCorpus(options.common);
 
   TQuery engine;
@@ -70,17 +89,19 @@ CommandRunner registerDispersionCommand(CLI::App& app) {
   CLI::App* command = app.add_subcommand(
       "dispersion",
       "Where the hits of EXPR fall: per file tokens, hits, per million; range, D, DP");
-  addCommonOptions(*command, options->common);
-  command->add_flag("--literal", options->literal, "EXPR is a word sequence");
-  command->add_flag("--pos", options->pos, "EXPR is a tag sequence");
-  command->add_option("--svg", options->svg, "Also write the dispersion plot to this SVG file");
-  command->add_option("EXPR", options->expression, "The search expression")->required();
-  command->add_option("PATH", options->common.paths, "Corpus files or folders")->required();
+  addDispersionOptions(*command, *options);
   return [options, command]() {
-    applyLastShortcutForm(*command, options->literal, options->pos);
-    rejectWithRaw(*command, options->common, {"--literal", "--pos"});
-    return runDispersionCommand(*options);
+    return runDispersionCommand(dispersionInvocationOf(*command, *options));
   };
+}
+
+DispersionInvocation parseDispersionInvocation(const std::vector<std::string>& arguments) {
+  CLI::App app;
+  DispersionOptions options;
+  CLI::App* command = app.add_subcommand("dispersion");
+  addDispersionOptions(*command, options);
+  parseArguments(app, arguments);
+  return dispersionInvocationOf(*command, options);
 }
 
 }  // namespace velmora::cli

@@ -12,6 +12,7 @@
 
 #include "cli_common.h"
 #include "commands.h"
+#include "invocations.h"
 #include "terminal_progress.h"
 #include "velmora/commands/freq_list.h"
 #include "velmora/commands/settings_files.h"
@@ -115,9 +116,11 @@ class FreqlistProgress : public TerminalProgress {
   }
 };
 
-int runFreqlist(FreqlistOptions& options) {
+FreqlistInvocation freqlistInvocationOf(const FreqlistOptions& options) {
   validateCommonOptions(options.common);
-  FreqListSettings settings;
+  FreqlistInvocation invocation{
+      .common = options.common, .out = options.out, .stopListFile = options.stoplist};
+  FreqListSettings& settings = invocation.settings;
   settings.types = parseTypes(options.types);
   settings.clusterLengths = parseLengths(options.lengths);
   requireOrder("--order", options.order);
@@ -138,22 +141,40 @@ int runFreqlist(FreqlistOptions& options) {
   // The stop list is read and checked before anything is created.
   if (options.stoplist.empty()) {
     settings.stopExpression = std::string(kDefaultStopList);
-  } else {
-    Status status = ReadStopList(options.stoplist, settings.stopExpression);
-    if (!status.isOk()) {
-      reportError(status.message());
-      return kExitFailure;
-    }
+  } else if (Status status = ReadStopList(options.stoplist, settings.stopExpression);
+             !status.isOk()) {
+    throw CommandFailure(status.message());
   }
-  Status status = checkStopExpression(settings.useStopList, settings.stopExpression);
-  if (!status.isOk()) {
-    reportError(status.message());
-    return kExitFailure;
+  if (Status status = checkStopExpression(settings.useStopList, settings.stopExpression);
+      !status.isOk()) {
+    throw CommandFailure(status.message());
   }
   // The corpus too, so that a filter that fails creates nothing.
   for (std::string& path : resolveCorpus(options.common)) {
     settings.files.push_back({std::move(path), true});
   }
+  return invocation;
+}
+
+void addFreqlistOptions(CLI::App& command, FreqlistOptions& options) {
+  addCommonOptions(command, options.common);
+  command.add_option("--out", options.out, "Folder for the list files (created if missing)")
+      ->required();
+  command.add_option(
+      "--types", options.types,
+      "List types: WORD, POS, WORD and POS, WORD by POS, POS by WORD (default WORD)");
+  command.add_option("--lengths", options.lengths, "Cluster lengths 1 to 10 (default 1)");
+  command.add_option("--order", options.order, "Order of every list: A-Z or Freq. (default Freq.)");
+  command.add_option("--group-order", options.groupOrder,
+                     "Order inside the groups of the cross lists (default Freq.)");
+  addCountOption(command, "--min-freq", options.minFreq, "Lowest count written (default 1)");
+  command.add_option("--stoplist", options.stoplist,
+                     "Stop-list file (default: the default stop expression)");
+  command.add_flag("--no-stoplist", options.noStoplist, "Do not apply the stop list");
+  command.add_option("PATH", options.common.paths, "Corpus files or folders")->required();
+}
+
+int runFreqlist(const FreqlistInvocation& options) {
   std::error_code error;
   const std::vector<std::filesystem::path> made = missingFolders(options.out);
   std::filesystem::create_directories(options.out, error);
@@ -164,7 +185,7 @@ int runFreqlist(FreqlistOptions& options) {
   }
 
   FreqlistProgress progress;
-  status = runFrequencyLists(settings, options.out, progress);
+  const Status status = runFrequencyLists(options.settings, options.out, progress);
   progress.finish();
   if (!status.isOk()) {
     removeEmptyFolders(made);
@@ -179,23 +200,17 @@ int runFreqlist(FreqlistOptions& options) {
 CommandRunner registerFreqlistCommand(CLI::App& app) {
   auto options = std::make_shared<FreqlistOptions>();
   CLI::App* command = app.add_subcommand("freqlist", "Write frequency lists of the corpus");
-  addCommonOptions(*command, options->common);
-  command->add_option("--out", options->out, "Folder for the list files (created if missing)")
-      ->required();
-  command->add_option(
-      "--types", options->types,
-      "List types: WORD, POS, WORD and POS, WORD by POS, POS by WORD (default WORD)");
-  command->add_option("--lengths", options->lengths, "Cluster lengths 1 to 10 (default 1)");
-  command->add_option("--order", options->order,
-                      "Order of every list: A-Z or Freq. (default Freq.)");
-  command->add_option("--group-order", options->groupOrder,
-                      "Order inside the groups of the cross lists (default Freq.)");
-  addCountOption(*command, "--min-freq", options->minFreq, "Lowest count written (default 1)");
-  command->add_option("--stoplist", options->stoplist,
-                      "Stop-list file (default: the default stop expression)");
-  command->add_flag("--no-stoplist", options->noStoplist, "Do not apply the stop list");
-  command->add_option("PATH", options->common.paths, "Corpus files or folders")->required();
-  return [options] { return runFreqlist(*options); };
+  addFreqlistOptions(*command, *options);
+  return [options] { return runFreqlist(freqlistInvocationOf(*options)); };
+}
+
+FreqlistInvocation parseFreqlistInvocation(const std::vector<std::string>& arguments) {
+  CLI::App app;
+  FreqlistOptions options;
+  CLI::App* command = app.add_subcommand("freqlist");
+  addFreqlistOptions(*command, options);
+  parseArguments(app, arguments);
+  return freqlistInvocationOf(options);
 }
 
 }  // namespace velmora::cli

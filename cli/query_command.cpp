@@ -12,6 +12,7 @@
 #include "cli_common.h"
 #include "commands.h"
 #include "display_options.h"
+#include "invocations.h"
 #include "terminal_progress.h"
 #include "velmora/commands/query_run.h"
 #include "velmora/hit_record.h"
@@ -51,7 +52,9 @@ class HitWriter {
   std::size_t m_count = 0;
 };
 
-int runQueryCommand(QueryOptions& options) {
+QueryInvocation queryInvocationOf(const CLI::App& command, QueryOptions options) {
+  applyLastShortcutForm(command, options.literal, options.pos);
+  rejectWithRaw(command, options.common, {"--literal", "--pos", "--modes"});
   validateCommonOptions(options.common);
   if (trim(options.expression).empty()) {
     throw UsageError("EXPR must not be empty");
@@ -61,7 +64,9 @@ int runQueryCommand(QueryOptions& options) {
   if (options.fontSize < 9 || options.fontSize > 18) {
     throw UsageError("--font-size takes a number from 9 to 18");
   }
-  QuerySettings settings;
+  QueryInvocation invocation{
+      .common = options.common, .expression = options.expression, .format = options.format};
+  QuerySettings& settings = invocation.settings;
   settings.expression = {.literal = options.literal, .pos = options.pos};
   settings.modes = parseModes(
       options.modes, options.common.raw ? DisplayModes{"BOTH", "BOTH", "BOTH"} : DisplayModes{});
@@ -72,6 +77,25 @@ int runQueryCommand(QueryOptions& options) {
   settings.render = {.showFileNames = !options.noFileNames,
                      .displayInColor = options.format == "rtf",
                      .fontSize = options.fontSize};
+  return invocation;
+}
+
+void addQueryOptions(CLI::App& command, QueryOptions& options) {
+  addCommonOptions(command, options.common);
+  command.add_flag("--literal", options.literal, "EXPR is a word sequence");
+  command.add_flag("--pos", options.pos, "EXPR is a tag sequence");
+  command.add_option("--modes", options.modes, "Display modes L,C,R (default POS,WORD,POS)");
+  command.add_option("--sort", options.sort, "FILE, LEFT-R, CENTER-L, CENTER-R or RIGHT-L");
+  command.add_option("--format", options.format, "hits, plain or rtf (default plain)");
+  command.add_flag("--no-file-names", options.noFileNames, "Leave file names out");
+  addCountOption(command, "--font-size", options.fontSize, "9 to 18 (default 11)");
+  command.add_option("EXPR", options.expression, "The search expression")->required();
+  command.add_option("PATH", options.common.paths, "Corpus files or folders")->required();
+}
+
+int runQueryCommand(QueryInvocation& invocation) {
+  const QueryInvocation& options = invocation;
+  QuerySettings& settings = invocation.settings;
   settings.keepHits = false;  // one run: nothing shows the hits again
   const bool streamed = options.format == "hits";
   HitWriter hits;
@@ -134,21 +158,20 @@ int runQueryCommand(QueryOptions& options) {
 CommandRunner registerQueryCommand(CLI::App& app) {
   auto options = std::make_shared<QueryOptions>();
   CLI::App* command = app.add_subcommand("query", "Keyword-in-context concordance of EXPR");
-  addCommonOptions(*command, options->common);
-  command->add_flag("--literal", options->literal, "EXPR is a word sequence");
-  command->add_flag("--pos", options->pos, "EXPR is a tag sequence");
-  command->add_option("--modes", options->modes, "Display modes L,C,R (default POS,WORD,POS)");
-  command->add_option("--sort", options->sort, "FILE, LEFT-R, CENTER-L, CENTER-R or RIGHT-L");
-  command->add_option("--format", options->format, "hits, plain or rtf (default plain)");
-  command->add_flag("--no-file-names", options->noFileNames, "Leave file names out");
-  addCountOption(*command, "--font-size", options->fontSize, "9 to 18 (default 11)");
-  command->add_option("EXPR", options->expression, "The search expression")->required();
-  command->add_option("PATH", options->common.paths, "Corpus files or folders")->required();
+  addQueryOptions(*command, *options);
   return [options, command]() {
-    applyLastShortcutForm(*command, options->literal, options->pos);
-    rejectWithRaw(*command, options->common, {"--literal", "--pos", "--modes"});
-    return runQueryCommand(*options);
+    QueryInvocation invocation = queryInvocationOf(*command, *options);
+    return runQueryCommand(invocation);
   };
+}
+
+QueryInvocation parseQueryInvocation(const std::vector<std::string>& arguments) {
+  CLI::App app;
+  QueryOptions options;
+  CLI::App* command = app.add_subcommand("query");
+  addQueryOptions(*command, options);
+  parseArguments(app, arguments);
+  return queryInvocationOf(*command, options);
 }
 
 }  // namespace velmora::cli

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "check_combo_box.h"
+#include "command_line_copy.h"
 #include "frequency_list_panel.h"
 #include "gauge.h"
 #include "offscreen_main.h"
@@ -253,6 +254,14 @@ void FrequencyListPanelTest::runWritesTheListsOfTheCli() {
   // The last file read stays selected in the file list.
   auto* files = w.fixture().find<QListWidget>("clbFileList");
   QCOMPARE(files->currentRow(), files->count() - 1);
+
+  // The copied command line writes the same lists into the same folder.
+  const velmora::testing::MenuEntry entry = velmora::testing::copyCommandLine(w.panel());
+  QVERIFY2(entry.enabled, qPrintable(entry.toolTip));
+  QVERIFY(QDir(folder).removeRecursively());
+  QTemporaryDir work;
+  velmora::testing::runInShell(entry.copied, work.path(), QStringLiteral(VELMORA_CLI_PATH));
+  QCOMPARE(filesIn(folder), written);
 }
 
 void FrequencyListPanelTest::stopListIsCheckedBeforeAnythingIsRead_data() {

@@ -1,0 +1,215 @@
+// "Copy Command Line" in the window: the context menu of each result copies
+// a command that, pasted into a shell with velmora-cli on the PATH, prints
+// byte for byte what the result's Save writes; a result changed after its
+// run disables the entry and says why.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "command_line_copy.h"
+#include "command_line_menu.h"
+#include "offscreen_main.h"
+#include "query_window.h"
+
+using velmora::testing::copyCommandLine;
+using velmora::testing::MenuEntry;
+using velmora::testing::QueryWindow;
+using velmora::testing::readFileBytes;
+using velmora::testing::runInShell;
+
+namespace {
+
+// File names a shell would misread, checked beside a plain one.
+std::vector<std::pair<QString, std::string>> awkwardCorpus() {
+  const std::string text =
+      "the_AT cat_NN1 sat_VVD on_II the_AT mat_NN1 ._.\r\n"
+      "a_AT big_JJ Cat_NN1 sat_VVD on_II a_AT chair_NN1 ._.\r\n"
+      "my_APPGE cat_NN1 ran_VVD to_II the_AT door_NN1\r\n";
+  return {{"it's $(touch ran).txt", text},
+          {"tab\there `id`.txt", text},
+          {"plain.txt", "the_AT cat_NN1 is_VBZ here_RL\r\n"}};
+}
+
+// Copies the command line of target's result, runs it and returns its
+// output; copied, when given, receives the line.
+QByteArray copiedOutput(QWidget* target, const QString& workFolder, QString* copied = nullptr) {
+  const MenuEntry entry = copyCommandLine(target);
+  if (!entry.enabled) {
+    qWarning() << "disabled:" << entry.toolTip;
+    return "disabled";
+  }
+  if (copied != nullptr) {
+    *copied = entry.copied;
+  }
+  if (!entry.copied.startsWith("velmora-cli ")) {
+    qWarning() << "copied:" << entry.copied;
+    return "nothing copied";
+  }
+  return runInShell(entry.copied, workFolder, QStringLiteral(VELMORA_CLI_PATH));
+}
+
+void clickBox(QAbstractButton* box) {
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+QByteArray save(QueryWindow& w, QPushButton* button, const QString& path, int filterIndex = 0) {
+  w.prompts().saveAnswers.push_back({path, filterIndex});
+  QTest::mouseClick(button, Qt::LeftButton);
+  return readFileBytes(path);
+}
+
+}  // namespace
+
+class CommandLineMenuTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void queryCommandPrintsWhatSaveWrites_data();
+  void queryCommandPrintsWhatSaveWrites();
+  void queryChangedAfterTheRunHasNoCommand();
+  void countCommandPrintsWhatSaveWrites();
+  void colligateCommandPrintsWhatSaveWritesUntilAnEdit();
+  void plotCommandPrintsTheSavedFigures();
+};
+
+void CommandLineMenuTest::queryCommandPrintsWhatSaveWrites_data() {
+  QTest::addColumn<QString>("filter");  // "": the folder stands for the corpus
+  QTest::addColumn<QString>("sort");
+  QTest::addColumn<bool>("literal");
+  QTest::addColumn<bool>("color");  // the coloured pane, saved as rich text
+  QTest::newRow("whole folder") << QString() << QString("RIGHT-L") << false << false;
+  QTest::newRow("filtered files, literal, sorted by file")
+      << QString("it|tab") << QString("FILE") << true << false;
+  QTest::newRow("in colour, no file names") << QString() << QString("CENTER-L") << false << true;
+}
+
+void CommandLineMenuTest::queryCommandPrintsWhatSaveWrites() {
+  QFETCH(QString, filter);
+  QFETCH(QString, sort);
+  QFETCH(bool, literal);
+  QFETCH(bool, color);
+  QueryWindow w;
+  w.openCorpus(awkwardCorpus());
+  if (color) {
+    w.window().pages()->setCurrentWidget(w.widget("tsSettings"));
+    clickBox(w.check("crbxShowColor"));
+    clickBox(w.check("crbxShowFileName"));
+    w.window().pages()->setCurrentWidget(w.page());
+  }
+  if (!filter.isEmpty()) {
+    w.window().pages()->setCurrentWidget(w.widget("tsSettings"));
+    w.typeInto(w.edit("edtFilterStr"), filter);
+    QTest::mouseClick(w.button("btnFilter"), Qt::LeftButton);
+    QCOMPARE(w.checkedPaths().size(), std::size_t{2});
+    w.window().pages()->setCurrentWidget(w.page());
+  }
+  w.combo("cbxSortType")->setCurrentText(sort);
+  if (literal) {
+    clickBox(w.check("crbxByLit"));
+  }
+  w.query(literal ? "cat" : "cat_\\S+");
+  QTemporaryDir out;
+  const QByteArray saved = save(w, w.button("btnSave"), out.path() + "/pane", color ? 1 : 0);
+  QVERIFY2(saved.count(color ? "cat" : "\tit's $(touch ran).txt") >= 3, saved.constData());
+  QString line;
+  QCOMPARE(copiedOutput(w.pane(), out.path(), &line), saved);
+  QCOMPARE(copyCommandLine(w.pane()).toolTip.contains("rich text"), color);
+  QVERIFY(!QFile::exists(out.path() + "/ran"));
+  // The folder when it lists exactly the checked files, else the files.
+  QCOMPARE(line.endsWith(" " + w.corpusFolder()), filter.isEmpty());
+  QCOMPARE(line.contains("plain.txt"), false);
+}
+
+void CommandLineMenuTest::queryChangedAfterTheRunHasNoCommand() {
+  QueryWindow w;
+  w.openCorpus(awkwardCorpus());
+  const MenuEntry empty = copyCommandLine(w.pane());
+  QVERIFY(!empty.enabled);
+  QCOMPARE(empty.toolTip, QString("The pane shows no result."));
+  w.query("cat_\\S+");
+  QVERIFY(copyCommandLine(w.pane()).enabled);
+
+  w.typeInto(w.combo("cbxQSearch"), "cat");
+  QTest::mouseClick(w.button("btnHighlight"), Qt::LeftButton);
+  QVERIFY(!w.pane()->markLayers().empty());
+  const MenuEntry marked = copyCommandLine(w.pane());
+  QVERIFY(!marked.enabled);
+  QVERIFY2(marked.toolTip.contains("highlight"), qPrintable(marked.toolTip));
+
+  // A new run clears the marks; Change Mode shows the hits anew unsearched.
+  w.clickQuery();
+  QVERIFY(copyCommandLine(w.pane()).enabled);
+  clickBox(w.check("crbxReSort"));
+  w.combo("cbxL")->setCurrentText("WORD");
+  w.clickQuery();
+  const MenuEntry changed = copyCommandLine(w.pane());
+  QVERIFY(!changed.enabled);
+  QVERIFY2(changed.toolTip.contains("Change Mode"), qPrintable(changed.toolTip));
+}
+
+void CommandLineMenuTest::countCommandPrintsWhatSaveWrites() {
+  QueryWindow w;
+  w.openCorpus(awkwardCorpus());
+  w.window().pages()->setCurrentWidget(w.widget("tsCount"));
+  w.combo("cbxSortTypeN1")->setCurrentText("CENTER-L");
+  w.combo("cbxInputStrN")->setEditText("cat_\\S+");
+  QTest::mouseClick(w.button("btnQueryN"), Qt::LeftButton);
+  auto* list = w.find<QTableView>("lsvCountResult");
+  QTemporaryDir out;
+  const QByteArray saved = save(w, w.button("btnSaveN"), out.path() + "/count.txt");
+  QVERIFY2(saved.contains("NN1"), saved.constData());
+  QCOMPARE(copiedOutput(list, out.path()), saved);
+
+  // Save writes the node column as the sort selector shows it now.
+  w.combo("cbxSortTypeN1")->setCurrentText("Freq.");
+  const MenuEntry resorted = copyCommandLine(list);
+  QVERIFY(!resorted.enabled);
+  QVERIFY2(resorted.toolTip.contains("sort"), qPrintable(resorted.toolTip));
+}
+
+void CommandLineMenuTest::colligateCommandPrintsWhatSaveWritesUntilAnEdit() {
+  QueryWindow w;
+  w.window().pages()->setCurrentWidget(w.widget("tsSettings"));
+  clickBox(w.check("crbxShowHiddenTools"));
+  w.openCorpus(awkwardCorpus());
+  w.window().pages()->setCurrentWidget(w.widget("tsColligate"));
+  w.combo("cbxLeftSpan")->setCurrentIndex(3);
+  w.combo("cbxRightSpan")->setCurrentIndex(2);
+  w.combo("cbxNode")->setEditText("cat");
+  QTest::mouseClick(w.button("btnCol"), Qt::LeftButton);
+  auto* table = w.find<QTableView>("lsvColligate");
+  QTemporaryDir out;
+  const QByteArray saved = save(w, w.button("btnSaveCol"), out.path() + "/table.xls");
+  QVERIFY(saved.contains("sat"));
+  QCOMPARE(copiedOutput(table, out.path()), saved);
+
+  // A header click re-sorts the rows Save writes.
+  QTest::mouseClick(table->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                    QPoint(table->horizontalHeader()->sectionViewportPosition(2) + 5, 5));
+  const MenuEntry edited = copyCommandLine(table);
+  QVERIFY(!edited.enabled);
+  QCOMPARE(edited.toolTip, velmora::editedAfterRunRefusal());
+}
+
+void CommandLineMenuTest::plotCommandPrintsTheSavedFigures() {
+  QueryWindow w;
+  w.openCorpus(awkwardCorpus());
+  clickBox(w.check("crbxByLit"));
+  w.query("cat");
+  QTest::mouseClick(w.button("btnPlot"), Qt::LeftButton);
+  auto* plot = w.widget("pbxPlot");
+  QTemporaryDir out;
+  const QByteArray figures = save(w, w.button("btnSavePlot"), out.path() + "/figures.txt", 2);
+  QVERIFY(figures.contains("plain.txt"));
+  QCOMPARE(copiedOutput(plot, out.path()), figures);
+}
+
+VELMORA_QTEST_MAIN(CommandLineMenuTest)
+#include "command_line_menu_test.moc"

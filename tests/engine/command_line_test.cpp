@@ -1,0 +1,543 @@
+// The command lines built from the settings records: parsed back by
+// velmora-cli's own parser they give the same records, and run through a
+// POSIX shell they print what the engine gives for those records.
+#include "velmora/commands/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "invocations.h"
+#include "process.h"
+#include "temp_dir.h"
+#include "velmora/code_page.h"
+#include "velmora/collocate_table.h"
+#include "velmora/commands/dispersion_run.h"
+#include "velmora/commands/settings_files.h"
+#include "velmora/count_rows.h"
+#include "velmora/dispersion.h"
+#include "velmora/stat.h"
+#include "velmora/tokens.h"
+
+namespace velmora {
+namespace {
+
+const std::string kTagged = std::string(VELMORA_FIXTURES_DIR) + "/cli/tagged";
+const std::string kRaw = std::string(VELMORA_FIXTURES_DIR) + "/cli/raw";
+
+// Runs the line as sh runs it, with the built program in place of its name.
+testing::ProcessResult runInShell(const std::string& line) {
+  const std::string name = "velmora-cli";
+  EXPECT_EQ(0u, line.rfind(name, 0));
+  return testing::runProcess("/bin/sh",
+                             {"-c", shellQuote(VELMORA_CLI_PATH) + line.substr(name.size())});
+}
+
+// Parsing checks the options as the command would, which sets the code page.
+struct ResetCodePage {
+  ~ResetCodePage() { setActiveCodePage(CodePage::Utf8); }
+};
+
+void expectSameCommon(const CorpusArguments& corpus, int left, int right, bool caseSensitive,
+                      const cli::CommonOptions& parsed) {
+  EXPECT_EQ(corpus.paths, parsed.paths);
+  EXPECT_EQ(corpus.filter, parsed.filter);
+  EXPECT_EQ(corpus.raw, parsed.raw);
+  EXPECT_EQ(separatorClassOf(corpus.raw, corpus.separators), parsed.separatorClass());
+  EXPECT_EQ(corpus.encoding, parsed.encoding);
+  EXPECT_EQ(left, parsed.left);
+  EXPECT_EQ(right, parsed.right);
+  EXPECT_EQ(caseSensitive, parsed.caseSensitive);
+}
+
+void expectSameModes(const DisplayModes& expected, const DisplayModes& parsed) {
+  EXPECT_EQ(expected.left, parsed.left);
+  EXPECT_EQ(expected.center, parsed.center);
+  EXPECT_EQ(expected.right, parsed.right);
+}
+
+// Bytes a shell or the CLI's parser could take for something else.
+const std::string kAwkward = std::string("it's \"$HOME\" `id` $(id) \\ ; & | * ?\t\n\xff\xfe -x");
+// The same as an expression that compiles, for a filter.
+const std::string kAwkwardFilter = "it's|\"$HOME\"|`id`|\\$\\(id\\)|\\\\|;|&|\t|\n|^-x";
+
+struct QueryCase {
+  const char* name;
+  CorpusArguments corpus;
+  std::string expression;
+  QuerySettings settings;
+};
+
+QuerySettings querySettings(std::function<void(QuerySettings&)> change) {
+  QuerySettings settings;
+  change(settings);
+  return settings;
+}
+
+const std::vector<QueryCase>& queryCases() {
+  static const std::vector<QueryCase> cases = {
+      {"Defaults", {.paths = {kTagged}}, "cat_\\S+", {}},
+      {"EveryOptionChanged",
+       {.paths = {kTagged + "/a.txt", kTagged + "/B.txt"}, .separators = {"_", "/"}},
+       "AT",
+       querySettings([](QuerySettings& s) {
+         s.expression.pos = true;
+         s.modes = {"WORD", "BOTH", "WORD"};
+         s.sortType = "CENTER-L";
+         s.caseSensitive = true;
+         s.leftSpan = 0;
+         s.rightSpan = 15;
+         s.render = {.showFileNames = false, .displayInColor = true, .fontSize = 18};
+       })},
+      {"LiteralWithAFilter",
+       {.paths = {kTagged}, .filter = "^[ab]"},
+       "the cat",
+       querySettings([](QuerySettings& s) { s.expression.literal = true; })},
+      {"RawData", {.paths = {kRaw}, .raw = true}, "cat", querySettings([](QuerySettings& s) {
+         s.modes = {"BOTH", "BOTH", "BOTH"};
+       })},
+      {"Gbk", {.paths = {kTagged}, .encoding = "gbk"}, "cat_\\S+", {}},
+      {"AwkwardBytesEverywhere",
+       {.paths = {"-" + kAwkward, kTagged}, .filter = kAwkwardFilter, .separators = {"-", "'"}},
+       "-" + kAwkward,
+       querySettings([](QuerySettings& s) { s.sortType = "FILE"; })},
+  };
+  return cases;
+}
+
+class QueryCommandLineTest : public ::testing::TestWithParam<QueryCase> {};
+
+TEST_P(QueryCommandLineTest, ParsesBackToTheSameSettings) {
+  const QueryCase& c = GetParam();
+  ResetCodePage reset;
+  const cli::QueryInvocation parsed =
+      cli::parseQueryInvocation(queryArguments(c.corpus, c.expression, c.settings));
+  expectSameCommon(c.corpus, c.settings.leftSpan, c.settings.rightSpan, c.settings.caseSensitive,
+                   parsed.common);
+  EXPECT_EQ(c.expression, parsed.expression);
+  EXPECT_EQ(c.settings.render.displayInColor ? "rtf" : "plain", parsed.format);
+  EXPECT_EQ(c.settings.expression.literal, parsed.settings.expression.literal);
+  EXPECT_EQ(c.settings.expression.pos, parsed.settings.expression.pos);
+  expectSameModes(c.settings.modes, parsed.settings.modes);
+  EXPECT_EQ(c.settings.sortType, parsed.settings.sortType);
+  EXPECT_EQ(c.settings.caseSensitive, parsed.settings.caseSensitive);
+  EXPECT_EQ(c.settings.leftSpan, parsed.settings.leftSpan);
+  EXPECT_EQ(c.settings.rightSpan, parsed.settings.rightSpan);
+  EXPECT_EQ(c.settings.render.showFileNames, parsed.settings.render.showFileNames);
+  EXPECT_EQ(c.settings.render.displayInColor, parsed.settings.render.displayInColor);
+  EXPECT_EQ(c.settings.render.fontSize, parsed.settings.render.fontSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QueryCommandLineTest, ::testing::ValuesIn(queryCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CountCase {
+  const char* name;
+  CorpusArguments corpus;
+  std::string expression;
+  CountSettings settings;
+};
+
+CountSettings countSettings(std::function<void(CountSettings&)> change) {
+  CountSettings settings;
+  change(settings);
+  return settings;
+}
+
+const std::vector<CountCase>& countCases() {
+  static const std::vector<CountCase> cases = {
+      {"Defaults", {.paths = {kTagged}}, "cat_\\S+", {}},
+      {"EveryOptionChanged",
+       {.paths = {kTagged + "/a.txt"}, .separators = {"_", "/"}},
+       "AT",
+       countSettings([](CountSettings& s) {
+         s.expression.pos = true;
+         s.modes = {"WORD", "POS", "BOTH"};
+         s.sortType = "LEFT-R";
+         s.caseSensitive = true;
+         s.leftSpan = 1;
+         s.rightSpan = 0;
+       })},
+      {"RawData", {.paths = {kRaw}, .raw = true}, "cat", countSettings([](CountSettings& s) {
+         s.modes = {"BOTH", "BOTH", "BOTH"};
+       })},
+      {"AwkwardBytesEverywhere",
+       {.paths = {"-" + kAwkward, kTagged}, .filter = kAwkwardFilter},
+       "-" + kAwkward,
+       countSettings([](CountSettings& s) { s.expression.literal = true; })},
+  };
+  return cases;
+}
+
+class CountCommandLineTest : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(CountCommandLineTest, ParsesBackToTheSameSettings) {
+  const CountCase& c = GetParam();
+  ResetCodePage reset;
+  const cli::CountInvocation parsed =
+      cli::parseCountInvocation(countArguments(c.corpus, c.expression, c.settings));
+  expectSameCommon(c.corpus, c.settings.leftSpan, c.settings.rightSpan, c.settings.caseSensitive,
+                   parsed.common);
+  EXPECT_EQ(c.expression, parsed.expression);
+  EXPECT_EQ(c.settings.expression.literal, parsed.settings.expression.literal);
+  EXPECT_EQ(c.settings.expression.pos, parsed.settings.expression.pos);
+  expectSameModes(c.settings.modes, parsed.settings.modes);
+  EXPECT_EQ(c.settings.sortType, parsed.settings.sortType);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CountCommandLineTest, ::testing::ValuesIn(countCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ColligateCase {
+  const char* name;
+  CorpusArguments corpus;
+  ColligateSettings settings;
+};
+
+ColligateSettings colligateSettings(std::function<void(ColligateSettings&)> change) {
+  ColligateSettings settings;
+  settings.node = "cat";
+  settings.leftSpan = 5;
+  settings.rightSpan = 5;
+  change(settings);
+  return settings;
+}
+
+const std::vector<ColligateCase>& colligateCases() {
+  static const std::vector<ColligateCase> cases = {
+      {"Defaults", {.paths = {kTagged}}, colligateSettings([](ColligateSettings&) {})},
+      {"EveryOptionChanged",
+       {.paths = {kTagged + "/a.txt", kTagged + "/B.txt"}, .separators = {"_", "/"}},
+       colligateSettings([](ColligateSettings& s) {
+         s.node = "NN1";
+         s.nodeMode = "POS";
+         s.collMode = "BOTH";
+         s.caseSensitive = true;
+         s.leftRangeNum = 7;
+         s.rightRangeNum = 3;
+         s.leftSpan = 0;
+         s.rightSpan = 2;
+         s.minFilter = "Min f(c)";
+         s.minValue = 1;
+       })},
+      {"NegativeFractionalMinimum",
+       {.paths = {kTagged}},
+       colligateSettings([](ColligateSettings& s) {
+         s.node = "cat";
+         s.minFilter = "Min MI";
+         s.minValue = -0.1L;
+       })},
+      {"RawData", {.paths = {kRaw}, .raw = true}, colligateSettings([](ColligateSettings& s) {
+         s.node = "cat";
+         s.nodeMode = "Default";
+         s.collMode = "BOTH";
+       })},
+      {"AwkwardBytesEverywhere",
+       {.paths = {"-" + kAwkward, kTagged}, .filter = kAwkwardFilter},
+       colligateSettings([](ColligateSettings& s) { s.node = "-" + kAwkward; })},
+  };
+  return cases;
+}
+
+class ColligateCommandLineTest : public ::testing::TestWithParam<ColligateCase> {};
+
+TEST_P(ColligateCommandLineTest, ParsesBackToTheSameSettings) {
+  const ColligateCase& c = GetParam();
+  const cli::ColligateInvocation parsed =
+      cli::parseColligateInvocation(colligateArguments(c.corpus, c.settings));
+  expectSameCommon(c.corpus, c.settings.leftRangeNum, c.settings.rightRangeNum,
+                   c.settings.caseSensitive, parsed.common);
+  EXPECT_EQ(c.settings.node, parsed.settings.node);
+  EXPECT_EQ(c.settings.nodeMode, parsed.settings.nodeMode);
+  EXPECT_EQ(c.settings.collMode, parsed.settings.collMode);
+  EXPECT_EQ(c.settings.leftSpan, parsed.settings.leftSpan);
+  EXPECT_EQ(c.settings.rightSpan, parsed.settings.rightSpan);
+  EXPECT_EQ(c.settings.leftRangeNum, parsed.settings.leftRangeNum);
+  EXPECT_EQ(c.settings.rightRangeNum, parsed.settings.rightRangeNum);
+  EXPECT_EQ(c.settings.minFilter == "None" ? "None" : c.settings.minFilter,
+            parsed.settings.minFilter);
+  EXPECT_EQ(c.settings.minValue, parsed.settings.minValue);
+  EXPECT_EQ(c.corpus.raw, parsed.settings.rawText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColligateCommandLineTest, ::testing::ValuesIn(colligateCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The dispersion searches as the Query page does: its shortcut forms,
+// case and spans.
+TEST(DispersionCommandLine, ParsesBackToTheSameSettings) {
+  const CorpusArguments corpora[] = {{.paths = {kTagged}},
+                                     {.paths = {"-" + kAwkward}, .filter = kAwkwardFilter},
+                                     {.paths = {kRaw}, .raw = true}};
+  for (const CorpusArguments& corpus : corpora) {
+    for (const bool literal : {false, true}) {
+      QuerySettings settings;
+      settings.expression = {.literal = literal && !corpus.raw, .pos = !literal && !corpus.raw};
+      settings.caseSensitive = literal;
+      settings.leftSpan = literal ? 0 : 5;
+      settings.rightSpan = 9;
+      const cli::DispersionInvocation parsed =
+          cli::parseDispersionInvocation(dispersionArguments(corpus, "-" + kAwkward, settings));
+      expectSameCommon(corpus, settings.leftSpan, settings.rightSpan, settings.caseSensitive,
+                       parsed.common);
+      EXPECT_EQ("-" + kAwkward, parsed.expression);
+      EXPECT_EQ(settings.expression.literal, parsed.settings.expression.literal);
+      EXPECT_EQ(settings.expression.pos, parsed.settings.expression.pos);
+      EXPECT_EQ("", parsed.svg);
+    }
+  }
+}
+
+TEST(FreqListCommandLine, ParsesBackToTheSameSettings) {
+  testing::TempDir dir;
+  const std::string stopList = dir.write("stop list's.txt", "the|a\n");
+  FreqListSettings changed;
+  changed.types = {.word = true, .pos = true, .wordAndPos = true};
+  changed.clusterLengths = {1, 3, 10};
+  changed.order = "A-Z";
+  changed.groupOrder = "A-Z";
+  changed.minFrequency = 0;
+  FreqListSettings cross;
+  cross.types = {.wordByPos = true, .posByWord = true};
+  cross.clusterLengths = {1};
+  cross.useStopList = false;
+  FreqListSettings plain;
+  plain.types = {.word = true};
+  plain.clusterLengths = {1};
+  const struct {
+    CorpusArguments corpus;
+    FreqListSettings settings;
+    std::string stopListFile;
+  } cases[] = {{{.paths = {kTagged}}, plain, ""},
+               {{.paths = {"-" + kAwkward, kTagged}, .filter = kAwkwardFilter}, changed, stopList},
+               {{.paths = {kRaw}, .raw = true}, cross, ""}};
+  for (const auto& c : cases) {
+    const std::string out = "-" + kAwkward;
+    const cli::FreqlistInvocation parsed =
+        cli::parseFreqlistInvocation(freqListArguments(c.corpus, c.settings, out, c.stopListFile));
+    expectSameCommon(c.corpus, 5, 5, false, parsed.common);
+    EXPECT_EQ(out, parsed.out);
+    EXPECT_EQ(c.stopListFile, parsed.stopListFile);
+    const FreqListTypes& types = parsed.settings.types;
+    EXPECT_EQ(c.settings.types.word, types.word);
+    EXPECT_EQ(c.settings.types.pos, types.pos);
+    EXPECT_EQ(c.settings.types.wordAndPos, types.wordAndPos);
+    EXPECT_EQ(c.settings.types.wordByPos, types.wordByPos);
+    EXPECT_EQ(c.settings.types.posByWord, types.posByWord);
+    EXPECT_EQ(c.settings.clusterLengths, parsed.settings.clusterLengths);
+    EXPECT_EQ(c.settings.order, parsed.settings.order);
+    EXPECT_EQ(c.settings.groupOrder, parsed.settings.groupOrder);
+    EXPECT_EQ(c.settings.minFrequency, parsed.settings.minFrequency);
+    EXPECT_EQ(c.settings.useStopList, parsed.settings.useStopList);
+    EXPECT_EQ(c.stopListFile.empty() ? std::string(kDefaultStopList) : "the|a",
+              parsed.settings.stopExpression);
+  }
+}
+
+TEST(ExactDecimal, ReadsBackAsTheSameNumber) {
+  for (const long double value : {0.0L, 3.0L, -0.5L, 0.1L, 2.0004L, 1e-7L, 123456.789L}) {
+    const std::string text = exactDecimal(value);
+    EXPECT_EQ(std::string::npos, text.find_first_of("eE")) << text;
+    EXPECT_EQ(value, std::strtold(text.c_str(), nullptr)) << text;
+  }
+  EXPECT_EQ("3", exactDecimal(3));
+  EXPECT_EQ("-0.5", exactDecimal(-0.5L));
+}
+
+TEST(ShellQuote, QuotesEveryByteAsItself) {
+  EXPECT_EQ("''", shellQuote(""));
+  EXPECT_EQ("'it'\\''s'", shellQuote("it's"));
+  EXPECT_EQ("'\t\n\xff'", shellQuote("\t\n\xff"));
+  // printf prints each word back exactly: the shell ran nothing of it.
+  testing::TempDir dir;
+  const std::string words[] = {
+      kAwkward, "'", "''", "\\'", "$(touch '" + dir.path() + "/ran')", "\xc3\xa9\xff\xc3", ""};
+  for (const std::string& word : words) {
+    const std::string forms[] = {shellQuote(word),
+                                 shellCommandText({word}, true).substr(sizeof "velmora-cli"),
+                                 shellCommandText({word}, false).substr(sizeof "velmora-cli")};
+    for (const std::string& quoted : forms) {
+      const testing::ProcessResult result =
+          testing::runProcess("/bin/sh", {"-c", "printf '%s' " + quoted});
+      EXPECT_EQ(word, result.out) << quoted;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/ran"));
+}
+
+TEST(ShellCommandText, IsPlainUtf8AndKeepsTheValidCharacters) {
+  const std::vector<std::string> arguments = {"query", "caf\xc3\xa9\xff", "a b"};
+  EXPECT_EQ("velmora-cli query 'caf\xc3\xa9'\"$(printf '\\377')\" 'a b'",
+            shellCommandText(arguments, true));
+  EXPECT_EQ(
+      "velmora-cli query 'caf'\"$(printf '\\303')\"\"$(printf '\\251')\"\"$(printf "
+      "'\\377')\" 'a b'",
+      shellCommandText(arguments, false));
+  EXPECT_EQ("velmora-cli query 'caf\xc3\xa9\xff' 'a b'", shellCommandLine(arguments));
+}
+
+TEST(CorpusArguments, GivesTheFolderOnlyWhenItListsExactlyTheCheckedFiles) {
+  testing::TempDir dir;
+  dir.write("a.txt", "");
+  dir.write("b.txt", "");
+  dir.write("README", "");  // no dot: never listed
+  const std::string& folder = dir.path();
+  const std::vector<std::string> both = {folder + "/a.txt", folder + "/b.txt"};
+  const struct {
+    std::vector<CorpusFile> files;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {{{"a.txt", true}, {"b.txt", true}}, {folder}},
+      {{{"a.txt", true}, {"b.txt", false}}, {folder + "/a.txt"}},
+      {{{"a.txt", true}}, {folder + "/a.txt"}},  // a filter, or a file added since
+      {{{"a.txt", true}, {"b.txt", true}, {"gone.txt", true}},
+       {folder + "/a.txt", folder + "/b.txt", folder + "/gone.txt"}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    const CorpusArguments corpus = corpusArgumentsOf(folder, c.files);
+    EXPECT_EQ(c.paths, corpus.paths);
+    EXPECT_TRUE(corpus.filter.empty());
+  }
+}
+
+// A corpus whose file names a shell would misread, beside plain ones.
+struct AwkwardCorpus {
+  testing::TempDir dir;
+  std::vector<std::string> paths;
+  AwkwardCorpus() {
+    for (const std::string& name : {std::string("-it's $(id).txt"), std::string("tab\there.txt"),
+                                    std::string("line\nfeed\xff.txt")}) {
+      paths.push_back(dir.write(name,
+                                "the_AT cat_NN1 sat_VVD on_II the_AT mat_NN1 ._.\r\n"
+                                "a_AT1 Cat_NN1 made_VVD it_PPH1\r\n"));
+    }
+    paths.push_back(kTagged);
+  }
+
+  // The case's corpus with these files before its own; false for a case
+  // whose corpus is not there.
+  bool prepend(CorpusArguments& corpus, std::vector<std::string>& files) const {
+    if (corpus.encoding != "utf-8" || corpus.paths.front()[0] == '-') {
+      return false;
+    }
+    corpus.paths.insert(corpus.paths.begin(), paths.begin(), paths.end());
+    EXPECT_TRUE(resolveCorpusPaths(corpus.paths, corpus.filter, files).isOk());
+    return true;
+  }
+};
+
+// The line the window copies, run by sh: its output against the engine's.
+void expectSameOutput(const std::vector<std::string>& arguments, const std::string& expected) {
+  EXPECT_FALSE(expected.empty());
+  const testing::ProcessResult result = runInShell(shellCommandText(arguments, true));
+  EXPECT_EQ(0, result.exitCode) << result.err;
+  EXPECT_EQ(expected, result.out);
+}
+
+TEST(CommandLineRoundTrip, QueryPrintsWhatTheEngineGives) {
+  const AwkwardCorpus awkward;
+  for (const QueryCase& c : queryCases()) {
+    SCOPED_TRACE(c.name);
+    CorpusArguments corpus = c.corpus;
+    std::vector<std::string> files;
+    if (awkward.prepend(corpus, files)) {
+      TQuery engine;
+      const QueryRunResult run = runQuery(
+          engine, files, c.expression, separatorClassOf(corpus.raw, corpus.separators), c.settings);
+      ASSERT_TRUE(run.search.status.isOk()) << run.search.status.message();
+      expectSameOutput(queryArguments(corpus, c.expression, c.settings), run.view.paneText);
+    }
+  }
+}
+
+TEST(CommandLineRoundTrip, CountPrintsWhatTheEngineGives) {
+  const AwkwardCorpus awkward;
+  for (const CountCase& c : countCases()) {
+    SCOPED_TRACE(c.name);
+    CorpusArguments corpus = c.corpus;
+    std::vector<std::string> files;
+    if (awkward.prepend(corpus, files)) {
+      TQuery engine;
+      const CountRunResult run = runCount(
+          engine, files, c.expression, separatorClassOf(corpus.raw, corpus.separators), c.settings);
+      ASSERT_TRUE(run.search.status.isOk()) << run.search.status.message();
+      expectSameOutput(countArguments(corpus, c.expression, c.settings),
+                       countSaveText(run.groups, run.widths, c.settings.sortType));
+    }
+  }
+}
+
+TEST(CommandLineRoundTrip, ColligatePrintsWhatTheEngineGives) {
+  const AwkwardCorpus awkward;
+  for (const ColligateCase& c : colligateCases()) {
+    SCOPED_TRACE(c.name);
+    CorpusArguments corpus = c.corpus;
+    ColligateSettings settings = c.settings;
+    if (awkward.prepend(corpus, settings.checkedFiles)) {
+      settings.separatorClass = separatorClassOf(corpus.raw, corpus.separators);
+      settings.rawText = corpus.raw;
+      TStat stats;
+      TQuery nodeEngine;
+      ColligateCommand colligate(stats, nodeEngine);
+      const ColligateRunResult run = colligate.run(settings);
+      ASSERT_EQ(ColligateEnd::kTable, run.end) << run.status.message();
+      expectSameOutput(colligateArguments(corpus, c.settings),
+                       collocateFileText(run.rows, stats.Counts));
+    }
+  }
+}
+
+TEST(CommandLineRoundTrip, DispersionPrintsWhatTheEngineGives) {
+  const AwkwardCorpus awkward;
+  CorpusArguments corpus{.paths = {kTagged}, .filter = "^[ab]"};
+  std::vector<std::string> files;
+  ASSERT_TRUE(awkward.prepend(corpus, files));
+  QuerySettings settings;
+  settings.expression.literal = true;
+  settings.caseSensitive = true;
+  TQuery engine;
+  const DispersionRunResult run =
+      runDispersion(engine, files, "cat", separatorClassOf(false, {}), settings);
+  ASSERT_TRUE(run.search.status.isOk());
+  expectSameOutput(dispersionArguments(corpus, "cat", settings),
+                   dispersionTable(run.files, run.measures));
+}
+
+TEST(CommandLineRoundTrip, FreqListWritesWhatTheEngineWrites) {
+  const AwkwardCorpus awkward;
+  testing::TempDir out;
+  const std::string stopList = out.write("stop 'list'.txt", "the_AT\n");
+  FreqListSettings settings;
+  settings.types = {.word = true, .pos = true, .wordAndPos = true};
+  settings.clusterLengths = {1, 2};
+  settings.order = "A-Z";
+  settings.stopExpression = "the_AT";
+  CorpusArguments corpus{.paths = {kTagged}};
+  std::vector<std::string> files;
+  ASSERT_TRUE(awkward.prepend(corpus, files));
+  for (const std::string& file : files) {
+    settings.files.push_back({file, true});
+  }
+  settings.sepClass = separatorClassOf(false, {});
+  const std::string engineFolder = out.path() + "/engine";
+  const std::string cliFolder = out.path() + "/it's -cli";
+  std::filesystem::create_directory(engineFolder);
+  ASSERT_TRUE(runFrequencyLists(settings, engineFolder).isOk());
+  const testing::ProcessResult result =
+      runInShell(shellCommandText(freqListArguments(corpus, settings, cliFolder, stopList), true));
+  ASSERT_EQ(0, result.exitCode) << result.err;
+  int lists = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(engineFolder)) {
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    ++lists;
+    EXPECT_EQ(out.read("engine/" + name), out.read("it's -cli/" + name));
+  }
+  EXPECT_GT(lists, 2);
+  EXPECT_EQ(lists, std::distance(std::filesystem::directory_iterator(cliFolder),
+                                 std::filesystem::directory_iterator()));
+}
+
+}  // namespace
+}  // namespace velmora
