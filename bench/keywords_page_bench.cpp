@@ -21,34 +21,7 @@
 #include "bench_prompts.h"
 #include "keyword_reference_file.h"
 #include "main_window.h"
-
-namespace {
-
-// The longest gap between two ticks of a 5 ms timer while it runs.
-class StallMeter : public QObject {
- public:
-  StallMeter() {
-    m_timer.setInterval(5);
-    connect(&m_timer, &QTimer::timeout, this,
-            [this] { m_longest = std::max(m_longest, m_clock.restart()); });
-  }
-  void start() {
-    m_longest = 0;
-    m_clock.start();
-    m_timer.start();
-  }
-  qint64 stop() {
-    m_timer.stop();
-    return std::max(m_longest, m_clock.elapsed());
-  }
-
- private:
-  QTimer m_timer;
-  QElapsedTimer m_clock;
-  qint64 m_longest = 0;
-};
-
-}  // namespace
+#include "stall_meter.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
