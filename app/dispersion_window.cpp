@@ -4,11 +4,9 @@
 #include <QImage>
 #include <QKeySequence>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPrinter>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 #include "pane_save.h"
 #include "plot_painter.h"
@@ -26,41 +24,28 @@ constexpr const char* kFiguresFilter = "Tab-Separated Figures (*.tsv)";
 
 }  // namespace
 
-DispersionPlot::DispersionPlot(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
+DispersionPlot::DispersionPlot(QWidget* parent) : PlotSceneView(parent) {
   setCursor(Qt::PointingHandCursor);
 }
 
 void DispersionPlot::setData(std::shared_ptr<const DispersionData> data, bool showEmptyFiles,
                              int width) {
   m_data = std::move(data);
-  m_scene = m_data ? buildDispersionPlot(m_data->files, m_data->measures,
-                                         {.width = static_cast<double>(width),
-                                          .showEmptyFiles = showEmptyFiles,
-                                          .title = m_data->title})
-                   : PlotScene{};
-  setFixedSize(sizeHint());
-  update();
-}
-
-QSize DispersionPlot::sizeHint() const {
-  return {static_cast<int>(std::ceil(m_scene.width)), static_cast<int>(std::ceil(m_scene.height))};
-}
-
-void DispersionPlot::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
-  paintPlotScene(painter, m_scene, plotFontFamily());
+  setScene(m_data ? buildDispersionPlot(m_data->files, m_data->measures,
+                                        {.width = static_cast<double>(width),
+                                         .showEmptyFiles = showEmptyFiles,
+                                         .title = m_data->title})
+                  : PlotScene{});
 }
 
 void DispersionPlot::mousePressEvent(QMouseEvent* event) {
   if (m_data && event->button() == Qt::LeftButton) {
     const QPointF at = event->position();
-    if (const auto hit = hitAt(m_scene, m_data->files, at.x(), at.y())) {
+    if (const auto hit = hitAt(scene(), m_data->files, at.x(), at.y())) {
       emit hitClicked(*hit);
     }
   }
-  QWidget::mousePressEvent(event);
+  PlotSceneView::mousePressEvent(event);
 }
 
 DispersionWindow::DispersionWindow(WindowContext& context, QWidget* parent)

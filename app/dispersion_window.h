@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "command_line_menu.h"
+#include "plot_scene_view.h"
 #include "shared_state.h"
 #include "velmora/dispersion_plot.h"
 
@@ -32,7 +33,7 @@ struct DispersionData {
 };
 
 // Paints the scene of the data and finds the hit under a click.
-class DispersionPlot : public QWidget {
+class DispersionPlot : public PlotSceneView {
   Q_OBJECT
 
  public:
@@ -40,20 +41,16 @@ class DispersionPlot : public QWidget {
 
   // Lays the data out width pixels wide (at least the scene's least width).
   void setData(std::shared_ptr<const DispersionData> data, bool showEmptyFiles, int width);
-  const PlotScene& scene() const { return m_scene; }
-  QSize sizeHint() const override;
 
  signals:
   // The run-wide index of the hit whose tick was clicked.
   void hitClicked(std::size_t hit);
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
   std::shared_ptr<const DispersionData> m_data;
-  PlotScene m_scene;
 };
 
 class DispersionWindow : public QWidget {

@@ -1,9 +1,7 @@
 #include "keyword_plot.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "keyword_table_model.h"
 #include "pane_save.h"
@@ -22,26 +20,6 @@ constexpr double kPlotWidth = 900;
 
 }  // namespace
 
-KeywordPlot::KeywordPlot(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void KeywordPlot::setScene(PlotScene scene) {
-  m_scene = std::move(scene);
-  setFixedSize(sizeHint());
-  update();
-}
-
-QSize KeywordPlot::sizeHint() const {
-  return {static_cast<int>(std::ceil(m_scene.width)), static_cast<int>(std::ceil(m_scene.height))};
-}
-
-void KeywordPlot::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
-  paintPlotScene(painter, m_scene, plotFontFamily());
-}
-
 KeywordPlotWindow::KeywordPlotWindow(WindowContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window), m_context(context) {
   setWindowTitle(tr("Velmora - Keyword Plot"));
@@ -51,7 +29,7 @@ KeywordPlotWindow::KeywordPlotWindow(WindowContext& context, QWidget* parent)
   auto* row = new QHBoxLayout;
   row->addWidget(lblKwPlotInfo, 1);
   row->addWidget(btnSaveKwPlot);
-  m_plot = named(new KeywordPlot, "pbxKwPlot", tr("Keyword plot"));
+  m_plot = named(new PlotSceneView, "pbxKwPlot", tr("Keyword plot"));
   m_scroll = new QScrollArea(this);
   m_scroll->setWidget(m_plot);
   m_scroll->setBackgroundRole(QPalette::Base);

@@ -10,26 +10,11 @@
 #include <QWidget>
 
 #include "keyword_plot_scene.h"
+#include "plot_scene_view.h"
 #include "shared_state.h"
 #include "velmora/commands/keywords_run.h"
 
 namespace velmora {
-
-class KeywordPlot : public QWidget {
-  Q_OBJECT
-
- public:
-  explicit KeywordPlot(QWidget* parent = nullptr);
-  void setScene(PlotScene scene);
-  const PlotScene& scene() const { return m_scene; }
-  QSize sizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  PlotScene m_scene;
-};
 
 class KeywordPlotWindow : public QWidget {
   Q_OBJECT
@@ -39,7 +24,7 @@ class KeywordPlotWindow : public QWidget {
 
   // The first rows of result in table order (the result is read now, not kept).
   void setRows(const KeywordResult& result);
-  KeywordPlot* plot() const { return m_plot; }
+  PlotSceneView* plot() const { return m_plot; }
   QImage plotImage() const;
 
  public slots:
@@ -52,7 +37,7 @@ class KeywordPlotWindow : public QWidget {
   QLabel* lblKwPlotInfo;
   QPushButton* btnSaveKwPlot;
   QScrollArea* m_scroll;
-  KeywordPlot* m_plot;
+  PlotSceneView* m_plot;
 };
 
 }  // namespace velmora
