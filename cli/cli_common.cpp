@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "velmora/commands/corpus.h"
 #include "velmora/matcher.h"
+#include "velmora/memory_budget.h"
 #include "velmora/text.h"
 #include "velmora/tokens.h"
 #include "velmora/worker_budget.h"
@@ -89,6 +92,11 @@ void addCommonOptions(CLI::App& command, CommonOptions& options) {
                      "Check only the folder entries whose names this expression matches");
   addCountOption(command, "--threads", options.threads,
                  "Threads to work with, from 1 (default: the machine's cores)");
+  command.add_option("--memory", options.memory,
+                     "Memory to keep within, e.g. 4G or 512M (default: a quarter of the "
+                     "machine's, at least 1G)");
+  command.add_option("--temp", options.temp,
+                     "Folder for what does not fit in memory (default: TMPDIR or /tmp)");
 }
 
 void validateCommonOptions(const CommonOptions& options) {
@@ -125,6 +133,20 @@ void validateCommonOptions(const CommonOptions& options) {
       throw UsageError("--threads takes a number from 1");
     }
     setWorkerBudget(static_cast<unsigned>(options.threads));
+  }
+  if (!options.memory.empty()) {
+    const std::optional<std::uint64_t> bytes = parseMemorySize(options.memory);
+    if (!bytes) {
+      throw UsageError("--memory takes a size such as 4G, 512M or 65536K");
+    }
+    setMemoryBudget(*bytes);
+  }
+  if (!options.temp.empty()) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.temp, error)) {
+      throw UsageError("--temp names no folder: " + options.temp);
+    }
+    setTemporaryFolder(options.temp);
   }
 }
 

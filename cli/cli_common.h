@@ -39,7 +39,9 @@ struct CommonOptions {
   int right = 5;
   bool caseSensitive = false;
   std::string filter;
-  int threads = -1;  // Default: -1, not given: the machine's cores
+  int threads = -1;    // Default: -1, not given: the machine's cores
+  std::string memory;  // Default: "", not given: VELMORA_MEMORY or a quarter of the memory
+  std::string temp;    // Default: "", not given: TMPDIR or /tmp
   std::vector<std::string> paths;
 
   std::string separatorClass() const;
