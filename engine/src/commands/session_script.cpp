@@ -28,8 +28,8 @@ std::string baseName(std::string path) {
 bool isPlainWord(const std::string& word) {
   return !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_' || c == '.' || c == '/' || c == ',' || c == '+' || c == ':' || c == '@' ||
-           c == '%';
+           c == '_' || c == '.' || c == '/' || c == ',' || c == '+' || c == ':' || c == '=' ||
+           c == '@' || c == '%';
   });
 }
 
@@ -65,6 +65,11 @@ std::string dollarQuote(const std::string& word) {
   }
   quoted += '\'';
   return quoted;
+}
+
+// Text for a comment: as it is when it is printable, else as its word.
+std::string commentText(const std::string& text) {
+  return isQuotableText(text) ? text : dollarQuote(text);
 }
 
 // The lines of the script's head, each after "# ".
@@ -201,6 +206,22 @@ std::vector<CorpusFilePrint> sessionCorpusPrint(const std::vector<SavedResult>& 
   return print;
 }
 
+std::string sessionCorpusFolder(const std::vector<CorpusFilePrint>& print) {
+  if (print.empty()) {
+    return {};
+  }
+  std::string folder = print.front().path.substr(0, print.front().path.rfind('/') + 1);
+  for (const CorpusFilePrint& file : print) {
+    while (!folder.empty() && file.path.compare(0, folder.size(), folder) != 0) {
+      folder.erase(folder.rfind('/', folder.size() - 2) + 1);
+    }
+  }
+  if (folder.size() > 1 && folder.back() == '/') {
+    folder.pop_back();
+  }
+  return folder;
+}
+
 std::vector<std::string> sessionOutputNames(const std::vector<SavedResult>& results) {
   std::vector<std::string> names;
   std::set<std::string> taken;
@@ -228,7 +249,7 @@ std::string sessionScript(const SessionScriptInput& input) {
                  " result(s) saved in the session" +
                  (input.sessionStarted.empty() ? "" : " started " + input.sessionStarted) +
                  ", from the corpus folder");
-  head.push_back("  " + scriptWord(input.corpusFolder));
+  head.push_back("  " + commentText(input.corpusFolder));
   head.insert(head.end(),
               {"", "Usage: bash SCRIPT OUTPUT-FOLDER [--force]",
                "  OUTPUT-FOLDER  where the results are written again, under their saved names",
@@ -256,12 +277,12 @@ std::string sessionScript(const SessionScriptInput& input) {
     const std::string name = scriptWord(names[i]);
     std::string saved;
     for (const SavedFile& file : result.files) {
-      saved += (saved.empty() ? "" : ", ") + scriptWord(file.path);
+      saved += (saved.empty() ? "" : ", ") + commentText(file.path);
     }
-    script += "\n# " + std::to_string(i + 1) + ". " + scriptWord(result.page) + ", saved " +
-              scriptWord(result.time) + (saved.empty() ? "" : " as " + saved) + "\n";
+    script += "\n# " + std::to_string(i + 1) + ". " + commentText(result.page) + ", saved " +
+              commentText(result.time) + (saved.empty() ? "" : " as " + saved) + "\n";
     if (result.arguments.empty()) {
-      script += "# " + scriptWord(result.refusal) + "\n";
+      script += "# Not rebuilt: " + commentText(result.refusal) + "\n";
       script += "skipped+=(" + name + ")\n";
       continue;
     }
@@ -289,7 +310,7 @@ std::string sessionScript(const SessionScriptInput& input) {
       const std::string name =
           result.outFolder.empty() ? names[i] : names[i] + "/" + baseName(file.path);
       if (file.sha256.empty()) {
-        script += "# " + scriptWord(name) + ": no digest was recorded (not a regular file)\n";
+        script += "# " + commentText(name) + ": no digest was recorded (not a regular file)\n";
       } else {
         script += "expect " + scriptWord(name) + " " + file.sha256 + "\n";
       }

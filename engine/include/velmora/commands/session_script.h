@@ -27,6 +27,10 @@ struct SessionScriptInput {
 // The files the results read, each once: the last print of a path holds.
 std::vector<CorpusFilePrint> sessionCorpusPrint(const std::vector<SavedResult>& results);
 
+// The folder that holds every file of print ("/" at the least; empty for
+// no file).
+std::string sessionCorpusFolder(const std::vector<CorpusFilePrint>& print);
+
 // The name each result's output takes in the output folder: the saved
 // file's name (the folder's name for a result of several files), made
 // unique by "N-" (N the result's number from 1) when an earlier result took it.
