@@ -89,7 +89,9 @@ void SessionLog::recordFolderSave(WindowContext& context, const QString& page,
 
 std::vector<CorpusFilePrint> SessionLog::corpusPrint(const WindowContext& context) {
   const CorpusPanel* corpus = context.settings->corpus();
-  std::vector<CorpusFilePrint> print;
+  // The files not hashed yet, or changed since, are hashed side by side.
+  std::vector<std::string> paths;
+  std::vector<std::string> unknown;
   for (const std::string& path : checkedPaths(toPathBytes(corpus->folder()), corpus->files())) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -97,16 +99,28 @@ std::vector<CorpusFilePrint> SessionLog::corpusPrint(const WindowContext& contex
     }
     const std::int64_t modified =
         static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    KnownFile& known = m_known[path];
-    if (known.sha256.empty() || known.size != static_cast<std::uint64_t>(info.st_size) ||
-        known.modified != modified) {
-      if (!sha256OfFile(path, known.sha256, known.size).isOk()) {
-        m_known.erase(path);
-        continue;
-      }
-      known.modified = modified;
+    const auto known = m_known.find(path);
+    if (known == m_known.end() || known->second.size != static_cast<std::uint64_t>(info.st_size) ||
+        known->second.modified != modified) {
+      m_known[path] = {static_cast<std::uint64_t>(info.st_size), modified, {}};
+      unknown.push_back(path);
     }
-    print.push_back({path, known.size, known.sha256});
+    paths.push_back(path);
+  }
+  const std::vector<FileDigest> digests = sha256OfFiles(unknown);
+  for (std::size_t i = 0; i < unknown.size(); ++i) {
+    if (digests[i].status.isOk()) {
+      m_known[unknown[i]].sha256 = digests[i].hex;
+      m_known[unknown[i]].size = digests[i].size;
+    } else {
+      m_known.erase(unknown[i]);
+    }
+  }
+  std::vector<CorpusFilePrint> print;
+  for (const std::string& path : paths) {
+    if (const auto known = m_known.find(path); known != m_known.end()) {
+      print.push_back({path, known->second.size, known->second.sha256});
+    }
   }
   return print;
 }

@@ -56,6 +56,23 @@ TEST(Sha256Test, PiecesAndFilesGiveTheWholeMessagesDigest) {
   const Status missing = sha256OfFile(dir.path() + "/none", hex, size);
   EXPECT_FALSE(missing.isOk());
   EXPECT_NE(missing.message().find("none"), std::string::npos);
+
+  // Many files at once: each digest in its file's place.
+  std::vector<std::string> paths;
+  for (int i = 0; i < 40; ++i) {
+    paths.push_back(dir.write("many/" + std::to_string(i), message.substr(0, i * 70)));
+  }
+  paths.insert(paths.begin() + 7, dir.path() + "/none");
+  const std::vector<FileDigest> digests = sha256OfFiles(paths);
+  ASSERT_EQ(digests.size(), paths.size());
+  EXPECT_FALSE(digests[7].status.isOk());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (i != 7) {
+      const std::size_t length = (i < 7 ? i : i - 1) * 70;
+      EXPECT_EQ(digests[i].hex, sha256Hex(message.substr(0, length))) << i;
+      EXPECT_EQ(digests[i].size, length);
+    }
+  }
 }
 
 }  // namespace

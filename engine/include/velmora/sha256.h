@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "velmora/status.h"
 
@@ -35,5 +36,15 @@ std::string sha256Hex(std::string_view bytes);
 // The digest and size of the file at path, read in blocks (never held whole).
 // The error names the file, as readFile's does.
 Status sha256OfFile(const std::string& path, std::string& hex, std::uint64_t& size);
+
+struct FileDigest {
+  Status status;
+  std::string hex;
+  std::uint64_t size = 0;
+};
+
+// sha256OfFile for each of paths, several files at once on the engine's
+// workers; digests[i] is the file paths[i]'s.
+std::vector<FileDigest> sha256OfFiles(const std::vector<std::string>& paths);
 
 }  // namespace velmora

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "threads/parallel.h"
+
 namespace velmora {
 namespace {
 
@@ -148,6 +150,14 @@ Status sha256OfFile(const std::string& path, std::string& hex, std::uint64_t& si
   ::close(fd);
   hex = hash.hexDigest();
   return Status();
+}
+
+std::vector<FileDigest> sha256OfFiles(const std::vector<std::string>& paths) {
+  std::vector<FileDigest> digests(paths.size());
+  takeInTurn(paths.size(), workerBudget(), [&](std::size_t i) {
+    digests[i].status = sha256OfFile(paths[i], digests[i].hex, digests[i].size);
+  });
+  return digests;
 }
 
 }  // namespace velmora
