@@ -51,6 +51,8 @@ SessionDialog::SessionDialog(WindowContext& context, SessionLog& log, QWidget* p
   tvPreviousSessions->setRootIsDecorated(true);
   btnSaveSessionScript =
       named(new QPushButton(tr("Save Session Script..."), this), "btnSaveSessionScript");
+  btnSaveSessionScript->setToolTip(
+      tr("Writes the script of the previous session selected, else of this session"));
   auto* close = named(new QPushButton(tr("Close"), this), "btnCloseSession");
 
   auto* layout = new QVBoxLayout(this);

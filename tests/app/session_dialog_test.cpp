@@ -1,7 +1,9 @@
-// The session record in the window: a query and a count saved, the script
+// The session record in the window: a query, a count and a word list saved, the script
 // the Session dialog writes rebuilds both byte for byte when bash runs it
 // with the built velmora-cli, and the next window lists them under
 // "Previous sessions".
+#include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -27,6 +29,10 @@ std::vector<std::pair<QString, std::string>> awkwardCorpus() {
   return {{"it's $(touch ran) `id`.txt", text},
           {"tab\there\nline.txt", text + "my_APPGE cat_NN1 ran_VVD\r\n"},
           {"plain.txt", "the_AT cat_NN1 is_VBZ here_RL\r\n"}};
+}
+
+void clickBox(QAbstractButton* box) {
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
 }
 
 QByteArray save(QueryWindow& w, QPushButton* button, const QString& path, int filterIndex = 0) {
@@ -89,10 +95,22 @@ void SessionDialogTest::scriptRebuildsEverySavedFile() {
     const QByteArray count = save(w, w.button("btnSaveN"), countFile);
     QVERIFY2(count.contains("NN1"), count.constData());
 
+    // The word list, written into a dated folder of the data folder.
+    w.window().pages()->setCurrentWidget(w.window().settingsPage());
+    clickBox(w.check("crbxShowHiddenTools"));
+    clickBox(w.check("rbxWord"));
+    QTest::mouseClick(w.button("btnCreateList"), Qt::LeftButton);
+    const QString listsFolder = programFolder + "/Frequency Lists";
+    const QStringList dated = QDir(listsFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(dated.size(), 1);
+    const QStringList lists = QDir(listsFolder + "/" + dated.front()).entryList(QDir::Files);
+    QCOMPARE(lists.size(), 1);
+
     velmora::SessionDialog* dialog = openSessionDialog(w.window());
     QVERIFY(dialog != nullptr && dialog->isVisible());
     auto* saves = dialog->findChild<QTreeWidget*>(QStringLiteral("lsvSessionSaves"));
-    QCOMPARE(saves->topLevelItemCount(), 3);
+    QCOMPARE(saves->topLevelItemCount(), 4);
+    QCOMPARE(saves->topLevelItem(3)->text(1), QStringLiteral("Frequency lists"));
     QCOMPARE(saves->topLevelItem(0)->text(1), QStringLiteral("Query"));
     QVERIFY(saves->topLevelItem(0)->text(3).startsWith("velmora-cli query "));
     QVERIFY2(saves->topLevelItem(1)->text(3).contains("rich text"),
@@ -112,6 +130,8 @@ void SessionDialogTest::scriptRebuildsEverySavedFile() {
     QVERIFY2(run.output.contains("query.rtf"), run.output.constData());  // named as not rebuilt
     QCOMPARE(readFileBytes(rebuilt + "/query 'q' $HOME `id`.txt"), query);
     QCOMPARE(readFileBytes(rebuilt + "/count\ttab.txt"), count);
+    const QString listFile = dated.front() + "/" + lists.front();
+    QCOMPARE(readFileBytes(rebuilt + "/" + listFile), readFileBytes(listsFolder + "/" + listFile));
     QVERIFY(!QFile::exists(rebuilt + "/query.rtf"));
     QVERIFY(!QFile::exists(out.path() + "/ran"));
 
@@ -121,6 +141,7 @@ void SessionDialogTest::scriptRebuildsEverySavedFile() {
     QCOMPARE(refused.exitCode, 1);
     QVERIFY2(refused.output.contains("plain.txt"), refused.output.constData());
     QVERIFY(!QFile::exists(out.path() + "/again/count\ttab.txt"));
+    velmora::testing::writeFile(w.corpusFolder() + "/plain.txt", awkwardCorpus()[2].second);
   }
 
   // The next window lists the session under "Previous sessions" (the first
@@ -133,8 +154,19 @@ void SessionDialogTest::scriptRebuildsEverySavedFile() {
            0);
   auto* previous = dialog->findChild<QTreeWidget*>(QStringLiteral("tvPreviousSessions"));
   QCOMPARE(previous->topLevelItemCount(), 1);
-  QCOMPARE(previous->topLevelItem(0)->childCount(), 3);
+  QCOMPARE(previous->topLevelItem(0)->childCount(), 4);
   QCOMPARE(previous->topLevelItem(0)->child(2)->text(1), QStringLiteral("Count"));
+
+  // Its script, written from the next window, rebuilds the same files.
+  previous->setCurrentItem(previous->topLevelItem(0)->child(1));
+  const QString script = out.path() + "/previous.sh";
+  next.prompts().saveAnswers.push_back({script, 0});
+  QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnSaveSessionScript")),
+                    Qt::LeftButton);
+  const ScriptRun run = runScript(script, out.path() + "/from previous", out.path());
+  QVERIFY2(run.exitCode == 0, run.output.constData());
+  QCOMPARE(readFileBytes(out.path() + "/from previous/count\ttab.txt"),
+           readFileBytes(out.path() + "/count\ttab.txt"));
 }
 
 VELMORA_QTEST_MAIN(SessionDialogTest)
