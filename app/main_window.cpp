@@ -84,6 +84,11 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
   connect(tsSettings, &SettingsPage::clearHistoryConfirmed, this, &MainWindow::clearQueryHistory);
   connect(tsSettings, &SettingsPage::hiddenToolsClicked, this, &MainWindow::hiddenToolsClicked);
   connect(tsSettings, &SettingsPage::sessionAsked, this, &MainWindow::showSessionDialog);
+  m_sessionLog.setRecordedHandler([this] {
+    if (m_sessionDialog != nullptr && m_sessionDialog->isVisible()) {
+      m_sessionDialog->refresh();
+    }
+  });
   connect(tsSettings->frequencyLists(), &FrequencyListPanel::listActivity, this,
           [this](bool running) { running ? Timer2->start() : Timer2->stop(); });
   connect(tsSettings->corpus(), &CorpusPanel::checkedCountChanged, this,

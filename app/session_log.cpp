@@ -71,7 +71,14 @@ void SessionLog::recordSave(WindowContext& context, const QString& page,
     result.files.push_back(std::move(saved));
   }
   m_current.results.push_back(result);
-  reportError(context, m_writer.append(result));
+  const Status status = m_writer.append(result);
+  if (!status.isOk() && !m_writeFailed) {
+    m_writeFailed = true;
+    reportError(context, status);
+  }
+  if (m_recorded) {
+    m_recorded();
+  }
 }
 
 void SessionLog::recordFolderSave(WindowContext& context, const QString& page,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,7 +23,8 @@ class SessionLog {
 
   // Records a result whose files were written: the page, the command line
   // that rebuilds them (or why none does) and, for a command that writes
-  // into a folder, that folder. A record that cannot be written is reported.
+  // into a folder, that folder. The first record that cannot be written is
+  // reported; the session keeps every result all the same.
   void recordSave(WindowContext& context, const QString& page, const CommandLineOffer& offer,
                   const std::vector<std::string>& files, const std::string& outFolder = {});
 
@@ -36,6 +38,9 @@ class SessionLog {
   // are none when the file could not be read.
   const std::vector<RecordedSession>& previous() const { return m_previous; }
   const QString& readError() const { return m_readError; }
+  // Called after each result is recorded (the open Session dialog follows).
+  void setRecordedHandler(std::function<void()> handler) { m_recorded = std::move(handler); }
+
   // The script that rebuilds session's results.
   static std::string scriptOf(const RecordedSession& session);
 
@@ -52,6 +57,8 @@ class SessionLog {
   RecordedSession m_current;
   std::vector<RecordedSession> m_previous;
   QString m_readError;
+  bool m_writeFailed = false;  // reported once
+  std::function<void()> m_recorded;
   SessionRecordWriter m_writer;
   // Corpus files hashed before, kept while their size and time stay.
   std::map<std::string, KnownFile> m_known;

@@ -73,6 +73,7 @@ class SessionDialogTest : public QObject {
 
  private slots:
   void scriptRebuildsEverySavedFile();
+  void anUnwritableRecordIsReportedOnce();
 };
 
 void SessionDialogTest::scriptRebuildsEverySavedFile() {
@@ -167,6 +168,24 @@ void SessionDialogTest::scriptRebuildsEverySavedFile() {
   QVERIFY2(run.exitCode == 0, run.output.constData());
   QCOMPARE(readFileBytes(out.path() + "/from previous/count\ttab.txt"),
            readFileBytes(out.path() + "/count\ttab.txt"));
+}
+
+void SessionDialogTest::anUnwritableRecordIsReportedOnce() {
+  QueryWindow w;
+  QVERIFY(QDir().mkpath(w.fixture().programFile("sessions.tsv")));  // a folder: no file goes there
+  w.openSampleCorpus();
+  velmora::SessionDialog* dialog = openSessionDialog(w.window());
+  auto* saves = dialog->findChild<QTreeWidget*>(QStringLiteral("lsvSessionSaves"));
+  w.window().pages()->setCurrentWidget(w.page());
+  w.query("\\S+_NN1");
+  QTemporaryDir out;
+  save(w, w.button("btnSave"), out.path() + "/one.txt");
+  save(w, w.button("btnSave"), out.path() + "/two.txt");
+  const QStringList errors = w.prompts().textsOf(QStringLiteral("error"));
+  QCOMPARE(errors.size(), 1);
+  QVERIFY2(errors.front().contains("sessions.tsv"), qPrintable(errors.front()));
+  // The open dialog follows every save, written to the record or not.
+  QCOMPARE(saves->topLevelItemCount(), 2);
 }
 
 VELMORA_QTEST_MAIN(SessionDialogTest)
