@@ -105,7 +105,8 @@ TEST_F(SessionScriptTest, AwkwardNamesRebuildEverySavedFileByteForByte) {
       dir.path() + "/data/Frequency Lists/2027-01-04 06.40.00 " + kAwkward;
 
   std::vector<SavedResult> results = {
-      save("Query", queryArguments(wholeFolder, "cat_NN|dog_NN", query), kAwkward + ".rtf"),
+      save("Query", queryArguments(wholeFolder, "cat_NN|dog_NN|`touch ran`|$(touch ran)", query),
+           kAwkward + ".rtf"),
       save("Count", countArguments(checkedFiles, "-?the_DT", count), "count " + kAwkward + ".txt"),
       // The same name saved again elsewhere: both are rebuilt.
       save("Query", queryArguments(checkedFiles, "the_DT", QuerySettings{}),
