@@ -146,9 +146,11 @@ void ColligatePage::buildPopupMenu() {
   popMenuCol->addSeparator();
   itmRename = named(popMenuCol->addAction(tr("Rename collocate")), "itmRename");
   popMenuCol->addSeparator();
-  addCopyCommandLine(popMenuCol, [this] {
-    return m_editedAfterRun ? CommandLineOffer{.refusal = editedAfterRunRefusal()} : m_commandLine;
-  });
+  addCopyCommandLine(popMenuCol, [this] { return commandLineOffer(); });
+}
+
+CommandLineOffer ColligatePage::commandLineOffer() const {
+  return m_editedAfterRun ? CommandLineOffer{.refusal = editedAfterRunRefusal()} : m_commandLine;
 }
 
 void ColligatePage::buildDetailPanel() {
@@ -596,7 +598,8 @@ void ColligatePage::btnSaveColClick() {
   saveThroughDialog(m_context, {QStringLiteral("Excel 97-2003 Format (*.xls)")},
                     [this](const QString& path, int) {
                       return WriteCollocateTable(toPathBytes(path), m_rows->rows(), m_tableCounts);
-                    });
+                    },
+                    {tr("Colligate"), [this](int) { return commandLineOffer(); }});
 }
 
 }  // namespace velmora

@@ -101,6 +101,8 @@ class ColligatePage : public QWidget {
   void ShowCollocateHits(const std::string& HitList);
 
  private:
+  // What "Copy Command Line" copies and the session record keeps of a Save.
+  CommandLineOffer commandLineOffer() const;
   // Builders of the page's rows, top to bottom, and their wiring.
   QWidget* buildSettingsPanel();
   QHBoxLayout* buildInfoRow();

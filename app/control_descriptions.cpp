@@ -110,6 +110,24 @@ constexpr auto kDescriptions = std::to_array<Description>({
     {"btnClearHistory",
      QT_TRANSLATE_NOOP("Description", "Forget the expressions searched before.")},
     {"crbxShowHiddenTools", QT_TRANSLATE_NOOP("Description", "Show the Colligate page.")},
+    {"btnSession",
+     QT_TRANSLATE_NOOP("Description",
+                       "Show the results saved in this session and write the script that "
+                       "rebuilds them.")},
+
+    // The Session dialog.
+    {"dlgSession", QT_TRANSLATE_NOOP("Description", "The results saved, session by session.")},
+    {"lsvSessionSaves",
+     QT_TRANSLATE_NOOP("Description",
+                       "The results saved in this session, with the command line of each.")},
+    {"tvPreviousSessions",
+     QT_TRANSLATE_NOOP("Description",
+                       "The sessions before this one; select one to write its script.")},
+    {"btnSaveSessionScript",
+     QT_TRANSLATE_NOOP("Description",
+                       "Write a bash script that rebuilds every saved file of the session and "
+                       "checks it.")},
+    {"btnCloseSession", QT_TRANSLATE_NOOP("Description", "Close the Session dialog.")},
 
     // Query page.
     {"plQuery", QT_TRANSLATE_NOOP("Description", "The search expression and its commands.")},

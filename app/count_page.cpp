@@ -493,12 +493,14 @@ void CountPage::btnSaveNClick() {
   // The cells exactly as the list shows them now, the node column following
   // the sort selector as a repaint would.
   saveThroughDialog(
-      m_context, {QString::fromLatin1(kPlainTextFilter)}, [this](const QString& path, int) {
+      m_context, {QString::fromLatin1(kPlainTextFilter)},
+      [this](const QString& path, int) {
         return writeFileAtomically(
             toPathBytes(path),
             countSaveText(CountGroups, CountWidths, toBytes(cbxSortTypeN1->currentText())),
             WriteTarget::kUserOutput);
-      });
+      },
+      {tr("Count"), [this](int) { return commandLineOffer(); }});
 }
 
 }  // namespace velmora

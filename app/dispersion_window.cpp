@@ -136,14 +136,21 @@ void DispersionWindow::btnSavePlotClick() {
   }
   const QStringList filters = {QString::fromLatin1(kPngFilter), QString::fromLatin1(kSvgFilter),
                                QString::fromLatin1(kFiguresFilter)};
-  saveThroughDialog(m_context, filters, [this](const QString& path, int filterIndex) {
-    const std::string target = toPathBytes(path);
-    if (filterIndex == 2) {
-      return writeFileAtomically(target, dispersionTable(m_data->files, m_data->measures),
-                                 WriteTarget::kUserOutput);
-    }
-    return writePlotScene(target, currentScene(), filterIndex == 1);
-  });
+  saveThroughDialog(
+      m_context, filters,
+      [this](const QString& path, int filterIndex) {
+        const std::string target = toPathBytes(path);
+        if (filterIndex == 2) {
+          return writeFileAtomically(target, dispersionTable(m_data->files, m_data->measures),
+                                     WriteTarget::kUserOutput);
+        }
+        return writePlotScene(target, currentScene(), filterIndex == 1);
+      },
+      {tr("Dispersion plot"), [this](int filterIndex) {
+         return filterIndex == 2 ? m_commandLine
+                                 : CommandLineOffer{.refusal = tr("Only the figures have a command "
+                                                                  "line that prints them.")};
+       }});
 }
 
 void DispersionWindow::btnPrintPlotClick() {

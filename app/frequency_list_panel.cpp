@@ -1,5 +1,7 @@
 #include "frequency_list_panel.h"
 
+#include "session_log.h"
+
 #include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -15,6 +17,7 @@
 #include "focus_keeper.h"
 #include "frequency_list_progress.h"
 #include "qt_text.h"
+#include "session_log.h"
 #include "settings_page.h"
 #include "velmora/commands/freq_list.h"
 #include "velmora/commands/settings_files.h"
@@ -220,6 +223,10 @@ void FrequencyListPanel::btnCreateListClick() {
     // The lists written before the error stay in their folder.
     reportError(m_context, status);
     return;
+  }
+  if (m_context.session != nullptr) {
+    m_context.session->recordFolderSave(m_context, tr("Frequency lists"), m_commandLine,
+                                        outputFolder);
   }
   m_context.prompts.openUrl(QUrl::fromLocalFile(fromPathBytes(outputFolder)));
   m_context.prompts.information(m_context.window, fromBytes(secondsUsedText(clock.elapsed())));

@@ -64,9 +64,11 @@ void KeywordPlotWindow::btnSaveKwPlotClick() {
     return;
   }
   const QStringList filters = {QString::fromLatin1(kPngFilter), QString::fromLatin1(kSvgFilter)};
-  saveThroughDialog(m_context, filters, [this](const QString& path, int filterIndex) {
-    return writePlotScene(toPathBytes(path), m_plot->scene(), filterIndex == 1);
-  });
+  saveThroughDialog(m_context, filters,
+                    [this](const QString& path, int filterIndex) {
+                      return writePlotScene(toPathBytes(path), m_plot->scene(), filterIndex == 1);
+                    },
+                    {tr("Keyword plot")});
 }
 
 }  // namespace velmora

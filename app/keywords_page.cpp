@@ -327,7 +327,8 @@ void KeywordsPage::btnSaveKwClick() {
                       return writeFileAtomically(
                           toPathBytes(path), keywordTableText(m_rows->result(), m_tableSettings),
                           WriteTarget::kUserOutput);
-                    });
+                    },
+                    {tr("Keywords")});
 }
 
 }  // namespace velmora

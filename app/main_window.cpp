@@ -24,7 +24,10 @@ constexpr QSize kDesignClientSize(1028, 619);
 }  // namespace
 
 MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* parent)
-    : QMainWindow(parent), m_context{prompts, m_state, programFolder, makeEventLoopYield(), this} {
+    : QMainWindow(parent),
+      m_context{prompts, m_state, programFolder, makeEventLoopYield(), this},
+      m_sessionLog(programFolder) {
+  m_context.session = &m_sessionLog;
   named(this, "frmMain");
   prepareThreadsForEngineRuns();
   setWindowTitle(QString::fromLatin1(kProgramTitle));
@@ -80,6 +83,12 @@ MainWindow::MainWindow(Prompts& prompts, const QString& programFolder, QWidget* 
   connect(tsSettings, &SettingsPage::tagHintToggled, this, &MainWindow::showTagHint);
   connect(tsSettings, &SettingsPage::clearHistoryConfirmed, this, &MainWindow::clearQueryHistory);
   connect(tsSettings, &SettingsPage::hiddenToolsClicked, this, &MainWindow::hiddenToolsClicked);
+  connect(tsSettings, &SettingsPage::sessionAsked, this, &MainWindow::showSessionDialog);
+  m_sessionLog.setRecordedHandler([this] {
+    if (m_sessionDialog != nullptr && m_sessionDialog->isVisible()) {
+      m_sessionDialog->refresh();
+    }
+  });
   connect(tsSettings->frequencyLists(), &FrequencyListPanel::listActivity, this,
           [this](bool running) { running ? Timer2->start() : Timer2->stop(); });
   connect(tsSettings->corpus(), &CorpusPanel::checkedCountChanged, this,
@@ -267,6 +276,16 @@ void MainWindow::showTagHint(bool enabled) {
   ResultPane* pane = tsQuery->resultPane();
   pane->setHintText(QString());
   pane->setHintShown(enabled);
+}
+
+void MainWindow::showSessionDialog() {
+  if (m_sessionDialog == nullptr) {
+    m_sessionDialog = new SessionDialog(m_context, m_sessionLog, this);
+  }
+  m_sessionDialog->refresh();
+  m_sessionDialog->show();
+  m_sessionDialog->raise();
+  m_sessionDialog->activateWindow();
 }
 
 void MainWindow::showHiddenTools(bool shown) {

@@ -16,6 +16,8 @@
 #include "keywords_page.h"
 #include "page_tabs.h"
 #include "query_page.h"
+#include "session_dialog.h"
+#include "session_log.h"
 #include "settings_page.h"
 #include "shared_state.h"
 #include "velmora/commands/settings_files.h"
@@ -40,6 +42,7 @@ class MainWindow : public QMainWindow {
   ColligatePage* colligatePage() const { return tsColligate; }
   KeywordsPage* keywordsPage() const { return tsKeywords; }
   FirstStart* firstStart() const { return m_firstStart; }
+  SessionLog& sessionLog() { return m_sessionLog; }
 
   QTimer* timer1() const { return Timer1; }
   QTimer* timer2() const { return Timer2; }
@@ -74,8 +77,13 @@ class MainWindow : public QMainWindow {
   // The user's opt-in: applied and kept in its file.
   void hiddenToolsClicked(bool shown);
 
+  // The Session dialog, made when first asked for and refreshed each time.
+  void showSessionDialog();
+
   SharedState m_state;
   WindowContext m_context;
+  SessionLog m_sessionLog;
+  SessionDialog* m_sessionDialog = nullptr;
   PageTabs* m_pages;
   SettingsPage* tsSettings;
   QueryPage* tsQuery;

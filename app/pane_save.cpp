@@ -8,6 +8,7 @@
 #include "error_report.h"
 #include "focus_keeper.h"
 #include "qt_text.h"
+#include "session_log.h"
 
 namespace velmora {
 
@@ -38,8 +39,8 @@ class WindowDisabled {
 
 }  // namespace
 
-bool saveThroughDialog(WindowContext& context, const QStringList& filters,
-                       const SaveWriter& write) {
+bool saveThroughDialog(WindowContext& context, const QStringList& filters, const SaveWriter& write,
+                       const SaveRecord& record) {
   WindowDisabled disabled(context.window);
   // The dialog opens where the last save went, in the home folder at first.
   const QString startFolder =
@@ -62,16 +63,24 @@ bool saveThroughDialog(WindowContext& context, const QStringList& filters,
     return false;
   }
   context.lastSaveFolder = file.absolutePath();
+  if (context.session != nullptr && !record.page.isEmpty()) {
+    const CommandLineOffer offer =
+        record.commandLine ? record.commandLine(choice.filterIndex) : CommandLineOffer{};
+    context.session->recordSave(context, record.page, offer, {toPathBytes(choice.path)});
+  }
   context.prompts.openUrl(QUrl::fromLocalFile(file.absolutePath()));
   return true;
 }
 
-bool savePane(WindowContext& context, const ResultPane& pane) {
+bool savePane(WindowContext& context, const ResultPane& pane, const SaveRecord& record) {
   const QStringList filters = {QString::fromLatin1(kPlainTextFilter),
                                QString::fromLatin1(kRichTextFilter)};
-  return saveThroughDialog(context, filters, [&pane](const QString& path, int filterIndex) {
-    return filterIndex == 1 ? pane.saveRtf(path) : pane.savePlainText(path);
-  });
+  return saveThroughDialog(
+      context, filters,
+      [&pane](const QString& path, int filterIndex) {
+        return filterIndex == 1 ? pane.saveRtf(path) : pane.savePlainText(path);
+      },
+      record);
 }
 
 }  // namespace velmora

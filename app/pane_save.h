@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "command_line_menu.h"
 #include "result_pane.h"
 #include "shared_state.h"
 #include "velmora/status.h"
@@ -22,15 +23,25 @@ inline constexpr const char* kRichTextFilter = "Rich Text Format (*.rtf)";
 // the index of the file type chosen in the dialog.
 using SaveWriter = std::function<Status(const QString& path, int filterIndex)>;
 
+// What the session record keeps of a save: the page, and the command line
+// that rebuilds the file of the type chosen (none given: no command does).
+// A save with no page is not a result and is not recorded.
+struct SaveRecord {
+  QString page;
+  std::function<CommandLineOffer(int filterIndex)> commandLine;
+};
+
 // Asks for a file ("Save file"); an existing file is overwritten only after
 // Yes to "NAME already exists, do you want to overwrite it?". A failed write
 // goes to the window's error report; after a write the file's folder is
-// opened. Returns true when the file was written.
-bool saveThroughDialog(WindowContext& context, const QStringList& filters, const SaveWriter& write);
+// opened, and the file goes into the session record as record says.
+// Returns true when the file was written.
+bool saveThroughDialog(WindowContext& context, const QStringList& filters, const SaveWriter& write,
+                       const SaveRecord& record = {});
 
 // The result pane's Save: plain text (every line followed by CR LF) for the
 // first file type, the rich-text document for the second; the file type
 // chosen decides, whatever the extension typed.
-bool savePane(WindowContext& context, const ResultPane& pane);
+bool savePane(WindowContext& context, const ResultPane& pane, const SaveRecord& record = {});
 
 }  // namespace velmora

@@ -425,8 +425,22 @@ CommandLineOffer QueryPage::commandLineOffer() const {
   return m_commandLine;
 }
 
+CommandLineOffer QueryPage::savedFileCommandLine(int filterIndex) const {
+  CommandLineOffer offer = commandLineOffer();
+  const bool printsRichText = std::find(offer.arguments.begin(), offer.arguments.end(),
+                                        "--format=rtf") != offer.arguments.end();
+  if (offer.refusal.isEmpty() && printsRichText != (filterIndex == 1)) {
+    return {.refusal = printsRichText
+                           ? tr("Saved as plain text from a pane in colour: its command prints "
+                                "the rich text.")
+                           : tr("Saved as rich text from a plain pane: no command prints it.")};
+  }
+  return offer;
+}
+
 void QueryPage::btnSaveClick() {
-  savePane(m_context, *rdtResult);
+  savePane(m_context, *rdtResult,
+           {tr("Query"), [this](int filterIndex) { return savedFileCommandLine(filterIndex); }});
 }
 
 PaneHighlight::Guard QueryPage::highlightGuard() {

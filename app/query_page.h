@@ -121,6 +121,9 @@ class QueryPage : public QWidget {
   PaneHighlight::Guard highlightGuard();
   // What "Copy Command Line" copies for the pane now.
   CommandLineOffer commandLineOffer() const;
+  // The command line of the file Save writes as the type chosen: the pane's
+  // command prints plain text, or the rich text of a pane in colour.
+  CommandLineOffer savedFileCommandLine(int filterIndex) const;
 
   WindowContext& m_context;
   PaneConcordance m_concordance;

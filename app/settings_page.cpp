@@ -154,7 +154,7 @@ QGroupBox* SettingsPage::buildStyleBox(QWidget* column) {
   return gbStyle;
 }
 
-// "Clear Query  History" and the box that shows the hidden tools.
+// "Clear Query  History", "Session..." and the box that shows the hidden tools.
 QHBoxLayout* SettingsPage::buildHistoryAndToolsRow(QWidget* column) {
   btnClearHistory = named(new QPushButton(tr("Clear Query  History"), column), "btnClearHistory");
 
@@ -162,8 +162,10 @@ QHBoxLayout* SettingsPage::buildHistoryAndToolsRow(QWidget* column) {
   crbxShowHiddenTools = named(new QCheckBox(tr("Show More Tools"), column), "crbxShowHiddenTools");
   crbxShowHiddenTools->setToolTip(
       tr("Shows the Colligate page and the \"Create Cluster List(s)\" panel"));
+  btnSession = named(new QPushButton(tr("Session..."), column), "btnSession");
   auto* lastRow = new QHBoxLayout;
   lastRow->addWidget(btnClearHistory);
+  lastRow->addWidget(btnSession);
   lastRow->addStretch(1);
   lastRow->addWidget(crbxShowHiddenTools);
   return lastRow;
@@ -198,6 +200,7 @@ void SettingsPage::connectSettingsColumn() {
   // Set by the program or clicked, the box's handler runs alike.
   connect(crbxShowTagHint, &QCheckBox::toggled, this, &SettingsPage::crbxShowTagHintClick);
   connect(btnClearHistory, &QPushButton::clicked, this, &SettingsPage::btnClearHistoryClick);
+  connect(btnSession, &QPushButton::clicked, this, &SettingsPage::sessionAsked);
   connect(crbxShowHiddenTools, &QCheckBox::clicked, this, [this](bool checked) {
     showFrequencyListPanel(checked);
     emit hiddenToolsClicked(checked);

@@ -75,6 +75,7 @@ class SettingsPage : public QWidget {
   void tagHintToggled(bool enabled);
   void clearHistoryConfirmed();         // "Yes" to clearing the history
   void hiddenToolsClicked(bool shown);  // the user checked or unchecked the opt-in
+  void sessionAsked();                  // "Session..." was clicked
 
  public slots:
   void rdoRawClick();
@@ -124,6 +125,7 @@ class SettingsPage : public QWidget {
   QSlider* sldFontSize;
   QLabel* lblFontSize;
   QPushButton* btnClearHistory;
+  QPushButton* btnSession;         // opens the Session dialog
   QCheckBox* crbxShowHiddenTools;  // the opt-in to the Colligate page and the frequency lists
   QCheckBox* crbxReopenCorpus;     // the last folder and filter chosen again at start
 };

@@ -17,6 +17,7 @@ class QWidget;
 
 namespace velmora {
 
+class SessionLog;
 class SettingsPage;
 
 struct SharedState {
@@ -47,6 +48,7 @@ struct WindowContext {
   // while a search runs. The Settings page itself is built first.
   SettingsPage* settings = nullptr;
   QTimer* progressTimer = nullptr;
+  SessionLog* session = nullptr;  // the record of the results saved; none in some tests
 };
 
 }  // namespace velmora

@@ -1,0 +1,192 @@
+// The session record in the window: a query, a count and a word list saved, the script
+// the Session dialog writes rebuilds both byte for byte when bash runs it
+// with the built velmora-cli, and the next window lists them under
+// "Previous sessions".
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "offscreen_main.h"
+#include "query_window.h"
+#include "session_dialog.h"
+
+using velmora::testing::QueryWindow;
+using velmora::testing::readFileBytes;
+using velmora::testing::WindowFixture;
+
+namespace {
+
+// Names a shell would misread: each must reach the commands as itself.
+std::vector<std::pair<QString, std::string>> awkwardCorpus() {
+  const std::string text =
+      "the_AT cat_NN1 sat_VVD on_II the_AT mat_NN1 ._.\r\n"
+      "a_AT big_JJ Cat_NN1 sat_VVD on_II a_AT chair_NN1 ._.\r\n";
+  return {{"it's $(touch ran) `id`.txt", text},
+          {"tab\there\nline.txt", text + "my_APPGE cat_NN1 ran_VVD\r\n"},
+          {"plain.txt", "the_AT cat_NN1 is_VBZ here_RL\r\n"}};
+}
+
+void clickBox(QAbstractButton* box) {
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+QByteArray save(QueryWindow& w, QPushButton* button, const QString& path, int filterIndex = 0) {
+  w.prompts().saveAnswers.push_back({path, filterIndex});
+  QTest::mouseClick(button, Qt::LeftButton);
+  return readFileBytes(path);
+}
+
+// The Session dialog, opened by its button on the Settings page.
+velmora::SessionDialog* openSessionDialog(velmora::MainWindow& window) {
+  window.pages()->setCurrentWidget(window.settingsPage());
+  auto* button = window.findChild<QPushButton*>(QStringLiteral("btnSession"));
+  QTest::mouseClick(button, Qt::LeftButton);
+  return window.findChild<velmora::SessionDialog*>(QStringLiteral("dlgSession"));
+}
+
+struct ScriptRun {
+  int exitCode = -1;
+  QByteArray output;
+};
+
+ScriptRun runScript(const QString& script, const QString& out, const QString& workFolder) {
+  QProcess bash;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("VELMORA_CLI"), QStringLiteral(VELMORA_CLI_PATH));
+  bash.setProcessEnvironment(environment);
+  bash.setWorkingDirectory(workFolder);
+  bash.setProcessChannelMode(QProcess::MergedChannels);
+  bash.start(QStringLiteral("bash"), {script, out});
+  bash.waitForFinished(60000);
+  return {bash.exitCode(), bash.readAll()};
+}
+
+}  // namespace
+
+class SessionDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void scriptRebuildsEverySavedFile();
+  void anUnwritableRecordIsReportedOnce();
+};
+
+void SessionDialogTest::scriptRebuildsEverySavedFile() {
+  QTemporaryDir out;
+  QueryWindow w;
+  const QString programFolder = w.fixture().programFolder();
+  {
+    w.openCorpus(awkwardCorpus());
+    w.query("cat_\\S+");
+    const QString queryFile = out.path() + "/query 'q' $HOME `id`.txt";
+    const QByteArray query = save(w, w.button("btnSave"), queryFile);
+    QVERIFY2(query.contains("it's $(touch ran)"), query.constData());
+    // Rich text of a plain pane: recorded, but no command prints it.
+    save(w, w.button("btnSave"), out.path() + "/query.rtf", 1);
+
+    w.window().pages()->setCurrentWidget(w.widget("tsCount"));
+    w.combo("cbxInputStrN")->setEditText("\\S+_NN1");
+    QTest::mouseClick(w.button("btnQueryN"), Qt::LeftButton);
+    const QString countFile = out.path() + "/count\ttab.txt";
+    const QByteArray count = save(w, w.button("btnSaveN"), countFile);
+    QVERIFY2(count.contains("NN1"), count.constData());
+
+    // The word list, written into a dated folder of the data folder.
+    w.window().pages()->setCurrentWidget(w.window().settingsPage());
+    clickBox(w.check("crbxShowHiddenTools"));
+    clickBox(w.check("rbxWord"));
+    QTest::mouseClick(w.button("btnCreateList"), Qt::LeftButton);
+    const QString listsFolder = programFolder + "/Frequency Lists";
+    const QStringList dated = QDir(listsFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(dated.size(), 1);
+    const QStringList lists = QDir(listsFolder + "/" + dated.front()).entryList(QDir::Files);
+    QCOMPARE(lists.size(), 1);
+
+    velmora::SessionDialog* dialog = openSessionDialog(w.window());
+    QVERIFY(dialog != nullptr && dialog->isVisible());
+    auto* saves = dialog->findChild<QTreeWidget*>(QStringLiteral("lsvSessionSaves"));
+    QCOMPARE(saves->topLevelItemCount(), 4);
+    QCOMPARE(saves->topLevelItem(3)->text(1), QStringLiteral("Frequency lists"));
+    QCOMPARE(saves->topLevelItem(0)->text(1), QStringLiteral("Query"));
+    QVERIFY(saves->topLevelItem(0)->text(3).startsWith("velmora-cli query "));
+    QVERIFY2(saves->topLevelItem(1)->text(3).contains("rich text"),
+             qPrintable(saves->topLevelItem(1)->text(3)));
+    QCOMPARE(saves->topLevelItem(2)->text(1), QStringLiteral("Count"));
+
+    const QString script = out.path() + "/rebuild session.sh";
+    w.prompts().saveAnswers.push_back({script, 0});
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnSaveSessionScript")),
+                      Qt::LeftButton);
+    QVERIFY(QFile::permissions(script) & QFileDevice::ExeOwner);
+    QCOMPARE(w.prompts().unexpected, 0);
+
+    const QString rebuilt = out.path() + "/rebuilt";
+    const ScriptRun run = runScript(script, rebuilt, out.path());
+    QVERIFY2(run.exitCode == 0, run.output.constData());
+    QVERIFY2(run.output.contains("query.rtf"), run.output.constData());  // named as not rebuilt
+    QCOMPARE(readFileBytes(rebuilt + "/query 'q' $HOME `id`.txt"), query);
+    QCOMPARE(readFileBytes(rebuilt + "/count\ttab.txt"), count);
+    const QString listFile = dated.front() + "/" + lists.front();
+    QCOMPARE(readFileBytes(rebuilt + "/" + listFile), readFileBytes(listsFolder + "/" + listFile));
+    QVERIFY(!QFile::exists(rebuilt + "/query.rtf"));
+    QVERIFY(!QFile::exists(out.path() + "/ran"));
+
+    // A corpus file changed since: the script stops and names it.
+    velmora::testing::writeFile(w.corpusFolder() + "/plain.txt", "a_AT cat_NN1\r\n");
+    const ScriptRun refused = runScript(script, out.path() + "/again", out.path());
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.output.contains("plain.txt"), refused.output.constData());
+    QVERIFY(!QFile::exists(out.path() + "/again/count\ttab.txt"));
+    velmora::testing::writeFile(w.corpusFolder() + "/plain.txt", awkwardCorpus()[2].second);
+  }
+
+  // The next window lists the session under "Previous sessions" (the first
+  // one stays open: its program folder goes with it).
+  WindowFixture next(programFolder);
+  next.show();
+  velmora::SessionDialog* dialog = openSessionDialog(next.window());
+  QVERIFY(dialog != nullptr);
+  QCOMPARE(dialog->findChild<QTreeWidget*>(QStringLiteral("lsvSessionSaves"))->topLevelItemCount(),
+           0);
+  auto* previous = dialog->findChild<QTreeWidget*>(QStringLiteral("tvPreviousSessions"));
+  QCOMPARE(previous->topLevelItemCount(), 1);
+  QCOMPARE(previous->topLevelItem(0)->childCount(), 4);
+  QCOMPARE(previous->topLevelItem(0)->child(2)->text(1), QStringLiteral("Count"));
+
+  // Its script, written from the next window, rebuilds the same files.
+  previous->setCurrentItem(previous->topLevelItem(0)->child(1));
+  const QString script = out.path() + "/previous.sh";
+  next.prompts().saveAnswers.push_back({script, 0});
+  QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnSaveSessionScript")),
+                    Qt::LeftButton);
+  const ScriptRun run = runScript(script, out.path() + "/from previous", out.path());
+  QVERIFY2(run.exitCode == 0, run.output.constData());
+  QCOMPARE(readFileBytes(out.path() + "/from previous/count\ttab.txt"),
+           readFileBytes(out.path() + "/count\ttab.txt"));
+}
+
+void SessionDialogTest::anUnwritableRecordIsReportedOnce() {
+  QueryWindow w;
+  QVERIFY(QDir().mkpath(w.fixture().programFile("sessions.tsv")));  // a folder: no file goes there
+  w.openSampleCorpus();
+  velmora::SessionDialog* dialog = openSessionDialog(w.window());
+  auto* saves = dialog->findChild<QTreeWidget*>(QStringLiteral("lsvSessionSaves"));
+  w.window().pages()->setCurrentWidget(w.page());
+  w.query("\\S+_NN1");
+  QTemporaryDir out;
+  save(w, w.button("btnSave"), out.path() + "/one.txt");
+  save(w, w.button("btnSave"), out.path() + "/two.txt");
+  const QStringList errors = w.prompts().textsOf(QStringLiteral("error"));
+  QCOMPARE(errors.size(), 1);
+  QVERIFY2(errors.front().contains("sessions.tsv"), qPrintable(errors.front()));
+  // The open dialog follows every save, written to the record or not.
+  QCOMPARE(saves->topLevelItemCount(), 2);
+}
+
+VELMORA_QTEST_MAIN(SessionDialogTest)
+#include "session_dialog_test.moc"
