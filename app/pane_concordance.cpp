@@ -30,12 +30,15 @@ void showChosenLines(PaneConcordance& concordance, ResultPane& pane) {
   if (!concordance.sample && concordance.categoryFilter == 0) {
     concordance.lines = concordance.wholeLines;
   } else {
-    DisplayRecords records = whole.records();
+    // The whole result's records are read in place: a copy of millions of
+    // them would cost more than the choice.
+    DisplayRecords records;
     if (concordance.sample) {
-      records = sampleRecords(records, concordance.sample->count, concordance.sample->seed);
+      records = sampleRecords(whole.records(), concordance.sample->count, concordance.sample->seed);
     }
     if (concordance.categoryFilter != 0) {
-      records = recordsOfCategory(records, concordance.categories, concordance.categoryFilter);
+      records = recordsOfCategory(concordance.sample ? records : whole.records(),
+                                  concordance.categories, concordance.categoryFilter);
     }
     concordance.lines = records.empty()
                             ? std::make_shared<const DisplayLines>()

@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "error_report.h"
+#include "finally.h"
 #include "pane_save.h"
 #include "qt_text.h"
 #include "velmora/commands/category_file.h"
@@ -383,9 +384,12 @@ void PaneWorkbench::saveCategories() {
   }
   saveThroughDialog(
       m_context, {QString::fromLatin1(kCategoryFileFilter)}, [this](const QString& path, int) {
+        // The writing yields; the window is disabled until it ends.
         return writeCategoryFile(
-            toPathBytes(path), identifyResult(toBytes(m_describe()), m_concordance->sourceHits),
-            m_concordance->wholeLines->records(), m_concordance->categories, m_book.definitions());
+            toPathBytes(path),
+            identifyResult(toBytes(m_describe()), m_concordance->sourceHits, m_context.yield),
+            m_concordance->wholeLines->records(), m_concordance->categories, m_book.definitions(),
+            m_context.yield);
       });
 }
 
@@ -401,9 +405,28 @@ void PaneWorkbench::loadCategories() {
   if (path.isEmpty()) {
     return;
   }
-  const Status status = readCategoryFile(
-      toPathBytes(path), identifyResult(toBytes(m_describe()), m_concordance->sourceHits),
-      m_concordance->categories);
+  // The reading yields: the window takes no command meanwhile, and the
+  // categories change only once the whole file has read.
+  Status status;
+  {
+    QWidget* window = m_context.window;
+    if (window != nullptr) {
+      window->setEnabled(false);
+    }
+    const Finally enable([window] {
+      if (window != nullptr) {
+        window->setEnabled(true);
+      }
+    });
+    HitCategories read = m_concordance->categories;
+    status = readCategoryFile(
+        toPathBytes(path),
+        identifyResult(toBytes(m_describe()), m_concordance->sourceHits, m_context.yield), read,
+        m_context.yield);
+    if (status.isOk()) {
+      m_concordance->categories = std::move(read);
+    }
+  }
   if (!status.isOk()) {
     m_context.prompts.error(m_context.window, errorText(status));
     return;

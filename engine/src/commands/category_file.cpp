@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <charconv>
+#include <cstdio>
 
 #include "velmora/commands/settings_files.h"
 #include "velmora/text.h"
@@ -77,6 +78,77 @@ bool parseNumber(std::string_view text, Number& value, int base = 10) {
   return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
+constexpr std::size_t kYieldEvery = 4096;
+
+void yieldAt(const YieldFn& yield, std::size_t i) {
+  if (yield && i % kYieldEvery == 0) {
+    yield();
+  }
+}
+
+// The lines of a text one at a time, ended by LF (a CR before it dropped).
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view text) : m_text(text) {}
+  bool next(std::string_view& line) {
+    if (m_at >= m_text.size()) {
+      return false;
+    }
+    std::size_t end = m_text.find('\n', m_at);
+    if (end == std::string_view::npos) {
+      end = m_text.size();
+    }
+    line = m_text.substr(m_at, end - m_at);
+    if (!line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+    }
+    m_at = end + 1;
+    ++m_number;
+    return true;
+  }
+  std::size_t number() const { return m_number; }  // of the last line given, from 1
+
+ private:
+  std::string_view m_text;
+  std::size_t m_at = 0;
+  std::size_t m_number = 0;
+};
+
+// The whole file, read in blocks with a yield after each; an error is
+// readFile's, which names the file.
+Status readInBlocks(const std::string& path, std::string& content, const YieldFn& yield) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    return readFile(path, content);
+  }
+  constexpr std::size_t kBlock = std::size_t{1} << 22;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    const long bytes = std::ftell(file);
+    content.reserve(bytes > 0 ? static_cast<std::size_t>(bytes) + kBlock : kBlock);
+    std::rewind(file);
+  }
+  std::size_t size = content.size();
+  for (;;) {
+    content.resize(size + kBlock);
+    const std::size_t got = std::fread(content.data() + size, 1, kBlock, file);
+    size += got;
+    if (yield) {
+      yield();
+    }
+    if (got < kBlock) {
+      break;
+    }
+  }
+  content.resize(size);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) {
+    content.clear();
+    return readFile(path, content);
+  }
+  return Status::ok();
+}
+
 std::string oneLine(std::string_view text) {
   std::string out;
   appendField(out, text);
@@ -122,7 +194,8 @@ Status readCategoryDefinitions(const std::string& path, std::vector<CategoryDefi
 }
 
 Status writeCategoryDefinitions(const std::string& path,
-                                const std::vector<CategoryDefinition>& definitions) {
+                                const std::vector<CategoryDefinition>& definitions,
+                                const YieldFn& yield) {
   std::string content;
   for (const CategoryDefinition& definition : definitions) {
     std::string name = definition.name;
@@ -134,7 +207,7 @@ Status writeCategoryDefinitions(const std::string& path,
   return writeFileAtomically(path, content);
 }
 
-ResultIdentity identifyResult(std::string_view query, const HitList& hits) {
+ResultIdentity identifyResult(std::string_view query, const HitList& hits, const YieldFn& yield) {
   ResultIdentity id;
   id.query = oneLine(query);
   id.hits = hits.size();
@@ -142,6 +215,7 @@ ResultIdentity identifyResult(std::string_view query, const HitList& hits) {
   id.hitsHash = kFnvBasis;
   std::string_view lastFile;
   for (std::size_t i = 0; i < hits.size(); ++i) {
+    yieldAt(yield, i);
     const HitView hit = hits[i];
     if (i == 0 || hit.FileName != lastFile) {
       // A file counts again where the hits come back to it (an inserted
@@ -160,10 +234,11 @@ ResultIdentity identifyResult(std::string_view query, const HitList& hits) {
 
 Status writeCategoryFile(const std::string& path, const ResultIdentity& identity,
                          const DisplayRecords& records, const HitCategories& categories,
-                         const std::vector<CategoryDefinition>& definitions) {
+                         const std::vector<CategoryDefinition>& definitions, const YieldFn& yield) {
   // Row of hit h: the record showing it, and so its concordance line.
   std::vector<uint32_t> recordOf(identity.hits, UINT32_MAX);
   for (std::size_t k = 0; k < records.size(); ++k) {
+    yieldAt(yield, k);
     const int32_t hit = records[k].HitIndex;
     if (hit >= 0 && static_cast<std::size_t>(hit) < recordOf.size()) {
       recordOf[static_cast<std::size_t>(hit)] = static_cast<uint32_t>(k);
@@ -185,6 +260,7 @@ Status writeCategoryFile(const std::string& path, const ResultIdentity& identity
         out += kColumns;
         out += '\n';
         for (std::size_t h = 0; h < recordOf.size(); ++h) {
+          yieldAt(yield, h);
           out += decimal(static_cast<long long>(h + 1));
           out += '\t';
           if (recordOf[h] != UINT32_MAX) {
@@ -216,9 +292,9 @@ Status writeCategoryFile(const std::string& path, const ResultIdentity& identity
 }
 
 Status readCategoryFile(const std::string& path, const ResultIdentity& identity,
-                        HitCategories& categories) {
+                        HitCategories& categories, const YieldFn& yield) {
   std::string content;
-  Status status = readFile(path, content);
+  Status status = readInBlocks(path, content, yield);
   if (!status.isOk()) {
     return status;
   }
@@ -226,16 +302,21 @@ Status readCategoryFile(const std::string& path, const ResultIdentity& identity,
   const auto refuse = [&name](const std::string& why) {
     return Status::invalidArgument("Cannot load the categories of \"" + name + "\": " + why);
   };
-  std::vector<std::string_view> lines = splitLines(content);
-  if (lines.empty() || lines[0] != kMagic) {
+  LineCursor lines(content);
+  std::string_view line;
+  if (!lines.next(line) || line != kMagic) {
     return refuse("it is not a Velmora category file.");
   }
   ResultIdentity saved;
   std::vector<std::string> names(kCategoryCount);
-  std::size_t at = 1;
   bool identified = false;
-  for (; at < lines.size() && lines[at].starts_with("# "); ++at) {
-    const std::vector<std::string_view> fields = fieldsOf(lines[at]);
+  bool columns = false;
+  while (lines.next(line)) {
+    if (!line.starts_with("# ")) {
+      columns = line == kColumns;
+      break;
+    }
+    const std::vector<std::string_view> fields = fieldsOf(line);
     const std::string_view key = fields[0];
     bool read = fields.size() >= 2;
     if (key == "# query" && read) {
@@ -255,11 +336,11 @@ Status readCategoryFile(const std::string& path, const ResultIdentity& identity,
       }
     }
     if (!read) {
-      return refuse("its header line " + decimal(static_cast<long long>(at + 1)) +
+      return refuse("its header line " + decimal(static_cast<long long>(lines.number())) +
                     " does not read.");
     }
   }
-  if (!identified || at == lines.size() || lines[at] != kColumns) {
+  if (!identified || !columns) {
     return refuse("it is not a Velmora category file.");
   }
   if (saved.hits != identity.hits) {
@@ -279,9 +360,10 @@ Status readCategoryFile(const std::string& path, const ResultIdentity& identity,
   }
   HitCategories loaded(identity.hits);
   std::vector<bool> seen(identity.hits, false);
-  for (++at; at < lines.size(); ++at) {
-    const std::vector<std::string_view> fields = fieldsOf(lines[at]);
-    const std::string where = "line " + decimal(static_cast<long long>(at + 1));
+  while (lines.next(line)) {
+    yieldAt(yield, lines.number());
+    const std::vector<std::string_view> fields = fieldsOf(line);
+    const std::string where = "line " + decimal(static_cast<long long>(lines.number()));
     std::size_t number = 0;
     if (fields.size() != 7 || !parseNumber(fields[0], number) || number < 1 ||
         number > identity.hits || seen[number - 1]) {

@@ -14,6 +14,7 @@
 #include "velmora/display_records.h"
 #include "velmora/hit_categories.h"
 #include "velmora/hit_list.h"
+#include "velmora/progress.h"
 #include "velmora/status.h"
 
 namespace velmora {
@@ -34,7 +35,8 @@ std::vector<CategoryDefinition> defaultCategoryDefinitions();
 // its category's default.
 Status readCategoryDefinitions(const std::string& path, std::vector<CategoryDefinition>& out);
 Status writeCategoryDefinitions(const std::string& path,
-                                const std::vector<CategoryDefinition>& definitions);
+                                const std::vector<CategoryDefinition>& definitions,
+                                const YieldFn& yield = {});
 
 // What tells one result from another: what it is of (the pane's own
 // words: the query, or the group a detail pane shows), its hits, its files
@@ -47,7 +49,10 @@ struct ResultIdentity {
   uint64_t hitsHash = 0;
   bool operator==(const ResultIdentity&) const = default;
 };
-ResultIdentity identifyResult(std::string_view query, const HitList& hits);
+// yield (may be empty) is called every few thousand hits or rows here and
+// below, so that a window stays responsive over millions of them.
+ResultIdentity identifyResult(std::string_view query, const HitList& hits,
+                              const YieldFn& yield = {});
 
 // Writes the identity's header, then one row per hit in hit order: its
 // number (from 1), file, the concordance line it stands on in records
@@ -56,7 +61,8 @@ ResultIdentity identifyResult(std::string_view query, const HitList& hits);
 // backslash inside a field is written \t, \n, \r, \\.
 Status writeCategoryFile(const std::string& path, const ResultIdentity& identity,
                          const DisplayRecords& records, const HitCategories& categories,
-                         const std::vector<CategoryDefinition>& definitions);
+                         const std::vector<CategoryDefinition>& definitions,
+                         const YieldFn& yield = {});
 
 // Reads a file written by writeCategoryFile onto the result of identity:
 // categories gets the file's categories by number. A file of another result
@@ -64,6 +70,6 @@ Status writeCategoryFile(const std::string& path, const ResultIdentity& identity
 // file, is refused with a message that says why, and categories is left
 // as it was.
 Status readCategoryFile(const std::string& path, const ResultIdentity& identity,
-                        HitCategories& categories);
+                        HitCategories& categories, const YieldFn& yield = {});
 
 }  // namespace velmora
