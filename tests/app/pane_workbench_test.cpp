@@ -5,6 +5,7 @@
 // another result; a detail pane with the same keys.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "command_line_copy.h"
 #include "offscreen_main.h"
 #include "query_window.h"
 #include "user_keys.h"
@@ -47,6 +49,14 @@ std::vector<std::pair<QString, std::string>> fixtureCorpus() {
     files.emplace_back(QString::fromUtf8(name), readAll(path));
   }
   return files;
+}
+
+// A picture of widget in the build folder's screenshots, for anyone to look
+// at the window without a display.
+void screenshot(QWidget* widget, const QString& name) {
+  QDir().mkpath(QStringLiteral(VELMORA_SCREENSHOT_DIR));
+  QVERIFY(
+      widget->grab().toImage().save(QStringLiteral(VELMORA_SCREENSHOT_DIR) + "/" + name + ".png"));
 }
 
 // The hit numbers of the pane's lines, in the order shown.
@@ -105,6 +115,7 @@ void PaneWorkbenchTest::sampleSavesWhatTheCommandLinePrints() {
   pressAsUser(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(pane->lineCount(), 4);  // the empty first line and the sample
   QCOMPARE(w.edit("edtInfo")->text(), QString("sample of 3 of 7 hit(s), seed 1234"));
+  screenshot(&w.window(), "workbench_sample");
 
   // The save of the sample is the command line's golden sample, and the
   // command line gives it at one and at many threads.
@@ -121,6 +132,11 @@ void PaneWorkbenchTest::sampleSavesWhatTheCommandLinePrints() {
     QVERIFY(cli.waitForFinished(60000));
     QCOMPARE(cli.readAllStandardOutput().toStdString(), golden);
   }
+  // "Copy Command Line" copies the command that prints the sample.
+  const velmora::testing::MenuEntry entry = velmora::testing::copyCommandLine(pane);
+  QVERIFY2(entry.copied.contains("--sample=3 --seed=1234"), qPrintable(entry.copied));
+  QCOMPARE(velmora::testing::runInShell(entry.copied, out.path(), VELMORA_CLI_PATH).toStdString(),
+           golden);
 
   // A re-sort keeps the sample: the same hits, in the new order.
   const std::vector<int32_t> sampled = shownHits(pane);
@@ -219,6 +235,8 @@ void PaneWorkbenchTest::categoriesByKeysSurviveResortAndSample() {
     perFile += table->item(row, 2)->text().section(' ', 0, 0).toInt();
   }
   QCOMPARE(perFile, 2);
+  screenshot(&w.window(), "workbench_categories");
+  screenshot(table->window(), "workbench_category_counts");
   table->window()->close();
 
   // A re-sort (Change Mode) and a sample keep them: by hit, not by line.
