@@ -271,7 +271,7 @@ void PaneWorkbench::showWholeResult() {
 void PaneWorkbench::tagSelection(int category) {
   ResultPane* pane = m_parts.pane;
   const DisplayRecords& shown = m_concordance->lines->records();
-  if (shown.empty() || pane->displayLines().records().size() != shown.size()) {
+  if (shown.empty() || pane->sharedLines() != m_concordance->lines) {
     return;  // the pane shows no lines of this result
   }
   ResultPane::Position start = std::min(pane->anchor(), pane->caret());

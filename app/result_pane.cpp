@@ -285,6 +285,10 @@ void ResultPane::updateScrollBars() {
 void ResultPane::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   updateScrollBars();
+  placeMarkStrip();
+}
+
+void ResultPane::placeMarkStrip() {
   if (m_markStrip != nullptr) {
     const QRect area = viewport()->geometry();
     m_markStrip->setGeometry(area.left() - MarkStrip::kWidth, area.top(), MarkStrip::kWidth,
@@ -314,8 +318,9 @@ void ResultPane::showLineMarks(bool shown) {
     m_markStrip = nullptr;
     setViewportMargins(0, 0, 0, 0);
   }
-  QResizeEvent resize(size(), size());
-  resizeEvent(&resize);
+  // The viewport has moved without a resize of the pane.
+  placeMarkStrip();
+  updateScrollBars();
 }
 
 bool ResultPane::lineMarksShown() const {

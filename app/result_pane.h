@@ -126,7 +126,7 @@ class ResultPane : public QAbstractScrollArea {
   void showLineMarks(bool shown);
   bool lineMarksShown() const;
   void updateLineMarks();
-  // The mark of pane line line, for tests and the accessible text.
+  // The mark of pane line line (an invalid colour: none).
   QColor lineMark(int line) const;
 
   // How many line texts the pane has made since the count was reset: for
@@ -164,6 +164,7 @@ class ResultPane : public QAbstractScrollArea {
   QString madeText(int line) const;
   void replaceLines(std::shared_ptr<const DisplayLines> lines, bool endsWithLineEnd);
   void updateScrollBars();
+  void placeMarkStrip();
   int lineHeight() const;
   double tabStop() const;
   std::vector<double> characterEdges(const QString& text) const;
