@@ -93,6 +93,7 @@ class PaneWorkbenchTest : public QObject {
 
  private slots:
   void sampleSavesWhatTheCommandLinePrints();
+  void colouredSampleSavesTheCommandLinesRichText();
   void badSampleAnswersChangeNothing();
   void categoriesByKeysSurviveResortAndSample();
   void categoriesRoundTripAndRefuseAnotherResult();
@@ -155,6 +156,25 @@ void PaneWorkbenchTest::sampleSavesWhatTheCommandLinePrints() {
   QCOMPARE(pane->lineCount(), 8);
   QCOMPARE(w.edit("edtInfo")->text(), QString("7 hit(s)"));
   QCOMPARE(w.prompts().unexpected, 0);
+}
+
+void PaneWorkbenchTest::colouredSampleSavesTheCommandLinesRichText() {
+  QueryWindow w;
+  w.fixture().show();
+  w.openCorpus(fixtureCorpus());
+  w.check("crbxShowColor")->setChecked(true);
+  w.combo("cbxSortType")->setCurrentText("CENTER-R");
+  w.query("cat_\\S+");
+  velmora::ResultPane* pane = w.pane();
+  focusPane(w, pane);
+  w.prompts().inputAnswers = {QStringLiteral("4"), QStringLiteral("18446744073709551615")};
+  pressAsUser(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(pane->lineCount(), 5);
+  QTemporaryDir out;
+  const QString saved = out.path() + "/sample.rtf";
+  w.prompts().saveAnswers.push_back({saved, 1});
+  QTest::mouseClick(w.button("btnSave"), Qt::LeftButton);
+  QCOMPARE(readAll(saved), readAll(kFixtures + "/display/golden/query_sample_center_r.rtf"));
 }
 
 void PaneWorkbenchTest::badSampleAnswersChangeNothing() {
