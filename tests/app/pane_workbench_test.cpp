@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "command_line_copy.h"
+#include "command_pages.h"
 #include "offscreen_main.h"
 #include "query_window.h"
 #include "user_keys.h"
@@ -99,6 +100,7 @@ class PaneWorkbenchTest : public QObject {
   void categoriesRoundTripAndRefuseAnotherResult();
   void newQueryAsksBeforeDroppingCategories();
   void detailPaneHasTheSameKeys();
+  void colligateDetailsHaveTheSameKeys();
   void definedCategoriesAreKeptInTheirFile();
 };
 
@@ -397,6 +399,29 @@ void PaneWorkbenchTest::detailPaneHasTheSameKeys() {
   drillDown(0);
   QCOMPARE(w.prompts().textsOf("question").size(), 1);
   QVERIFY(!detail->lineMarksShown());
+  QCOMPARE(w.prompts().unexpected, 0);
+}
+
+void PaneWorkbenchTest::colligateDetailsHaveTheSameKeys() {
+  QueryWindow w;
+  w.fixture().show();
+  velmora::testing::openCommandPages(w);
+  w.window().pages()->setCurrentWidget(w.widget("tsColligate"));
+  w.combo("cbxNode")->setEditText("the");
+  QTest::mouseClick(w.button("btnCol"), Qt::LeftButton);
+  QTableView* table = w.find<QTableView>("lsvColligate");
+  QVERIFY(table->model()->rowCount() > 0);
+  const QPoint at = table->visualRect(table->model()->index(0, 1)).center();
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+  auto* detail = w.find<velmora::ResultPane>("rdtDetailCol");
+  QVERIFY(detail->displayLines().records().size() > 0);
+  focusPane(w, detail);
+  pressAsUser(Qt::Key_6);
+  QVERIFY(detail->lineMark(1).isValid());
+  pressAsUser(Qt::Key_6, Qt::AltModifier);
+  QCOMPARE(detail->displayLines().records().size(), std::size_t{1});
+  QCOMPARE(w.edit("edtInfoCol")->text(), QString("category \"Category 6\": 1 line(s)"));
   QCOMPARE(w.prompts().unexpected, 0);
 }
 
