@@ -196,6 +196,9 @@ void ColligatePage::attachPaneHelpers() {
                     PaneHighlight::wholeWindowGuard(m_context, plColDetails->summaryLabel()), this);
   new PaneInteraction(m_context, plColDetails->pane(), plColDetails->statusLine(),
                       plColDetails->showPosBox(), &ColligateDetails, this);
+  m_detailWorkbench = new PaneWorkbench(
+      m_context, {plColDetails->pane(), plColDetails->statusLine(), nullptr}, &ColligateDetails,
+      [] { return tr("Colligate details"); }, this);
 }
 
 void ColligatePage::connectHandlers() {
@@ -565,8 +568,13 @@ void ColligatePage::ShowCollocateHits(const std::string& HitList) {
   // Called by a handler that has checked the flag, or by a caller that
   // holds it already: the rendering goes on either way.
   const CommandScope rendering(m_running);
-  if (!plColDetails->insertBox()->isChecked()) {
+  // Hits that do not join the ones shown are a new result.
+  if (!plColDetails->insertBox()->isChecked() || ColligateDetails.sourceHits.empty()) {
+    if (!m_detailWorkbench->mayReplaceResult()) {
+      return;
+    }
     ColligateDetails.sourceHits.clear();
+    ColligateDetails.newResult();
   }
   // The numbers refer to the node engine's hits of the run that made the
   // table; a number outside them is passed over.

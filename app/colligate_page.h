@@ -28,6 +28,7 @@
 #include "expression_box.h"
 #include "gauge.h"
 #include "pane_concordance.h"
+#include "pane_workbench.h"
 #include "shared_state.h"
 #include "velmora/commands/colligate_run.h"
 #include "velmora/param_info.h"
@@ -71,6 +72,7 @@ class ColligatePage : public QWidget {
   // in the order added) with their display records (ColligateDetailRows),
   // widths and the layout of a line.
   PaneConcordance ColligateDetails;
+  PaneWorkbench* m_detailWorkbench = nullptr;  // sample and categories of the detail pane
 
  signals:
   // The node box's list after a run added to it; the Query and Count boxes

@@ -161,6 +161,11 @@ constexpr auto kDescriptions = std::to_array<Description>({
     {"crbxPOS",
      QT_TRANSLATE_NOOP("Description", "Show the hit at the caret as tags rather than words.")},
     {"frmPlot", QT_TRANSLATE_NOOP("Description", "Where the hits fall across the files.")},
+    {"frmCategoryCounts",
+     QT_TRANSLATE_NOOP("Description", "How many lines of the result each category holds.")},
+    {"tblCategoryCounts",
+     QT_TRANSLATE_NOOP("Description",
+                       "Each category's lines and share, over the result and per file.")},
 
     // The highlight bars over the three result panes.
     {"plQSearch", QT_TRANSLATE_NOOP("Description", "Mark text in the concordance.")},

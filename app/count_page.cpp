@@ -182,6 +182,9 @@ void CountPage::attachPaneHelpers() {
                     &CountDetails, PaneHighlight::wholeWindowGuard(m_context, lblInfoN2), this);
   new PaneInteraction(m_context, plResult2->pane(), plResult2->statusLine(),
                       plResult2->showPosBox(), &CountDetails, this);
+  m_detailWorkbench = new PaneWorkbench(
+      m_context, {plResult2->pane(), plResult2->statusLine(), nullptr}, &CountDetails,
+      [] { return tr("Count details"); }, this);
   showCaptionOnClick(m_context, lblInfoN1);
   showCaptionOnClick(m_context, lblInfoN2);
 }
@@ -269,7 +272,7 @@ void CountPage::rdtDetailChange() {
 }
 
 void CountPage::btnQueryNClick() {
-  if (m_running || m_rendering) {
+  if (m_running || m_rendering || !m_detailWorkbench->mayReplaceResult()) {
     return;
   }
   // The query time counts from the click.
@@ -281,8 +284,9 @@ void CountPage::btnQueryNClick() {
 }
 
 QString CountPage::clearForCount() {
-  // The old detail hits go.
+  // The old detail hits go, and what the user made of them.
   CountDetails.sourceHits.clear();
+  CountDetails.newResult();
   lblInfoN1->setEnabled(true);
 
   // The history, shared with the Query and Colligate boxes.
@@ -455,8 +459,13 @@ void CountPage::ShowGroupHits(const std::string& HitList) {
   if (m_rendering) {
     return;
   }
-  if (!plResult2->insertBox()->isChecked()) {
+  // Hits that do not join the ones shown are a new result.
+  if (!plResult2->insertBox()->isChecked() || CountDetails.sourceHits.empty()) {
+    if (!m_detailWorkbench->mayReplaceResult()) {
+      return;
+    }
     CountDetails.sourceHits.clear();
+    CountDetails.newResult();
   }
   // The numbers refer to the hits the groups were built from; a number
   // outside them (none, as the page keeps its own copy) is passed over.

@@ -20,6 +20,7 @@
 #include "expression_box.h"
 #include "gauge.h"
 #include "pane_concordance.h"
+#include "pane_workbench.h"
 #include "shared_state.h"
 #include "velmora/commands/count_run.h"
 #include "velmora/projection.h"
@@ -59,6 +60,7 @@ class CountPage : public QWidget {
   // order added) with their display records (CountDetailRows), widths and
   // the layout of a line.
   PaneConcordance CountDetails;
+  PaneWorkbench* m_detailWorkbench = nullptr;  // sample and categories of the detail pane
 
  signals:
   // The expression box's list after a count added to it; the Query and

@@ -15,6 +15,37 @@ void PaneConcordance::clear() {
   widths = TColumnWidths();
   layout = TLineLayout();
   inColor = false;
+  newResult();
+}
+
+void PaneConcordance::newResult() {
+  wholeLines = std::make_shared<DisplayLines>();
+  sample.reset();
+  categoryFilter = 0;
+  categories = HitCategories();
+}
+
+void showChosenLines(PaneConcordance& concordance, ResultPane& pane) {
+  const DisplayLines& whole = *concordance.wholeLines;
+  if (!concordance.sample && concordance.categoryFilter == 0) {
+    concordance.lines = concordance.wholeLines;
+  } else {
+    // The whole result's records are read in place: a copy of millions of
+    // them would cost more than the choice.
+    DisplayRecords records;
+    if (concordance.sample) {
+      records = sampleRecords(whole.records(), concordance.sample->count, concordance.sample->seed);
+    }
+    if (concordance.categoryFilter != 0) {
+      records = recordsOfCategory(concordance.sample ? records : whole.records(),
+                                  concordance.categories, concordance.categoryFilter);
+    }
+    concordance.lines = records.empty()
+                            ? std::make_shared<const DisplayLines>()
+                            : std::make_shared<const DisplayLines>(whole.withRecords(records));
+  }
+  concordance.layout = concordance.lines->lastLineLayout(concordance.layout);
+  pane.setLines(concordance.lines);
 }
 
 DisplayChoice displayChoiceOf(const QComboBox* left, const QComboBox* center,
@@ -47,13 +78,19 @@ void showConcordanceView(PaneConcordance& concordance, ConcordanceView&& view,
   concordance.widths = view.widths;
   concordance.layout = view.layout;
   concordance.inColor = render.displayInColor && !view.rows.empty();
-  if (view.rows.empty()) {
-    concordance.lines = std::make_shared<DisplayLines>();
-  } else {
-    concordance.lines = std::make_shared<const DisplayLines>(std::move(view.rows), view.widths,
-                                                             render, sortName == kSortCenterR);
+  // The categories follow the hits: a drill-down inserted after the old
+  // hits adds untagged ones; fewer hits are another result.
+  if (concordance.categories.hitCount() > concordance.sourceHits.size()) {
+    concordance.newResult();
   }
-  pane.setLines(concordance.lines);
+  concordance.categories.resize(concordance.sourceHits.size());
+  if (view.rows.empty()) {
+    concordance.wholeLines = std::make_shared<DisplayLines>();
+  } else {
+    concordance.wholeLines = std::make_shared<const DisplayLines>(std::move(view.rows), view.widths,
+                                                                  render, sortName == kSortCenterR);
+  }
+  showChosenLines(concordance, pane);
 }
 
 void renderConcordanceInto(WindowContext& context, PaneConcordance& concordance,

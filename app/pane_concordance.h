@@ -13,8 +13,10 @@
 #include "shared_state.h"
 #include "velmora/commands/concordance_run.h"
 #include "velmora/display_lines.h"
+#include "velmora/hit_categories.h"
 #include "velmora/hit_list.h"
 #include "velmora/projection.h"
+#include "velmora/random_sample.h"
 #include "velmora/rendering.h"
 #include "velmora/tokens.h"
 
@@ -34,9 +36,22 @@ struct PaneConcordance {
   TLineLayout layout;    // segments of the last rendered line (the highlight's scopes)
   bool inColor = false;  // the pane holds the coloured document
 
+  // What the user made of the result (pane_workbench.h): kept while the
+  // same hits are rendered again, dropped by newResult() and clear().
+  std::shared_ptr<const DisplayLines> wholeLines =
+      std::make_shared<DisplayLines>();  // every line, in the result's sort
+  std::optional<SampleChoice> sample;    // none: every line
+  uint8_t categoryFilter = 0;            // 0: every category
+  HitCategories categories;              // by hit number of sourceHits
+
   const DisplayRecords& rows() const { return lines->records(); }
   void clear();
+  void newResult();
 };
+
+// Shows in pane the lines of concordance.wholeLines that its sample and
+// category filter keep; lines and layout describe them afterwards.
+void showChosenLines(PaneConcordance& concordance, ResultPane& pane);
 
 struct DisplayChoice {
   DisplayModes modes;                // Default: "POS", "WORD", "POS"

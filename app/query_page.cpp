@@ -39,7 +39,11 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
                                   &m_concordance, highlightGuard(), this);
   m_interaction = new PaneInteraction(m_context, rdtResult, edtInfo, crbxPOS, &m_concordance, this);
   showCaptionOnClick(m_context, lblInfo);
-  attachCommandLineMenu(rdtResult, "popMenuQueryCmd", [this] { return commandLineOffer(); });
+  QMenu* menu =
+      attachCommandLineMenu(rdtResult, "popMenuQueryCmd", [this] { return commandLineOffer(); });
+  m_workbench = new PaneWorkbench(
+      m_context, {rdtResult, edtInfo, menu}, &m_concordance,
+      [this] { return trimmedText(m_resultTyped); }, this);
 }
 
 QWidget* QueryPage::buildExpressionRow() {
@@ -147,6 +151,14 @@ void QueryPage::btnQueryClick() {
 // The command from the click to the controls given back; the failure, if
 // any, is reported by the caller once the page is usable again.
 Status QueryPage::runQueryCommand() {
+  // A search, or Change Mode over hits another page has searched since,
+  // replaces the result and its categories: the user says so first.
+  const bool sameHits = crbxReSort->isChecked() &&
+                        m_resultHits == m_context.state.SearchEngine->hitsGeneration() &&
+                        !m_concordance.sourceHits.empty();
+  if (!sameHits && !m_workbench->mayReplaceResult()) {
+    return Status();
+  }
   const CommandScope command(m_running);
   // The query time counts from the click.
   QElapsedTimer clock;
@@ -176,6 +188,9 @@ Status QueryPage::runQueryCommand() {
       *m_context.state.SearchEngine, m_context.settings->corpus()->checkedPaths(), toBytes(typed),
       m_context.state.SeparatorClass, settings, progress, m_concordance.layout);
   m_commandLine = {};
+  if (!sameHits) {
+    m_concordance.newResult();
+  }
   if (!run.search.status.isOk()) {
     // The command stops at that file; the pane stays empty.
     m_dispersion = nullptr;
@@ -187,6 +202,10 @@ Status QueryPage::runQueryCommand() {
   QElapsedTimer loading;
   loading.start();
   m_concordance.sourceHits = m_context.state.SearchEngine->Hits;
+  m_resultHits = m_context.state.SearchEngine->hitsGeneration();
+  if (!settings.changeMode) {
+    m_resultTyped = typed;
+  }
   keepDispersion(settings.changeMode, typed, dispersion);
   if (settings.changeMode) {
     m_commandLine.refusal =
@@ -194,6 +213,8 @@ Status QueryPage::runQueryCommand() {
   } else {
     const CorpusArguments corpus = windowCorpusArguments(m_context, m_commandLine.refusal);
     m_commandLine.arguments = queryArguments(corpus, toBytes(typed), settings);
+    m_resultSettings = settings;
+    m_resultCorpus = corpus;
     if (settings.render.displayInColor) {
       m_commandLine.tip = tr("Copy the velmora-cli command that prints the rich text Save writes");
     }
@@ -207,6 +228,9 @@ Status QueryPage::runQueryCommand() {
   lblInfo->setText(fromBytes(queryHitLabel(run.hitCount)));
   edtInfo->setText(fromBytes(
       missingTags.statusText(queryStatusText(queryMs, outputMs, run.hitCount), run.hitCount)));
+  if (m_workbench->showsPart()) {
+    edtInfo->setText(edtInfo->text() + QStringLiteral("   ") + m_workbench->subsetText());
+  }
   return Status();
 }
 
@@ -421,6 +445,17 @@ CommandLineOffer QueryPage::commandLineOffer() const {
   if (!rdtResult->markLayers().empty()) {
     return {.refusal = tr("The highlight marked the pane after the run: its command line would "
                           "not rebuild it.")};
+  }
+  if (m_concordance.categoryFilter != 0) {
+    return {.refusal = tr("The pane shows the lines of one category: no command line prints "
+                          "them.")};
+  }
+  if (m_concordance.sample && !m_commandLine.arguments.empty()) {
+    CommandLineOffer sampled = m_commandLine;
+    QuerySettings settings = m_resultSettings;
+    settings.sample = m_concordance.sample;
+    sampled.arguments = queryArguments(m_resultCorpus, toBytes(m_resultTyped), settings);
+    return sampled;
   }
   return m_commandLine;
 }

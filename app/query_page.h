@@ -25,6 +25,7 @@
 #include "pane_concordance.h"
 #include "pane_highlight.h"
 #include "pane_interaction.h"
+#include "pane_workbench.h"
 #include "result_pane.h"
 #include "shared_state.h"
 #include "velmora/commands/query_run.h"
@@ -57,6 +58,7 @@ class QueryPage : public QWidget {
   // order), QueryWidths, QueryLayout, and the page's own copy of the hits
   // they were projected from.
   const PaneConcordance& concordance() const { return m_concordance; }
+  PaneWorkbench* workbench() const { return m_workbench; }
   // Where the current result's hits fall (null before a query), and the
   // window that plots them (null until "Plot" is first clicked).
   std::shared_ptr<const DispersionData> dispersion() const { return m_dispersion; }
@@ -129,8 +131,15 @@ class QueryPage : public QWidget {
   PaneConcordance m_concordance;
   PaneHighlight* m_highlight = nullptr;
   PaneInteraction* m_interaction = nullptr;
+  PaneWorkbench* m_workbench = nullptr;
   bool m_running = false;
-  QWidget* plQuery;  // the expression row
+  // The last run's expression, settings and corpus: its command line, with
+  // the sample the pane shows.
+  QString m_resultTyped;
+  QuerySettings m_resultSettings;
+  CorpusArguments m_resultCorpus;
+  std::uint64_t m_resultHits = 0;  // the engine's hitsGeneration the pane's hits are of
+  QWidget* plQuery;                // the expression row
   ExpressionBox* cbxInputStr;
   QPushButton* btnQuery;
   QPushButton* btnSave;

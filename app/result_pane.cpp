@@ -43,6 +43,33 @@ bool isWordCharacter(QChar ch) {
 
 }  // namespace
 
+// The margin strip left of the viewport: one mark per visible line whose
+// hit the pane's mark function colours.
+class ResultPane::MarkStrip : public QWidget {
+ public:
+  static constexpr int kWidth = 8;
+  explicit MarkStrip(ResultPane* pane) : QWidget(pane), m_pane(pane) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    const int height = m_pane->lineHeight();
+    const int first = m_pane->firstVisibleLine();
+    const int last = std::min(m_pane->lineCount(), first + m_pane->visibleLineCount() + 1);
+    for (int line = first; line < last; ++line) {
+      const QColor color = m_pane->lineMark(line);
+      if (color.isValid()) {
+        painter.fillRect(QRect(1, kMargin + (line - first) * height + 1, kWidth - 2, height - 2),
+                         color);
+      }
+    }
+  }
+
+ private:
+  ResultPane* m_pane;
+};
+
 // A line as drawn: its text and, per character, the style it shows.
 struct ResultPane::ShownLine {
   QString text;
@@ -62,6 +89,7 @@ ResultPane::ResultPane(QWidget* parent)
       m_linesMade(std::make_shared<std::atomic<quint64>>(0)) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateLineMarks(); });
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setAutoFillBackground(true);
@@ -94,6 +122,7 @@ void ResultPane::replaceLines(std::shared_ptr<const DisplayLines> lines, bool en
   horizontalScrollBar()->setValue(0);
   updateScrollBars();
   viewport()->update();
+  updateLineMarks();
   if (hadSelection) {
     emit selectionChanged();
   }
@@ -256,6 +285,60 @@ void ResultPane::updateScrollBars() {
 void ResultPane::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   updateScrollBars();
+  placeMarkStrip();
+}
+
+void ResultPane::placeMarkStrip() {
+  if (m_markStrip != nullptr) {
+    const QRect area = viewport()->geometry();
+    m_markStrip->setGeometry(area.left() - MarkStrip::kWidth, area.top(), MarkStrip::kWidth,
+                             area.height());
+  }
+}
+
+void ResultPane::setLineMarks(LineMarkFn marks) {
+  m_lineMarks = std::move(marks);
+  if (!m_lineMarks) {
+    showLineMarks(false);
+  }
+}
+
+void ResultPane::showLineMarks(bool shown) {
+  shown = shown && m_lineMarks;
+  if (shown == lineMarksShown()) {
+    updateLineMarks();
+    return;
+  }
+  if (shown) {
+    m_markStrip = new MarkStrip(this);
+    setViewportMargins(MarkStrip::kWidth, 0, 0, 0);
+    m_markStrip->show();
+  } else {
+    delete m_markStrip;
+    m_markStrip = nullptr;
+    setViewportMargins(0, 0, 0, 0);
+  }
+  // The viewport has moved without a resize of the pane.
+  placeMarkStrip();
+  updateScrollBars();
+}
+
+bool ResultPane::lineMarksShown() const {
+  return m_markStrip != nullptr;
+}
+
+void ResultPane::updateLineMarks() {
+  if (m_markStrip != nullptr) {
+    m_markStrip->update();
+  }
+}
+
+QColor ResultPane::lineMark(int line) const {
+  const DisplayRecords& records = m_lines->records();
+  if (!m_lineMarks || line < 1 || static_cast<std::size_t>(line) > records.size()) {
+    return {};
+  }
+  return m_lineMarks(records[static_cast<std::size_t>(line - 1)].HitIndex);
 }
 
 void ResultPane::paintEvent(QPaintEvent*) {

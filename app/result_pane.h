@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,6 +117,18 @@ class ResultPane : public QAbstractScrollArea {
   void setHintShown(bool shown) { m_hintShown = shown; }
   bool hintShown() const { return m_hintShown; }
 
+  // The colour of the margin mark of a line that shows hit hitIndex (an
+  // invalid colour: none). Set, the pane shows a margin strip left of its
+  // lines while shown is true; empty: no strip. The strip is repainted by
+  // updateLineMarks.
+  using LineMarkFn = std::function<QColor(int32_t hitIndex)>;
+  void setLineMarks(LineMarkFn marks);
+  void showLineMarks(bool shown);
+  bool lineMarksShown() const;
+  void updateLineMarks();
+  // The mark of pane line line (an invalid colour: none).
+  QColor lineMark(int line) const;
+
   // How many line texts the pane has made since the count was reset: for
   // painting, copying, saving and searching. A new content never makes the
   // old lines again.
@@ -151,6 +164,7 @@ class ResultPane : public QAbstractScrollArea {
   QString madeText(int line) const;
   void replaceLines(std::shared_ptr<const DisplayLines> lines, bool endsWithLineEnd);
   void updateScrollBars();
+  void placeMarkStrip();
   int lineHeight() const;
   double tabStop() const;
   std::vector<double> characterEdges(const QString& text) const;
@@ -172,6 +186,9 @@ class ResultPane : public QAbstractScrollArea {
   bool m_hintShown = true;
   quint64 m_generation = 0;
   std::shared_ptr<std::atomic<quint64>> m_linesMade;
+  class MarkStrip;
+  MarkStrip* m_markStrip = nullptr;
+  LineMarkFn m_lineMarks;
 };
 
 }  // namespace velmora

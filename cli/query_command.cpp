@@ -1,6 +1,8 @@
 // velmora-cli query: the Query page's search, printed as hits (and, with the
 // rendering, as the pane's saved text).
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -31,7 +33,20 @@ struct QueryOptions {
   std::string format = "plain";
   bool noFileNames = false;
   int fontSize = 11;
+  int sample = 0;    // Default: 0, not given: every line
+  std::string seed;  // Default: none; required with --sample
 };
+
+// A seed as velmora-cli takes numbers: decimal digits only, at most 2^64 - 1.
+uint64_t parseSeed(const std::string& text) {
+  uint64_t seed = 0;
+  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (!digits || error != std::errc() || end != text.data() + text.size()) {
+    throw UsageError("--seed takes a decimal number from 0 to 18446744073709551615");
+  }
+  return seed;
+}
 
 // The hits format's records, written in the runs the search gives them in.
 class HitWriter {
@@ -64,6 +79,16 @@ QueryInvocation queryInvocationOf(const CLI::App& command, QueryOptions options)
   if (options.fontSize < 9 || options.fontSize > 18) {
     throw UsageError("--font-size takes a number from 9 to 18");
   }
+  const bool sampled = command.count("--sample") > 0;
+  if (sampled != (command.count("--seed") > 0)) {
+    throw UsageError("--sample and --seed go together");
+  }
+  if (sampled && options.sample < 1) {
+    throw UsageError("--sample takes a number of lines from 1");
+  }
+  if (sampled && options.format == "hits") {
+    throw UsageError("--sample draws from the rendered lines: not with --format hits");
+  }
   QueryInvocation invocation{
       .common = options.common, .expression = options.expression, .format = options.format};
   QuerySettings& settings = invocation.settings;
@@ -77,6 +102,10 @@ QueryInvocation queryInvocationOf(const CLI::App& command, QueryOptions options)
   settings.render = {.showFileNames = !options.noFileNames,
                      .displayInColor = options.format == "rtf",
                      .fontSize = options.fontSize};
+  if (sampled) {
+    settings.sample = SampleChoice{.count = static_cast<std::size_t>(options.sample),
+                                   .seed = parseSeed(options.seed)};
+  }
   return invocation;
 }
 
@@ -89,6 +118,9 @@ void addQueryOptions(CLI::App& command, QueryOptions& options) {
   command.add_option("--format", options.format, "hits, plain or rtf (default plain)");
   command.add_flag("--no-file-names", options.noFileNames, "Leave file names out");
   addCountOption(command, "--font-size", options.fontSize, "9 to 18 (default 11)");
+  addCountOption(command, "--sample", options.sample,
+                 "Print N lines drawn without replacement, in the sort (with --seed)");
+  command.add_option("--seed", options.seed, "The sample's seed, a decimal 64-bit number");
   command.add_option("EXPR", options.expression, "The search expression")->required();
   command.add_option("PATH", options.common.paths, "Corpus files or folders")->required();
 }

@@ -66,6 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"query", "--encoding", "gbk", "--format", "rtf", "--modes", "BOTH,BOTH,BOTH",
                     "cat_\\S+", "@gbk"}},
         GoldenCase{"query_none.txt", {"query", "dog_\\S+", "@corpus"}},
+        // A sample: the golden lines the window's save of the same sample gives.
+        GoldenCase{"query_sample.txt",
+                   {"query", "--sample", "3", "--seed", "1234", "cat_\\S+", "@corpus"}},
+        GoldenCase{"query_sample_center_r.rtf",
+                   {"query", "--format", "rtf", "--sort", "CENTER-R", "--sample", "4", "--seed",
+                    "18446744073709551615", "cat_\\S+", "@corpus"}},
         // Wide characters take two columns in UTF-8; RTF writes them as \uN?.
         GoldenCase{"query_wide.txt",
                    {"query", "--modes", "BOTH,WORD,POS", "--left", "2", "--right", "2",

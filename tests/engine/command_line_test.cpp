@@ -88,6 +88,7 @@ const std::vector<QueryCase>& queryCases() {
          s.leftSpan = 0;
          s.rightSpan = 15;
          s.render = {.showFileNames = false, .displayInColor = true, .fontSize = 18};
+         s.sample = SampleChoice{.count = 500, .seed = 18446744073709551615ULL};
        })},
       {"LiteralWithAFilter",
        {.paths = {kTagged}, .filter = "^[ab]"},
@@ -126,6 +127,7 @@ TEST_P(QueryCommandLineTest, ParsesBackToTheSameSettings) {
   EXPECT_EQ(c.settings.render.showFileNames, parsed.settings.render.showFileNames);
   EXPECT_EQ(c.settings.render.displayInColor, parsed.settings.render.displayInColor);
   EXPECT_EQ(c.settings.render.fontSize, parsed.settings.render.fontSize);
+  EXPECT_EQ(c.settings.sample, parsed.settings.sample);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QueryCommandLineTest, ::testing::ValuesIn(queryCases()),

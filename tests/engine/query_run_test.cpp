@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "velmora/display_lines.h"
 
 namespace velmora {
 namespace {
@@ -94,6 +95,40 @@ TEST(runQuery, HitsProjectedWhereFoundShowAsKeptHitsDo) {
     EXPECT_EQ(0u, none.result.hitCount);
     EXPECT_EQ("", none.result.view.paneText);
     EXPECT_EQ("", none.streamed);
+  }
+}
+
+// A sample is the sorted result's lines that sampleRecords keeps, numbered
+// afresh, in every way the command can write them; the same at every
+// number of workers, so the same as the window's pane shows.
+TEST(runQuery, ASampleIsTheWholeResultsSampleNumberedAfresh) {
+  TempDir dir;
+  std::mt19937 rng(11);
+  const std::vector<std::string> paths = {dir.write("big", generatedCorpus(rng, 20000)),
+                                          dir.write("small", generatedCorpus(rng, 300))};
+  for (const bool color : {false, true}) {
+    SCOPED_TRACE(color);
+    QuerySettings settings;
+    settings.sortType = color ? "CENTER-R" : "LEFT-R";
+    settings.render.displayInColor = color;
+    const Shown whole = runOnce(paths, "cat_NN1", settings, true, false);
+    ASSERT_GT(whole.result.hitCount, 3000u);
+    const DisplayLines expected =
+        DisplayLines(whole.result.view.rows, whole.result.view.widths, settings.render,
+                     settings.sortType == kSortCenterR)
+            .withRecords(sampleRecords(whole.result.view.rows, 500, 20270104));
+    settings.sample = SampleChoice{.count = 500, .seed = 20270104};
+    for (const bool keepHits : {true, false}) {
+      for (const bool stream : {false, true}) {
+        const Shown sampled = runOnce(paths, "cat_NN1", settings, keepHits, stream);
+        EXPECT_EQ(500u, sampled.result.hitCount);
+        EXPECT_EQ(whole.result.hitCount, sampled.result.wholeCount);
+        EXPECT_TRUE(sampled.result.view.rows == expected.records());
+        EXPECT_EQ(expected.lastLineLayout(), sampled.result.view.layout);
+        const std::string text = color ? expected.richText() : expected.plainText();
+        EXPECT_TRUE((stream ? sampled.streamed : sampled.result.view.paneText) == text);
+      }
+    }
   }
 }
 

@@ -85,6 +85,16 @@ class DisplayLines {
   int fontSize() const { return m_settings.fontSize; }
   const DisplayRecords& records() const { return m_records; }
   DisplayRecords takeRecords() { return std::move(m_records); }
+  const TColumnWidths& widths() const { return m_widths; }
+  const RenderSettings& settings() const { return m_settings; }
+  bool rightFlush() const { return m_rightFlush; }
+
+  // The same rendering of other records (a sample or a category of these):
+  // the same widths and settings, the lines numbered afresh.
+  DisplayLines withRecords(DisplayRecords records) const;
+  // The segment lengths of the last line, as the rendering sets them (the
+  // highlight's scopes); fallback when there are no records.
+  TLineLayout lastLineLayout(const TLineLayout& fallback = {}) const;
 
   // The text of line (bytes of the active code page) and, when runs is
   // given, its styled runs. Safe to call from several threads at once.

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,10 @@ class DisplayRecords {
 
   // Every record with its own strings.
   TArrResultStr records() const;
+
+  // The records whose HitIndex keep accepts, in their order, sharing the
+  // texts (a sample or a category of a concordance).
+  DisplayRecords keptWhere(const std::function<bool(int32_t hitIndex)>& keep) const;
 
   // Equal when every record reads the same.
   bool operator==(const DisplayRecords& other) const;

@@ -108,6 +108,10 @@ std::vector<std::string> queryArguments(const CorpusArguments& corpus,
   if (settings.render.fontSize != 11) {
     addValue(arguments, "--font-size", std::to_string(settings.render.fontSize));
   }
+  if (settings.sample) {
+    addValue(arguments, "--sample", std::to_string(settings.sample->count));
+    addValue(arguments, "--seed", std::to_string(settings.sample->seed));
+  }
   addPositionals(arguments, expression, corpus.paths);
   return arguments;
 }

@@ -5,6 +5,7 @@
 
 #include "commands/elapsed.h"
 #include "display/projecting_receiver.h"
+#include "velmora/display_lines.h"
 
 namespace velmora {
 namespace {
@@ -38,10 +39,38 @@ SearchRunResult searchForQuery(TQuery& engine, const std::vector<std::string>& p
 }
 
 ConcordanceSettings displayOf(const QuerySettings& settings) {
-  return {.modes = settings.modes,
-          .sortName = settings.sortType,
-          .caseSensitive = settings.caseSensitive,
-          .render = settings.render};
+  ConcordanceSettings display{.modes = settings.modes,
+                              .sortName = settings.sortType,
+                              .caseSensitive = settings.caseSensitive,
+                              .render = settings.render};
+  if (settings.sample) {
+    // The whole result is only sorted; its sample is written afterwards.
+    display.render.documentText = false;
+    display.render.textSink = {};
+  }
+  return display;
+}
+
+// The sample of the sorted rows in their place, written as the document of
+// settings.render: the same lines the window's pane shows for the sample.
+void showSample(const QuerySettings& settings, ConcordanceView& view) {
+  if (view.rows.empty()) {
+    return;
+  }
+  const DisplayLines lines(sampleRecords(view.rows, settings.sample->count, settings.sample->seed),
+                           view.widths, settings.render, settings.sortType == kSortCenterR);
+  const RenderSettings& render = settings.render;
+  const auto write = [&](const PieceSink& sink) {
+    render.displayInColor ? lines.writeRichText(sink) : lines.writePlainText(sink);
+  };
+  if (render.textSink) {
+    write(render.textSink);
+  } else if (render.documentText) {
+    view.paneText.clear();
+    write([&view](std::string_view piece) { view.paneText += piece; });
+  }
+  view.layout = lines.lastLineLayout(view.layout);
+  view.rows = lines.records();
 }
 
 // The engine's hits projected and rendered sorted into view.
@@ -95,6 +124,10 @@ QueryRunResult runQuery(TQuery& engine, const std::vector<std::string>& paths,
                                       display.caseSensitive, display.render, progress);
   } else {
     renderQueryHits(engine, sepClass, settings, result.view, progress);
+  }
+  result.wholeCount = result.view.rows.size();
+  if (settings.sample) {
+    showSample(settings, result.view);
   }
   result.hitCount = result.view.rows.size();
   result.outputMs = millisecondsSince(outputStart);

@@ -134,6 +134,19 @@ DisplayLines DisplayLines::fromTexts(std::vector<std::string> texts, int fontSiz
   return lines;
 }
 
+DisplayLines DisplayLines::withRecords(DisplayRecords records) const {
+  return DisplayLines(std::move(records), m_widths, m_settings, m_rightFlush);
+}
+
+TLineLayout DisplayLines::lastLineLayout(const TLineLayout& fallback) const {
+  if (m_records.empty()) {
+    return fallback;
+  }
+  const int n = static_cast<int>(m_records.size());
+  return detail::LineRenderer(m_widths, m_settings, m_rightFlush, n)
+      .layoutOf(m_records.back(), n - 1);
+}
+
 int32_t DisplayLines::lineCount() const {
   if (!m_records.empty()) {
     return static_cast<int32_t>(m_records.size()) + 1;

@@ -50,6 +50,17 @@ void DisplayRecords::clear() {
   m_arenas.clear();
 }
 
+DisplayRecords DisplayRecords::keptWhere(const std::function<bool(int32_t hitIndex)>& keep) const {
+  DisplayRecords out;
+  out.m_arenas = m_arenas;
+  for (const Ref& ref : m_refs) {
+    if (keep(ref.hitIndex)) {
+      out.m_refs.push_back(ref);
+    }
+  }
+  return out;
+}
+
 TArrResultStr DisplayRecords::records() const {
   TArrResultStr out;
   out.reserve(m_refs.size());

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "velmora/commands/search_run.h"
 #include "velmora/progress.h"
 #include "velmora/query.h"
+#include "velmora/random_sample.h"
 #include "velmora/rendering.h"
 
 namespace velmora {
@@ -26,6 +28,10 @@ struct QuerySettings {
   int leftSpan = 5;                  // Default: 5
   int rightSpan = 5;                 // Default: 5
   RenderSettings render;             // Default: file names shown, plain text, size 11
+  // Default: none, every line. Given, the lines shown are a sample of the
+  // sorted result (sampleRecords), numbered afresh, as the window shows a
+  // sample of the same result.
+  std::optional<SampleChoice> sample;
   // Default: on. Off lets the engine's hits go once they are projected, for
   // a run that never shows them again (the command line).
   bool keepHits = true;
@@ -46,11 +52,12 @@ struct QuerySettings {
 };
 
 struct QueryRunResult {
-  SearchRunResult search;    // the search's outcome; a failure leaves the view empty
-  ConcordanceView view;      // the pane's text and its display records in displayed order
-  std::size_t hitCount = 0;  // the hits shown (the records rendered)
-  long long queryMs = 0;     // from the start to the end of the search
-  long long outputMs = 0;    // projection, sort and rendering
+  SearchRunResult search;      // the search's outcome; a failure leaves the view empty
+  ConcordanceView view;        // the pane's text and its display records in displayed order
+  std::size_t hitCount = 0;    // the hits shown (the records rendered)
+  std::size_t wholeCount = 0;  // the hits of the result (a sample shows fewer)
+  long long queryMs = 0;       // from the start to the end of the search
+  long long outputMs = 0;      // projection, sort and rendering
 };
 
 // Searches every path in order with typedExpression (trimmed, expanded and
