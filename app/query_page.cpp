@@ -194,6 +194,19 @@ Status QueryPage::runQueryCommand() {
   } else {
     const CorpusArguments corpus = windowCorpusArguments(m_context, m_commandLine.refusal);
     m_commandLine.arguments = queryArguments(corpus, toBytes(typed), settings);
+    m_runCorpus = corpus;
+    m_runExpression = toBytes(typed);
+    m_runSettings = settings;
+    m_context.state.LastSearch = {.valid = true,
+                                  .arguments = {.corpus = corpus,
+                                                .expression = m_runExpression,
+                                                .form = settings.expression,
+                                                .caseSensitive = settings.caseSensitive,
+                                                .leftSpan = settings.leftSpan,
+                                                .rightSpan = settings.rightSpan},
+                                  .refusal = m_commandLine.refusal,
+                                  .separatorClass = m_context.state.SeparatorClass,
+                                  .generation = m_context.state.SearchEngine->hitsGeneration()};
     if (settings.render.displayInColor) {
       m_commandLine.tip = tr("Copy the velmora-cli command that prints the rich text Save writes");
     }
@@ -418,11 +431,37 @@ CommandLineOffer QueryPage::commandLineOffer() const {
   if (rdtResult->isBlank()) {
     return {.refusal = tr("The pane shows no result.")};
   }
-  if (!rdtResult->markLayers().empty()) {
+  if (rdtResult->markLayers().empty() || !m_commandLine.refusal.isEmpty()) {
+    return m_commandLine;
+  }
+  if (!m_concordance.inColor) {
+    CommandLineOffer plain = m_commandLine;
+    plain.tip =
+        tr("Copy the velmora-cli command that prints the plain text Save writes (the "
+           "marks show in rich text only)");
+    return plain;
+  }
+  // The marks of the coloured pane come from its highlights, repeated in order.
+  const std::vector<PaneHighlight::Applied> applied = m_highlight->appliedToShownLines();
+  std::vector<HighlightRequest> highlights;
+  for (const PaneHighlight::Applied& highlight : applied) {
+    if (highlight.cutShort) {
+      return {.refusal = tr("A highlight was cut short by a limit: its command line would not "
+                            "rebuild the pane.")};
+    }
+    if (highlight.ignoreCase == m_runSettings.caseSensitive) {
+      return {.refusal = tr("A highlight ran with the Case box changed since the run: its "
+                            "command line would not rebuild the pane.")};
+    }
+    highlights.push_back(highlight.request);
+  }
+  if (highlights.size() != rdtResult->markLayers().size()) {
     return {.refusal = tr("The highlight marked the pane after the run: its command line would "
                           "not rebuild it.")};
   }
-  return m_commandLine;
+  CommandLineOffer offer = m_commandLine;
+  offer.arguments = queryArguments(m_runCorpus, m_runExpression, m_runSettings, highlights);
+  return offer;
 }
 
 void QueryPage::btnSaveClick() {

@@ -15,6 +15,8 @@
 #include "invocations.h"
 #include "terminal_progress.h"
 #include "velmora/commands/query_run.h"
+#include "velmora/display_lines.h"
+#include "velmora/highlight.h"
 #include "velmora/hit_record.h"
 #include "velmora/text.h"
 
@@ -31,7 +33,58 @@ struct QueryOptions {
   std::string format = "plain";
   bool noFileNames = false;
   int fontSize = 11;
+  // Each option's values in its own order; the groups are read from the parse.
+  std::vector<std::string> highlights;
+  std::vector<std::string> highlightColors;
+  std::vector<std::string> highlightScopes;
 };
+
+// The highlight groups in the order given: each --highlight starts one, and
+// a --highlight-color or --highlight-scope after it sets its colour or scope.
+std::vector<HighlightRequest> highlightsOf(const CLI::App& command, const QueryOptions& options) {
+  const CLI::Option* expression = command.get_option("--highlight");
+  const CLI::Option* color = command.get_option("--highlight-color");
+  const CLI::Option* scope = command.get_option("--highlight-scope");
+  std::size_t expressions = 0;
+  std::size_t colors = 0;
+  std::size_t scopes = 0;
+  std::vector<HighlightRequest> requests;
+  bool colorGiven = false;
+  bool scopeGiven = false;
+  for (const CLI::Option* given : command.parse_order()) {
+    if (given == expression && expressions < options.highlights.size()) {
+      requests.push_back({.expression = options.highlights[expressions++]});
+      if (trim(requests.back().expression).empty()) {
+        throw UsageError("--highlight needs an expression");
+      }
+      colorGiven = scopeGiven = false;
+    } else if ((given == color && colors < options.highlightColors.size()) ||
+               (given == scope && scopes < options.highlightScopes.size())) {
+      const bool isColor = given == color;
+      const char* name = isColor ? "--highlight-color" : "--highlight-scope";
+      if (requests.empty() || (isColor ? colorGiven : scopeGiven)) {
+        throw UsageError(std::string(name) + " belongs after its --highlight, once");
+      }
+      if (isColor) {
+        requests.back().color = options.highlightColors[colors++];
+        uint32_t rgb = 0;
+        if (!parseHighlightColor(requests.back().color, rgb)) {
+          throw UsageError(
+              "--highlight-color takes a colour box name (red, navy, money green...) "
+              "or #rrggbb, not '" +
+              requests.back().color + "'");
+        }
+        colorGiven = true;
+      } else {
+        requests.back().scope = options.highlightScopes[scopes++];
+        requireOneOf("--highlight-scope", requests.back().scope,
+                     {"ALL", "LEFT", "CENTER", "RIGHT", "FILE"});
+        scopeGiven = true;
+      }
+    }
+  }
+  return requests;
+}
 
 // The hits format's records, written in the runs the search gives them in.
 class HitWriter {
@@ -64,8 +117,13 @@ QueryInvocation queryInvocationOf(const CLI::App& command, QueryOptions options)
   if (options.fontSize < 9 || options.fontSize > 18) {
     throw UsageError("--font-size takes a number from 9 to 18");
   }
-  QueryInvocation invocation{
-      .common = options.common, .expression = options.expression, .format = options.format};
+  QueryInvocation invocation{.common = options.common,
+                             .expression = options.expression,
+                             .format = options.format,
+                             .highlights = highlightsOf(command, options)};
+  if (!invocation.highlights.empty() && options.format != "rtf") {
+    throw UsageError("--highlight marks the rich text: it needs --format rtf");
+  }
   QuerySettings& settings = invocation.settings;
   settings.expression = {.literal = options.literal, .pos = options.pos};
   settings.modes = parseModes(
@@ -89,8 +147,51 @@ void addQueryOptions(CLI::App& command, QueryOptions& options) {
   command.add_option("--format", options.format, "hits, plain or rtf (default plain)");
   command.add_flag("--no-file-names", options.noFileNames, "Leave file names out");
   addCountOption(command, "--font-size", options.fontSize, "9 to 18 (default 11)");
+  command
+      .add_option("--highlight", options.highlights,
+                  "Mark the matches of EXPR in the rich text; repeat for several")
+      ->type_name("EXPR")
+      ->allow_extra_args(false);
+  command
+      .add_option("--highlight-color", options.highlightColors,
+                  "The colour of the --highlight before it: a colour box name or #rrggbb "
+                  "(default red)")
+      ->type_name("NAME")
+      ->allow_extra_args(false);
+  command
+      .add_option("--highlight-scope", options.highlightScopes,
+                  "Where the --highlight before it marks: ALL, LEFT, CENTER, RIGHT or FILE "
+                  "(default ALL)")
+      ->type_name("SCOPE")
+      ->allow_extra_args(false);
   command.add_option("EXPR", options.expression, "The search expression")->required();
   command.add_option("PATH", options.common.paths, "Corpus files or folders")->required();
+}
+
+// The rendered lines with the marks of every highlight, in order, written as
+// the pane's rich-text Save writes them. A highlight that does not compile
+// marks nothing, as in the window; one stopped by a limit fails the command.
+Status writeHighlighted(QueryRunResult& result, const QueryInvocation& options,
+                        const PieceSink& print) {
+  const QuerySettings& settings = options.settings;
+  const DisplayLines lines(std::move(result.view.rows), result.view.widths, settings.render,
+                           settings.sortType == kSortCenterR);
+  std::vector<MarkLayer> marks;
+  int progressLine = 0;
+  for (const HighlightRequest& request : options.highlights) {
+    uint32_t rgb = 0;
+    parseHighlightColor(request.color, rgb);
+    const HighlightResult highlighted = highlightConcordance(
+        lines, result.view.layout, request, rgb, !settings.caseSensitive, marks, progressLine);
+    if (highlighted.status.code() == Status::Code::kInvalidPattern) {
+      reportError("warning: the --highlight expression '" + request.expression +
+                  "' does not compile; it marks nothing");
+    } else if (!highlighted.status.isOk()) {
+      return highlighted.status;
+    }
+  }
+  lines.writeRichText(print, marks);
+  return Status();
 }
 
 int runQueryCommand(QueryInvocation& invocation) {
@@ -115,11 +216,18 @@ int runQueryCommand(QueryInvocation& invocation) {
   // terminal is ended first.
   bool written = true;
   bool printed = false;
-  settings.render.textSink = [&](std::string_view piece) {
+  const auto print = [&](std::string_view piece) {
     progress.finish();
     printed = true;
     written = writeStdout(piece) && written;
   };
+  const bool marked = !options.highlights.empty();
+  if (marked) {
+    // The marks are made on the lines whole, then written with them.
+    settings.render.documentText = false;
+  } else {
+    settings.render.textSink = print;
+  }
   QueryRunResult result;
   try {
     result = runQuery(engine, files, options.expression, options.common.separatorClass(), settings,
@@ -145,6 +253,12 @@ int runQueryCommand(QueryInvocation& invocation) {
         result.search.status.message() +
         (hits.count() > 0 ? "; the hits found before it were printed, the output is partial" : ""));
     return kExitFailure;
+  }
+  if (marked && !result.view.rows.empty()) {
+    if (const Status status = writeHighlighted(result, options, print); !status.isOk()) {
+      reportError(status.message());
+      return kExitFailure;
+    }
   }
   if (!written || std::ferror(stdout) != 0) {
     reportError("cannot write the output");
