@@ -632,6 +632,114 @@ TEST_P(ChangeModeCommandLineTest, PrintsWhatTheRegroupingGives) {
 INSTANTIATE_TEST_SUITE_P(Cases, ChangeModeCommandLineTest, ::testing::ValuesIn(changeModeCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The Keywords page's settings against a reference folder or list.
+struct KeywordsCase {
+  const char* name;
+  CorpusArguments corpus;
+  KeywordSettings settings;
+  bool useList;  // the reference is a list file, not a folder
+  bool stopListFile;
+};
+
+KeywordSettings keywordSettings(std::function<void(KeywordSettings&)> change) {
+  KeywordSettings settings;
+  change(settings);
+  return settings;
+}
+
+const std::vector<KeywordsCase>& keywordsCases() {
+  static const std::vector<KeywordsCase> cases = {
+      {"Defaults", {.paths = {kTagged}}, {}, false, false},
+      {"EveryOptionChanged",
+       {.paths = {kTagged + "/a.txt", kTagged + "/B.txt"}, .separators = {"_", "/"}},
+       keywordSettings([](KeywordSettings& s) {
+         s.type = KeywordItemType::kWordAndPos;
+         s.minFrequency = 2;
+         s.minFrequencyIn = MinFrequencySide::kBoth;
+         s.sort = KeywordColumn::kG2;
+         s.confidence = 0.99;
+         s.bonferroni = false;
+         s.lambda = 100;
+       }),
+       true, true},
+      {"NoStopList", {.paths = {kTagged + "/a.txt", kTagged + "/c.doc"}},
+       keywordSettings([](KeywordSettings& s) {
+         s.useStopList = false;
+         s.sort = KeywordColumn::kItem;
+       }),
+       false, false},
+  };
+  return cases;
+}
+
+// The reference of a keywords case: a folder of one file, or a list.
+struct KeywordsReference {
+  testing::TempDir dir;
+  std::string folder = dir.path() + "/-ref's";
+  std::string list;
+  std::string stopList = dir.write("stop 'list'.txt", "^(the|a)$\n");
+  KeywordsReference() {
+    std::filesystem::create_directory(folder);
+    dir.write("-ref's/r.txt", "the_AT dog_NN1 sat_VVD on_II a_AT1 mat_NN1\n");
+    list = dir.write("list.txt", "the\t40\ncat\t1\ndog\t9\n");
+  }
+  KeywordSettings settingsOf(const KeywordsCase& c) const {
+    KeywordSettings settings = c.settings;
+    if (c.useList) {
+      settings.referenceList = list;
+    }
+    return settings;
+  }
+  std::vector<std::string> referencePaths(const KeywordsCase& c) const {
+    return c.useList ? std::vector<std::string>{} : std::vector<std::string>{folder};
+  }
+  std::string stopListFile(const KeywordsCase& c) const { return c.stopListFile ? stopList : ""; }
+};
+
+TEST(KeywordsCommandLine, ParsesBackToTheSameSettings) {
+  const KeywordsReference reference;
+  for (const KeywordsCase& c : keywordsCases()) {
+    SCOPED_TRACE(c.name);
+    ResetCodePage reset;
+    const KeywordSettings settings = reference.settingsOf(c);
+    const cli::KeywordsInvocation parsed = cli::parseKeywordsInvocation(keywordsArguments(
+        c.corpus, settings, reference.referencePaths(c), reference.stopListFile(c)));
+    expectSameCommon(c.corpus, 5, 5, false, parsed.common);
+    EXPECT_EQ(reference.referencePaths(c), parsed.referencePaths);
+    EXPECT_EQ(settings.referenceList, parsed.settings.referenceList);
+    EXPECT_EQ(reference.stopListFile(c), parsed.stopListFile);
+    EXPECT_EQ(settings.type, parsed.settings.type);
+    EXPECT_EQ(settings.minFrequency, parsed.settings.minFrequency);
+    EXPECT_EQ(settings.minFrequencyIn, parsed.settings.minFrequencyIn);
+    EXPECT_EQ(settings.useStopList, parsed.settings.useStopList);
+    EXPECT_EQ(settings.sort, parsed.settings.sort);
+    EXPECT_EQ(settings.confidence, parsed.settings.confidence);
+    EXPECT_EQ(settings.bonferroni, parsed.settings.bonferroni);
+    EXPECT_EQ(settings.lambda, parsed.settings.lambda);
+  }
+}
+
+TEST(CommandLineRoundTrip, KeywordsPrintWhatTheEngineGives) {
+  const KeywordsReference reference;
+  const AwkwardCorpus awkward;
+  for (const KeywordsCase& c : keywordsCases()) {
+    SCOPED_TRACE(c.name);
+    CorpusArguments corpus = c.corpus;
+    KeywordSettings settings = reference.settingsOf(c);
+    ASSERT_TRUE(awkward.prepend(corpus, settings.target));
+    settings.sepClass = separatorClassOf(corpus.raw, corpus.separators);
+    settings.stopExpression = c.stopListFile ? "^(the|a)$" : std::string(kDefaultStopList);
+    if (!c.useList) {
+      settings.reference = {reference.folder + "/r.txt"};
+    }
+    const KeywordResult run = runKeywords(settings);
+    ASSERT_TRUE(run.status.isOk()) << run.status.message();
+    expectSameOutput(keywordsArguments(corpus, settings, reference.referencePaths(c),
+                                       reference.stopListFile(c)),
+                     keywordTableText(run, settings));
+  }
+}
+
 TEST(CommandLineRoundTrip, DispersionPrintsWhatTheEngineGives) {
   const AwkwardCorpus awkward;
   CorpusArguments corpus{.paths = {kTagged}, .filter = "^[ab]"};

@@ -343,9 +343,12 @@ std::vector<std::string> keywordsArguments(const CorpusArguments& corpus,
       addValue(arguments, "--reference", path);
     }
   }
-  // The targets are positionals: after "--" when one starts with "-".
+  // The targets are positionals, after "--" when one starts with "-" and
+  // always after reference paths: "--reference" takes every path up to the
+  // next option.
   const auto dashed = [](const std::string& word) { return !word.empty() && word[0] == '-'; };
-  if (std::any_of(corpus.paths.begin(), corpus.paths.end(), dashed)) {
+  if ((settings.referenceList.empty() && !referencePaths.empty()) ||
+      std::any_of(corpus.paths.begin(), corpus.paths.end(), dashed)) {
     arguments.emplace_back("--");
   }
   arguments.insert(arguments.end(), corpus.paths.begin(), corpus.paths.end());
