@@ -147,7 +147,8 @@ TEST(DisplayOptions, HighlightsMarkTheRichText) {
       rtf({"--highlight", "cat", "--highlight-color", "navy", "--highlight", "NN1",
            "--highlight-scope", "RIGHT", "--highlight-color", "#0A0b0C"});
   ASSERT_EQ(0, marked.exitCode) << marked.err;
-  EXPECT_NE(std::string::npos, marked.out.find("\\red0\\green0\\blue128;\\red10\\green11\\blue12;}"))
+  EXPECT_NE(std::string::npos,
+            marked.out.find("\\red0\\green0\\blue128;\\red10\\green11\\blue12;}"))
       << marked.out.substr(0, 400);
   EXPECT_NE(std::string::npos, marked.out.find("\\ul cat")) << marked.out.substr(0, 800);
   EXPECT_EQ(std::string::npos, plain.out.find("\\ul "));

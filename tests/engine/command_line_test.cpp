@@ -661,13 +661,16 @@ const std::vector<KeywordsCase>& keywordsCases() {
          s.bonferroni = false;
          s.lambda = 100;
        }),
-       true, true},
-      {"NoStopList", {.paths = {kTagged + "/a.txt", kTagged + "/c.doc"}},
+       true,
+       true},
+      {"NoStopList",
+       {.paths = {kTagged + "/a.txt", kTagged + "/c.doc"}},
        keywordSettings([](KeywordSettings& s) {
          s.useStopList = false;
          s.sort = KeywordColumn::kItem;
        }),
-       false, false},
+       false,
+       false},
   };
   return cases;
 }
@@ -734,9 +737,9 @@ TEST(CommandLineRoundTrip, KeywordsPrintWhatTheEngineGives) {
     }
     const KeywordResult run = runKeywords(settings);
     ASSERT_TRUE(run.status.isOk()) << run.status.message();
-    expectSameOutput(keywordsArguments(corpus, settings, reference.referencePaths(c),
-                                       reference.stopListFile(c)),
-                     keywordTableText(run, settings));
+    expectSameOutput(
+        keywordsArguments(corpus, settings, reference.referencePaths(c), reference.stopListFile(c)),
+        keywordTableText(run, settings));
   }
 }
 
