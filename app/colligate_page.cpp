@@ -400,7 +400,6 @@ void ColligatePage::btnColClick() {
   m_runCorpus = windowCorpusArguments(m_context, m_runRefusal);
   m_runSettings = settings;
   m_edits.clear();
-  m_sortedAfterRun = false;
   LastColligateParams = m_lastRun.params;
   showInfoLabel();
   lbColInfo->show();
@@ -424,7 +423,9 @@ void ColligatePage::lsvColligateColumnClick(int column) {
   lsvColligate->clearSelection();
   m_rows->sortRows(ColSortColumn, ColSortClicks);
   m_columns->showSort(ColSortColumn, ColSortClicks);
-  m_sortedAfterRun = true;
+  m_edits.push_back({.kind = CollocateEditKind::kSort,
+                     .sortColumn = ColSortColumn,
+                     .descending = ColSortClicks % 2 == 1});
 }
 
 std::vector<int> ColligatePage::selectedRows() const {
@@ -560,9 +561,6 @@ CollocateEditEnd ColligatePage::editTable(
 }
 
 CommandLineOffer ColligatePage::commandLineOffer() const {
-  if (m_sortedAfterRun) {
-    return {.refusal = editedAfterRunRefusal()};
-  }
   if (m_runSettings.node.empty()) {
     return {};
   }

@@ -162,7 +162,6 @@ class ColligatePage : public QWidget {
   ColligateSettings m_runSettings;
   QString m_runRefusal;
   std::vector<CollocateEdit> m_edits;
-  bool m_sortedAfterRun = false;  // a header click, which no option gives
   // N, Span and f(n) of the run that made the table: the info label and the
   // saved file show them after every edit.
   TStatCounts m_tableCounts;

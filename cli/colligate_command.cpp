@@ -30,22 +30,25 @@ struct ColligateOptions {
   int spanRight = 0;             // Default: --right
   std::vector<std::string> min;  // FILTER VALUE; default: none
   // The edits' values, each option's in its own order; the command line's
-  // order of the three is read from the parse.
+  // order of them all is read from the parse.
   std::vector<std::string> deletes;
   std::vector<std::string> merges;
   std::vector<std::string> renames;
+  std::vector<std::string> sorts;
 };
 
 constexpr CollocateEditKind kEditKinds[] = {CollocateEditKind::kDelete, CollocateEditKind::kMerge,
-                                            CollocateEditKind::kRename};
+                                            CollocateEditKind::kRename, CollocateEditKind::kSort};
 
 // The edits in the order given on the command line.
 std::vector<CollocateEdit> editsOf(const CLI::App& command, const ColligateOptions& options) {
-  const std::vector<std::string>* values[] = {&options.deletes, &options.merges, &options.renames};
-  std::size_t taken[3] = {0, 0, 0};
+  const std::vector<std::string>* values[] = {&options.deletes, &options.merges, &options.renames,
+                                              &options.sorts};
+  static_assert(std::size(values) == std::size(kEditKinds));
+  std::size_t taken[std::size(kEditKinds)] = {};
   std::vector<CollocateEdit> edits;
   for (const CLI::Option* given : command.parse_order()) {
-    for (int k = 0; k < 3; ++k) {
+    for (std::size_t k = 0; k < std::size(kEditKinds); ++k) {
       const std::string_view name = collocateEditOption(kEditKinds[k]);
       if (given != command.get_option(std::string(name)) || taken[k] >= values[k]->size()) {
         continue;
@@ -185,6 +188,11 @@ void addColligateOptions(CLI::App* command, ColligateOptions* options) {
       ->allow_extra_args(false);
   command->add_option("--rename", options->renames, "Rename collocate OLD to NEW")
       ->type_name("OLD=NEW")
+      ->allow_extra_args(false);
+  command
+      ->add_option("--sort-rows", options->sorts,
+                   "Sort the rows by the column of CAPTION, desc or asc, as a header click does")
+      ->type_name("CAPTION=desc|asc")
       ->allow_extra_args(false);
   command->add_option("EXPR", options->expression, "The node expression")->required();
   command->add_option("PATH", options->common.paths, "Corpus files or folders")->required();

@@ -35,7 +35,7 @@ struct CountInvocation {
 struct ColligateInvocation {
   CommonOptions common;
   ColligateSettings settings;        // checkedFiles: the corpus resolved from the PATHs
-  std::vector<CollocateEdit> edits;  // --delete, --merge, --rename in the order given
+  std::vector<CollocateEdit> edits;  // --delete, --merge, --rename, --sort-rows in order
 };
 
 struct DispersionInvocation {

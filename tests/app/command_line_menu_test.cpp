@@ -79,7 +79,7 @@ class CommandLineMenuTest : public QObject {
   void queryCommandRepeatsTheHighlights();
   void countCommandPrintsWhatSaveWrites();
   void countChangeModeCommandRepeatsTheSearch();
-  void colligateCommandPrintsWhatSaveWritesUntilASort();
+  void colligateCommandPrintsWhatSaveWritesAfterSorts();
   void colligateCommandRepeatsTheEdits();
   void keywordsCommandPrintsWhatSaveWrites();
   void plotCommandPrintsTheSavedFigures();
@@ -251,7 +251,7 @@ void CommandLineMenuTest::countChangeModeCommandRepeatsTheSearch() {
   QVERIFY2(line.contains("sat_"), qPrintable(line));
 }
 
-void CommandLineMenuTest::colligateCommandPrintsWhatSaveWritesUntilASort() {
+void CommandLineMenuTest::colligateCommandPrintsWhatSaveWritesAfterSorts() {
   QueryWindow w;
   w.window().pages()->setCurrentWidget(w.widget("tsSettings"));
   clickBox(w.check("crbxShowHiddenTools"));
@@ -267,12 +267,16 @@ void CommandLineMenuTest::colligateCommandPrintsWhatSaveWritesUntilASort() {
   QVERIFY(saved.contains("sat"));
   QCOMPARE(copiedOutput(table, out.path()), saved);
 
-  // A header click re-sorts the rows Save writes.
-  QTest::mouseClick(table->horizontalHeader()->viewport(), Qt::LeftButton, {},
-                    QPoint(table->horizontalHeader()->sectionViewportPosition(2) + 5, 5));
-  const MenuEntry edited = copyCommandLine(table);
-  QVERIFY(!edited.enabled);
-  QCOMPARE(edited.toolTip, velmora::editedAfterRunRefusal());
+  // Header clicks re-sort the rows Save writes: descending, then ascending.
+  for (const int column : {2, 4}) {
+    QTest::mouseClick(table->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(table->horizontalHeader()->sectionViewportPosition(column) + 5, 5));
+  }
+  const QByteArray sorted = save(w, w.button("btnSaveCol"), out.path() + "/sorted.xls");
+  QVERIFY(sorted != saved);
+  QString line;
+  QCOMPARE(copiedOutput(table, out.path(), &line), sorted);
+  QVERIFY2(line.contains("'--sort-rows=f(c)=desc' --sort-rows=MI=asc"), qPrintable(line));
 }
 
 // Merge, rename and delete through the table's menu, with names a shell and

@@ -198,6 +198,8 @@ TEST(ColligateCli, UsageErrors) {
       {"--rename", "cake= ", "make", "@tagged"},
       {"--rename", "cake=x\\", "make", "@tagged"},
       {"--delete", "cake", "--rename", "tea=cake", "make", "@tagged"},  // a deleted row's name
+      {"--sort-rows", "MI", "make", "@tagged"},
+      {"--sort-rows", "Mi=desc", "make", "@tagged"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));

@@ -1,8 +1,9 @@
 // The edits of the collocate table after a run: delete rows, merge rows into
-// one collocate, rename a collocate. The Colligate page applies them to the
-// rows it has selected; velmora-cli colligate applies the same edits by the
-// collocates' names, in the order given, so that it prints the file the
-// page's Save writes after them.
+// one collocate, rename a collocate, sort by a column. The Colligate page
+// applies them to the rows it has selected (a sort: by a header click);
+// velmora-cli colligate applies the same edits by the collocates' names, in
+// the order given, so that it prints the file the page's Save writes after
+// them.
 #pragma once
 
 #include <string>
@@ -17,14 +18,17 @@
 
 namespace velmora {
 
-enum class CollocateEditKind { kDelete, kMerge, kRename };
+enum class CollocateEditKind { kDelete, kMerge, kRename, kSort };
 
 // One edit by name: the trimmed collocate cells of the rows it takes, in
-// table order, and the name a merge or a rename gives.
+// table order, and the name a merge or a rename gives; or the column a sort
+// orders by.
 struct CollocateEdit {
   CollocateEditKind kind = CollocateEditKind::kDelete;
   std::vector<std::string> items;  // delete: one or more; merge: two or more; rename: one
   std::string name;                // merge and rename: the new name
+  int sortColumn = 1;              // sort: the column, 0 to 9 (0 keeps the order)
+  bool descending = true;          // sort: an odd header click's order
 
   bool operator==(const CollocateEdit&) const = default;
 };
@@ -71,11 +75,12 @@ Status applyCollocateEdit(CollocateTableState& table, const CollocateEdit& edit)
 // same), so that deleting a hundred thousand rows by name stays quick.
 Status applyCollocateEdits(CollocateTableState& table, const std::vector<CollocateEdit>& edits);
 
-// The option of kind: "--delete", "--merge" or "--rename".
+// The option of kind: "--delete", "--merge", "--rename" or "--sort-rows".
 std::string_view collocateEditOption(CollocateEditKind kind);
 // The option values that give edit: one "ITEM" per deleted item, one
 // "ITEM,ITEM...=NAME" or "OLD=NEW"; a ",", "=" or "\" inside an item or a
-// name is written "\,", "\=", "\\".
+// name is written "\,", "\=", "\\". A sort: "CAPTION=desc" or
+// "CAPTION=asc", the caption as the header shows it ("MI", "f(n,c)").
 std::vector<std::string> collocateEditValues(const CollocateEdit& edit);
 // Reads one option value back; fails (kInvalidArgument) on a value that is
 // not of the kind's form, an empty new name, or a "\" at its end. An item

@@ -164,6 +164,14 @@ Status applyCollocateEdits(CollocateTableState& table, const std::vector<Colloca
       continue;
     }
     ++at;
+    if (edit.kind == CollocateEditKind::kSort) {
+      if (edit.sortColumn < 0 || edit.sortColumn >= static_cast<int>(kCollocateColumns)) {
+        return Status::invalidArgument("--sort-rows names no column");
+      }
+      // The header's order: descending at an odd click, ascending at an even one.
+      sortCollocateRows(table.rows, edit.sortColumn, edit.descending ? 1 : 2);
+      continue;
+    }
     const std::string name = trim(edit.name);
     if (name.empty()) {
       return Status::invalidArgument(std::string(option) + " needs a new name");
@@ -208,12 +216,22 @@ std::string_view collocateEditOption(CollocateEditKind kind) {
       return "--merge";
     case CollocateEditKind::kRename:
       return "--rename";
+    case CollocateEditKind::kSort:
+      return "--sort-rows";
   }
   return {};
 }
 
 std::vector<std::string> collocateEditValues(const CollocateEdit& edit) {
   std::vector<std::string> values;
+  if (edit.kind == CollocateEditKind::kSort) {
+    const bool named =
+        edit.sortColumn >= 0 && edit.sortColumn < static_cast<int>(kCollocateColumns);
+    values.push_back(
+        std::string(named ? kCollocateCaptions[static_cast<std::size_t>(edit.sortColumn)] : "") +
+        (edit.descending ? "=desc" : "=asc"));
+    return values;
+  }
   if (edit.kind == CollocateEditKind::kDelete) {
     for (const std::string& item : edit.items) {
       values.push_back(escapeItem(item));
@@ -231,6 +249,22 @@ std::vector<std::string> collocateEditValues(const CollocateEdit& edit) {
 Status parseCollocateEdit(CollocateEditKind kind, std::string_view value, CollocateEdit& edit) {
   const std::string option(collocateEditOption(kind));
   edit = {.kind = kind};
+  if (kind == CollocateEditKind::kSort) {
+    const std::size_t equals = value.rfind('=');
+    const std::string_view direction =
+        equals == std::string_view::npos ? std::string_view() : value.substr(equals + 1);
+    const auto caption = std::find(kCollocateCaptions.begin(), kCollocateCaptions.end(),
+                                   value.substr(0, equals == std::string_view::npos ? 0 : equals));
+    if (caption == kCollocateCaptions.end() || (direction != "desc" && direction != "asc")) {
+      return Status::invalidArgument(option + " takes a column caption (NO, Collocate, f(c), " +
+                                     "f(n,c), MI, MI3, Z-Score, T-Score, Log-log, " +
+                                     "Log-likelihood), '=' and desc or asc, not '" +
+                                     std::string(value) + "'");
+    }
+    edit.sortColumn = static_cast<int>(caption - kCollocateCaptions.begin());
+    edit.descending = direction == "desc";
+    return Status();
+  }
   // Fields split at the unescaped "," and "="; sawEquals marks where the name starts.
   std::vector<std::string> fields(1);
   bool sawEquals = false;
