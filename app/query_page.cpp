@@ -188,30 +188,38 @@ Status QueryPage::runQueryCommand() {
   loading.start();
   m_concordance.sourceHits = m_context.state.SearchEngine->Hits;
   keepDispersion(settings.changeMode, typed, dispersion);
-  if (settings.changeMode) {
-    m_commandLine.refusal =
-        tr("Change Mode showed the last hits anew: its command line would not rebuild the pane.");
-  } else {
-    const CorpusArguments corpus = windowCorpusArguments(m_context, m_commandLine.refusal);
-    m_commandLine.arguments = queryArguments(corpus, toBytes(typed), settings);
-    m_runCorpus = corpus;
-    m_runExpression = toBytes(typed);
+  SearchRecord& searched = m_context.state.LastSearch;
+  if (!settings.changeMode) {
+    QString refusal;
+    CorpusArguments corpus = windowCorpusArguments(m_context, refusal);
+    m_plotCommandLine = {dispersionArguments(corpus, toBytes(typed), settings), refusal};
+    searched = {.valid = true,
+                .arguments = {.corpus = std::move(corpus),
+                              .expression = toBytes(typed),
+                              .form = settings.expression,
+                              .caseSensitive = settings.caseSensitive,
+                              .leftSpan = settings.leftSpan,
+                              .rightSpan = settings.rightSpan},
+                .refusal = refusal,
+                .separatorClass = m_context.state.SeparatorClass,
+                .generation = m_context.state.SearchEngine->hitsGeneration()};
+  }
+  // Change Mode shows the hits of the last search, whichever page made it,
+  // with this page's modes, sort, Case box and rendering: the command line
+  // repeats that search and says its own case where the two differ.
+  if (searched.valid && searched.generation == m_context.state.SearchEngine->hitsGeneration() &&
+      searched.separatorClass == m_context.state.SeparatorClass) {
+    m_runSearch = searched.arguments;
     m_runSettings = settings;
-    m_context.state.LastSearch = {.valid = true,
-                                  .arguments = {.corpus = corpus,
-                                                .expression = m_runExpression,
-                                                .form = settings.expression,
-                                                .caseSensitive = settings.caseSensitive,
-                                                .leftSpan = settings.leftSpan,
-                                                .rightSpan = settings.rightSpan},
-                                  .refusal = m_commandLine.refusal,
-                                  .separatorClass = m_context.state.SeparatorClass,
-                                  .generation = m_context.state.SearchEngine->hitsGeneration()};
+    m_commandLine.arguments = queryArguments(m_runSearch, m_runSettings, {});
+    m_commandLine.refusal = searched.refusal;
     if (settings.render.displayInColor) {
       m_commandLine.tip = tr("Copy the velmora-cli command that prints the rich text Save writes");
     }
-    m_plotCommandLine = {dispersionArguments(corpus, toBytes(typed), settings),
-                         m_commandLine.refusal};
+  } else {
+    m_commandLine.refusal =
+        tr("Change Mode showed hits whose search the command line cannot "
+           "repeat: its command line would not rebuild the pane.");
   }
   showQueryResult(run, choice, render);
   // The output time covers loading the pane as well.
@@ -460,7 +468,7 @@ CommandLineOffer QueryPage::commandLineOffer() const {
                           "not rebuild it.")};
   }
   CommandLineOffer offer = m_commandLine;
-  offer.arguments = queryArguments(m_runCorpus, m_runExpression, m_runSettings, highlights);
+  offer.arguments = queryArguments(m_runSearch, m_runSettings, highlights);
   return offer;
 }
 

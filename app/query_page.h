@@ -136,9 +136,9 @@ class QueryPage : public QWidget {
   std::uint64_t m_dispersionHits = 0;  // the engine's hitsGeneration the plot is of
   DispersionWindow* m_plotWindow = nullptr;
   CommandLineOffer m_commandLine;  // of the last run; empty before one
-  // The last run's command line as records, for the highlights added to it.
-  CorpusArguments m_runCorpus;
-  std::string m_runExpression;
+  // The last run's command line as records, for the highlights added to it:
+  // the search whose hits the pane shows, and how the run showed them.
+  SearchArguments m_runSearch;
   QuerySettings m_runSettings;
   CommandLineOffer m_plotCommandLine;  // of the search the plot shows
   QWidget* plDisplay;                  // case, shortcut forms, column modes, sort, "Change  Mode"

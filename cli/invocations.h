@@ -23,6 +23,7 @@ struct QueryInvocation {
   std::string format;  // hits, plain or rtf
   QuerySettings settings;
   std::vector<HighlightRequest> highlights;  // in the order given; rtf only
+  bool searchCaseSensitive = false;  // --search-case; as settings.caseSensitive when not given
 };
 
 struct CountInvocation {

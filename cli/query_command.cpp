@@ -37,6 +37,7 @@ struct QueryOptions {
   std::vector<std::string> highlights;
   std::vector<std::string> highlightColors;
   std::vector<std::string> highlightScopes;
+  std::string searchCase;  // Default: "", as --case; "yes" or "no"
 };
 
 // The highlight groups in the order given: each --highlight starts one, and
@@ -135,6 +136,11 @@ QueryInvocation queryInvocationOf(const CLI::App& command, QueryOptions options)
   settings.render = {.showFileNames = !options.noFileNames,
                      .displayInColor = options.format == "rtf",
                      .fontSize = options.fontSize};
+  invocation.searchCaseSensitive = settings.caseSensitive;
+  if (!options.searchCase.empty()) {
+    requireOneOf("--search-case", options.searchCase, {"yes", "no"});
+    invocation.searchCaseSensitive = options.searchCase == "yes";
+  }
   return invocation;
 }
 
@@ -164,6 +170,9 @@ void addQueryOptions(CLI::App& command, QueryOptions& options) {
                   "(default ALL)")
       ->type_name("SCOPE")
       ->allow_extra_args(false);
+  command.add_option("--search-case", options.searchCase,
+                     "yes or no: the search's own Case box, where the sorts' (--case) differs, "
+                     "as after Change Mode (default: as --case)");
   command.add_option("EXPR", options.expression, "The search expression")->required();
   command.add_option("PATH", options.common.paths, "Corpus files or folders")->required();
 }
@@ -192,6 +201,36 @@ Status writeHighlighted(QueryRunResult& result, const QueryInvocation& options,
   }
   lines.writeRichText(print, marks);
   return Status();
+}
+
+// The query's run; with --search-case, as Change Mode makes it: the hits of
+// a search with that case, shown anew with the sorts' own. The hits format
+// shows the search's hits as found.
+QueryRunResult searchAndShow(TQuery& engine, const std::vector<std::string>& files,
+                             QueryInvocation& invocation, Progress& progress) {
+  QuerySettings& settings = invocation.settings;
+  const std::string sepClass = invocation.common.separatorClass();
+  if (invocation.searchCaseSensitive == settings.caseSensitive) {
+    return runQuery(engine, files, invocation.expression, sepClass, settings, progress);
+  }
+  QuerySettings search = settings;
+  search.caseSensitive = invocation.searchCaseSensitive;
+  if (search.receiver != nullptr) {
+    return runQuery(engine, files, invocation.expression, sepClass, search, progress);
+  }
+  search.keepHits = true;
+  search.render.documentText = false;
+  search.render.textSink = {};
+  QueryRunResult searched =
+      runQuery(engine, files, invocation.expression, sepClass, search, progress);
+  if (!searched.search.status.isOk()) {
+    return searched;
+  }
+  settings.changeMode = true;
+  QueryRunResult shown =
+      runQuery(engine, files, invocation.expression, sepClass, settings, progress);
+  shown.search = std::move(searched.search);
+  return shown;
 }
 
 int runQueryCommand(QueryInvocation& invocation) {
@@ -230,8 +269,7 @@ int runQueryCommand(QueryInvocation& invocation) {
   }
   QueryRunResult result;
   try {
-    result = runQuery(engine, files, options.expression, options.common.separatorClass(), settings,
-                      progress);
+    result = searchAndShow(engine, files, invocation, progress);
   } catch (const std::bad_alloc&) {
     if (!printed && hits.count() == 0) {
       throw;  // nothing was printed, as the program's own message says

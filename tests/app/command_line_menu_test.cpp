@@ -75,7 +75,7 @@ class CommandLineMenuTest : public QObject {
  private slots:
   void queryCommandPrintsWhatSaveWrites_data();
   void queryCommandPrintsWhatSaveWrites();
-  void queryChangedAfterTheRunHasNoCommand();
+  void queryCommandFollowsMarksAndChangeMode();
   void queryCommandRepeatsTheHighlights();
   void countCommandPrintsWhatSaveWrites();
   void countChangeModeCommandRepeatsTheSearch();
@@ -133,7 +133,7 @@ void CommandLineMenuTest::queryCommandPrintsWhatSaveWrites() {
   QCOMPARE(line.contains("plain.txt"), false);
 }
 
-void CommandLineMenuTest::queryChangedAfterTheRunHasNoCommand() {
+void CommandLineMenuTest::queryCommandFollowsMarksAndChangeMode() {
   QueryWindow w;
   w.openCorpus(awkwardCorpus());
   const MenuEntry empty = copyCommandLine(w.pane());
@@ -151,15 +151,19 @@ void CommandLineMenuTest::queryChangedAfterTheRunHasNoCommand() {
   QVERIFY2(marked.toolTip.contains("plain text"), qPrintable(marked.toolTip));
   QVERIFY(!marked.copied.contains("--highlight"));
 
-  // A new run clears the marks; Change Mode shows the hits anew unsearched.
-  w.clickQuery();
-  QVERIFY(copyCommandLine(w.pane()).enabled);
+  // Change Mode shows the hits anew unsearched, sorted with the Case box
+  // checked since: the command repeats the search with its own case.
   clickBox(w.check("crbxReSort"));
+  clickBox(w.check("crbxCaseSen"));
   w.combo("cbxL")->setCurrentText("WORD");
+  w.combo("cbxSortType")->setCurrentText("CENTER-R");
   w.clickQuery();
-  const MenuEntry changed = copyCommandLine(w.pane());
-  QVERIFY(!changed.enabled);
-  QVERIFY2(changed.toolTip.contains("Change Mode"), qPrintable(changed.toolTip));
+  QTemporaryDir out;
+  const QByteArray saved = save(w, w.button("btnSave"), out.path() + "/pane");
+  QVERIFY2(saved.contains("Cat"), saved.constData());
+  QString line;
+  QCOMPARE(copiedOutput(w.pane(), out.path(), &line), saved);
+  QVERIFY2(line.contains("--case") && line.contains("--search-case=no"), qPrintable(line));
 }
 
 // Each highlight of the coloured pane, in order, with its colour (the box

@@ -111,6 +111,7 @@ TEST(DisplayOptions, BadValuesAreUsageErrors) {
       {"count", "--raw", "--modes", "BOTH,BOTH,BOTH", "cat", corpus},
       {"count", "  ", corpus},
       {"count", "--search-case", "maybe", "cat", corpus},
+      {"query", "--search-case", "Yes", "cat", corpus},
       // A highlight marks the rich text only; its colour and scope follow it, once.
       {"query", "--highlight", "cat", "cat", corpus},
       {"query", "--format", "rtf", "--highlight-color", "red", "--highlight", "cat", "cat", corpus},

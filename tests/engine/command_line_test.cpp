@@ -743,6 +743,39 @@ TEST(CommandLineRoundTrip, KeywordsPrintWhatTheEngineGives) {
   }
 }
 
+// The Query page's Change Mode: the pane's modes, sort and Case box over
+// the hits of a search that ignored case; a fresh search with that case
+// would miss "Cat".
+TEST(CommandLineRoundTrip, QueryChangeModePrintsWhatTheEngineGives) {
+  const AwkwardCorpus awkward;
+  CorpusArguments corpus{.paths = {kTagged}};
+  std::vector<std::string> files;
+  ASSERT_TRUE(awkward.prepend(corpus, files));
+  const SearchArguments search = changeModeSearch(corpus, false);
+  QuerySettings shown;
+  shown.modes = {"WORD", "WORD", "BOTH"};
+  shown.sortType = "CENTER-L";
+  shown.caseSensitive = true;
+  shown.render.displayInColor = true;
+  const std::vector<std::string> arguments = queryArguments(search, shown, {});
+  ResetCodePage reset;
+  const cli::QueryInvocation parsed = cli::parseQueryInvocation(arguments);
+  EXPECT_FALSE(parsed.searchCaseSensitive);
+  EXPECT_TRUE(parsed.settings.caseSensitive);
+  EXPECT_EQ(2, parsed.settings.leftSpan);
+
+  TQuery engine;
+  QuerySettings first;
+  first.leftSpan = search.leftSpan;
+  first.rightSpan = search.rightSpan;
+  ASSERT_TRUE(runQuery(engine, files, search.expression, "[_]", first).search.status.isOk());
+  QuerySettings again = shown;
+  again.changeMode = true;
+  const QueryRunResult run = runQuery(engine, files, search.expression, "[_]", again);
+  ASSERT_NE(std::string::npos, run.view.paneText.find("Cat"));
+  expectSameOutput(arguments, run.view.paneText);
+}
+
 TEST(CommandLineRoundTrip, DispersionPrintsWhatTheEngineGives) {
   const AwkwardCorpus awkward;
   CorpusArguments corpus{.paths = {kTagged}, .filter = "^[ab]"};

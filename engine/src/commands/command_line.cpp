@@ -97,10 +97,14 @@ std::vector<std::string> queryArguments(const CorpusArguments& corpus,
   return queryArguments(corpus, expression, settings, {});
 }
 
-std::vector<std::string> queryArguments(const CorpusArguments& corpus,
-                                        const std::string& expression,
-                                        const QuerySettings& settings,
-                                        const std::vector<HighlightRequest>& highlights) {
+namespace {
+
+// searchCase: the case of the search when it differs from the sorts'.
+std::vector<std::string> queryArgumentsWith(const CorpusArguments& corpus,
+                                            const std::string& expression,
+                                            const QuerySettings& settings,
+                                            const std::vector<HighlightRequest>& highlights,
+                                            std::optional<bool> searchCase) {
   std::vector<std::string> arguments{"query"};
   addCommon(arguments, corpus, settings.leftSpan, settings.rightSpan, settings.caseSensitive);
   addExpressionForm(arguments, corpus, settings.expression, settings.modes, DisplayModes{});
@@ -127,8 +131,36 @@ std::vector<std::string> queryArguments(const CorpusArguments& corpus,
       }
     }
   }
+  if (searchCase) {
+    addValue(arguments, "--search-case", *searchCase ? "yes" : "no");
+  }
   addPositionals(arguments, expression, corpus.paths);
   return arguments;
+}
+
+// The case of search where it differs from caseSensitive.
+std::optional<bool> differingCase(const SearchArguments& search, bool caseSensitive) {
+  return search.caseSensitive != caseSensitive ? std::optional(search.caseSensitive) : std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> queryArguments(const CorpusArguments& corpus,
+                                        const std::string& expression,
+                                        const QuerySettings& settings,
+                                        const std::vector<HighlightRequest>& highlights) {
+  return queryArgumentsWith(corpus, expression, settings, highlights, std::nullopt);
+}
+
+std::vector<std::string> queryArguments(const SearchArguments& search,
+                                        const QuerySettings& settings,
+                                        const std::vector<HighlightRequest>& highlights) {
+  QuerySettings both = settings;
+  both.expression = search.form;
+  both.leftSpan = search.leftSpan;
+  both.rightSpan = search.rightSpan;
+  return queryArgumentsWith(search.corpus, search.expression, both, highlights,
+                            differingCase(search, settings.caseSensitive));
 }
 
 namespace {
@@ -166,10 +198,8 @@ std::vector<std::string> countArguments(const SearchArguments& search,
   both.expression = search.form;
   both.leftSpan = search.leftSpan;
   both.rightSpan = search.rightSpan;
-  const std::optional<bool> searchCase = search.caseSensitive != settings.caseSensitive
-                                             ? std::optional(search.caseSensitive)
-                                             : std::nullopt;
-  return countArgumentsWith(search.corpus, search.expression, both, searchCase);
+  return countArgumentsWith(search.corpus, search.expression, both,
+                            differingCase(search, settings.caseSensitive));
 }
 
 std::vector<std::string> colligateArguments(const CorpusArguments& corpus,

@@ -31,6 +31,17 @@ struct CorpusArguments {
 // the names of files, all checked; else each checked file, in list order.
 CorpusArguments corpusArgumentsOf(const std::string& folder, const std::vector<CorpusFile>& files);
 
+// A search of the shared engine (the Query or the Count page's) as the
+// command line repeats it: the same settings find the same hits.
+struct SearchArguments {
+  CorpusArguments corpus;
+  std::string expression;      // as typed
+  ExpressionSettings form;     // Default: neither "Literal" nor "POS"
+  bool caseSensitive = false;  // Default: the "Case" box unchecked
+  int leftSpan = 5;            // Default: 5
+  int rightSpan = 5;           // Default: 5
+};
+
 // The arguments after "velmora-cli" that print the Query page's Save: the
 // plain text, or the coloured document when the pane displays in colour.
 std::vector<std::string> queryArguments(const CorpusArguments& corpus,
@@ -43,22 +54,17 @@ std::vector<std::string> queryArguments(const CorpusArguments& corpus,
                                         const std::string& expression,
                                         const QuerySettings& settings,
                                         const std::vector<HighlightRequest>& highlights);
+// The same after Change Mode showed the hits of search anew with the modes,
+// sort, "Case" box and rendering of settings (its expression form and spans
+// are not read): --search-case where the two cases differ.
+std::vector<std::string> queryArguments(const SearchArguments& search,
+                                        const QuerySettings& settings,
+                                        const std::vector<HighlightRequest>& highlights);
 
 // The arguments after "velmora-cli" that print the Count page's Save.
 std::vector<std::string> countArguments(const CorpusArguments& corpus,
                                         const std::string& expression,
                                         const CountSettings& settings);
-
-// A search of the shared engine (the Query or the Count page's) as the
-// command line repeats it: the same settings find the same hits.
-struct SearchArguments {
-  CorpusArguments corpus;
-  std::string expression;      // as typed
-  ExpressionSettings form;     // Default: neither "Literal" nor "POS"
-  bool caseSensitive = false;  // Default: the "Case" box unchecked
-  int leftSpan = 5;            // Default: 5
-  int rightSpan = 5;           // Default: 5
-};
 
 // The arguments that print the Count page's Save after Change Mode grouped
 // the hits of search anew with the modes, "Case" box and sort of settings
