@@ -363,6 +363,9 @@ void ColligatePage::btnColClick() {
   });
 
   m_rows->clear();
+  // A run that ends early leaves an empty table no command line prints.
+  m_runSettings = {};
+  m_edits.clear();
   lbColInfo->clear();
   lbColInfo->hide();
   plColDetails->statusLine()->clear();
@@ -562,7 +565,7 @@ CollocateEditEnd ColligatePage::editTable(
 
 CommandLineOffer ColligatePage::commandLineOffer() const {
   if (m_runSettings.node.empty()) {
-    return {};
+    return {.refusal = tr("The table shows no run's collocates.")};
   }
   return {.arguments = colligateArguments(m_runCorpus, m_runSettings, m_edits),
           .refusal = m_runRefusal};

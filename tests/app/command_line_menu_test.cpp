@@ -331,6 +331,12 @@ void CommandLineMenuTest::colligateCommandRepeatsTheEdits() {
   QCOMPARE(copiedOutput(table, out.path(), &line), saved);
   QVERIFY(line.contains("--merge="));
   QVERIFY(!QFile::exists(out.path() + "/ran"));
+
+  // A run that ends early empties the table, which no command prints.
+  w.combo("cbxNode")->setEditText("nothing");
+  QTest::mouseClick(w.button("btnCol"), Qt::LeftButton);
+  QVERIFY(page.tableModel()->rows().empty());
+  QVERIFY(!copyCommandLine(table).enabled);
 }
 
 // The keyword table, sorted by another measure, against a reference folder.
