@@ -125,9 +125,9 @@ ColligateSettings settingsOf(const CLI::App& command, const ColligateOptions& op
 
 int runColligate(const ColligateInvocation& invocation) {
   ColligateSettings settings = invocation.settings;
-  // One run: nothing reads the hits after their collocates, unless an edit
-  // merges their lists.
-  settings.keepHits = !invocation.edits.empty();
+  // One run: nothing reads the hits after their collocates (a merge joins
+  // the hit lists the collocate tables keep of their own).
+  settings.keepHits = false;
   TStat stats;
   TQuery nodeEngine;
   ColligateCommand colligate(stats, nodeEngine);
