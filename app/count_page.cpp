@@ -334,32 +334,20 @@ Status CountPage::runCountCommand(const QString& typed, const QElapsedTimer& clo
   if (!run.search.status.isOk()) {
     return run.search.status;
   }
-  SearchRecord& searched = m_context.state.LastSearch;
   if (!settings.changeMode) {
-    QString refusal;
-    CorpusArguments corpus = windowCorpusArguments(m_context, refusal);
-    searched = {.valid = true,
-                .arguments = {.corpus = std::move(corpus),
-                              .expression = toBytes(typed),
-                              .form = settings.expression,
-                              .caseSensitive = settings.caseSensitive,
-                              .leftSpan = settings.leftSpan,
-                              .rightSpan = settings.rightSpan},
-                .refusal = refusal,
-                .separatorClass = m_context.state.SeparatorClass,
-                .generation = engine.hitsGeneration()};
+    recordSearch(m_context, toBytes(typed), settings.expression, settings.caseSensitive,
+                 settings.leftSpan, settings.rightSpan);
   }
   // Change Mode groups the hits of the last search, whichever page made it,
   // with this page's modes, Case box and sort: the command line repeats
   // that search and says its own case where the two differ.
-  if (searched.valid && searched.generation == engine.hitsGeneration() &&
-      searched.separatorClass == m_context.state.SeparatorClass) {
-    m_commandLine.arguments = countArguments(searched.arguments, settings);
-    m_commandLine.refusal = searched.refusal;
+  if (const SearchRecord* searched = searchOfShownHits(m_context)) {
+    m_commandLine.arguments = countArguments(searched->arguments, settings);
+    m_commandLine.refusal = searched->refusal;
   } else {
     m_commandLine.refusal =
-        tr("Change Mode grouped hits whose search the command line cannot "
-           "repeat: its command line would not rebuild the list.");
+        tr("Change Mode grouped hits whose search the command line cannot repeat: its command line "
+           "would not rebuild the list.");
   }
   m_commandSort = settings.sortType;
   QElapsedTimer output;

@@ -188,31 +188,21 @@ Status QueryPage::runQueryCommand() {
   loading.start();
   m_concordance.sourceHits = m_context.state.SearchEngine->Hits;
   keepDispersion(settings.changeMode, typed, dispersion);
-  SearchRecord& searched = m_context.state.LastSearch;
   if (!settings.changeMode) {
-    QString refusal;
-    CorpusArguments corpus = windowCorpusArguments(m_context, refusal);
-    m_plotCommandLine = {dispersionArguments(corpus, toBytes(typed), settings), refusal};
-    searched = {.valid = true,
-                .arguments = {.corpus = std::move(corpus),
-                              .expression = toBytes(typed),
-                              .form = settings.expression,
-                              .caseSensitive = settings.caseSensitive,
-                              .leftSpan = settings.leftSpan,
-                              .rightSpan = settings.rightSpan},
-                .refusal = refusal,
-                .separatorClass = m_context.state.SeparatorClass,
-                .generation = m_context.state.SearchEngine->hitsGeneration()};
+    recordSearch(m_context, toBytes(typed), settings.expression, settings.caseSensitive,
+                 settings.leftSpan, settings.rightSpan);
+    const SearchRecord& searched = m_context.state.LastSearch;
+    m_plotCommandLine = {dispersionArguments(searched.arguments.corpus, toBytes(typed), settings),
+                         searched.refusal};
   }
   // Change Mode shows the hits of the last search, whichever page made it,
   // with this page's modes, sort, Case box and rendering: the command line
   // repeats that search and says its own case where the two differ.
-  if (searched.valid && searched.generation == m_context.state.SearchEngine->hitsGeneration() &&
-      searched.separatorClass == m_context.state.SeparatorClass) {
-    m_runSearch = searched.arguments;
+  if (const SearchRecord* searched = searchOfShownHits(m_context)) {
+    m_runSearch = searched->arguments;
     m_runSettings = settings;
     m_commandLine.arguments = queryArguments(m_runSearch, m_runSettings, {});
-    m_commandLine.refusal = searched.refusal;
+    m_commandLine.refusal = searched->refusal;
     if (settings.render.displayInColor) {
       m_commandLine.tip = tr("Copy the velmora-cli command that prints the rich text Save writes");
     }
