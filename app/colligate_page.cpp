@@ -544,9 +544,10 @@ std::string ColligatePage::collocateAt(int row) const {
 
 CollocateEditEnd ColligatePage::editTable(
     const std::function<CollocateEditEnd(CollocateTableState&)>& edit) {
-  // The rows are shown anew; the view stays where it was scrolled to, and an
-  // edit that changed nothing keeps the selection too.
+  // The rows are shown anew; the view stays where it was scrolled to, with
+  // its current row, and an edit that changed nothing keeps the selection.
   const int scrolled = lsvColligate->verticalScrollBar()->value();
+  const QModelIndex current = lsvColligate->currentIndex();
   const std::vector<int> selected = selectedRows();
   const CollocateEditEnd end = m_rows->editRows([&](CollocateRows& rows) {
     CollocateTableState table{rows, *m_context.state.CollocateStats, LastColligateParams,
@@ -558,6 +559,10 @@ CollocateEditEnd ColligatePage::editTable(
       lsvColligate->selectionModel()->select(
           m_rows->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
+  }
+  if (current.isValid() && current.row() < m_rows->rowCount()) {
+    lsvColligate->selectionModel()->setCurrentIndex(m_rows->index(current.row(), current.column()),
+                                                    QItemSelectionModel::NoUpdate);
   }
   lsvColligate->verticalScrollBar()->setValue(scrolled);
   return end;

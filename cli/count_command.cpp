@@ -58,9 +58,11 @@ void addCountOptions(CLI::App& command, CountOptions& options) {
   command.add_option("--modes", options.modes, "Grouping modes L,C,R (default POS,POS,POS)");
   command.add_option("--sort", options.sort,
                      "Freq., LEFT-R, CENTER-L, CENTER-R or RIGHT-L (default Freq.)");
-  command.add_option("--search-case", options.searchCase,
-                     "yes or no: the search's own Case box, where the grouping's (--case) "
-                     "differs, as after Change Mode (default: as --case)");
+  command
+      .add_option("--search-case", options.searchCase,
+                  "yes or no: the search's own Case box, where the grouping's (--case) "
+                  "differs, as after Change Mode (default: as --case)")
+      ->type_name("yes|no");
   command.add_option("EXPR", options.expression, "The search expression")->required();
   command.add_option("PATH", options.common.paths, "Corpus files or folders")->required();
 }

@@ -170,9 +170,11 @@ void addQueryOptions(CLI::App& command, QueryOptions& options) {
                   "(default ALL)")
       ->type_name("SCOPE")
       ->allow_extra_args(false);
-  command.add_option("--search-case", options.searchCase,
-                     "yes or no: the search's own Case box, where the sorts' (--case) differs, "
-                     "as after Change Mode (default: as --case)");
+  command
+      .add_option("--search-case", options.searchCase,
+                  "yes or no: the search's own Case box, where the sorts' (--case) differs, "
+                  "as after Change Mode (default: as --case)")
+      ->type_name("yes|no");
   command.add_option("EXPR", options.expression, "The search expression")->required();
   command.add_option("PATH", options.common.paths, "Corpus files or folders")->required();
 }
