@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -147,10 +148,6 @@ void ColligatePage::buildPopupMenu() {
   itmRename = named(popMenuCol->addAction(tr("Rename collocate")), "itmRename");
   popMenuCol->addSeparator();
   addCopyCommandLine(popMenuCol, [this] { return commandLineOffer(); });
-}
-
-CommandLineOffer ColligatePage::commandLineOffer() const {
-  return m_editedAfterRun ? CommandLineOffer{.refusal = editedAfterRunRefusal()} : m_commandLine;
 }
 
 void ColligatePage::buildDetailPanel() {
@@ -369,6 +366,9 @@ void ColligatePage::btnColClick() {
   });
 
   m_rows->clear();
+  // A run that ends early leaves an empty table no command line prints.
+  m_runSettings = {};
+  m_edits.clear();
   lbColInfo->clear();
   lbColInfo->hide();
   plColDetails->statusLine()->clear();
@@ -402,10 +402,10 @@ void ColligatePage::btnColClick() {
   m_tableCounts = {.N = counts.N, .Fn = counts.Fn, .Span = counts.Span};
   m_rows->setRows(std::move(m_lastRun.rows));
   m_lastRun.rows.clear();
-  m_commandLine = {};
-  m_commandLine.arguments =
-      colligateArguments(windowCorpusArguments(m_context, m_commandLine.refusal), settings);
-  m_editedAfterRun = false;
+  m_runRefusal.clear();
+  m_runCorpus = windowCorpusArguments(m_context, m_runRefusal);
+  m_runSettings = settings;
+  m_edits.clear();
   LastColligateParams = m_lastRun.params;
   showInfoLabel();
   lbColInfo->show();
@@ -429,7 +429,9 @@ void ColligatePage::lsvColligateColumnClick(int column) {
   lsvColligate->clearSelection();
   m_rows->sortRows(ColSortColumn, ColSortClicks);
   m_columns->showSort(ColSortColumn, ColSortClicks);
-  m_editedAfterRun = true;
+  m_edits.push_back({.kind = CollocateEditKind::kSort,
+                     .sortColumn = ColSortColumn,
+                     .descending = ColSortClicks % 2 == 1});
 }
 
 std::vector<int> ColligatePage::selectedRows() const {
@@ -472,8 +474,13 @@ void ColligatePage::itmDeleteClick() {
     focus.restore();
   });
   lsvColligate->clearSelection();
-  m_rows->deleteRows(rows);
-  m_editedAfterRun = true;
+  for (const int row : rows) {
+    m_edits.push_back({.kind = CollocateEditKind::kDelete, .items = {collocateAt(row)}});
+  }
+  editTable([&rows](CollocateTableState& table) {
+    deleteCollocateRows(table.rows, rows);
+    return CollocateEditEnd::kApplied;
+  });
   showInfoLabel();
   plColDetails->statusLine()->clear();
 }
@@ -499,29 +506,17 @@ void ColligatePage::itmMergeClick() {
     focus.restore();
   });
 
-  TStat& stats = *m_context.state.CollocateStats;
-  TStatCounts merged = {.N = stats.Counts.N, .Fn = stats.Counts.Fn, .Span = stats.Counts.Span};
-  std::vector<std::string> names;
-  bool newNameIsMember = false;
-  const CollocateRows& table = m_rows->rows();
+  CollocateEdit edit{.kind = CollocateEditKind::kMerge, .name = newName};
   for (const int row : rows) {
-    const CollocateRow& cells = table[static_cast<std::size_t>(row)];
-    merged.Fc += static_cast<int32_t>(std::strtol(cells.cells[2].c_str(), nullptr, 10));
-    merged.Fnc += static_cast<int32_t>(std::strtol(cells.cells[3].c_str(), nullptr, 10));
-    names.push_back(trim(cells.cells[1]));
-    newNameIsMember = newNameIsMember || asciiUpper(names.back()) == asciiUpper(newName);
+    edit.items.push_back(collocateAt(row));
   }
-  const std::string& mode = LastColligateParams.CollMode;
-  if (!newNameIsMember && stats.CollocateIndexOf(mode, newName) != -1) {
+  const CollocateEditEnd end = editTable(
+      [&](CollocateTableState& table) { return mergeCollocateRows(table, rows, newName); });
+  if (end == CollocateEditEnd::kNameUsed) {
     m_context.prompts.information(m_context.window, tr(kNameUsed));
     return;
   }
-  stats.MergeCollocates(newName, names, LastColligateParams);
-  m_editedAfterRun = true;
-  if (m_rows->updateMergedRow(rows.front(), newName, merged)) {
-    lsvColligate->clearSelection();
-    m_rows->deleteRows(std::vector<int>(rows.begin() + 1, rows.end()));
-  }
+  m_edits.push_back(std::move(edit));
   showInfoLabel();
   plColDetails->statusLine()->clear();
 }
@@ -537,15 +532,51 @@ void ColligatePage::itmRenameClick() {
       m_context.window, tr("Rename Collocate"), tr("Please input a new name for the Collocate  "),
       fromBytes(oldName));
   const std::string newName = toBytes(trimmedText(answer));
-  TStat& stats = *m_context.state.CollocateStats;
-  const std::string& mode = LastColligateParams.CollMode;
-  if (!newName.empty() && stats.CollocateIndexOf(mode, newName) == -1) {
-    m_rows->renameRow(row, newName);
-    stats.RenameCollocateEntry(mode, oldName, newName);
-    m_editedAfterRun = true;
-  } else if (asciiUpper(newName) != asciiUpper(oldName)) {
+  const CollocateEditEnd end = editTable(
+      [&](CollocateTableState& table) { return renameCollocateRow(table, row, newName); });
+  if (end == CollocateEditEnd::kApplied) {
+    m_edits.push_back({.kind = CollocateEditKind::kRename, .items = {oldName}, .name = newName});
+  } else if (end == CollocateEditEnd::kNameUsed) {
     m_context.prompts.information(m_context.window, tr(kNameUsed));
   }
+}
+
+std::string ColligatePage::collocateAt(int row) const {
+  return trim(m_rows->rows()[static_cast<std::size_t>(row)].cells[1]);
+}
+
+CollocateEditEnd ColligatePage::editTable(
+    const std::function<CollocateEditEnd(CollocateTableState&)>& edit) {
+  // The rows are shown anew; the view stays where it was scrolled to, with
+  // its current row, and an edit that changed nothing keeps the selection.
+  const int scrolled = lsvColligate->verticalScrollBar()->value();
+  const QModelIndex current = lsvColligate->currentIndex();
+  const std::vector<int> selected = selectedRows();
+  const CollocateEditEnd end = m_rows->editRows([&](CollocateRows& rows) {
+    CollocateTableState table{rows, *m_context.state.CollocateStats, LastColligateParams,
+                              m_tableCounts};
+    return edit(table);
+  });
+  if (end != CollocateEditEnd::kApplied) {
+    for (const int row : selected) {
+      lsvColligate->selectionModel()->select(
+          m_rows->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+  }
+  if (current.isValid() && current.row() < m_rows->rowCount()) {
+    lsvColligate->selectionModel()->setCurrentIndex(m_rows->index(current.row(), current.column()),
+                                                    QItemSelectionModel::NoUpdate);
+  }
+  lsvColligate->verticalScrollBar()->setValue(scrolled);
+  return end;
+}
+
+CommandLineOffer ColligatePage::commandLineOffer() const {
+  if (m_runSettings.node.empty()) {
+    return {.refusal = tr("The table shows no run's collocates.")};
+  }
+  return {.arguments = colligateArguments(m_runCorpus, m_runSettings, m_edits),
+          .refusal = m_runRefusal};
 }
 
 void ColligatePage::lsvColligateDblClick() {

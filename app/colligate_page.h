@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "pane_concordance.h"
 #include "pane_workbench.h"
 #include "shared_state.h"
+#include "velmora/collocate_edits.h"
 #include "velmora/commands/colligate_run.h"
 #include "velmora/param_info.h"
 
@@ -103,8 +105,6 @@ class ColligatePage : public QWidget {
   void ShowCollocateHits(const std::string& HitList);
 
  private:
-  // What "Copy Command Line" copies and the session record keeps of a Save.
-  CommandLineOffer commandLineOffer() const;
   // Builders of the page's rows, top to bottom, and their wiring.
   QWidget* buildSettingsPanel();
   QHBoxLayout* buildInfoRow();
@@ -123,6 +123,12 @@ class ColligatePage : public QWidget {
   void showInfoLabel();
   void setWindowEnabled(bool enabled);
   void attachPopupMenu(bool attached);
+  // The trimmed collocate cell of row.
+  std::string collocateAt(int row) const;
+  // Runs one of the engine's table edits on the rows shown.
+  CollocateEditEnd editTable(const std::function<CollocateEditEnd(CollocateTableState&)>& edit);
+  // What "Copy Command Line" copies and the session record keeps of a Save.
+  CommandLineOffer commandLineOffer() const;
   void startGauge();
   void stopGauge();
 
@@ -153,8 +159,12 @@ class ColligatePage : public QWidget {
   // Keeps the held stages between runs.
   ColligateCommand m_command;
   ColligateRunResult m_lastRun;
-  CommandLineOffer m_commandLine;  // of the run that made the table
-  bool m_editedAfterRun = false;   // rows deleted, merged, renamed or sorted since
+  // The run that made the table, as its command line gives it, and the
+  // edits applied since, in order: the command line prints what Save writes.
+  CorpusArguments m_runCorpus;
+  ColligateSettings m_runSettings;
+  QString m_runRefusal;
+  std::vector<CollocateEdit> m_edits;
   // N, Span and f(n) of the run that made the table: the info label and the
   // saved file show them after every edit.
   TStatCounts m_tableCounts;

@@ -116,47 +116,6 @@ void CollocateTableModel::sortRows(int sortColumn, int sortClicks) {
   rowsChanged();
 }
 
-void CollocateTableModel::deleteRows(std::vector<int> rows) {
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  // From the bottom up, in runs of neighbouring rows, so that the view keeps
-  // its place and a hundred thousand deleted rows are a handful of removals.
-  std::size_t end = rows.size();
-  while (end > 0) {
-    std::size_t begin = end - 1;
-    while (begin > 0 && rows[begin - 1] == rows[begin] - 1) {
-      --begin;
-    }
-    const int first = rows[begin];
-    const int last = rows[end - 1];
-    if (first >= 0 && last < rowCount()) {
-      beginRemoveRows({}, first, last);
-      m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
-      endRemoveRows();
-    }
-    end = begin;
-  }
-  RenumberRows(m_rows);
-  rowsChanged();
-}
-
-bool CollocateTableModel::updateMergedRow(int index, const std::string& name,
-                                          const TStatCounts& counts) {
-  if (index < 0 || !UpdateMergedRow(m_rows, static_cast<std::size_t>(index), name, counts)) {
-    return false;
-  }
-  rowsChanged();
-  return true;
-}
-
-void CollocateTableModel::renameRow(int row, const std::string& name) {
-  if (row < 0 || row >= rowCount()) {
-    return;
-  }
-  m_rows[static_cast<std::size_t>(row)].cells[1] = name + " ";
-  rowsChanged();
-}
-
 void CollocateTableModel::setTableFont(const QFont& font) {
   m_font = font;
   m_boldFont = font;

@@ -28,12 +28,18 @@ class CollocateTableModel : public QAbstractTableModel {
 
   // Sorts by the column sort's comparison and renumbers the rows.
   void sortRows(int sortColumn, int sortClicks);
-  // Deletes the rows whose indexes are in rows (any order), then renumbers.
-  void deleteRows(std::vector<int> rows);
-  // Row index rewritten for a merged collocate; false when there is no such row.
-  bool updateMergedRow(int index, const std::string& name, const TStatCounts& counts);
-  // The collocate cell of row gets name followed by a blank.
-  void renameRow(int row, const std::string& name);
+  // Runs edit on the rows (the engine's table edits) and shows the rows it
+  // leaves; the view keeps no selection across it.
+  template <typename Edit>
+  auto editRows(Edit&& edit) {
+    beginResetModel();
+    m_cachedRow = -1;
+    struct EndReset {
+      CollocateTableModel* model;
+      ~EndReset() { model->endResetModel(); }
+    } end{this};
+    return edit(m_rows);
+  }
 
   // The table's font; the bold cells take its bold form.
   void setTableFont(const QFont& font);

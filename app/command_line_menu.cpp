@@ -11,11 +11,6 @@
 
 namespace velmora {
 
-QString editedAfterRunRefusal() {
-  return QCoreApplication::translate(
-      "CommandLine", "The table was edited after the run: its command line would not rebuild it.");
-}
-
 CorpusArguments windowCorpusArguments(const WindowContext& context, QString& refusal) {
   const CorpusPanel* panel = context.settings->corpus();
   CorpusArguments corpus = corpusArgumentsOf(toPathBytes(panel->folder()), panel->files());
@@ -31,6 +26,28 @@ CorpusArguments windowCorpusArguments(const WindowContext& context, QString& ref
   }
   corpus.encoding = activeCodePage() == CodePage::Gbk ? "gbk" : "utf-8";
   return corpus;
+}
+
+void recordSearch(WindowContext& context, const std::string& expression,
+                  const ExpressionSettings& form, bool caseSensitive, int leftSpan, int rightSpan) {
+  SearchRecord record{.valid = true,
+                      .arguments = {.expression = expression,
+                                    .form = form,
+                                    .caseSensitive = caseSensitive,
+                                    .leftSpan = leftSpan,
+                                    .rightSpan = rightSpan},
+                      .separatorClass = context.state.SeparatorClass,
+                      .generation = context.state.SearchEngine->hitsGeneration()};
+  record.arguments.corpus = windowCorpusArguments(context, record.refusal);
+  context.state.LastSearch = std::move(record);
+}
+
+const SearchRecord* searchOfShownHits(const WindowContext& context) {
+  const SearchRecord& record = context.state.LastSearch;
+  const bool holds = record.valid &&
+                     record.generation == context.state.SearchEngine->hitsGeneration() &&
+                     record.separatorClass == context.state.SeparatorClass;
+  return holds ? &record : nullptr;
 }
 
 QAction* addCopyCommandLine(QMenu* menu, std::function<CommandLineOffer()> offer,

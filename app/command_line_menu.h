@@ -25,13 +25,18 @@ struct CommandLineOffer {
   QString tip;  // the enabled entry's tooltip; empty: the menu's own
 };
 
-// The refusal of a result that was changed after its run.
-QString editedAfterRunRefusal();
-
 // The window's corpus as the command line takes it: its folder and checked
 // files, data type, separators and code page. refusal is set when the
 // command line cannot say it (tagged data with no separator checked).
 CorpusArguments windowCorpusArguments(const WindowContext& context, QString& refusal);
+
+// Records in the shared state the search the engine's hits now come from
+// (corpus and data type from the window), for a later Change Mode.
+void recordSearch(WindowContext& context, const std::string& expression,
+                  const ExpressionSettings& form, bool caseSensitive, int leftSpan, int rightSpan);
+// The recorded search when the engine's hits are still its own and the
+// separators unchanged since; null otherwise.
+const SearchRecord* searchOfShownHits(const WindowContext& context);
 
 // Adds "Copy Command Line" to menu; offer is asked each time the menu opens.
 // tip: the enabled entry's tooltip, when the command gives less than the

@@ -267,6 +267,8 @@ constexpr auto kDescriptions = std::to_array<Description>({
      QT_TRANSLATE_NOOP("Description", "Copy the command line that prints the concordance.")},
     {"popMenuCountCmd",
      QT_TRANSLATE_NOOP("Description", "Copy the command line that prints the counted list.")},
+    {"popMenuKeywordsCmd",
+     QT_TRANSLATE_NOOP("Description", "Copy the command line that prints the keyword table.")},
     {"popMenuPlotCmd",
      QT_TRANSLATE_NOOP("Description", "Copy the command line that prints the plot's figures.")},
     {"popMenuListCmd",

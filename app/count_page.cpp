@@ -338,14 +338,22 @@ Status CountPage::runCountCommand(const QString& typed, const QElapsedTimer& clo
   if (!run.search.status.isOk()) {
     return run.search.status;
   }
-  if (settings.changeMode) {
-    m_commandLine.refusal =
-        tr("Change Mode grouped the last hits anew: its command line would not rebuild the list.");
-  } else {
-    m_commandLine.arguments = countArguments(
-        windowCorpusArguments(m_context, m_commandLine.refusal), toBytes(typed), settings);
-    m_commandSort = settings.sortType;
+  if (!settings.changeMode) {
+    recordSearch(m_context, toBytes(typed), settings.expression, settings.caseSensitive,
+                 settings.leftSpan, settings.rightSpan);
   }
+  // Change Mode groups the hits of the last search, whichever page made it,
+  // with this page's modes, Case box and sort: the command line repeats
+  // that search and says its own case where the two differ.
+  if (const SearchRecord* searched = searchOfShownHits(m_context)) {
+    m_commandLine.arguments = countArguments(searched->arguments, settings);
+    m_commandLine.refusal = searched->refusal;
+  } else {
+    m_commandLine.refusal =
+        tr("Change Mode grouped hits whose search the command line cannot repeat: its command line "
+           "would not rebuild the list.");
+  }
+  m_commandSort = settings.sortType;
   QElapsedTimer output;
   output.start();
   hits = run.hitCount;

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "command_line_menu.h"
 #include "command_scope.h"
 #include "error_report.h"
 #include "finally.h"
@@ -119,6 +120,7 @@ void KeywordsPage::buildTable() {
   lsvKeywords->horizontalHeader()->setSectionsClickable(true);
   lsvKeywords->setColumnWidth(0, 40);
   lsvKeywords->setColumnWidth(2, 160);
+  attachCommandLineMenu(lsvKeywords, "popMenuKeywordsCmd", [this] { return commandLineOffer(); });
 }
 
 void KeywordsPage::connectHandlers() {
@@ -207,8 +209,7 @@ bool KeywordsPage::readSettings(KeywordSettings& settings) {
   parseMinFrequencySide(toBytes(cbxKwMinFreqIn->currentText()), settings.minFrequencyIn);
   settings.useStopList = crbxKwStopList->isChecked();
   if (settings.useStopList) {
-    const std::string stopList =
-        settingsFilePath(toPathBytes(m_context.programFolder), kStopListFileName);
+    const std::string stopList = stopListPath();
     const Status read = ReadStopList(stopList, settings.stopExpression);
     if (!read.isOk()) {
       reportError(m_context, read);
@@ -252,6 +253,10 @@ void KeywordsPage::btnKwClick() {
   }
   m_lastRunCounted = result.counts != previous.counts;
   m_tableSettings = settings;
+  m_tableCorpusRefusal.clear();
+  m_tableCorpus = windowCorpusArguments(m_context, m_tableCorpusRefusal);
+  m_tableReference = m_reference.isList ? std::vector<std::string>{}
+                                        : std::vector<std::string>{toPathBytes(m_reference.path)};
   lsvKeywords->clearSelection();
   m_rows->setResult(std::move(result));
   lsvKeywords->horizontalHeader()->setSortIndicator(static_cast<int>(settings.sort) + 1,
@@ -314,6 +319,20 @@ void KeywordsPage::lsvKeywordsDblClick() {
   const KeywordResult& result = m_rows->result();
   const KeywordRow& row = result.rows[static_cast<std::size_t>(current.row())];
   emit concordanceAsked(fromBytes(row.item), result.counted.type == KeywordItemType::kPos);
+}
+
+std::string KeywordsPage::stopListPath() const {
+  return settingsFilePath(toPathBytes(m_context.programFolder), kStopListFileName);
+}
+
+CommandLineOffer KeywordsPage::commandLineOffer() const {
+  if (m_rows->rowCount() == 0) {
+    return {.refusal = tr("The table shows no result.")};
+  }
+  // The sort of the last header click is the table's: the command sorts so.
+  return {.arguments = keywordsArguments(m_tableCorpus, m_tableSettings, m_tableReference,
+                                         m_tableSettings.useStopList ? stopListPath() : ""),
+          .refusal = m_tableCorpusRefusal};
 }
 
 void KeywordsPage::btnSaveKwClick() {

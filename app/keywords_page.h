@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QWidget>
 
+#include "command_line_menu.h"
 #include "gauge.h"
 #include "keyword_plot.h"
 #include "keyword_reference_file.h"
@@ -68,6 +69,10 @@ class KeywordsPage : public QWidget {
   void showInfo();
   // An open plot follows the table's rows and order.
   void refreshPlot();
+  // The data folder's stop-list file, which a run reads.
+  std::string stopListPath() const;
+  // What "Copy Command Line" copies for the table now.
+  CommandLineOffer commandLineOffer() const;
 
   WindowContext& m_context;
   QWidget* plKeywords;
@@ -92,6 +97,10 @@ class KeywordsPage : public QWidget {
   // The settings of the table shown, its sort the last header clicked: the
   // saved file names them.
   KeywordSettings m_tableSettings;
+  // The target and reference of the table's run as its command line gives them.
+  CorpusArguments m_tableCorpus;
+  QString m_tableCorpusRefusal;
+  std::vector<std::string> m_tableReference;
   bool m_lastRunCounted = false;
   bool m_running = false;
 };

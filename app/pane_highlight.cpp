@@ -73,25 +73,29 @@ void PaneHighlight::btnHighlightClick() {
 
   const QString expression = trimmedText(m_parts.bar->expressionBox()->currentText());
   const std::string expr = toBytes(expression);
-  const HighlightScope scope = highlightScope(toBytes(m_parts.bar->scopeList()->currentText()),
-                                              m_concordance->layout, m_concordance->inColor);
-  // The engine searches the pane's lines as the pane makes them, in
-  // parallel for a large pane; the marks become one layer of spans.
+  // The engine searches the pane's lines, in parallel for a large pane;
+  // the marks become one layer of spans.
   ResultPane* pane = m_parts.pane;
   const std::shared_ptr<const DisplayLines> shown = pane->sharedLines();
-  const bool ignoreCase = !m_parts.caseBox->isChecked();
-  HighlightResult result =
-      TDisplay::highlightLines(expr, shown->lineCount(), pane->lineTexts(), ignoreCase,
-                               m_context.state.ProgressLine, scope, m_context.yield);
-  std::vector<MarkSpan> spans;
-  spans.reserve(result.marks.size());
-  for (const HighlightMark& mark : result.marks) {
-    spans.push_back(
-        {mark.line, static_cast<uint32_t>(mark.start), static_cast<uint32_t>(mark.length)});
-  }
-  result.marks = {};
-  if (pane->sharedLines() == shown) {
-    pane->addMarks(m_parts.bar->colorBox()->currentColor(), std::move(spans));
+  ColorBox* colors = m_parts.bar->colorBox();
+  const QColor color = colors->currentColor();
+  const auto rgb = static_cast<uint32_t>(color.rgb() & 0xFFFFFF);
+  Applied applied{.request = {.expression = expr,
+                              .color = highlightColorName(colors->currentIndex(), rgb),
+                              .scope = toBytes(m_parts.bar->scopeList()->currentText())},
+                  .ignoreCase = !m_parts.caseBox->isChecked()};
+  std::vector<MarkLayer> layers;
+  const HighlightResult result =
+      highlightConcordance(*shown, m_concordance->layout, applied.request, rgb, applied.ignoreCase,
+                           layers, m_context.state.ProgressLine, m_context.yield);
+  if (pane->sharedLines() == shown && !layers.empty()) {
+    pane->addMarks(color, std::move(layers.front().spans));
+    if (m_appliedLines.lock() != shown) {
+      m_applied.clear();
+      m_appliedLines = shown;
+    }
+    applied.cutShort = !result.status.isOk();
+    m_applied.push_back(std::move(applied));
   }
   if (m_guard.searched) {
     m_guard.searched();
@@ -104,6 +108,12 @@ void PaneHighlight::btnHighlightClick() {
       fromBytes(highlightLabel(m_parts.pane->lineCount(), result.summary, expr)));
   showSelection->setChecked(showing);
   m_parts.bar->colorBox()->NextColor();
+}
+
+std::vector<PaneHighlight::Applied> PaneHighlight::appliedToShownLines() const {
+  const std::shared_ptr<const DisplayLines> marked = m_appliedLines.lock();
+  return marked != nullptr && marked == m_parts.pane->sharedLines() ? m_applied
+                                                                    : std::vector<Applied>{};
 }
 
 void PaneHighlight::paneSelectionChanged() {

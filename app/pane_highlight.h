@@ -9,11 +9,14 @@
 #include <QLabel>
 #include <QObject>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "highlight_bar.h"
 #include "pane_concordance.h"
 #include "result_pane.h"
 #include "shared_state.h"
+#include "velmora/highlight.h"
 
 namespace velmora {
 
@@ -43,6 +46,16 @@ class PaneHighlight : public QObject {
   PaneHighlight(WindowContext& context, const Parts& parts, const PaneConcordance* concordance,
                 Guard guard, QObject* parent = nullptr);
 
+  // A highlight that marked the pane, as the command line repeats it.
+  struct Applied {
+    HighlightRequest request;
+    bool ignoreCase = true;  // the page's "Case" box unchecked when it ran
+    bool cutShort = false;   // a resource limit ended it with some marks made
+  };
+  // The highlights that marked the lines the pane shows now, in order;
+  // empty once the pane shows other lines.
+  std::vector<Applied> appliedToShownLines() const;
+
   // The detail panes' guard: the whole main window disabled, the summary
   // label enabled; the window enabled again at the end.
   static Guard wholeWindowGuard(WindowContext& context, QLabel* summary);
@@ -65,6 +78,8 @@ class PaneHighlight : public QObject {
   const PaneConcordance* m_concordance;
   Guard m_guard;
   bool m_running = false;
+  std::vector<Applied> m_applied;
+  std::weak_ptr<const DisplayLines> m_appliedLines;  // the lines m_applied marked
 };
 
 }  // namespace velmora

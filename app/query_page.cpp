@@ -207,19 +207,28 @@ Status QueryPage::runQueryCommand() {
     m_resultTyped = typed;
   }
   keepDispersion(settings.changeMode, typed, dispersion);
-  if (settings.changeMode) {
-    m_commandLine.refusal =
-        tr("Change Mode showed the last hits anew: its command line would not rebuild the pane.");
-  } else {
-    const CorpusArguments corpus = windowCorpusArguments(m_context, m_commandLine.refusal);
-    m_commandLine.arguments = queryArguments(corpus, toBytes(typed), settings);
-    m_resultSettings = settings;
-    m_resultCorpus = corpus;
+  if (!settings.changeMode) {
+    recordSearch(m_context, toBytes(typed), settings.expression, settings.caseSensitive,
+                 settings.leftSpan, settings.rightSpan);
+    const SearchRecord& searched = m_context.state.LastSearch;
+    m_plotCommandLine = {dispersionArguments(searched.arguments.corpus, toBytes(typed), settings),
+                         searched.refusal};
+  }
+  // Change Mode shows the hits of the last search, whichever page made it,
+  // with this page's modes, sort, Case box and rendering: the command line
+  // repeats that search and says its own case where the two differ.
+  if (const SearchRecord* searched = searchOfShownHits(m_context)) {
+    m_runSearch = searched->arguments;
+    m_runSettings = settings;
+    m_commandLine.arguments = queryArguments(m_runSearch, m_runSettings, {});
+    m_commandLine.refusal = searched->refusal;
     if (settings.render.displayInColor) {
       m_commandLine.tip = tr("Copy the velmora-cli command that prints the rich text Save writes");
     }
-    m_plotCommandLine = {dispersionArguments(corpus, toBytes(typed), settings),
-                         m_commandLine.refusal};
+  } else {
+    m_commandLine.refusal =
+        tr("Change Mode showed hits whose search the command line cannot "
+           "repeat: its command line would not rebuild the pane.");
   }
   showQueryResult(run, choice, render);
   // The output time covers loading the pane as well.
@@ -442,22 +451,41 @@ CommandLineOffer QueryPage::commandLineOffer() const {
   if (rdtResult->isBlank()) {
     return {.refusal = tr("The pane shows no result.")};
   }
-  if (!rdtResult->markLayers().empty()) {
-    return {.refusal = tr("The highlight marked the pane after the run: its command line would "
-                          "not rebuild it.")};
+  if (!m_commandLine.refusal.isEmpty()) {
+    return m_commandLine;
   }
   if (m_concordance.categoryFilter != 0) {
     return {.refusal = tr("The pane shows the lines of one category: no command line prints "
                           "them.")};
   }
-  if (m_concordance.sample && !m_commandLine.arguments.empty()) {
-    CommandLineOffer sampled = m_commandLine;
-    QuerySettings settings = m_resultSettings;
-    settings.sample = m_concordance.sample;
-    sampled.arguments = queryArguments(m_resultCorpus, toBytes(m_resultTyped), settings);
-    return sampled;
+  CommandLineOffer offer = m_commandLine;
+  std::vector<HighlightRequest> highlights;
+  if (!rdtResult->markLayers().empty() && !m_concordance.inColor) {
+    offer.tip =
+        tr("Copy the velmora-cli command that prints the plain text Save writes (the "
+           "marks show in rich text only)");
+  } else if (!rdtResult->markLayers().empty()) {
+    // The marks of the coloured pane come from its highlights, repeated in order.
+    for (const PaneHighlight::Applied& highlight : m_highlight->appliedToShownLines()) {
+      if (highlight.cutShort) {
+        return {.refusal = tr("A highlight was cut short by a limit: its command line would not "
+                              "rebuild the pane.")};
+      }
+      if (highlight.ignoreCase == m_runSettings.caseSensitive) {
+        return {.refusal = tr("A highlight ran with the Case box changed since the run: its "
+                              "command line would not rebuild the pane.")};
+      }
+      highlights.push_back(highlight.request);
+    }
+    if (highlights.size() != rdtResult->markLayers().size()) {
+      return {.refusal = tr("The highlight marked the pane after the run: its command line would "
+                            "not rebuild it.")};
+    }
   }
-  return m_commandLine;
+  QuerySettings settings = m_runSettings;
+  settings.sample = m_concordance.sample;
+  offer.arguments = queryArguments(m_runSearch, settings, highlights);
+  return offer;
 }
 
 CommandLineOffer QueryPage::savedFileCommandLine(int filterIndex) const {

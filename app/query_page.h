@@ -133,11 +133,9 @@ class QueryPage : public QWidget {
   PaneInteraction* m_interaction = nullptr;
   PaneWorkbench* m_workbench = nullptr;
   bool m_running = false;
-  // The last run's expression, settings and corpus: its command line, with
-  // the sample the pane shows.
+  // The last run's expression as typed, which names the result in the
+  // workbench's sample and category files.
   QString m_resultTyped;
-  QuerySettings m_resultSettings;
-  CorpusArguments m_resultCorpus;
   std::uint64_t m_resultHits = 0;  // the engine's hitsGeneration the pane's hits are of
   QWidget* plQuery;                // the expression row
   ExpressionBox* cbxInputStr;
@@ -147,7 +145,11 @@ class QueryPage : public QWidget {
   std::shared_ptr<const DispersionData> m_dispersion;
   std::uint64_t m_dispersionHits = 0;  // the engine's hitsGeneration the plot is of
   DispersionWindow* m_plotWindow = nullptr;
-  CommandLineOffer m_commandLine;      // of the last run; empty before one
+  CommandLineOffer m_commandLine;  // of the last run; empty before one
+  // The last run's command line as records, for the highlights added to it:
+  // the search whose hits the pane shows, and how the run showed them.
+  SearchArguments m_runSearch;
+  QuerySettings m_runSettings;
   CommandLineOffer m_plotCommandLine;  // of the search the plot shows
   QWidget* plDisplay;                  // case, shortcut forms, column modes, sort, "Change  Mode"
   QCheckBox* crbxCaseSen;

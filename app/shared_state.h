@@ -3,10 +3,12 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "prompts.h"
+#include "velmora/commands/command_line.h"
 #include "velmora/progress.h"
 #include "velmora/query.h"
 #include "velmora/stat.h"
@@ -20,8 +22,19 @@ namespace velmora {
 class SessionLog;
 class SettingsPage;
 
+// The search whose hits SearchEngine holds, as a command line repeats it,
+// for a page that shows them anew unsearched (Change Mode).
+struct SearchRecord {
+  bool valid = false;  // Default: no search yet
+  SearchArguments arguments;
+  QString refusal;               // why no command line can say it; empty: one can
+  std::string separatorClass;    // the SeparatorClass it searched with
+  std::uint64_t generation = 0;  // SearchEngine's hitsGeneration after it
+};
+
 struct SharedState {
   std::unique_ptr<TQuery> SearchEngine;  // Query and Count pages
+  SearchRecord LastSearch;               // of SearchEngine's hits
   std::unique_ptr<TQuery> NodeEngine;    // Colligate page and its details
   std::unique_ptr<TStat> CollocateStats;
   std::unique_ptr<THashedStringList> TagSetList;  // "Tagset.ini"; TAB between tag and text

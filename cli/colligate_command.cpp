@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "invocations.h"
 #include "terminal_progress.h"
+#include "velmora/collocate_edits.h"
 #include "velmora/collocate_table.h"
 #include "velmora/commands/colligate_run.h"
 #include "velmora/query.h"
@@ -28,7 +29,40 @@ struct ColligateOptions {
   int spanLeft = 0;              // Default: --left
   int spanRight = 0;             // Default: --right
   std::vector<std::string> min;  // FILTER VALUE; default: none
+  // The edits' values, each option's in its own order; the command line's
+  // order of them all is read from the parse.
+  std::vector<std::string> deletes;
+  std::vector<std::string> merges;
+  std::vector<std::string> renames;
+  std::vector<std::string> sorts;
 };
+
+constexpr CollocateEditKind kEditKinds[] = {CollocateEditKind::kDelete, CollocateEditKind::kMerge,
+                                            CollocateEditKind::kRename, CollocateEditKind::kSort};
+
+// The edits in the order given on the command line.
+std::vector<CollocateEdit> editsOf(const CLI::App& command, const ColligateOptions& options) {
+  const std::vector<std::string>* values[] = {&options.deletes, &options.merges, &options.renames,
+                                              &options.sorts};
+  static_assert(std::size(values) == std::size(kEditKinds));
+  std::size_t taken[std::size(kEditKinds)] = {};
+  std::vector<CollocateEdit> edits;
+  for (const CLI::Option* given : command.parse_order()) {
+    for (std::size_t k = 0; k < std::size(kEditKinds); ++k) {
+      const std::string_view name = collocateEditOption(kEditKinds[k]);
+      if (given != command.get_option(std::string(name)) || taken[k] >= values[k]->size()) {
+        continue;
+      }
+      CollocateEdit edit;
+      const Status status = parseCollocateEdit(kEditKinds[k], (*values[k])[taken[k]++], edit);
+      if (!status.isOk()) {
+        throw UsageError(status.message());
+      }
+      edits.push_back(std::move(edit));
+    }
+  }
+  return edits;
+}
 
 template <typename Choices>
 bool isOneOf(const std::string& text, const Choices& choices) {
@@ -89,9 +123,11 @@ ColligateSettings settingsOf(const CLI::App& command, const ColligateOptions& op
   return settings;
 }
 
-int runColligate(const CLI::App& command, ColligateOptions& options) {
-  ColligateSettings settings = settingsOf(command, options);
-  settings.keepHits = false;  // one run: nothing reads the hits after their collocates
+int runColligate(const ColligateInvocation& invocation) {
+  ColligateSettings settings = invocation.settings;
+  // One run: nothing reads the hits after their collocates (a merge joins
+  // the hit lists the collocate tables keep of their own).
+  settings.keepHits = false;
   TStat stats;
   TQuery nodeEngine;
   ColligateCommand colligate(stats, nodeEngine);
@@ -112,7 +148,16 @@ int runColligate(const CLI::App& command, ColligateOptions& options) {
   if (result.leftOutCollocates > 0) {
     reportError("warning: " + leftOutCollocatesText(result.leftOutCollocates));
   }
-  const std::string text = collocateFileText(result.rows, stats.Counts);
+  CollocateRows rows = result.rows;
+  CollocateTableState table{
+      rows,
+      stats,
+      result.params,
+      {.N = stats.Counts.N, .Fn = stats.Counts.Fn, .Span = stats.Counts.Span}};
+  if (const Status status = applyCollocateEdits(table, invocation.edits); !status.isOk()) {
+    throw UsageError(status.message());
+  }
+  const std::string text = collocateFileText(rows, stats.Counts);
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     reportError("cannot write the standard output");
     return kExitFailure;
@@ -133,6 +178,22 @@ void addColligateOptions(CLI::App* command, ColligateOptions* options) {
   command->add_option("--min", options->min, "FILTER VALUE, e.g. \"Min MI\" 3 (default none)")
       ->expected(2)
       ->allow_extra_args(false);  // exactly two values, even when positionals follow
+  command->add_option("--delete", options->deletes, "Delete the row of collocate ITEM")
+      ->type_name("ITEM")
+      ->allow_extra_args(false);
+  command
+      ->add_option("--merge", options->merges,
+                   "Merge the rows ITEM,ITEM[,ITEM...] into one row named NAME")
+      ->type_name("ITEMS=NAME")
+      ->allow_extra_args(false);
+  command->add_option("--rename", options->renames, "Rename collocate OLD to NEW")
+      ->type_name("OLD=NEW")
+      ->allow_extra_args(false);
+  command
+      ->add_option("--sort-rows", options->sorts,
+                   "Sort the rows by the column of CAPTION, desc or asc, as a header click does")
+      ->type_name("CAPTION=desc|asc")
+      ->allow_extra_args(false);
   command->add_option("EXPR", options->expression, "The node expression")->required();
   command->add_option("PATH", options->common.paths, "Corpus files or folders")->required();
 }
@@ -144,7 +205,11 @@ CommandRunner registerColligateCommand(CLI::App& app) {
   CLI::App* command =
       app.add_subcommand("colligate", "Collocates of the node EXPR with their association scores");
   addColligateOptions(command, options.get());
-  return [command, options]() { return runColligate(*command, *options); };
+  return [command, options]() {
+    return runColligate({.common = options->common,
+                         .settings = settingsOf(*command, *options),
+                         .edits = editsOf(*command, *options)});
+  };
 }
 
 ColligateInvocation parseColligateInvocation(const std::vector<std::string>& arguments) {
@@ -153,7 +218,9 @@ ColligateInvocation parseColligateInvocation(const std::vector<std::string>& arg
   CLI::App* command = app.add_subcommand("colligate");
   addColligateOptions(command, &options);
   parseArguments(app, arguments);
-  return {.common = options.common, .settings = settingsOf(*command, options)};
+  return {.common = options.common,
+          .settings = settingsOf(*command, options),
+          .edits = editsOf(*command, options)};
 }
 
 }  // namespace velmora::cli

@@ -22,6 +22,7 @@ struct CountOptions {
   bool pos = false;
   std::string modes;           // Default: POS,POS,POS (BOTH,BOTH,BOTH for raw data)
   std::string sort = "Freq.";  // Default: "Freq."
+  std::string searchCase;      // Default: "", as --case; "yes" or "no"
 };
 
 CountInvocation countInvocationOf(const CLI::App& command, CountOptions options) {
@@ -42,6 +43,11 @@ CountInvocation countInvocationOf(const CLI::App& command, CountOptions options)
   settings.caseSensitive = options.common.caseSensitive;
   settings.leftSpan = options.common.left;
   settings.rightSpan = options.common.right;
+  invocation.searchCaseSensitive = settings.caseSensitive;
+  if (!options.searchCase.empty()) {
+    requireOneOf("--search-case", options.searchCase, {"yes", "no"});
+    invocation.searchCaseSensitive = options.searchCase == "yes";
+  }
   return invocation;
 }
 
@@ -52,6 +58,11 @@ void addCountOptions(CLI::App& command, CountOptions& options) {
   command.add_option("--modes", options.modes, "Grouping modes L,C,R (default POS,POS,POS)");
   command.add_option("--sort", options.sort,
                      "Freq., LEFT-R, CENTER-L, CENTER-R or RIGHT-L (default Freq.)");
+  command
+      .add_option("--search-case", options.searchCase,
+                  "yes or no: the search's own Case box, where the grouping's (--case) "
+                  "differs, as after Change Mode (default: as --case)")
+      ->type_name("yes|no");
   command.add_option("EXPR", options.expression, "The search expression")->required();
   command.add_option("PATH", options.common.paths, "Corpus files or folders")->required();
 }
@@ -65,8 +76,24 @@ int runCountCommand(CountInvocation& invocation) {
 
   TQuery engine;
   TerminalProgress progress;
-  const CountRunResult result =
-      runCount(engine, files, options.expression, sepClass, settings, progress);
+  CountRunResult result;
+  if (options.searchCaseSensitive == settings.caseSensitive) {
+    result = runCount(engine, files, options.expression, sepClass, settings, progress);
+  } else {
+    // As Change Mode does: the hits of a search with the other case,
+    // grouped anew with this one.
+    CountSettings search = settings;
+    search.caseSensitive = options.searchCaseSensitive;
+    search.keepHits = true;
+    result = runCount(engine, files, options.expression, sepClass, search, progress);
+    if (result.search.status.isOk()) {
+      CountSettings regroup = settings;
+      regroup.changeMode = true;
+      const SearchRunResult searched = std::move(result.search);
+      result = runCount(engine, files, options.expression, sepClass, regroup, progress);
+      result.search = searched;
+    }
+  }
   progress.finish();
   warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
   if (!result.search.status.isOk()) {

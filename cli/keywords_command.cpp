@@ -9,6 +9,7 @@
 #include "cli_common.h"
 #include "commands.h"
 #include "display_options.h"
+#include "invocations.h"
 #include "terminal_progress.h"
 #include "velmora/commands/freq_list.h"
 #include "velmora/commands/keywords_run.h"
@@ -63,23 +64,25 @@ KeywordSettings parseSettings(const KeywordsOptions& options) {
   return settings;
 }
 
-int runKeywordsCommand(KeywordsOptions& options) {
+KeywordsInvocation keywordsInvocationOf(const KeywordsOptions& options) {
   validateCommonOptions(options.common);
   if (options.reference.empty() == options.referenceList.empty()) {
     throw UsageError("give either --reference PATH... or --reference-list FILE");
   }
-  KeywordSettings settings = parseSettings(options);
+  KeywordsInvocation invocation{.common = options.common,
+                                .settings = parseSettings(options),
+                                .stopListFile = options.stoplist,
+                                .referencePaths = options.reference};
+  KeywordSettings& settings = invocation.settings;
   if (options.stoplist.empty()) {
     settings.stopExpression = std::string(kDefaultStopList);
   } else if (Status status = ReadStopList(options.stoplist, settings.stopExpression);
              !status.isOk()) {
-    reportError(status.message());
-    return kExitFailure;
+    throw CommandFailure(status.message());
   }
   if (Status status = checkStopExpression(settings.useStopList, settings.stopExpression);
       !status.isOk()) {
-    reportError(status.message());
-    return kExitFailure;
+    throw CommandFailure(status.message());
   }
   settings.target = resolveCorpus(options.common);
   settings.referenceList = options.referenceList;
@@ -91,7 +94,12 @@ int runKeywordsCommand(KeywordsOptions& options) {
       throw UsageError("the reference names the same files as the target");
     }
   }
+  return invocation;
+}
 
+int runKeywordsCommand(const KeywordsOptions& options) {
+  const KeywordsInvocation invocation = keywordsInvocationOf(options);
+  const KeywordSettings& settings = invocation.settings;
   TerminalProgress progress;
   const KeywordResult result = runKeywords(settings, progress);
   progress.finish();
@@ -106,14 +114,7 @@ int runKeywordsCommand(KeywordsOptions& options) {
   return kExitOk;
 }
 
-}  // namespace
-
-CommandRunner registerKeywordsCommand(CLI::App& app) {
-  auto options = std::make_shared<KeywordsOptions>();
-  CLI::App* command = app.add_subcommand(
-      "keywords",
-      "Keywords of the TARGET files against a reference corpus or frequency list: G2, "
-      "Log Ratio, LRC, %DIFF, Simple Maths, range and DP per item");
+void addKeywordsOptions(CLI::App* command, KeywordsOptions* options) {
   addCommonOptions(*command, options->common);
   command->add_option("--type", options->type,
                       "Items counted: WORD, POS or WORD and POS (default WORD)");
@@ -136,7 +137,27 @@ CommandRunner registerKeywordsCommand(CLI::App& app) {
                       "Reference frequency list: a length-1 list file or item TAB frequency lines");
   command->add_option("TARGET", options->common.paths, "Target corpus files or folders")
       ->required();
+}
+
+}  // namespace
+
+CommandRunner registerKeywordsCommand(CLI::App& app) {
+  auto options = std::make_shared<KeywordsOptions>();
+  CLI::App* command = app.add_subcommand(
+      "keywords",
+      "Keywords of the TARGET files against a reference corpus or frequency list: G2, "
+      "Log Ratio, LRC, %DIFF, Simple Maths, range and DP per item");
+  addKeywordsOptions(command, options.get());
   return [options] { return runKeywordsCommand(*options); };
+}
+
+KeywordsInvocation parseKeywordsInvocation(const std::vector<std::string>& arguments) {
+  CLI::App app;
+  KeywordsOptions options;
+  CLI::App* command = app.add_subcommand("keywords");
+  addKeywordsOptions(command, &options);
+  parseArguments(app, arguments);
+  return keywordsInvocationOf(options);
 }
 
 }  // namespace velmora::cli

@@ -17,6 +17,8 @@
 #include "invocations.h"
 #include "terminal_progress.h"
 #include "velmora/commands/query_run.h"
+#include "velmora/display_lines.h"
+#include "velmora/highlight.h"
 #include "velmora/hit_record.h"
 #include "velmora/text.h"
 
@@ -35,6 +37,11 @@ struct QueryOptions {
   int fontSize = 11;
   int sample = 0;    // Default: 0, not given: every line
   std::string seed;  // Default: none; required with --sample
+  // Each option's values in its own order; the groups are read from the parse.
+  std::vector<std::string> highlights;
+  std::vector<std::string> highlightColors;
+  std::vector<std::string> highlightScopes;
+  std::string searchCase;  // Default: "", as --case; "yes" or "no"
 };
 
 // A seed as velmora-cli takes numbers: decimal digits only, at most 2^64 - 1.
@@ -46,6 +53,53 @@ uint64_t parseSeed(const std::string& text) {
     throw UsageError("--seed takes a decimal number from 0 to 18446744073709551615");
   }
   return seed;
+}
+
+// The highlight groups in the order given: each --highlight starts one, and
+// a --highlight-color or --highlight-scope after it sets its colour or scope.
+std::vector<HighlightRequest> highlightsOf(const CLI::App& command, const QueryOptions& options) {
+  const CLI::Option* expression = command.get_option("--highlight");
+  const CLI::Option* color = command.get_option("--highlight-color");
+  const CLI::Option* scope = command.get_option("--highlight-scope");
+  std::size_t expressions = 0;
+  std::size_t colors = 0;
+  std::size_t scopes = 0;
+  std::vector<HighlightRequest> requests;
+  bool colorGiven = false;
+  bool scopeGiven = false;
+  for (const CLI::Option* given : command.parse_order()) {
+    if (given == expression && expressions < options.highlights.size()) {
+      requests.push_back({.expression = options.highlights[expressions++]});
+      if (trim(requests.back().expression).empty()) {
+        throw UsageError("--highlight needs an expression");
+      }
+      colorGiven = scopeGiven = false;
+    } else if ((given == color && colors < options.highlightColors.size()) ||
+               (given == scope && scopes < options.highlightScopes.size())) {
+      const bool isColor = given == color;
+      const char* name = isColor ? "--highlight-color" : "--highlight-scope";
+      if (requests.empty() || (isColor ? colorGiven : scopeGiven)) {
+        throw UsageError(std::string(name) + " belongs after its --highlight, once");
+      }
+      if (isColor) {
+        requests.back().color = options.highlightColors[colors++];
+        uint32_t rgb = 0;
+        if (!parseHighlightColor(requests.back().color, rgb)) {
+          throw UsageError(
+              "--highlight-color takes a colour box name (red, navy, money green...) "
+              "or #rrggbb, not '" +
+              requests.back().color + "'");
+        }
+        colorGiven = true;
+      } else {
+        requests.back().scope = options.highlightScopes[scopes++];
+        requireOneOf("--highlight-scope", requests.back().scope,
+                     {"ALL", "LEFT", "CENTER", "RIGHT", "FILE"});
+        scopeGiven = true;
+      }
+    }
+  }
+  return requests;
 }
 
 // The hits format's records, written in the runs the search gives them in.
@@ -89,8 +143,13 @@ QueryInvocation queryInvocationOf(const CLI::App& command, QueryOptions options)
   if (sampled && options.format == "hits") {
     throw UsageError("--sample draws from the rendered lines: not with --format hits");
   }
-  QueryInvocation invocation{
-      .common = options.common, .expression = options.expression, .format = options.format};
+  QueryInvocation invocation{.common = options.common,
+                             .expression = options.expression,
+                             .format = options.format,
+                             .highlights = highlightsOf(command, options)};
+  if (!invocation.highlights.empty() && options.format != "rtf") {
+    throw UsageError("--highlight marks the rich text: it needs --format rtf");
+  }
   QuerySettings& settings = invocation.settings;
   settings.expression = {.literal = options.literal, .pos = options.pos};
   settings.modes = parseModes(
@@ -105,6 +164,11 @@ QueryInvocation queryInvocationOf(const CLI::App& command, QueryOptions options)
   if (sampled) {
     settings.sample = SampleChoice{.count = static_cast<std::size_t>(options.sample),
                                    .seed = parseSeed(options.seed)};
+  }
+  invocation.searchCaseSensitive = settings.caseSensitive;
+  if (!options.searchCase.empty()) {
+    requireOneOf("--search-case", options.searchCase, {"yes", "no"});
+    invocation.searchCaseSensitive = options.searchCase == "yes";
   }
   return invocation;
 }
@@ -121,8 +185,86 @@ void addQueryOptions(CLI::App& command, QueryOptions& options) {
   addCountOption(command, "--sample", options.sample,
                  "Print N lines drawn without replacement, in the sort (with --seed)");
   command.add_option("--seed", options.seed, "The sample's seed, a decimal 64-bit number");
+  command
+      .add_option("--highlight", options.highlights,
+                  "Mark the matches of EXPR in the rich text; repeat for several")
+      ->type_name("EXPR")
+      ->allow_extra_args(false);
+  command
+      .add_option("--highlight-color", options.highlightColors,
+                  "The colour of the --highlight before it: a colour box name or #rrggbb "
+                  "(default red)")
+      ->type_name("NAME")
+      ->allow_extra_args(false);
+  command
+      .add_option("--highlight-scope", options.highlightScopes,
+                  "Where the --highlight before it marks: ALL, LEFT, CENTER, RIGHT or FILE "
+                  "(default ALL)")
+      ->type_name("SCOPE")
+      ->allow_extra_args(false);
+  command
+      .add_option("--search-case", options.searchCase,
+                  "yes or no: the search's own Case box, where the sorts' (--case) differs, "
+                  "as after Change Mode (default: as --case)")
+      ->type_name("yes|no");
   command.add_option("EXPR", options.expression, "The search expression")->required();
   command.add_option("PATH", options.common.paths, "Corpus files or folders")->required();
+}
+
+// The rendered lines with the marks of every highlight, in order, written as
+// the pane's rich-text Save writes them. A highlight that does not compile
+// marks nothing, as in the window; one stopped by a limit fails the command.
+Status writeHighlighted(QueryRunResult& result, const QueryInvocation& options,
+                        const PieceSink& print) {
+  const QuerySettings& settings = options.settings;
+  const DisplayLines lines(std::move(result.view.rows), result.view.widths, settings.render,
+                           settings.sortType == kSortCenterR);
+  std::vector<MarkLayer> marks;
+  int progressLine = 0;
+  for (const HighlightRequest& request : options.highlights) {
+    uint32_t rgb = 0;
+    parseHighlightColor(request.color, rgb);
+    const HighlightResult highlighted = highlightConcordance(
+        lines, result.view.layout, request, rgb, !settings.caseSensitive, marks, progressLine);
+    if (highlighted.status.code() == Status::Code::kInvalidPattern) {
+      reportError("warning: the --highlight expression '" + request.expression +
+                  "' does not compile; it marks nothing");
+    } else if (!highlighted.status.isOk()) {
+      return highlighted.status;
+    }
+  }
+  lines.writeRichText(print, marks);
+  return Status();
+}
+
+// The query's run; with --search-case, as Change Mode makes it: the hits of
+// a search with that case, shown anew with the sorts' own. The hits format
+// shows the search's hits as found.
+QueryRunResult searchAndShow(TQuery& engine, const std::vector<std::string>& files,
+                             QueryInvocation& invocation, Progress& progress) {
+  QuerySettings& settings = invocation.settings;
+  const std::string sepClass = invocation.common.separatorClass();
+  if (invocation.searchCaseSensitive == settings.caseSensitive) {
+    return runQuery(engine, files, invocation.expression, sepClass, settings, progress);
+  }
+  QuerySettings search = settings;
+  search.caseSensitive = invocation.searchCaseSensitive;
+  if (search.receiver != nullptr) {
+    return runQuery(engine, files, invocation.expression, sepClass, search, progress);
+  }
+  search.keepHits = true;
+  search.render.documentText = false;
+  search.render.textSink = {};
+  QueryRunResult searched =
+      runQuery(engine, files, invocation.expression, sepClass, search, progress);
+  if (!searched.search.status.isOk()) {
+    return searched;
+  }
+  settings.changeMode = true;
+  QueryRunResult shown =
+      runQuery(engine, files, invocation.expression, sepClass, settings, progress);
+  shown.search = std::move(searched.search);
+  return shown;
 }
 
 int runQueryCommand(QueryInvocation& invocation) {
@@ -147,15 +289,21 @@ int runQueryCommand(QueryInvocation& invocation) {
   // terminal is ended first.
   bool written = true;
   bool printed = false;
-  settings.render.textSink = [&](std::string_view piece) {
+  const auto print = [&](std::string_view piece) {
     progress.finish();
     printed = true;
     written = writeStdout(piece) && written;
   };
+  const bool marked = !options.highlights.empty();
+  if (marked) {
+    // The marks are made on the lines whole, then written with them.
+    settings.render.documentText = false;
+  } else {
+    settings.render.textSink = print;
+  }
   QueryRunResult result;
   try {
-    result = runQuery(engine, files, options.expression, options.common.separatorClass(), settings,
-                      progress);
+    result = searchAndShow(engine, files, invocation, progress);
   } catch (const std::bad_alloc&) {
     if (!printed && hits.count() == 0) {
       throw;  // nothing was printed, as the program's own message says
@@ -177,6 +325,12 @@ int runQueryCommand(QueryInvocation& invocation) {
         result.search.status.message() +
         (hits.count() > 0 ? "; the hits found before it were printed, the output is partial" : ""));
     return kExitFailure;
+  }
+  if (marked && !result.view.rows.empty()) {
+    if (const Status status = writeHighlighted(result, options, print); !status.isOk()) {
+      reportError(status.message());
+      return kExitFailure;
+    }
   }
   if (!written || std::ferror(stdout) != 0) {
     reportError("cannot write the output");

@@ -138,6 +138,33 @@ TEST(ColligateCli, HashTokenAndTabKeepTheOtherRows) {
   EXPECT_EQ(collocates, (std::vector<std::string>{"a_DT", "cat_NN", "ran_VBD", "the_DT"}));
 }
 
+// The edits apply in the order given: a rename before the merge that names
+// its new name, "\\," and "\\=" for the rows of "," and "=".
+TEST(ColligateCli, EditsApplyInTheOrderGiven) {
+  const testing::ProcessResult edited =
+      colligate({"--rename", "cake=pie", "--merge", "pie,tea,\\==pie and tea", "--delete", "\\,",
+                 "--delete", "", "make", "@tagged"});
+  ASSERT_EQ(edited.exitCode, 0) << edited.err;
+  std::vector<std::string> rows;
+  std::istringstream lines(edited.out);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    rows.push_back(line.substr(0, line.find('\t', line.find('\t') + 1)));
+  }
+  // The merged row takes the first member's place ("=", row 3 once "" and
+  // "," are gone) and sums f(c) 1 + 5 + 1.
+  ASSERT_GT(rows.size(), 3u);
+  EXPECT_EQ(" 1\t. ", rows[0]);
+  EXPECT_EQ(" 2\tpie and tea ", rows[1]);
+  EXPECT_NE(edited.out.find("pie and tea \t"), std::string::npos);
+  EXPECT_EQ(edited.out.find("\tcake "), std::string::npos);
+  const testing::ProcessResult reversed =
+      colligate({"--merge", "pie,tea,\\==pie and tea", "--rename", "cake=pie", "make", "@tagged"});
+  EXPECT_EQ(reversed.exitCode, 2);
+  EXPECT_NE(reversed.err.find("'pie'"), std::string::npos) << reversed.err;
+}
+
 TEST(ColligateCli, UnreadableFileExitsOne) {
   const testing::ProcessResult result = colligate({"make", "@tagged/a.txt", "@missing.txt"});
   EXPECT_EQ(result.exitCode, 1);
@@ -159,6 +186,20 @@ TEST(ColligateCli, UsageErrors) {
       {"--min", "Min MI", "make", "@tagged"},
       {"--min", "Min Mi", "3", "make", "@tagged"},
       {"--min", "Min MI", "three", "make", "@tagged"},
+      // Edits of rows that are not there, or not written as their forms.
+      {"--delete", "nothing", "make", "@tagged"},
+      {"--delete", "cake", "--delete", "cake", "make", "@tagged"},
+      {"--delete", ",", "make", "@tagged"},  // "\\," names the row of ","
+      {"--merge", "cake=x", "make", "@tagged"},
+      {"--merge", "cake,tea", "make", "@tagged"},
+      {"--merge", "cake,tea=the", "make", "@tagged"},  // another row's name
+      {"--rename", "cake", "make", "@tagged"},
+      {"--rename", "cake=tea", "make", "@tagged"},
+      {"--rename", "cake= ", "make", "@tagged"},
+      {"--rename", "cake=x\\", "make", "@tagged"},
+      {"--delete", "cake", "--rename", "tea=cake", "make", "@tagged"},  // a deleted row's name
+      {"--sort-rows", "MI", "make", "@tagged"},
+      {"--sort-rows", "Mi=desc", "make", "@tagged"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));

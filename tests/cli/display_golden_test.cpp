@@ -116,6 +116,20 @@ TEST(DisplayOptions, BadValuesAreUsageErrors) {
       {"count", "--modes", "BOTH", "cat", corpus},
       {"count", "--raw", "--modes", "BOTH,BOTH,BOTH", "cat", corpus},
       {"count", "  ", corpus},
+      {"count", "--search-case", "maybe", "cat", corpus},
+      {"query", "--search-case", "Yes", "cat", corpus},
+      // A highlight marks the rich text only; its colour and scope follow it, once.
+      {"query", "--highlight", "cat", "cat", corpus},
+      {"query", "--format", "rtf", "--highlight-color", "red", "--highlight", "cat", "cat", corpus},
+      {"query", "--format", "rtf", "--highlight", "cat", "--highlight-color", "pink", "cat",
+       corpus},
+      {"query", "--format", "rtf", "--highlight", "cat", "--highlight-color", "Custom...", "cat",
+       corpus},
+      {"query", "--format", "rtf", "--highlight", "cat", "--highlight-scope", "MIDDLE", "cat",
+       corpus},
+      {"query", "--format", "rtf", "--highlight", "cat", "--highlight-scope", "LEFT",
+       "--highlight-scope", "RIGHT", "cat", corpus},
+      {"query", "--format", "rtf", "--highlight", " ", "cat", corpus},
   };
   for (const auto& args : cases) {
     const testing::ProcessResult result = testing::runProcess(VELMORA_CLI_PATH, args);
@@ -123,6 +137,32 @@ TEST(DisplayOptions, BadValuesAreUsageErrors) {
     EXPECT_EQ("", result.out);
     EXPECT_NE(std::string::npos, result.err.find("--help")) << result.err;
   }
+}
+
+// Each highlight underlines its matches in its colour, added to the colour
+// table; one that does not compile marks nothing and says so.
+TEST(DisplayOptions, HighlightsMarkTheRichText) {
+  const std::string corpus = kDir + "/corpus";
+  const auto rtf = [&](std::vector<std::string> highlights) {
+    std::vector<std::string> args = {"query", "--format", "rtf"};
+    args.insert(args.end(), highlights.begin(), highlights.end());
+    args.insert(args.end(), {"cat_\\S+", corpus});
+    return testing::runProcess(VELMORA_CLI_PATH, args);
+  };
+  const testing::ProcessResult plain = rtf({});
+  const testing::ProcessResult marked =
+      rtf({"--highlight", "cat", "--highlight-color", "navy", "--highlight", "NN1",
+           "--highlight-scope", "RIGHT", "--highlight-color", "#0A0b0C"});
+  ASSERT_EQ(0, marked.exitCode) << marked.err;
+  EXPECT_NE(std::string::npos,
+            marked.out.find("\\red0\\green0\\blue128;\\red10\\green11\\blue12;}"))
+      << marked.out.substr(0, 400);
+  EXPECT_NE(std::string::npos, marked.out.find("\\ul cat")) << marked.out.substr(0, 800);
+  EXPECT_EQ(std::string::npos, plain.out.find("\\ul "));
+  const testing::ProcessResult invalid = rtf({"--highlight", "("});
+  EXPECT_EQ(0, invalid.exitCode);
+  EXPECT_EQ(plain.out, invalid.out);
+  EXPECT_NE(std::string::npos, invalid.err.find("does not compile")) << invalid.err;
 }
 
 TEST(DisplayOptions, AnUnreadableFileEndsTheCountWithNothingPrinted) {

@@ -66,6 +66,7 @@ struct QueryCase {
   CorpusArguments corpus;
   std::string expression;
   QuerySettings settings;
+  std::vector<HighlightRequest> highlights;  // of the coloured pane, in order
 };
 
 QuerySettings querySettings(std::function<void(QuerySettings&)> change) {
@@ -102,6 +103,20 @@ const std::vector<QueryCase>& queryCases() {
        {.paths = {"-" + kAwkward, kTagged}, .filter = kAwkwardFilter, .separators = {"-", "'"}},
        "-" + kAwkward,
        querySettings([](QuerySettings& s) { s.sortType = "FILE"; })},
+      // Later marks over earlier ones, in each scope; a custom colour; an
+      // expression a shell or the parser could misread.
+      {"HighlightsInColour",
+       {.paths = {kTagged}},
+       "cat_\\S+",
+       querySettings([](QuerySettings& s) {
+         s.render.displayInColor = true;
+         s.sortType = "CENTER-R";
+       }),
+       {{.expression = "NN1|VVD"},
+        {.expression = "-?AT|it's", .color = "money green", .scope = "LEFT"},
+        {.expression = "cat", .color = "#12ab34", .scope = "CENTER"},
+        {.expression = "a\\.txt", .color = "navy", .scope = "FILE"},
+        {.expression = "(", .color = "yellow", .scope = "RIGHT"}}},
   };
   return cases;
 }
@@ -112,7 +127,8 @@ TEST_P(QueryCommandLineTest, ParsesBackToTheSameSettings) {
   const QueryCase& c = GetParam();
   ResetCodePage reset;
   const cli::QueryInvocation parsed =
-      cli::parseQueryInvocation(queryArguments(c.corpus, c.expression, c.settings));
+      cli::parseQueryInvocation(queryArguments(c.corpus, c.expression, c.settings, c.highlights));
+  EXPECT_EQ(c.highlights, parsed.highlights);
   expectSameCommon(c.corpus, c.settings.leftSpan, c.settings.rightSpan, c.settings.caseSensitive,
                    parsed.common);
   EXPECT_EQ(c.expression, parsed.expression);
@@ -194,6 +210,7 @@ struct ColligateCase {
   const char* name;
   CorpusArguments corpus;
   ColligateSettings settings;
+  std::vector<CollocateEdit> edits;  // applied after the run, in order
 };
 
 ColligateSettings colligateSettings(std::function<void(ColligateSettings&)> change) {
@@ -237,6 +254,15 @@ const std::vector<ColligateCase>& colligateCases() {
       {"AwkwardBytesEverywhere",
        {.paths = {"-" + kAwkward, kTagged}, .filter = kAwkwardFilter},
        colligateSettings([](ColligateSettings& s) { s.node = "-" + kAwkward; })},
+      // Names with the escaped bytes, a later edit naming an earlier one's row.
+      {"EditedTable",
+       {.paths = {kTagged}},
+       colligateSettings([](ColligateSettings&) {}),
+       {{.kind = CollocateEditKind::kMerge, .items = {"sat", "on", "mat"}, .name = "-sat,on=\\"},
+        {.kind = CollocateEditKind::kRename, .items = {"-sat,on=\\"}, .name = "it's $(id)"},
+        {.kind = CollocateEditKind::kDelete, .items = {"."}},
+        {.kind = CollocateEditKind::kMerge, .items = {"it's $(id)", "the"}, .name = "THE"},
+        {.kind = CollocateEditKind::kDelete, .items = {"made"}}}},
   };
   return cases;
 }
@@ -246,7 +272,8 @@ class ColligateCommandLineTest : public ::testing::TestWithParam<ColligateCase> 
 TEST_P(ColligateCommandLineTest, ParsesBackToTheSameSettings) {
   const ColligateCase& c = GetParam();
   const cli::ColligateInvocation parsed =
-      cli::parseColligateInvocation(colligateArguments(c.corpus, c.settings));
+      cli::parseColligateInvocation(colligateArguments(c.corpus, c.settings, c.edits));
+  EXPECT_EQ(c.edits, parsed.edits);
   expectSameCommon(c.corpus, c.settings.leftRangeNum, c.settings.rightRangeNum,
                    c.settings.caseSensitive, parsed.common);
   EXPECT_EQ(c.settings.node, parsed.settings.node);
@@ -437,6 +464,24 @@ void expectSameOutput(const std::vector<std::string>& arguments, const std::stri
   EXPECT_EQ(expected, result.out);
 }
 
+// The coloured pane's rich text after the case's highlights, as its Save
+// writes it.
+std::string markedText(const QueryRunResult& run, const QueryCase& c) {
+  DisplayRecords rows = run.view.rows;
+  const DisplayLines lines(std::move(rows), run.view.widths, c.settings.render,
+                           c.settings.sortType == kSortCenterR);
+  std::vector<MarkLayer> marks;
+  int progress = 0;
+  for (const HighlightRequest& highlight : c.highlights) {
+    uint32_t rgb = 0;
+    EXPECT_TRUE(parseHighlightColor(highlight.color, rgb));
+    highlightConcordance(lines, run.view.layout, highlight, rgb, !c.settings.caseSensitive, marks,
+                         progress);
+  }
+  EXPECT_EQ(c.highlights.size() - 1, marks.size());  // "(" does not compile: no layer
+  return lines.richText(marks);
+}
+
 TEST(CommandLineRoundTrip, QueryPrintsWhatTheEngineGives) {
   const AwkwardCorpus awkward;
   for (const QueryCase& c : queryCases()) {
@@ -448,7 +493,8 @@ TEST(CommandLineRoundTrip, QueryPrintsWhatTheEngineGives) {
       const QueryRunResult run = runQuery(
           engine, files, c.expression, separatorClassOf(corpus.raw, corpus.separators), c.settings);
       ASSERT_TRUE(run.search.status.isOk()) << run.search.status.message();
-      expectSameOutput(queryArguments(corpus, c.expression, c.settings), run.view.paneText);
+      expectSameOutput(queryArguments(corpus, c.expression, c.settings, c.highlights),
+                       c.highlights.empty() ? run.view.paneText : markedText(run, c));
     }
   }
 }
@@ -482,12 +528,254 @@ TEST(CommandLineRoundTrip, ColligatePrintsWhatTheEngineGives) {
       TStat stats;
       TQuery nodeEngine;
       ColligateCommand colligate(stats, nodeEngine);
-      const ColligateRunResult run = colligate.run(settings);
+      ColligateRunResult run = colligate.run(settings);
       ASSERT_EQ(ColligateEnd::kTable, run.end) << run.status.message();
-      expectSameOutput(colligateArguments(corpus, c.settings),
+      CollocateTableState table{
+          run.rows,
+          stats,
+          run.params,
+          {.N = stats.Counts.N, .Fn = stats.Counts.Fn, .Span = stats.Counts.Span}};
+      ASSERT_TRUE(applyCollocateEdits(table, c.edits).isOk());
+      expectSameOutput(colligateArguments(corpus, c.settings, c.edits),
                        collocateFileText(run.rows, stats.Counts));
     }
   }
+}
+
+// Change Mode groups the last search's hits with the page's modes, Case box
+// and sort. The modes and the sort never change which hits a search finds,
+// so the command repeats the search with them and needs nothing new; the
+// Case box does (a search ignoring case finds "Cat" too), so a grouping
+// whose case differs from the search's says the search's with --search-case.
+struct ChangeModeCase {
+  const char* name;
+  bool searchCase;
+  CountSettings regroup;
+  bool needsSearchCase;
+};
+
+const std::vector<ChangeModeCase>& changeModeCases() {
+  static const std::vector<ChangeModeCase> cases = {
+      {"OtherModesAndSort", false, countSettings([](CountSettings& s) {
+         s.modes = {"WORD", "BOTH", "POS"};
+         s.sortType = "CENTER-R";
+       }),
+       false},
+      {"CaseOnlyInTheGrouping", false, countSettings([](CountSettings& s) {
+         s.modes = {"WORD", "WORD", "WORD"};
+         s.caseSensitive = true;
+       }),
+       true},
+      {"CaseOnlyInTheSearch", true, countSettings([](CountSettings& s) {
+         s.modes = {"BOTH", "WORD", "POS"};
+       }),
+       true},
+  };
+  return cases;
+}
+
+class ChangeModeCommandLineTest : public ::testing::TestWithParam<ChangeModeCase> {};
+
+SearchArguments changeModeSearch(const CorpusArguments& corpus, bool caseSensitive) {
+  return {.corpus = corpus,
+          .expression = "cat_\\S+",
+          .form = {},
+          .caseSensitive = caseSensitive,
+          .leftSpan = 2,
+          .rightSpan = 3};
+}
+
+TEST_P(ChangeModeCommandLineTest, ParsesBackToTheSearchAndTheGrouping) {
+  const ChangeModeCase& c = GetParam();
+  const SearchArguments search = changeModeSearch({.paths = {kTagged}}, c.searchCase);
+  const std::vector<std::string> arguments = countArguments(search, c.regroup);
+  const bool saysCase = std::any_of(arguments.begin(), arguments.end(), [](const auto& word) {
+    return word.rfind("--search-case", 0) == 0;
+  });
+  EXPECT_EQ(c.needsSearchCase, saysCase);
+  const cli::CountInvocation parsed = cli::parseCountInvocation(arguments);
+  EXPECT_EQ(c.searchCase, parsed.searchCaseSensitive);
+  EXPECT_EQ(c.regroup.caseSensitive, parsed.settings.caseSensitive);
+  EXPECT_EQ(2, parsed.settings.leftSpan);
+  EXPECT_EQ(3, parsed.settings.rightSpan);
+  expectSameModes(c.regroup.modes, parsed.settings.modes);
+  EXPECT_EQ(c.regroup.sortType, parsed.settings.sortType);
+}
+
+TEST_P(ChangeModeCommandLineTest, PrintsWhatTheRegroupingGives) {
+  const ChangeModeCase& c = GetParam();
+  const AwkwardCorpus awkward;
+  CorpusArguments corpus{.paths = {kTagged}};
+  std::vector<std::string> files;
+  ASSERT_TRUE(awkward.prepend(corpus, files));
+  const SearchArguments search = changeModeSearch(corpus, c.searchCase);
+  // The page's two clicks: a count, then Change Mode with other settings.
+  TQuery engine;
+  CountSettings first;
+  first.caseSensitive = c.searchCase;
+  first.leftSpan = search.leftSpan;
+  first.rightSpan = search.rightSpan;
+  ASSERT_TRUE(runCount(engine, files, search.expression, "[_]", first).search.status.isOk());
+  CountSettings regroup = c.regroup;
+  regroup.changeMode = true;
+  const CountRunResult run = runCount(engine, files, search.expression, "[_]", regroup);
+  const std::string saved = countSaveText(run.groups, run.widths, c.regroup.sortType);
+  expectSameOutput(countArguments(search, c.regroup), saved);
+  // A fresh count with the grouping's settings gives the same list exactly
+  // when the two cases agree.
+  CountSettings fresh = c.regroup;
+  fresh.leftSpan = search.leftSpan;
+  fresh.rightSpan = search.rightSpan;
+  const testing::ProcessResult freshRun =
+      runInShell(shellCommandText(countArguments(corpus, search.expression, fresh), true));
+  EXPECT_EQ(!c.needsSearchCase, freshRun.out == saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChangeModeCommandLineTest, ::testing::ValuesIn(changeModeCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The Keywords page's settings against a reference folder or list.
+struct KeywordsCase {
+  const char* name;
+  CorpusArguments corpus;
+  KeywordSettings settings;
+  bool useList;  // the reference is a list file, not a folder
+  bool stopListFile;
+};
+
+KeywordSettings keywordSettings(std::function<void(KeywordSettings&)> change) {
+  KeywordSettings settings;
+  change(settings);
+  return settings;
+}
+
+const std::vector<KeywordsCase>& keywordsCases() {
+  static const std::vector<KeywordsCase> cases = {
+      {"Defaults", {.paths = {kTagged}}, {}, false, false},
+      {"EveryOptionChanged",
+       {.paths = {kTagged + "/a.txt", kTagged + "/B.txt"}, .separators = {"_", "/"}},
+       keywordSettings([](KeywordSettings& s) {
+         s.type = KeywordItemType::kWordAndPos;
+         s.minFrequency = 2;
+         s.minFrequencyIn = MinFrequencySide::kBoth;
+         s.sort = KeywordColumn::kG2;
+         s.confidence = 0.99;
+         s.bonferroni = false;
+         s.lambda = 100;
+       }),
+       true,
+       true},
+      {"NoStopList",
+       {.paths = {kTagged + "/a.txt", kTagged + "/c.doc"}},
+       keywordSettings([](KeywordSettings& s) {
+         s.useStopList = false;
+         s.sort = KeywordColumn::kItem;
+       }),
+       false,
+       false},
+  };
+  return cases;
+}
+
+// The reference of a keywords case: a folder of one file, or a list.
+struct KeywordsReference {
+  testing::TempDir dir;
+  std::string folder = dir.path() + "/-ref's";
+  std::string list;
+  std::string stopList = dir.write("stop 'list'.txt", "^(the|a)$\n");
+  KeywordsReference() {
+    std::filesystem::create_directory(folder);
+    dir.write("-ref's/r.txt", "the_AT dog_NN1 sat_VVD on_II a_AT1 mat_NN1\n");
+    list = dir.write("list.txt", "the\t40\ncat\t1\ndog\t9\n");
+  }
+  KeywordSettings settingsOf(const KeywordsCase& c) const {
+    KeywordSettings settings = c.settings;
+    if (c.useList) {
+      settings.referenceList = list;
+    }
+    return settings;
+  }
+  std::vector<std::string> referencePaths(const KeywordsCase& c) const {
+    return c.useList ? std::vector<std::string>{} : std::vector<std::string>{folder};
+  }
+  std::string stopListFile(const KeywordsCase& c) const { return c.stopListFile ? stopList : ""; }
+};
+
+TEST(KeywordsCommandLine, ParsesBackToTheSameSettings) {
+  const KeywordsReference reference;
+  for (const KeywordsCase& c : keywordsCases()) {
+    SCOPED_TRACE(c.name);
+    ResetCodePage reset;
+    const KeywordSettings settings = reference.settingsOf(c);
+    const cli::KeywordsInvocation parsed = cli::parseKeywordsInvocation(keywordsArguments(
+        c.corpus, settings, reference.referencePaths(c), reference.stopListFile(c)));
+    expectSameCommon(c.corpus, 5, 5, false, parsed.common);
+    EXPECT_EQ(reference.referencePaths(c), parsed.referencePaths);
+    EXPECT_EQ(settings.referenceList, parsed.settings.referenceList);
+    EXPECT_EQ(reference.stopListFile(c), parsed.stopListFile);
+    EXPECT_EQ(settings.type, parsed.settings.type);
+    EXPECT_EQ(settings.minFrequency, parsed.settings.minFrequency);
+    EXPECT_EQ(settings.minFrequencyIn, parsed.settings.minFrequencyIn);
+    EXPECT_EQ(settings.useStopList, parsed.settings.useStopList);
+    EXPECT_EQ(settings.sort, parsed.settings.sort);
+    EXPECT_EQ(settings.confidence, parsed.settings.confidence);
+    EXPECT_EQ(settings.bonferroni, parsed.settings.bonferroni);
+    EXPECT_EQ(settings.lambda, parsed.settings.lambda);
+  }
+}
+
+TEST(CommandLineRoundTrip, KeywordsPrintWhatTheEngineGives) {
+  const KeywordsReference reference;
+  const AwkwardCorpus awkward;
+  for (const KeywordsCase& c : keywordsCases()) {
+    SCOPED_TRACE(c.name);
+    CorpusArguments corpus = c.corpus;
+    KeywordSettings settings = reference.settingsOf(c);
+    ASSERT_TRUE(awkward.prepend(corpus, settings.target));
+    settings.sepClass = separatorClassOf(corpus.raw, corpus.separators);
+    settings.stopExpression = c.stopListFile ? "^(the|a)$" : std::string(kDefaultStopList);
+    if (!c.useList) {
+      settings.reference = {reference.folder + "/r.txt"};
+    }
+    const KeywordResult run = runKeywords(settings);
+    ASSERT_TRUE(run.status.isOk()) << run.status.message();
+    expectSameOutput(
+        keywordsArguments(corpus, settings, reference.referencePaths(c), reference.stopListFile(c)),
+        keywordTableText(run, settings));
+  }
+}
+
+// The Query page's Change Mode: the pane's modes, sort and Case box over
+// the hits of a search that ignored case; a fresh search with that case
+// would miss "Cat".
+TEST(CommandLineRoundTrip, QueryChangeModePrintsWhatTheEngineGives) {
+  const AwkwardCorpus awkward;
+  CorpusArguments corpus{.paths = {kTagged}};
+  std::vector<std::string> files;
+  ASSERT_TRUE(awkward.prepend(corpus, files));
+  const SearchArguments search = changeModeSearch(corpus, false);
+  QuerySettings shown;
+  shown.modes = {"WORD", "WORD", "BOTH"};
+  shown.sortType = "CENTER-L";
+  shown.caseSensitive = true;
+  shown.render.displayInColor = true;
+  const std::vector<std::string> arguments = queryArguments(search, shown, {});
+  ResetCodePage reset;
+  const cli::QueryInvocation parsed = cli::parseQueryInvocation(arguments);
+  EXPECT_FALSE(parsed.searchCaseSensitive);
+  EXPECT_TRUE(parsed.settings.caseSensitive);
+  EXPECT_EQ(2, parsed.settings.leftSpan);
+
+  TQuery engine;
+  QuerySettings first;
+  first.leftSpan = search.leftSpan;
+  first.rightSpan = search.rightSpan;
+  ASSERT_TRUE(runQuery(engine, files, search.expression, "[_]", first).search.status.isOk());
+  QuerySettings again = shown;
+  again.changeMode = true;
+  const QueryRunResult run = runQuery(engine, files, search.expression, "[_]", again);
+  ASSERT_NE(std::string::npos, run.view.paneText.find("Cat"));
+  expectSameOutput(arguments, run.view.paneText);
 }
 
 TEST(CommandLineRoundTrip, DispersionPrintsWhatTheEngineGives) {

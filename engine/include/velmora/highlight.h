@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "velmora/display_lines.h"
 #include "velmora/progress.h"
 #include "velmora/rendering.h"
 #include "velmora/status.h"
@@ -110,6 +111,33 @@ HighlightResult highlightLines(std::string_view Expr, int32_t LineCount, const L
 void SummarizeMatches(TStringList& Matches, bool CaseSensitive, std::string& Text);
 
 }  // namespace TDisplay
+
+// One highlight of a rendered concordance as its bar gives it: velmora-cli
+// query --highlight EXPR --highlight-color NAME --highlight-scope SCOPE.
+struct HighlightRequest {
+  std::string expression;     // trimmed before the search
+  std::string color = "red";  // Default: red; a colour box name, or "#rrggbb" for a custom one
+  std::string scope = "ALL";  // Default: ALL; one of kHighlightScopes
+
+  bool operator==(const HighlightRequest&) const = default;
+};
+
+// The 0xRRGGBB of a colour box name other than "Custom..." (ASCII case
+// ignored), or of "#rrggbb"; false for any other text.
+bool parseHighlightColor(std::string_view name, uint32_t& rgb);
+// The colour box entry index's name, or "#rrggbb" of rgb for the custom
+// entry (and any index outside the box).
+std::string highlightColorName(int index, uint32_t rgb);
+
+// Marks the matches of request in the lines of a rendered concordance, as
+// the pane's "Highlight" does (scope from layout; lines.inColor() decides
+// the coloured document's shorter left segment), and adds them to marks as
+// one layer in rgb, unless nothing matched. The result carries the summary,
+// message and status of highlightLines; its marks are moved into the layer.
+HighlightResult highlightConcordance(const DisplayLines& lines, const TLineLayout& layout,
+                                     const HighlightRequest& request, uint32_t rgb, bool ignoreCase,
+                                     std::vector<MarkLayer>& marks, int& progress,
+                                     const YieldFn& yield = {});
 
 // The summary label after a highlight, with paneLineCount the pane's lines
 // (the empty first line included; never below 0 hits):

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "velmora/code_page.h"
 
@@ -93,6 +94,17 @@ CorpusArguments corpusArgumentsOf(const std::string& folder, const std::vector<C
 std::vector<std::string> queryArguments(const CorpusArguments& corpus,
                                         const std::string& expression,
                                         const QuerySettings& settings) {
+  return queryArguments(corpus, expression, settings, {});
+}
+
+namespace {
+
+// searchCase: the case of the search when it differs from the sorts'.
+std::vector<std::string> queryArgumentsWith(const CorpusArguments& corpus,
+                                            const std::string& expression,
+                                            const QuerySettings& settings,
+                                            const std::vector<HighlightRequest>& highlights,
+                                            std::optional<bool> searchCase) {
   std::vector<std::string> arguments{"query"};
   addCommon(arguments, corpus, settings.leftSpan, settings.rightSpan, settings.caseSensitive);
   addExpressionForm(arguments, corpus, settings.expression, settings.modes, DisplayModes{});
@@ -112,13 +124,56 @@ std::vector<std::string> queryArguments(const CorpusArguments& corpus,
     addValue(arguments, "--sample", std::to_string(settings.sample->count));
     addValue(arguments, "--seed", std::to_string(settings.sample->seed));
   }
+  if (settings.render.displayInColor) {
+    for (const HighlightRequest& highlight : highlights) {
+      addValue(arguments, "--highlight", highlight.expression);
+      if (highlight.color != "red") {
+        addValue(arguments, "--highlight-color", highlight.color);
+      }
+      if (highlight.scope != "ALL") {
+        addValue(arguments, "--highlight-scope", highlight.scope);
+      }
+    }
+  }
+  if (searchCase) {
+    addValue(arguments, "--search-case", *searchCase ? "yes" : "no");
+  }
   addPositionals(arguments, expression, corpus.paths);
   return arguments;
 }
 
-std::vector<std::string> countArguments(const CorpusArguments& corpus,
+// The case of search where it differs from caseSensitive.
+std::optional<bool> differingCase(const SearchArguments& search, bool caseSensitive) {
+  return search.caseSensitive != caseSensitive ? std::optional(search.caseSensitive) : std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> queryArguments(const CorpusArguments& corpus,
                                         const std::string& expression,
-                                        const CountSettings& settings) {
+                                        const QuerySettings& settings,
+                                        const std::vector<HighlightRequest>& highlights) {
+  return queryArgumentsWith(corpus, expression, settings, highlights, std::nullopt);
+}
+
+std::vector<std::string> queryArguments(const SearchArguments& search,
+                                        const QuerySettings& settings,
+                                        const std::vector<HighlightRequest>& highlights) {
+  QuerySettings both = settings;
+  both.expression = search.form;
+  both.leftSpan = search.leftSpan;
+  both.rightSpan = search.rightSpan;
+  return queryArgumentsWith(search.corpus, search.expression, both, highlights,
+                            differingCase(search, settings.caseSensitive));
+}
+
+namespace {
+
+// searchCase: the case of the search when it differs from the grouping's.
+std::vector<std::string> countArgumentsWith(const CorpusArguments& corpus,
+                                            const std::string& expression,
+                                            const CountSettings& settings,
+                                            std::optional<bool> searchCase) {
   std::vector<std::string> arguments{"count"};
   addCommon(arguments, corpus, settings.leftSpan, settings.rightSpan, settings.caseSensitive);
   addExpressionForm(arguments, corpus, settings.expression, settings.modes,
@@ -126,12 +181,39 @@ std::vector<std::string> countArguments(const CorpusArguments& corpus,
   if (settings.sortType != "Freq.") {
     addValue(arguments, "--sort", settings.sortType);
   }
+  if (searchCase) {
+    addValue(arguments, "--search-case", *searchCase ? "yes" : "no");
+  }
   addPositionals(arguments, expression, corpus.paths);
   return arguments;
 }
 
+}  // namespace
+
+std::vector<std::string> countArguments(const CorpusArguments& corpus,
+                                        const std::string& expression,
+                                        const CountSettings& settings) {
+  return countArgumentsWith(corpus, expression, settings, std::nullopt);
+}
+
+std::vector<std::string> countArguments(const SearchArguments& search,
+                                        const CountSettings& settings) {
+  CountSettings both = settings;
+  both.expression = search.form;
+  both.leftSpan = search.leftSpan;
+  both.rightSpan = search.rightSpan;
+  return countArgumentsWith(search.corpus, search.expression, both,
+                            differingCase(search, settings.caseSensitive));
+}
+
 std::vector<std::string> colligateArguments(const CorpusArguments& corpus,
                                             const ColligateSettings& settings) {
+  return colligateArguments(corpus, settings, {});
+}
+
+std::vector<std::string> colligateArguments(const CorpusArguments& corpus,
+                                            const ColligateSettings& settings,
+                                            const std::vector<CollocateEdit>& edits) {
   std::vector<std::string> arguments{"colligate"};
   addCommon(arguments, corpus, settings.leftRangeNum, settings.rightRangeNum,
             settings.caseSensitive);
@@ -154,6 +236,11 @@ std::vector<std::string> colligateArguments(const CorpusArguments& corpus,
     // negative text that could pass for an option ("-0.5" is written so).
     arguments.insert(arguments.end(),
                      {"--min", settings.minFilter, exactDecimal(settings.minValue)});
+  }
+  for (const CollocateEdit& edit : edits) {
+    for (const std::string& value : collocateEditValues(edit)) {
+      addValue(arguments, collocateEditOption(edit.kind), value);
+    }
   }
   addPositionals(arguments, settings.node, corpus.paths);
   return arguments;
@@ -214,6 +301,88 @@ std::vector<std::string> freqListArguments(const CorpusArguments& corpus,
   // Every PATH is a positional of its own: after "--" when one starts with "-".
   const auto dashed = [](const std::string& word) { return !word.empty() && word[0] == '-'; };
   if (std::any_of(corpus.paths.begin(), corpus.paths.end(), dashed)) {
+    arguments.emplace_back("--");
+  }
+  arguments.insert(arguments.end(), corpus.paths.begin(), corpus.paths.end());
+  return arguments;
+}
+
+namespace {
+
+// The shortest plain decimal that reads back as the double value.
+std::string doubleDecimal(double value) {
+  char text[128];
+  for (int digits = 0; digits <= 40; ++digits) {
+    std::snprintf(text, sizeof text, "%.*f", digits, value);
+    if (std::strtod(text, nullptr) == value) {
+      break;
+    }
+  }
+  return text;
+}
+
+std::string_view minFrequencySideName(MinFrequencySide side) {
+  switch (side) {
+    case MinFrequencySide::kTarget:
+      return "target";
+    case MinFrequencySide::kReference:
+      return "reference";
+    case MinFrequencySide::kBoth:
+      return "both";
+    case MinFrequencySide::kEither:
+      break;
+  }
+  return "either";
+}
+
+}  // namespace
+
+std::vector<std::string> keywordsArguments(const CorpusArguments& corpus,
+                                           const KeywordSettings& settings,
+                                           const std::vector<std::string>& referencePaths,
+                                           const std::string& stopListFile) {
+  std::vector<std::string> arguments{"keywords"};
+  addCommon(arguments, corpus, 5, 5, false);
+  if (settings.type != KeywordItemType::kWord) {
+    addValue(arguments, "--type", std::string(keywordItemTypeName(settings.type)));
+  }
+  if (settings.minFrequency != 1) {
+    addValue(arguments, "--min-freq", std::to_string(settings.minFrequency));
+  }
+  if (settings.minFrequencyIn != MinFrequencySide::kEither) {
+    addValue(arguments, "--min-freq-in",
+             std::string(minFrequencySideName(settings.minFrequencyIn)));
+  }
+  if (!settings.useStopList) {
+    arguments.emplace_back("--no-stoplist");
+  } else if (!stopListFile.empty()) {
+    addValue(arguments, "--stoplist", stopListFile);
+  }
+  if (settings.sort != KeywordColumn::kLRC) {
+    addValue(arguments, "--sort", std::string(keywordColumnName(settings.sort)));
+  }
+  if (settings.confidence != 0.95) {
+    addValue(arguments, "--confidence", doubleDecimal(settings.confidence));
+  }
+  if (!settings.bonferroni) {
+    arguments.emplace_back("--no-correction");
+  }
+  if (settings.lambda != 1) {
+    addValue(arguments, "--lambda", doubleDecimal(settings.lambda));
+  }
+  if (!settings.referenceList.empty()) {
+    addValue(arguments, "--reference-list", settings.referenceList);
+  } else {
+    for (const std::string& path : referencePaths) {
+      addValue(arguments, "--reference", path);
+    }
+  }
+  // The targets are positionals, after "--" when one starts with "-" and
+  // always after reference paths: "--reference" takes every path up to the
+  // next option.
+  const auto dashed = [](const std::string& word) { return !word.empty() && word[0] == '-'; };
+  if ((settings.referenceList.empty() && !referencePaths.empty()) ||
+      std::any_of(corpus.paths.begin(), corpus.paths.end(), dashed)) {
     arguments.emplace_back("--");
   }
   arguments.insert(arguments.end(), corpus.paths.begin(), corpus.paths.end());

@@ -1,10 +1,12 @@
 #include "velmora/highlight.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "display/ordered_document.h"
 #include "threads/parallel.h"
 #include "velmora/code_page.h"
+#include "velmora/highlight_colors.h"
 #include "velmora/matcher.h"
 #include "velmora/text.h"
 
@@ -340,6 +342,65 @@ void SummarizeMatches(TStringList& Matches, bool CaseSensitive, std::string& Tex
 }
 
 }  // namespace TDisplay
+
+bool parseHighlightColor(std::string_view name, uint32_t& rgb) {
+  if (name.size() == 7 && name[0] == '#') {
+    uint32_t value = 0;
+    for (const char c : name.substr(1)) {
+      const int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
+      if (digit < 0) {
+        return false;
+      }
+      value = value * 16 + static_cast<uint32_t>(digit);
+    }
+    rgb = value;
+    return true;
+  }
+  for (std::size_t i = 0; i < kHighlightColors.size(); ++i) {
+    const HighlightColor& color = kHighlightColors[i];
+    if (static_cast<int>(i) != kCustomColorIndex && asciiLower(color.name) == asciiLower(name)) {
+      rgb = (uint32_t{color.red} << 16) | (uint32_t{color.green} << 8) | color.blue;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string highlightColorName(int index, uint32_t rgb) {
+  if (index != kCustomColorIndex && index >= 0 &&
+      index < static_cast<int>(kHighlightColors.size())) {
+    return std::string(kHighlightColors[static_cast<std::size_t>(index)].name);
+  }
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFF));
+  return text;
+}
+
+HighlightResult highlightConcordance(const DisplayLines& lines, const TLineLayout& layout,
+                                     const HighlightRequest& request, uint32_t rgb, bool ignoreCase,
+                                     std::vector<MarkLayer>& marks, int& progress,
+                                     const YieldFn& yield) {
+  const std::string expression = trim(request.expression);
+  const HighlightScope scope = highlightScope(request.scope, layout, lines.inColor());
+  HighlightResult result = TDisplay::highlightLines(
+      expression, lines.lineCount(),
+      [&lines](int32_t line, std::string& text) { lines.line(line, text); }, ignoreCase, progress,
+      scope, yield);
+  MarkLayer layer{.rgb = rgb & 0xFFFFFF};
+  layer.spans.reserve(result.marks.size());
+  for (const HighlightMark& mark : result.marks) {
+    layer.spans.push_back(
+        {mark.line, static_cast<uint32_t>(mark.start), static_cast<uint32_t>(mark.length)});
+  }
+  result.marks = {};
+  if (!layer.spans.empty()) {
+    marks.push_back(std::move(layer));
+  }
+  return result;
+}
 
 std::string highlightLabel(int paneLineCount, std::string_view summary,
                            std::string_view expression) {

@@ -7,11 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "velmora/collocate_edits.h"
 #include "velmora/commands/colligate_run.h"
 #include "velmora/commands/corpus.h"
 #include "velmora/commands/count_run.h"
 #include "velmora/commands/freq_list.h"
+#include "velmora/commands/keywords_run.h"
 #include "velmora/commands/query_run.h"
+#include "velmora/highlight.h"
 
 namespace velmora {
 
@@ -28,15 +31,46 @@ struct CorpusArguments {
 // the names of files, all checked; else each checked file, in list order.
 CorpusArguments corpusArgumentsOf(const std::string& folder, const std::vector<CorpusFile>& files);
 
+// A search of the shared engine (the Query or the Count page's) as the
+// command line repeats it: the same settings find the same hits.
+struct SearchArguments {
+  CorpusArguments corpus;
+  std::string expression;      // as typed
+  ExpressionSettings form;     // Default: neither "Literal" nor "POS"
+  bool caseSensitive = false;  // Default: the "Case" box unchecked
+  int leftSpan = 5;            // Default: 5
+  int rightSpan = 5;           // Default: 5
+};
+
 // The arguments after "velmora-cli" that print the Query page's Save: the
 // plain text, or the coloured document when the pane displays in colour.
 std::vector<std::string> queryArguments(const CorpusArguments& corpus,
                                         const std::string& expression,
                                         const QuerySettings& settings);
+// The same with the highlights that marked the coloured pane, in order (the
+// plain text shows no marks: they are left out unless the pane is coloured).
+// Each is searched with the case of settings.
+std::vector<std::string> queryArguments(const CorpusArguments& corpus,
+                                        const std::string& expression,
+                                        const QuerySettings& settings,
+                                        const std::vector<HighlightRequest>& highlights);
+// The same after Change Mode showed the hits of search anew with the modes,
+// sort, "Case" box and rendering of settings (its expression form and spans
+// are not read): --search-case where the two cases differ.
+std::vector<std::string> queryArguments(const SearchArguments& search,
+                                        const QuerySettings& settings,
+                                        const std::vector<HighlightRequest>& highlights);
 
 // The arguments after "velmora-cli" that print the Count page's Save.
 std::vector<std::string> countArguments(const CorpusArguments& corpus,
                                         const std::string& expression,
+                                        const CountSettings& settings);
+
+// The arguments that print the Count page's Save after Change Mode grouped
+// the hits of search anew with the modes, "Case" box and sort of settings
+// (its expression form and spans are not read): the search's settings, and
+// --search-case where its case differs from the grouping's.
+std::vector<std::string> countArguments(const SearchArguments& search,
                                         const CountSettings& settings);
 
 // The arguments after "velmora-cli" that print the Colligate page's Save for
@@ -44,6 +78,10 @@ std::vector<std::string> countArguments(const CorpusArguments& corpus,
 // corpus; settings.checkedFiles and settings.separatorClass are not read.
 std::vector<std::string> colligateArguments(const CorpusArguments& corpus,
                                             const ColligateSettings& settings);
+// The same for the table after edits, applied in their order.
+std::vector<std::string> colligateArguments(const CorpusArguments& corpus,
+                                            const ColligateSettings& settings,
+                                            const std::vector<CollocateEdit>& edits);
 
 // The arguments after "velmora-cli" that print the dispersion plot's figures
 // for the expression as the Query page searched it.
@@ -57,6 +95,17 @@ std::vector<std::string> dispersionArguments(const CorpusArguments& corpus,
 std::vector<std::string> freqListArguments(const CorpusArguments& corpus,
                                            const FreqListSettings& settings,
                                            const std::string& outFolder,
+                                           const std::string& stopListFile);
+
+// The arguments after "velmora-cli" that print the Keywords page's Save:
+// the target from corpus, the reference folder or files (or, with
+// settings.referenceList, the list), the listing and scoring of settings.
+// stopListFile: the file the stop expression was read from, or empty for
+// the default one. settings.target, .reference, .sepClass and
+// .stopExpression are not read.
+std::vector<std::string> keywordsArguments(const CorpusArguments& corpus,
+                                           const KeywordSettings& settings,
+                                           const std::vector<std::string>& referencePaths,
                                            const std::string& stopListFile);
 
 // A number as the shortest plain decimal (digits, one ".", no exponent) that
