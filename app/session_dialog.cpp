@@ -53,8 +53,7 @@ SessionDialog::SessionDialog(WindowContext& context, SessionLog& log, QWidget* p
   named(this, "dlgSession");
   setWindowTitle(tr("Session"));
   lsvSessionSaves = resultTree(this, "lsvSessionSaves", tr("Results saved in this session"));
-  lblSessionDigests =
-      named(new QLabel(this), "lblSessionDigests", tr("Digests of the saved results being taken"));
+  lblSessionDigests = namedByText(new QLabel(this), "lblSessionDigests");
   lblSessionDigests->hide();
   m_progressTimer = new QTimer(this);
   m_progressTimer->setInterval(200);
