@@ -3,6 +3,7 @@
 // with the built velmora-cli, and the next window lists them under
 // "Previous sessions".
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "offscreen_main.h"
+#include "qt_text.h"
 #include "query_window.h"
 #include "session_dialog.h"
 
@@ -77,6 +79,7 @@ class SessionDialogTest : public QObject {
   void scriptRebuildsEverySavedFile();
   void anUnwritableRecordIsReportedOnce();
   void theWindowAnswersWhileTheCorpusIsHashed();
+  void aWindowClosedWhileHashingRecordsItsLastResult();
 };
 
 void SessionDialogTest::scriptRebuildsEverySavedFile() {
@@ -234,6 +237,38 @@ void SessionDialogTest::theWindowAnswersWhileTheCorpusIsHashed() {
   const QByteArray text = readFileBytes(script);
   QVERIFY(text.contains("\"$corpus\"/large.txt " + QByteArray::number(kLarge) + " "));
   QCOMPARE(w.prompts().unexpected, 0);
+}
+
+void SessionDialogTest::aWindowClosedWhileHashingRecordsItsLastResult() {
+  QTemporaryDir programFolder;
+  QTemporaryDir out;
+  constexpr qint64 kLarge = qint64(64) << 20;
+  const QString large = out.path() + "/corpus/large.txt";
+  velmora::testing::writeFile(large, "a_AT cat_NN1\r\n");
+  {
+    WindowFixture f(programFolder.path());
+    f.show();
+    f.prompts().folderAnswers.push_back(out.path() + "/corpus");
+    QTest::mouseClick(f.find<QPushButton>("btnChoseDir"), Qt::LeftButton);
+    f.window().pages()->setCurrentWidget(f.find<QWidget>("tsQuery"));
+    f.find<QComboBox>("cbxInputStr")->setEditText("cat_\\S+");
+    QTest::mouseClick(f.find<QPushButton>("btnQuery"), Qt::LeftButton);
+    QVERIFY(QFile::resize(large, kLarge));
+    f.prompts().saveAnswers.push_back({out.path() + "/q.txt", 0});
+    QTest::mouseClick(f.find<QPushButton>("btnSave"), Qt::LeftButton);
+    QVERIFY(!f.window().sessionLog().waiting().empty());
+  }
+  std::vector<velmora::RecordedSession> sessions;
+  QVERIFY(velmora::readSessionRecord(velmora::toPathBytes(programFolder.path() + "/sessions.tsv"),
+                                     sessions)
+              .isOk());
+  QCOMPARE(sessions.size(), std::size_t(1));
+  QCOMPARE(sessions[0].results.size(), std::size_t(1));
+  const velmora::SavedResult& result = sessions[0].results[0];
+  QCOMPARE(result.corpus.size(), std::size_t(1));
+  QCOMPARE(result.corpus[0].size, std::uint64_t(kLarge));
+  QCOMPARE(result.corpus[0].sha256.size(), std::size_t(64));
+  QCOMPARE(result.files[0].sha256.size(), std::size_t(64));
 }
 
 VELMORA_QTEST_MAIN(SessionDialogTest)
