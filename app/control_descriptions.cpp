@@ -120,6 +120,10 @@ constexpr auto kDescriptions = std::to_array<Description>({
     {"lsvSessionSaves",
      QT_TRANSLATE_NOOP("Description",
                        "The results saved in this session, with the command line of each.")},
+    {"lblSessionDigests",
+     QT_TRANSLATE_NOOP("Description",
+                       "How far the digests of the results just saved are; the script waits "
+                       "for them.")},
     {"tvPreviousSessions",
      QT_TRANSLATE_NOOP("Description",
                        "The sessions before this one; select one to write its script.")},

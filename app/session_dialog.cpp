@@ -1,9 +1,13 @@
 #include "session_dialog.h"
 
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "command_scope.h"
+#include "finally.h"
 #include "pane_save.h"
 #include "qt_text.h"
 #include "velmora/commands/session_script.h"
@@ -28,10 +32,13 @@ QTreeWidget* resultTree(QWidget* parent, const char* name, const QString& access
 }
 
 // One row of a result: its files one per line, the command or why none.
-QStringList resultRow(const SavedResult& result) {
+QStringList resultRow(const SavedResult& result, bool digestsIn = true) {
   QStringList files;
   for (const SavedFile& file : result.files) {
     files << fromPathBytes(file.path);
+  }
+  if (!digestsIn) {
+    files << QObject::tr("(digests being taken)");
   }
   const QString command =
       QString::fromUtf8(result.arguments.empty() ? result.refusal : result.commandText);
@@ -46,6 +53,11 @@ SessionDialog::SessionDialog(WindowContext& context, SessionLog& log, QWidget* p
   named(this, "dlgSession");
   setWindowTitle(tr("Session"));
   lsvSessionSaves = resultTree(this, "lsvSessionSaves", tr("Results saved in this session"));
+  lblSessionDigests = namedByText(new QLabel(this), "lblSessionDigests");
+  lblSessionDigests->hide();
+  m_progressTimer = new QTimer(this);
+  m_progressTimer->setInterval(200);
+  connect(m_progressTimer, &QTimer::timeout, this, &SessionDialog::showDigestProgress);
   lblPreviousSessions = new QLabel(tr("Previous sessions"), this);
   tvPreviousSessions = resultTree(this, "tvPreviousSessions", tr("Previous sessions"));
   tvPreviousSessions->setRootIsDecorated(true);
@@ -58,6 +70,7 @@ SessionDialog::SessionDialog(WindowContext& context, SessionLog& log, QWidget* p
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(tr("Results saved in this session"), this));
   layout->addWidget(lsvSessionSaves, 2);
+  layout->addWidget(lblSessionDigests);
   layout->addWidget(lblPreviousSessions);
   layout->addWidget(tvPreviousSessions, 1);
   auto* buttons = new QHBoxLayout;
@@ -78,6 +91,12 @@ void SessionDialog::refresh() {
   for (const SavedResult& result : m_log.current().results) {
     lsvSessionSaves->addTopLevelItem(new QTreeWidgetItem(resultRow(result)));
   }
+  for (const SavedResult& result : m_log.waiting()) {
+    auto* item = new QTreeWidgetItem(resultRow(result, false));
+    item->setForeground(2, palette().brush(QPalette::Disabled, QPalette::Text));
+    lsvSessionSaves->addTopLevelItem(item);
+  }
+  showDigestProgress();
   tvPreviousSessions->clear();
   // The newest first.
   const auto& previous = m_log.previous();
@@ -96,9 +115,14 @@ void SessionDialog::refresh() {
           : tr("Previous sessions (the record could not be read: %1)").arg(m_log.readError()));
 }
 
+bool SessionDialog::previousChosen() const {
+  const QTreeWidgetItem* item = tvPreviousSessions->currentItem();
+  return item != nullptr && item->isSelected();
+}
+
 const RecordedSession& SessionDialog::chosenSession() const {
   const QTreeWidgetItem* item = tvPreviousSessions->currentItem();
-  if (item == nullptr || !item->isSelected()) {
+  if (!previousChosen()) {
     return m_log.current();
   }
   while (item->parent() != nullptr) {
@@ -107,8 +131,63 @@ const RecordedSession& SessionDialog::chosenSession() const {
   return m_log.previous()[static_cast<std::size_t>(item->data(0, Qt::UserRole).toInt())];
 }
 
+void SessionDialog::showDigestProgress() {
+  const std::size_t waiting = m_log.waiting().size();
+  if (waiting == 0) {
+    m_progressTimer->stop();
+    lblSessionDigests->hide();
+    return;
+  }
+  const DigestProgress progress = m_log.digestProgress();
+  constexpr double kMegabyte = 1024.0 * 1024.0;
+  QString text = m_waitingForDigests
+                     ? tr("The script is written once the digests of %n saved result(s) are in", "",
+                          int(waiting))
+                     : tr("Taking the digests of %n saved result(s)", "", int(waiting));
+  if (progress.bytesToHash > 0) {
+    text += tr(": %1 of %2 MB read")
+                .arg(progress.bytesDone / kMegabyte, 0, 'f', 0)
+                .arg(progress.bytesToHash / kMegabyte, 0, 'f', 0);
+  }
+  lblSessionDigests->setText(text + "...");
+  lblSessionDigests->show();
+  if (!m_progressTimer->isActive()) {
+    m_progressTimer->start();
+  }
+}
+
+void SessionDialog::waitForDigests(std::size_t count) {
+  const CommandScope scope(m_waitingForDigests);
+  btnSaveSessionScript->setEnabled(false);
+  Finally enable([this] { btnSaveSessionScript->setEnabled(true); });
+  QEventLoop loop;
+  QTimer check;
+  check.setInterval(50);
+  const auto recorded = [this, count] { return m_log.current().results.size() >= count; };
+  connect(&check, &QTimer::timeout, &loop, [&] {
+    if (recorded()) {
+      loop.quit();
+    }
+  });
+  showDigestProgress();
+  check.start();
+  if (!recorded()) {
+    loop.exec();
+  }
+}
+
 void SessionDialog::btnSaveSessionScriptClick() {
-  const RecordedSession& session = chosenSession();
+  if (m_waitingForDigests) {
+    return;
+  }
+  RecordedSession session = chosenSession();
+  if (!previousChosen()) {
+    // Every result saved so far, their digests in.
+    const std::size_t saved = session.results.size() + m_log.waiting().size();
+    waitForDigests(saved);
+    session = m_log.current();
+    session.results.resize(std::min(saved, session.results.size()));
+  }
   if (session.results.empty()) {
     m_context.prompts.information(this, tr("No result was saved in this session yet."));
     return;

@@ -1,7 +1,5 @@
 #include "session_log.h"
 
-#include <sys/stat.h>
-
 #include <QCoreApplication>
 #include <QUuid>
 #include <algorithm>
@@ -14,7 +12,6 @@
 #include "velmora/commands/freq_list.h"
 #include "velmora/commands/session_script.h"
 #include "velmora/commands/settings_files.h"
-#include "velmora/sha256.h"
 
 namespace velmora {
 
@@ -31,7 +28,14 @@ SessionLog::SessionLog(const QString& programFolder)
       m_current{utf8(QUuid::createUuid().toString(QUuid::WithoutBraces)),
                 TDisplay::FolderTimeStamp(),
                 {}},
-      m_writer(m_path, m_current.id, m_current.started) {
+      m_writer(m_path, m_current.id, m_current.started),
+      m_receiver(std::make_unique<QObject>()) {
+  // The queue's thread only posts; the digests are recorded on this one.
+  QObject* receiver = m_receiver.get();
+  m_digests = std::make_unique<DigestQueue>([this, receiver] {
+    QMetaObject::invokeMethod(
+        receiver, [this] { recordDigests(); }, Qt::QueuedConnection);
+  });
   // One fewer than the bound, so that with this session the file keeps it.
   Status status = pruneSessionRecord(m_path, kKeptSessions - 1);
   if (status.isOk()) {
@@ -42,17 +46,29 @@ SessionLog::SessionLog(const QString& programFolder)
   }
 }
 
+SessionLog::~SessionLog() {
+  // The window is going: nothing is reported or shown any more.
+  m_reportTo = nullptr;
+  m_recorded = nullptr;
+  m_digests->waitUntilIdle();
+  recordDigests();
+  m_digests.reset();
+  m_receiver.reset();
+}
+
 void SessionLog::recordSave(WindowContext& context, const QString& page,
                             const CommandLineOffer& offer, const std::vector<std::string>& files,
                             const std::string& outFolder) {
   SavedResult result;
   result.time = TDisplay::FolderTimeStamp();
   result.page = utf8(page);
+  DigestJob job;
   if (offer.refusal.isEmpty() && !offer.arguments.empty()) {
     result.arguments = offer.arguments;
     result.commandText = shellCommandText(offer.arguments, activeCodePage() == CodePage::Utf8);
     result.outFolder = outFolder;
-    result.corpus = corpusPrint(context);
+    const CorpusPanel* corpus = context.settings->corpus();
+    job.corpusFiles = checkedPaths(toPathBytes(corpus->folder()), corpus->files());
   } else {
     result.refusal =
         offer.refusal.isEmpty()
@@ -60,22 +76,12 @@ void SessionLog::recordSave(WindowContext& context, const QString& page,
             : utf8(offer.refusal);
   }
   for (const std::string& path : files) {
-    SavedFile saved{path, {}};
-    struct stat info {};
-    std::uint64_t size = 0;
-    // A pipe or a device keeps no copy to hash.
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        !sha256OfFile(path, saved.sha256, size).isOk()) {
-      saved.sha256.clear();
-    }
-    result.files.push_back(std::move(saved));
+    result.files.push_back({path, {}});
   }
-  m_current.results.push_back(result);
-  const Status status = m_writer.append(result);
-  if (!status.isOk() && !m_writeFailed) {
-    m_writeFailed = true;
-    reportError(context, status);
-  }
+  job.savedFiles = files;
+  m_reportTo = &context;
+  m_waiting.push_back(std::move(result));
+  m_digests->add(job);
   if (m_recorded) {
     m_recorded();
   }
@@ -94,42 +100,36 @@ void SessionLog::recordFolderSave(WindowContext& context, const QString& page,
   recordSave(context, page, offer, files, folder);
 }
 
-std::vector<CorpusFilePrint> SessionLog::corpusPrint(const WindowContext& context) {
-  const CorpusPanel* corpus = context.settings->corpus();
-  // The files not hashed yet, or changed since, are hashed side by side.
-  std::vector<std::string> paths;
-  std::vector<std::string> unknown;
-  for (const std::string& path : checkedPaths(toPathBytes(corpus->folder()), corpus->files())) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-      continue;  // the command reported it unreadable
+void SessionLog::recordDigests() {
+  // The jobs come back in the order saved, as m_waiting holds them.
+  Status failure;
+  for (JobDigests& digests : m_digests->takeDone()) {
+    if (m_waiting.empty()) {
+      break;
     }
-    const std::int64_t modified =
-        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    const auto known = m_known.find(path);
-    if (known == m_known.end() || known->second.size != static_cast<std::uint64_t>(info.st_size) ||
-        known->second.modified != modified) {
-      m_known[path] = {static_cast<std::uint64_t>(info.st_size), modified, {}};
-      unknown.push_back(path);
+    SavedResult result = std::move(m_waiting.front());
+    m_waiting.erase(m_waiting.begin());
+    for (std::size_t i = 0; i < result.files.size() && i < digests.savedSha256.size(); ++i) {
+      result.files[i].sha256 = std::move(digests.savedSha256[i]);
     }
-    paths.push_back(path);
-  }
-  const std::vector<FileDigest> digests = sha256OfFiles(unknown);
-  for (std::size_t i = 0; i < unknown.size(); ++i) {
-    if (digests[i].status.isOk()) {
-      m_known[unknown[i]].sha256 = digests[i].hex;
-      m_known[unknown[i]].size = digests[i].size;
-    } else {
-      m_known.erase(unknown[i]);
+    if (!result.arguments.empty()) {
+      result.corpus = std::move(digests.corpus);
+    }
+    m_current.results.push_back(std::move(result));
+    const Status status = m_writer.append(m_current.results.back());
+    if (!status.isOk() && !m_writeFailed) {
+      m_writeFailed = true;
+      failure = status;
     }
   }
-  std::vector<CorpusFilePrint> print;
-  for (const std::string& path : paths) {
-    if (const auto known = m_known.find(path); known != m_known.end()) {
-      print.push_back({path, known->second.size, known->second.sha256});
-    }
+  // Reported once the record is whole: the report's own event loop may
+  // record the next digests.
+  if (!failure.isOk() && m_reportTo != nullptr) {
+    reportError(*m_reportTo, failure);
   }
-  return print;
+  if (m_recorded) {
+    m_recorded();
+  }
 }
 
 std::string SessionLog::scriptOf(const RecordedSession& session) {

@@ -185,10 +185,93 @@ std::vector<std::string> resolveCorpus(const CommonOptions& options) {
   return files;
 }
 
+namespace {
+
+// The values an option takes from the arguments after it: CLI11 eats at
+// least this many, whatever they look like.
+std::size_t valuesTaken(const CLI::Option& option) {
+  return static_cast<std::size_t>(
+      std::max(0, std::min(option.get_type_size_min(), option.get_items_expected_min())));
+}
+
+}  // namespace
+
+std::vector<std::string> withEmptyValuesSplit(const CLI::App& app,
+                                              const std::vector<std::string>& arguments) {
+  std::vector<std::string> split;
+  split.reserve(arguments.size());
+  const CLI::App* command = &app;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--") {
+      split.insert(split.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                   arguments.end());
+      break;
+    }
+    if (command == &app) {
+      const std::vector<const CLI::App*> named = app.get_subcommands(
+          [&argument](const CLI::App* sub) { return sub->check_name(argument); });
+      if (!named.empty()) {
+        command = named.front();
+        split.push_back(argument);
+        continue;
+      }
+    }
+    const bool longOption = argument.size() > 2 && argument.compare(0, 2, "--") == 0;
+    const std::size_t equals = longOption ? argument.find('=') : std::string::npos;
+    const std::string name = argument.substr(0, equals);
+    const CLI::Option* option = longOption ? command->get_option_no_throw(name) : nullptr;
+    if (option == nullptr || option->get_items_expected_max() == 0) {
+      split.push_back(argument);
+      continue;
+    }
+    if (equals == std::string::npos) {
+      // "--name VALUE...": the values are the option's, even when they look
+      // like "--other=".
+      const std::size_t end = std::min(arguments.size(), i + 1 + valuesTaken(*option));
+      split.insert(split.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                   arguments.begin() + static_cast<std::ptrdiff_t>(end));
+      i = end - 1;
+    } else if (equals + 1 == argument.size()) {
+      split.push_back(name);
+      split.emplace_back();
+    } else {
+      split.push_back(argument);
+    }
+  }
+  return split;
+}
+
+namespace {
+
+// An option given an empty value: a usage error, as the commands keep ""
+// for "not given" (an empty --modes would silently mean the default ones).
+// Two empty values mean something: --filter, no filter, every name checked;
+// --delete, the collocate with no characters (a tag whose word part is empty).
+void rejectEmptyValues(const CLI::App& command) {
+  for (const CLI::Option* option : command.get_options()) {
+    if (!option->nonpositional() || option->check_name("--filter") ||
+        option->check_name("--delete")) {
+      continue;
+    }
+    const CLI::results_t& values = option->results();
+    if (std::find(values.begin(), values.end(), std::string()) != values.end()) {
+      throw CLI::ValidationError(option->get_name(), "needs a value, not an empty text");
+    }
+  }
+  for (const CLI::App* sub : command.get_subcommands()) {
+    rejectEmptyValues(*sub);
+  }
+}
+
+}  // namespace
+
 void parseArguments(CLI::App& app, const std::vector<std::string>& arguments) {
+  const std::vector<std::string> split = withEmptyValuesSplit(app, arguments);
   // CLI11 takes a vector of arguments last first.
-  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  std::vector<std::string> reversed(split.rbegin(), split.rend());
   app.parse(reversed);
+  rejectEmptyValues(app);
 }
 
 std::vector<std::string> splitList(const std::string& text) {

@@ -81,8 +81,15 @@ void rejectWithRaw(const CLI::App& command, const CommonOptions& options,
 std::vector<std::string> resolveCorpus(const CommonOptions& options);
 
 // Parses arguments (those after the program's name) as app.parse(argc, argv)
-// would. Throws CLI::ParseError.
+// would, except that "--name=" gives the option name an empty value (CLI11
+// takes the next argument instead). Throws CLI::ParseError.
 void parseArguments(CLI::App& app, const std::vector<std::string>& arguments);
+
+// arguments with every "--name=" of an option that takes values split into
+// "--name" and "", which CLI11 reads as the empty value the user wrote.
+// Arguments after "--", and those an option takes as its values, stay.
+std::vector<std::string> withEmptyValuesSplit(const CLI::App& app,
+                                              const std::vector<std::string>& arguments);
 
 // Splits "A,B,C" at commas.
 std::vector<std::string> splitList(const std::string& text);

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   add(registerKeywordsCommand(app));
 
   try {
-    app.parse(argc, argv);
+    parseArguments(app, std::vector<std::string>(argv + 1, argv + argc));
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {

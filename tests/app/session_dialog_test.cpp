@@ -3,15 +3,19 @@
 // with the built velmora-cli, and the next window lists them under
 // "Previous sessions".
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "offscreen_main.h"
+#include "qt_text.h"
 #include "query_window.h"
 #include "session_dialog.h"
 
@@ -74,6 +78,8 @@ class SessionDialogTest : public QObject {
  private slots:
   void scriptRebuildsEverySavedFile();
   void anUnwritableRecordIsReportedOnce();
+  void theWindowAnswersWhileTheCorpusIsHashed();
+  void aWindowClosedWhileHashingRecordsItsLastResult();
 };
 
 void SessionDialogTest::scriptRebuildsEverySavedFile() {
@@ -181,11 +187,88 @@ void SessionDialogTest::anUnwritableRecordIsReportedOnce() {
   QTemporaryDir out;
   save(w, w.button("btnSave"), out.path() + "/one.txt");
   save(w, w.button("btnSave"), out.path() + "/two.txt");
+  // The open dialog shows both at once, the digests being taken.
+  QCOMPARE(saves->topLevelItemCount(), 2);
+  QTRY_VERIFY(w.window().sessionLog().waiting().empty());
   const QStringList errors = w.prompts().textsOf(QStringLiteral("error"));
   QCOMPARE(errors.size(), 1);
   QVERIFY2(errors.front().contains("sessions.tsv"), qPrintable(errors.front()));
   // The open dialog follows every save, written to the record or not.
   QCOMPARE(saves->topLevelItemCount(), 2);
+}
+
+// A large corpus file is hashed after the save has returned: a timer of the
+// window fires meanwhile, the dialog shows the progress, and the script
+// waits for the digest it must hold.
+void SessionDialogTest::theWindowAnswersWhileTheCorpusIsHashed() {
+  QueryWindow w;
+  w.openCorpus({{"a.txt", "the_AT cat_NN1 sat_VVD\r\n"}, {"large.txt", "a_AT cat_NN1\r\n"}});
+  w.query("cat_\\S+");
+  // Made large after the query: the print is taken from the files as saved.
+  constexpr qint64 kLarge = qint64(256) << 20;
+  QVERIFY(QFile::resize(w.corpusFolder() + "/large.txt", kLarge));
+  const velmora::SessionLog& log = w.window().sessionLog();
+  int ticksWhileHashing = 0;
+  QTimer tick;
+  tick.setInterval(5);
+  connect(&tick, &QTimer::timeout, [&] { ticksWhileHashing += log.waiting().empty() ? 0 : 1; });
+  tick.start();
+
+  QTemporaryDir out;
+  save(w, w.button("btnSave"), out.path() + "/q.txt");
+  QCOMPARE(log.waiting().size(), std::size_t(1));
+  QVERIFY(log.current().results.empty());
+  velmora::SessionDialog* dialog = openSessionDialog(w.window());
+  auto* saves = dialog->findChild<QTreeWidget*>(QStringLiteral("lsvSessionSaves"));
+  QCOMPARE(saves->topLevelItemCount(), 1);
+  QVERIFY2(saves->topLevelItem(0)->text(2).contains("digests being taken"),
+           qPrintable(saves->topLevelItem(0)->text(2)));
+  QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("lblSessionDigests"))->isVisible());
+
+  const QString script = out.path() + "/session.sh";
+  w.prompts().saveAnswers.push_back({script, 0});
+  QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnSaveSessionScript")),
+                    Qt::LeftButton);
+  QVERIFY2(ticksWhileHashing >= 2, qPrintable(QString::number(ticksWhileHashing)));
+  QVERIFY(log.waiting().empty());
+  QCOMPARE(log.current().results.size(), std::size_t(1));
+  QVERIFY(!saves->topLevelItem(0)->text(2).contains("digests being taken"));
+  QVERIFY(!dialog->findChild<QLabel*>(QStringLiteral("lblSessionDigests"))->isVisible());
+  const QByteArray text = readFileBytes(script);
+  QVERIFY(text.contains("\"$corpus\"/large.txt " + QByteArray::number(kLarge) + " "));
+  QCOMPARE(w.prompts().unexpected, 0);
+}
+
+void SessionDialogTest::aWindowClosedWhileHashingRecordsItsLastResult() {
+  QTemporaryDir programFolder;
+  QTemporaryDir out;
+  constexpr qint64 kLarge = qint64(64) << 20;
+  const QString large = out.path() + "/corpus/large.txt";
+  velmora::testing::writeFile(large, "a_AT cat_NN1\r\n");
+  {
+    WindowFixture f(programFolder.path());
+    f.show();
+    f.prompts().folderAnswers.push_back(out.path() + "/corpus");
+    QTest::mouseClick(f.find<QPushButton>("btnChoseDir"), Qt::LeftButton);
+    f.window().pages()->setCurrentWidget(f.find<QWidget>("tsQuery"));
+    f.find<QComboBox>("cbxInputStr")->setEditText("cat_\\S+");
+    QTest::mouseClick(f.find<QPushButton>("btnQuery"), Qt::LeftButton);
+    QVERIFY(QFile::resize(large, kLarge));
+    f.prompts().saveAnswers.push_back({out.path() + "/q.txt", 0});
+    QTest::mouseClick(f.find<QPushButton>("btnSave"), Qt::LeftButton);
+    QVERIFY(!f.window().sessionLog().waiting().empty());
+  }
+  std::vector<velmora::RecordedSession> sessions;
+  QVERIFY(velmora::readSessionRecord(velmora::toPathBytes(programFolder.path() + "/sessions.tsv"),
+                                     sessions)
+              .isOk());
+  QCOMPARE(sessions.size(), std::size_t(1));
+  QCOMPARE(sessions[0].results.size(), std::size_t(1));
+  const velmora::SavedResult& result = sessions[0].results[0];
+  QCOMPARE(result.corpus.size(), std::size_t(1));
+  QCOMPARE(result.corpus[0].size, std::uint64_t(kLarge));
+  QCOMPARE(result.corpus[0].sha256.size(), std::size_t(64));
+  QCOMPARE(result.files[0].sha256.size(), std::size_t(64));
 }
 
 VELMORA_QTEST_MAIN(SessionDialogTest)

@@ -50,6 +50,15 @@ void expectSameCommon(const CorpusArguments& corpus, int left, int right, bool c
   EXPECT_EQ(caseSensitive, parsed.caseSensitive);
 }
 
+// arguments, checked to end with the corpus's paths where corpusPathsStart
+// says they begin (the session script finds them so).
+const std::vector<std::string>& withPathsAtTheEnd(const std::vector<std::string>& arguments,
+                                                  const CorpusArguments& corpus) {
+  const auto start = static_cast<std::ptrdiff_t>(corpusPathsStart(arguments));
+  EXPECT_EQ(std::vector<std::string>(arguments.begin() + start, arguments.end()), corpus.paths);
+  return arguments;
+}
+
 void expectSameModes(const DisplayModes& expected, const DisplayModes& parsed) {
   EXPECT_EQ(expected.left, parsed.left);
   EXPECT_EQ(expected.center, parsed.center);
@@ -126,8 +135,8 @@ class QueryCommandLineTest : public ::testing::TestWithParam<QueryCase> {};
 TEST_P(QueryCommandLineTest, ParsesBackToTheSameSettings) {
   const QueryCase& c = GetParam();
   ResetCodePage reset;
-  const cli::QueryInvocation parsed =
-      cli::parseQueryInvocation(queryArguments(c.corpus, c.expression, c.settings, c.highlights));
+  const cli::QueryInvocation parsed = cli::parseQueryInvocation(withPathsAtTheEnd(
+      queryArguments(c.corpus, c.expression, c.settings, c.highlights), c.corpus));
   EXPECT_EQ(c.highlights, parsed.highlights);
   expectSameCommon(c.corpus, c.settings.leftSpan, c.settings.rightSpan, c.settings.caseSensitive,
                    parsed.common);
@@ -192,8 +201,8 @@ class CountCommandLineTest : public ::testing::TestWithParam<CountCase> {};
 TEST_P(CountCommandLineTest, ParsesBackToTheSameSettings) {
   const CountCase& c = GetParam();
   ResetCodePage reset;
-  const cli::CountInvocation parsed =
-      cli::parseCountInvocation(countArguments(c.corpus, c.expression, c.settings));
+  const cli::CountInvocation parsed = cli::parseCountInvocation(
+      withPathsAtTheEnd(countArguments(c.corpus, c.expression, c.settings), c.corpus));
   expectSameCommon(c.corpus, c.settings.leftSpan, c.settings.rightSpan, c.settings.caseSensitive,
                    parsed.common);
   EXPECT_EQ(c.expression, parsed.expression);
@@ -271,8 +280,8 @@ class ColligateCommandLineTest : public ::testing::TestWithParam<ColligateCase> 
 
 TEST_P(ColligateCommandLineTest, ParsesBackToTheSameSettings) {
   const ColligateCase& c = GetParam();
-  const cli::ColligateInvocation parsed =
-      cli::parseColligateInvocation(colligateArguments(c.corpus, c.settings, c.edits));
+  const cli::ColligateInvocation parsed = cli::parseColligateInvocation(
+      withPathsAtTheEnd(colligateArguments(c.corpus, c.settings, c.edits), c.corpus));
   EXPECT_EQ(c.edits, parsed.edits);
   expectSameCommon(c.corpus, c.settings.leftRangeNum, c.settings.rightRangeNum,
                    c.settings.caseSensitive, parsed.common);
@@ -305,8 +314,8 @@ TEST(DispersionCommandLine, ParsesBackToTheSameSettings) {
       settings.caseSensitive = literal;
       settings.leftSpan = literal ? 0 : 5;
       settings.rightSpan = 9;
-      const cli::DispersionInvocation parsed =
-          cli::parseDispersionInvocation(dispersionArguments(corpus, "-" + kAwkward, settings));
+      const cli::DispersionInvocation parsed = cli::parseDispersionInvocation(
+          withPathsAtTheEnd(dispersionArguments(corpus, "-" + kAwkward, settings), corpus));
       expectSameCommon(corpus, settings.leftSpan, settings.rightSpan, settings.caseSensitive,
                        parsed.common);
       EXPECT_EQ("-" + kAwkward, parsed.expression);
@@ -342,8 +351,8 @@ TEST(FreqListCommandLine, ParsesBackToTheSameSettings) {
                {{.paths = {kRaw}, .raw = true}, cross, ""}};
   for (const auto& c : cases) {
     const std::string out = "-" + kAwkward;
-    const cli::FreqlistInvocation parsed =
-        cli::parseFreqlistInvocation(freqListArguments(c.corpus, c.settings, out, c.stopListFile));
+    const cli::FreqlistInvocation parsed = cli::parseFreqlistInvocation(
+        withPathsAtTheEnd(freqListArguments(c.corpus, c.settings, out, c.stopListFile), c.corpus));
     expectSameCommon(c.corpus, 5, 5, false, parsed.common);
     EXPECT_EQ(out, parsed.out);
     EXPECT_EQ(c.stopListFile, parsed.stopListFile);
@@ -707,8 +716,10 @@ TEST(KeywordsCommandLine, ParsesBackToTheSameSettings) {
     SCOPED_TRACE(c.name);
     ResetCodePage reset;
     const KeywordSettings settings = reference.settingsOf(c);
-    const cli::KeywordsInvocation parsed = cli::parseKeywordsInvocation(keywordsArguments(
-        c.corpus, settings, reference.referencePaths(c), reference.stopListFile(c)));
+    const cli::KeywordsInvocation parsed = cli::parseKeywordsInvocation(
+        withPathsAtTheEnd(keywordsArguments(c.corpus, settings, reference.referencePaths(c),
+                                            reference.stopListFile(c)),
+                          c.corpus));
     expectSameCommon(c.corpus, 5, 5, false, parsed.common);
     EXPECT_EQ(reference.referencePaths(c), parsed.referencePaths);
     EXPECT_EQ(settings.referenceList, parsed.settings.referenceList);

@@ -188,6 +188,63 @@ TEST_F(SessionScriptTest, AChangedCorpusStopsTheScriptUnlessForced) {
   EXPECT_EQ(runScript(script, out).exitCode, 0);
 }
 
+// The corpus moved to another folder (as on another machine): --corpus
+// reads it there, checked by the same print; a wrong or changed copy is refused.
+TEST_F(SessionScriptTest, ACorpusInAnotherFolderIsReadThere) {
+  std::vector<CorpusFile> someFiles = files;
+  someFiles[2].checked = false;
+  const CorpusArguments wholeFolder = corpusArgumentsOf(corpusFolder, files);
+  const CorpusArguments checkedFiles = corpusArgumentsOf(corpusFolder, someFiles);
+  ASSERT_EQ(checkedFiles.paths.front(), corpusFolder + "/-dash.txt");
+  FreqListSettings lists;
+  lists.types.word = true;
+  lists.clusterLengths = {1};
+  lists.useStopList = false;
+  const std::string listFolder = dir.path() + "/lists " + kAwkward;
+  std::vector<SavedResult> results = {
+      save("Query", queryArguments(wholeFolder, "cat_NN|dog_NN", QuerySettings{}), "q.txt"),
+      save("Count", countArguments(checkedFiles, "the_DT", CountSettings{}), "c.txt"),
+  };
+  {
+    const std::vector<std::string> arguments =
+        freqListArguments(checkedFiles, lists, listFolder, "");
+    ASSERT_EQ(testing::runProcess(VELMORA_CLI_PATH, arguments).exitCode, 0);
+    const std::string list = (*std::filesystem::directory_iterator(listFolder)).path().string();
+    std::string hex;
+    std::uint64_t size = 0;
+    ASSERT_TRUE(sha256OfFile(list, hex, size).isOk());
+    SavedResult freqList = result("Frequency lists", arguments, {{list, hex}});
+    freqList.outFolder = listFolder;
+    results.push_back(freqList);
+  }
+  const std::string script = writeScript(results);
+  const std::string moved = dir.path() + "/elsewhere " + kAwkward + "/";
+  std::filesystem::rename(corpusFolder, moved);
+
+  const std::string out = dir.path() + "/out";
+  const testing::ProcessResult missing = runScript(script, out);
+  EXPECT_EQ(missing.exitCode, 1) << "the recorded folder is gone";
+  const testing::ProcessResult run = runScript(script, out, {"--corpus", moved});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("byte for byte"), std::string::npos) << run.out;
+  EXPECT_EQ(dir.read("out/q.txt"), dir.read("saved/q.txt"));
+  EXPECT_EQ(dir.read("out/c.txt"), dir.read("saved/c.txt"));
+  EXPECT_EQ(runScript(script, out, {"--corpus=" + moved + "/"}).exitCode, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/ran")) << "a name ran as a command";
+
+  dir.write("elsewhere " + kAwkward + "/plain.txt", "a_DT cat_NN\n");
+  const testing::ProcessResult changed = runScript(script, out, {"--corpus", moved});
+  EXPECT_EQ(changed.exitCode, 1);
+  EXPECT_NE(changed.err.find("elsewhere"), std::string::npos) << changed.err;
+  EXPECT_NE(changed.err.find("/plain.txt"), std::string::npos) << changed.err;
+
+  for (const std::vector<std::string>& wrong :
+       {std::vector<std::string>{"--corpus", dir.path() + "/none"},
+        std::vector<std::string>{"--corpus="}, std::vector<std::string>{"--corpus"}}) {
+    EXPECT_EQ(runScript(script, out, wrong).exitCode, 2) << wrong.back();
+  }
+}
+
 TEST(SessionScriptWordTest, WordsStandForTheirBytes) {
   const struct {
     std::string word;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,12 @@ std::string sha256Hex(std::string_view bytes);
 // The digest and size of the file at path, read in blocks (never held whole).
 // The error names the file, as readFile's does.
 Status sha256OfFile(const std::string& path, std::string& hex, std::uint64_t& size);
+
+// The same for a file open for reading at fd, read from where it stands
+// (fd stays open); path names it in the error. onBlock, when set, is called
+// with the size of each block read.
+Status sha256OfOpenFile(int fd, const std::string& path, std::string& hex, std::uint64_t& size,
+                        const std::function<void(std::uint64_t)>& onBlock = {});
 
 struct FileDigest {
   Status status;

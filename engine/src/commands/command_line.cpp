@@ -389,6 +389,28 @@ std::vector<std::string> keywordsArguments(const CorpusArguments& corpus,
   return arguments;
 }
 
+std::size_t corpusPathsStart(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) {
+    return 0;
+  }
+  // Every option is one word but "--min FILTER VALUE"; EXPR or the first
+  // PATH is the first word that is not an option, or the one after "--".
+  std::size_t at = 1;
+  while (at < arguments.size()) {
+    const std::string& word = arguments[at];
+    if (word == "--") {
+      ++at;
+      break;
+    }
+    if (word.empty() || word[0] != '-') {
+      break;
+    }
+    at += word == "--min" ? 3 : 1;
+  }
+  const bool expression = arguments.front() != "freqlist" && arguments.front() != "keywords";
+  return std::min(arguments.size(), at + (expression ? 1 : 0));
+}
+
 std::string exactDecimal(long double value) {
   char text[128];
   for (int digits = 0; digits <= 40; ++digits) {

@@ -82,21 +82,35 @@ std::string commentLines(const std::vector<std::string>& lines) {
 }
 
 // The shell's functions and the checks around the results' lines.
-constexpr const char* kOptions = R"sh(set -u
-
+// The options. $corpus, set before to the recorded corpus folder ("" for
+// "/"), takes the folder --corpus names, without its trailing "/".
+constexpr const char* kOptions = R"sh(
 if [ $# -lt 1 ] || [ -z "$1" ]; then
-  echo "usage: bash $0 OUTPUT-FOLDER [--force]" >&2
+  echo "usage: bash $0 OUTPUT-FOLDER [--force] [--corpus DIR]" >&2
   exit 2
 fi
 out=$1
 shift
 force=0
-for option in "$@"; do
-  case $option in
+corpus_given=0
+while [ $# -gt 0 ]; do
+  case $1 in
     --force) force=1 ;;
-    *) printf 'unknown option: %q\n' "$option" >&2; exit 2 ;;
+    --corpus)
+      if [ $# -lt 2 ]; then echo "--corpus needs a folder" >&2; exit 2; fi
+      corpus=$2 corpus_given=1
+      shift
+      ;;
+    --corpus=*) corpus=${1#--corpus=} corpus_given=1 ;;
+    *) printf 'unknown option: %q\n' "$1" >&2; exit 2 ;;
   esac
+  shift
 done
+if [ "$corpus_given" = 1 ] && [ ! -d "$corpus" ]; then
+  printf 'no corpus folder: %q\n' "$corpus" >&2
+  exit 2
+fi
+while [ "${corpus%/}" != "$corpus" ]; do corpus=${corpus%/}; done
 cli=${VELMORA_CLI:-velmora-cli}
 if ! command -v -- "$cli" >/dev/null 2>&1; then
   printf 'velmora-cli not found (%q): put it on PATH or name it in VELMORA_CLI\n' "$cli" >&2
@@ -178,6 +192,28 @@ fi
 exit "$status"
 )sh";
 
+// The recorded corpus folder as the script's $corpus starts: "" for "/".
+std::string corpusPrefix(const std::string& folder) {
+  return folder == "/" ? std::string() : folder;
+}
+
+// A word for path that names the same file under $corpus: the recorded
+// folder's part replaced by "$corpus" when path lies in it, else path.
+std::string corpusWord(const std::string& path, const std::string& folder) {
+  if (folder.empty()) {
+    return scriptWord(path);
+  }
+  const std::string prefix = corpusPrefix(folder);
+  if (path == folder) {
+    return prefix.empty() ? "\"$corpus\"/" : "\"$corpus\"";
+  }
+  if (path.size() > prefix.size() + 1 && path.compare(0, prefix.size(), prefix) == 0 &&
+      path[prefix.size()] == '/') {
+    return "\"$corpus\"" + scriptWord(path.substr(prefix.size()));
+  }
+  return scriptWord(path);
+}
+
 }  // namespace
 
 std::string scriptWord(const std::string& word) {
@@ -251,23 +287,27 @@ std::string sessionScript(const SessionScriptInput& input) {
                  ", from the corpus folder");
   head.push_back("  " + commentText(input.corpusFolder));
   head.insert(head.end(),
-              {"", "Usage: bash SCRIPT OUTPUT-FOLDER [--force]",
+              {"", "Usage: bash SCRIPT OUTPUT-FOLDER [--force] [--corpus DIR]",
                "  OUTPUT-FOLDER  where the results are written again, under their saved names",
                "  --force        go on when corpus files differ from the ones the session read",
+               "  --corpus DIR   the corpus is in DIR: the files of the folder above under the",
+               "                 same names relative to it (their fingerprint is checked alike)",
                "velmora-cli is $VELMORA_CLI when set, else the one found on PATH. The corpus is",
                "checked first; each rebuilt file's SHA-256 is compared with the saved one last."});
   script += commentLines(head);
-  script += "\n";
+  script += "\nset -u\ncorpus=" + scriptWord(corpusPrefix(input.corpusFolder)) + "\n";
   script += kOptions;
   script += std::string("printf 'Velmora %s session script of %s\\n' ") + scriptWord(kVersion) +
             " " + scriptWord(input.date) + "\n";
-  script += "printf 'Corpus folder: %q\\n' " + scriptWord(input.corpusFolder) + "\n\n";
+  script += "printf 'Corpus folder: %q\\n' " +
+            (input.corpusFolder.empty() ? scriptWord("") : std::string("\"${corpus:-/}\"")) +
+            "\n\n";
 
   script += "# The corpus as the session read it: each file's size and SHA-256.\n";
   script += kCorpusCheck;
   for (const CorpusFilePrint& file : input.print) {
-    script += "corpus_file " + scriptWord(file.path) + " " + std::to_string(file.size) + " " +
-              scriptWord(file.sha256) + "\n";
+    script += "corpus_file " + corpusWord(file.path, input.corpusFolder) + " " +
+              std::to_string(file.size) + " " + scriptWord(file.sha256) + "\n";
   }
   script += kCorpusVerdict;
 
@@ -289,9 +329,13 @@ std::string sessionScript(const SessionScriptInput& input) {
     const bool intoFolder = !result.outFolder.empty();
     std::string line = intoFolder ? "run_into " : "run_to ";
     line += name + " \"$cli\"";
-    for (const std::string& argument : result.arguments) {
+    const std::size_t paths = corpusPathsStart(result.arguments);
+    for (std::size_t at = 0; at < result.arguments.size(); ++at) {
+      const std::string& argument = result.arguments[at];
       line += ' ';
-      if (intoFolder && argument == "--out=" + result.outFolder) {
+      if (at >= paths) {
+        line += corpusWord(argument, input.corpusFolder);
+      } else if (intoFolder && argument == "--out=" + result.outFolder) {
         line += "\"--out=$out/\"" + name;
       } else {
         line += scriptWord(argument);

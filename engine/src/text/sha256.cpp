@@ -128,6 +128,13 @@ Status sha256OfFile(const std::string& path, std::string& hex, std::uint64_t& si
   if (fd < 0) {
     return Status::ioError("Cannot open file \"" + path + "\". " + std::strerror(errno));
   }
+  const Status status = sha256OfOpenFile(fd, path, hex, size);
+  ::close(fd);
+  return status;
+}
+
+Status sha256OfOpenFile(int fd, const std::string& path, std::string& hex, std::uint64_t& size,
+                        const std::function<void(std::uint64_t)>& onBlock) {
   Sha256 hash;
   std::vector<char> buffer(1 << 20);
   size = 0;
@@ -137,17 +144,17 @@ Status sha256OfFile(const std::string& path, std::string& hex, std::uint64_t& si
       continue;
     }
     if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      return Status::ioError("Cannot read file \"" + path + "\". " + std::strerror(error));
+      return Status::ioError("Cannot read file \"" + path + "\". " + std::strerror(errno));
     }
     if (got == 0) {
       break;
     }
     hash.update(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     size += static_cast<std::uint64_t>(got);
+    if (onBlock) {
+      onBlock(static_cast<std::uint64_t>(got));
+    }
   }
-  ::close(fd);
   hex = hash.hexDigest();
   return Status();
 }

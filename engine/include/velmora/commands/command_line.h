@@ -108,6 +108,10 @@ std::vector<std::string> keywordsArguments(const CorpusArguments& corpus,
                                            const std::vector<std::string>& referencePaths,
                                            const std::string& stopListFile);
 
+// Where the corpus PATHs begin in arguments made by the functions above:
+// after the command's options and its EXPR; they run to the end.
+std::size_t corpusPathsStart(const std::vector<std::string>& arguments);
+
 // A number as the shortest plain decimal (digits, one ".", no exponent) that
 // reads back as value.
 std::string exactDecimal(long double value);

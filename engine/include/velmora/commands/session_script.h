@@ -1,11 +1,13 @@
 // The session script: one bash script that rebuilds every file a session
 // saved, byte for byte, from the same corpus. Run as
-//   bash SCRIPT OUTPUT-FOLDER [--force]
+//   bash SCRIPT OUTPUT-FOLDER [--force] [--corpus DIR]
 // it checks the corpus against its print (size and SHA-256 of each file) and
 // stops naming the files that differ unless --force is given; runs each
 // saved command with velmora-cli ($VELMORA_CLI, else found on PATH) into
 // OUTPUT-FOLDER under the saved file names; then compares each file's SHA-256
-// with the recorded one and exits 1 naming those that differ.
+// with the recorded one and exits 1 naming those that differ. With --corpus,
+// DIR stands for the recorded corpus folder in the print and the commands'
+// PATHs: the same files under the same names relative to it.
 #pragma once
 
 #include <string>
