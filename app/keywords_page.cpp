@@ -347,7 +347,7 @@ void KeywordsPage::btnSaveKwClick() {
                           toPathBytes(path), keywordTableText(m_rows->result(), m_tableSettings),
                           WriteTarget::kUserOutput);
                     },
-                    {tr("Keywords")});
+                    {tr("Keywords"), [this](int) { return commandLineOffer(); }});
 }
 
 }  // namespace velmora
