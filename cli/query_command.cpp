@@ -14,6 +14,7 @@
 #include "display_options.h"
 #include "invocations.h"
 #include "terminal_progress.h"
+#include "velmora/commands/missing_tag_note.h"
 #include "velmora/commands/query_run.h"
 #include "velmora/hit_record.h"
 #include "velmora/text.h"
@@ -120,6 +121,9 @@ int runQueryCommand(QueryInvocation& invocation) {
     printed = true;
     written = writeStdout(piece) && written;
   };
+  // A query that finds nothing names the tags the files never use.
+  const MissingTagNote missingTags(settings, options.expression, options.common.separatorClass(),
+                                   files);
   QueryRunResult result;
   try {
     result = runQuery(engine, files, options.expression, options.common.separatorClass(), settings,
@@ -149,6 +153,10 @@ int runQueryCommand(QueryInvocation& invocation) {
   if (!written || std::ferror(stdout) != 0) {
     reportError("cannot write the output");
     return kExitFailure;
+  }
+  if (const std::string note = missingTags.note(streamed ? hits.count() : result.hitCount);
+      !note.empty()) {
+    reportError("warning: " + note);
   }
   return kExitOk;
 }
