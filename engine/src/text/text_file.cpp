@@ -492,14 +492,15 @@ constexpr std::size_t kPiece = std::size_t{1} << 20;
 // Files from this size on are read through a memory map: the search of a
 // rare node then needs no copy of the page cache, and a window's search,
 // which hands each block's lines on and so cannot reuse a buffer, no fresh
-// pages per block. Measured on the generator's 100M tokens in 8 files (1.2
-// GB), warm, median of alternating runs on 15 busy cores: velmora-cli's
-// rare node 0.16 -> 0.08 s (rg -c: 0.08 s), the window's 1.05 -> 0.55 s.
-// It is not faster below a few MiB (a map and its page faults cost more
-// than the copy of a small file), nor mapped a block at a time (each map
-// and unmap stops every core of the process: 0.16 -> 0.18 s), nor kept
-// whole to the end (the single unmap of every page at the close, on one
-// thread: 0.11 s, and the file's size added to the resident set).
+// pages per block. Measured on the generator's 100M tokens in 8 files (975
+// MB), warm, medians of alternating runs on 15 busy cores: velmora-cli's
+// rare node 0.08 -> 0.06 s (rg -c 0.08 s), the window's 1.05 -> 0.50 s.
+// Files of 2 and 8 MiB gained nothing measurable (24 ms either way for 200
+// MB of 2 MiB files), so they stay with pread. Mapping a block at a time
+// was slower than pread (every map and unmap stops each core of the
+// process: 0.16-0.18 s against 0.13-0.15 s in the same runs), and keeping
+// every page mapped to the close added the file's size to the resident set
+// and its unmapping, on one thread, to the time.
 constexpr std::size_t kMappedFrom = std::size_t{16} << 20;
 // How far past its block a line read from the map may run; a longer one
 // is read with pread.
