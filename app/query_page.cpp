@@ -14,12 +14,12 @@
 #include "finally.h"
 #include "focus_keeper.h"
 #include "gauge_progress.h"
-#include "missing_tag_note.h"
 #include "page_layout.h"
 #include "pane_save.h"
 #include "qt_text.h"
 #include "settings_page.h"
 #include "velmora/commands/dispersion_run.h"
+#include "velmora/commands/missing_tag_note.h"
 #include "velmora/commands/query_run.h"
 #include "widget_names.h"
 

@@ -16,6 +16,7 @@
 #include "display_options.h"
 #include "invocations.h"
 #include "terminal_progress.h"
+#include "velmora/commands/missing_tag_note.h"
 #include "velmora/commands/query_run.h"
 #include "velmora/display_lines.h"
 #include "velmora/highlight.h"
@@ -301,6 +302,9 @@ int runQueryCommand(QueryInvocation& invocation) {
   } else {
     settings.render.textSink = print;
   }
+  // A query that finds nothing names the tags the files never use.
+  const MissingTagNote missingTags(settings, options.expression, options.common.separatorClass(),
+                                   files);
   QueryRunResult result;
   try {
     result = searchAndShow(engine, files, invocation, progress);
@@ -335,6 +339,10 @@ int runQueryCommand(QueryInvocation& invocation) {
   if (!written || std::ferror(stdout) != 0) {
     reportError("cannot write the output");
     return kExitFailure;
+  }
+  if (const std::string note = missingTags.note(streamed ? hits.count() : result.hitCount);
+      !note.empty()) {
+    reportError("warning: " + note);
   }
   return kExitOk;
 }

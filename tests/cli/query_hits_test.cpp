@@ -37,6 +37,7 @@ struct HitsCase {
   const char* name;
   std::vector<std::string> args;  // after "query --format hits"
   std::string expected;           // standard output
+  std::string err;                // standard error: none unless a warning is due
 };
 
 class QueryHitsTest : public ::testing::TestWithParam<HitsCase> {};
@@ -52,7 +53,7 @@ TEST_P(QueryHitsTest, PrintsTheHitsInTheOrderFound) {
   const testing::ProcessResult result = query(args);
   EXPECT_EQ(0, result.exitCode) << result.err;
   EXPECT_EQ(c.expected, result.out);
-  EXPECT_EQ("", result.err);  // no progress when standard error is no terminal
+  EXPECT_EQ(c.err, result.err);  // no progress when standard error is no terminal
 }
 
 // "@name" stands for the fixture path.
@@ -113,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "a.txt\t\tthe_AT\t\na.txt\t\tthe_AT\t\n"},
         HitsCase{"LiteralThenPos",
                  {"--left", "0", "--right", "0", "--literal", "--pos", "the", "@tagged/a.txt"},
-                 ""},
+                 "",
+                 "velmora-cli: warning: tag the does not occur in the chosen files\n"},
         HitsCase{"LiteralThenPosThenLiteral",
                  {"--literal", "--pos", "--left", "0", "--right", "0", "--literal", "the",
                   "@tagged/a.txt"},
@@ -362,6 +364,40 @@ TEST(QueryHits, InvalidExpressionGivesOneWarningAndNoHits) {
   EXPECT_EQ(0, tenGroups.exitCode);
   EXPECT_EQ("", tenGroups.out);
   EXPECT_EQ(1, lineCount(tenGroups.err)) << tenGroups.err;
+}
+
+// A query that finds nothing names, in one warning, the tags it names that
+// no chosen file uses; the exit status stays 0, in every format.
+TEST(QueryHits, TagsNoFileUsesAreNamedInOneWarning) {
+  struct Case {
+    std::vector<std::string> args;  // before the corpus
+    std::string warning;            // empty: none
+  };
+  const std::string none;
+  const Case cases[] = {
+      {{"--format", "hits", "\\S+_NNZ"}, "warning: tag NNZ does not occur in the chosen files"},
+      {{"--format", "plain", "\\S+_AT \\S+_QQ1 \\S+_QQ2\\b"},
+       "warning: tags QQ1, QQ2 do not occur in the chosen files"},
+      {{"--format", "rtf", "--pos", "AT XYZ"},
+       "warning: tag XYZ does not occur in the chosen files"},
+      {{"--format", "hits", "\\S+_VVD \\S+_VVD"}, none},  // every tag there, no hit
+      {{"--format", "hits", "\\S+_NN1"}, none},           // hits
+      {{"--format", "hits", "nosuchword"}, none},         // no tag named
+      {{"--format", "hits", "--raw", "\\S+_NNZ"}, none},  // raw data has no tags
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"query"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(fixture("tagged"));
+    SCOPED_TRACE(args[args.size() - 2]);
+    const testing::ProcessResult result = cli(args);
+    EXPECT_EQ(0, result.exitCode) << result.err;
+    if (c.warning.empty()) {
+      EXPECT_EQ("", result.err);
+    } else {
+      EXPECT_EQ("velmora-cli: " + c.warning + "\n", result.err);
+    }
+  }
 }
 
 TEST(QueryHits, RunawayExpressionOnALongLineEndsWithAnError) {

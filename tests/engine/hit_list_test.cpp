@@ -47,6 +47,51 @@ TEST(HitList, HitsOfALineShareItsText) {
   EXPECT_EQ(hits[0].Center.data() + 4, hits[1].Center.data());
 }
 
+// Pieces far apart or out of order (an expression's groups may stand
+// anywhere) read back as found, and the list still compacts and lets its
+// front go: such a line's hits take their texts side by side.
+TEST(HitList, PiecesApartOrOutOfOrderReadBack) {
+  const std::string far = "a_X" + std::string(70000, ' ') + "b_Y c_Z";
+  const std::string near = "d_X e_Y f_Z";
+  struct Case {
+    const char* shape;
+    std::string line;
+    HitPieces pieces;
+    TResultStr expected;
+  };
+  const Case cases[] = {
+      {"centre 70000 bytes after the left",
+       far,
+       {.leftSize = 3, .centerBegin = 70003, .centerSize = 3, .rightBegin = 70007, .rightSize = 3},
+       hit("a_X", "b_Y", "c_Z", "f.txt")},
+      {"right before the centre",
+       near,
+       {.leftSize = 3, .centerBegin = 8, .centerSize = 3, .rightBegin = 4, .rightSize = 3},
+       hit("d_X", "f_Z", "e_Y", "f.txt")},
+      {"left after the centre",
+       near,
+       {.leftBegin = 8, .leftSize = 3, .centerSize = 3, .rightBegin = 4, .rightSize = 3},
+       hit("f_Z", "d_X", "e_Y", "f.txt")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    const HitPieces inOrder{.leftSize = 3, .centerBegin = 4, .centerSize = 3};
+    HitList hits;
+    hits.addLine(near, std::vector<HitPieces>{inOrder}, "f.txt");
+    hits.addLine(c.line, std::vector<HitPieces>{inOrder, c.pieces}, "f.txt");
+    hits.addLine(near, std::vector<HitPieces>{inOrder}, "f.txt");
+    const TArrResultStr expected = {hit("d_X", "e_Y", "", "f.txt"),
+                                    hit(c.line.substr(0, 3), c.line.substr(4, 3), "", "f.txt"),
+                                    c.expected, hit("d_X", "e_Y", "", "f.txt")};
+    EXPECT_EQ(expected, hits.records());
+    hits.compact();
+    EXPECT_EQ(expected, hits.records());
+    hits.releaseBefore(2);
+    EXPECT_EQ(c.expected, hits[2].record());
+    EXPECT_EQ(expected[3], hits[3].record());
+  }
+}
+
 // Records given one by one come back unchanged, however many chunks their
 // texts fill: a hit's three texts never straddle two chunks.
 TEST(HitList, RecordsRoundTripAcrossChunks) {
@@ -88,6 +133,35 @@ TEST(HitList, SharedTextOutlivesItsSource) {
             drillDown.records());
   EXPECT_EQ("y.txt", merged[2].FileName);
   EXPECT_EQ("h", merged[2].Center);
+}
+
+// Each hit reads its own file name, however the files change along the
+// list: lines of several files, a block appended that starts in the file
+// the list ends in, and drill-downs that take hits out of order.
+TEST(HitList, EachHitKeepsItsFile) {
+  const std::vector<std::string> files = {"a", "a", "b", "a", "c"};
+  HitList hits;
+  for (const std::string& file : files) {
+    hits.addLine("x_X y_Y", std::vector<HitPieces>{{.centerSize = 3}}, file);
+  }
+  HitList block({hit("", "z", "", "c"), hit("", "z", "", "d")});
+  hits.append(std::move(block));
+  const std::vector<std::string> all = {"a", "a", "b", "a", "c", "c", "d"};
+  ASSERT_EQ(all.size(), hits.size());
+  HitList drillDown;
+  for (const std::size_t i : {6, 2, 3, 3, 0, 4}) {
+    drillDown.appendFrom(hits, i);
+  }
+  std::vector<std::string> read;
+  for (const HitView& h : hits) {
+    read.emplace_back(h.FileName);
+  }
+  EXPECT_EQ(all, read);
+  read.clear();
+  for (const HitView& h : drillDown) {
+    read.emplace_back(h.FileName);
+  }
+  EXPECT_EQ((std::vector<std::string>{"d", "b", "a", "a", "a", "c"}), read);
 }
 
 // A list read once from the front lets go of what it has read, and the

@@ -1,11 +1,11 @@
 // The hits of a search held compactly: each hit refers by offsets to the
 // text of its line, and every line that has hits is held once, in an arena,
-// however many hits it has. A hit costs 40 bytes beyond that text. Reading
+// however many hits it has. A hit costs 24 bytes beyond that text. Reading
 // a hit gives a view whose Left, Center, Right and FileName are the texts of
 // the hit record (TResultStr) without copying them.
 //
 // Copies of a list share its text, and its hits until one of the copies
-// changes: a copy costs nothing until then (and 40 bytes per hit when it
+// changes: a copy costs nothing until then (and 24 bytes per hit when it
 // does), and the text lives as long as any list that refers to it.
 #pragma once
 
@@ -59,7 +59,7 @@ class HitList {
   HitList& operator=(HitList&&) noexcept;
   ~HitList();
 
-  std::size_t size() const { return m_refs ? m_refs->size() : 0; }
+  std::size_t size() const { return m_refs ? m_refs->hits.size() : 0; }
   bool empty() const { return size() == 0; }
   HitView operator[](std::size_t i) const;
 
@@ -99,18 +99,30 @@ class HitList {
   struct Text;  // the arena: chunks of line text and the file names
 
  private:
+  // The pieces stand in order in the text: the left at text, the centre
+  // centerGap bytes after the left's end, the right rightGap bytes after
+  // the centre's end (an empty piece stands where the one before it ends).
   struct Ref {
-    const char* text = nullptr;         // the part of its line the hit covers
-    const std::string* file = nullptr;  // its file name, held by a Text
-    uint32_t leftOffset = 0;            // the pieces, as offsets from text
+    const char* text = nullptr;  // where the hit's left piece starts
     uint32_t leftSize = 0;
-    uint32_t centerOffset = 0;
     uint32_t centerSize = 0;
-    uint32_t rightOffset = 0;
     uint32_t rightSize = 0;
+    uint16_t centerGap = 0;
+    uint16_t rightGap = 0;
+  };
+  static_assert(sizeof(Ref) <= 24, "a held hit costs 24 bytes beside its text");
+  // Hits from firstHit on, up to the next run's first, were found in file.
+  struct FileRun {
+    std::size_t firstHit = 0;
+    const std::string* file = nullptr;  // held by a Text
+  };
+  struct Refs {
+    BlockedVector<Ref> hits;
+    std::vector<FileRun> files;  // a run for each change of file, in hit order
+    void push_back(const Ref& ref, const std::string* file);
+    const std::string& fileOf(std::size_t i) const;
   };
 
-  using Refs = BlockedVector<Ref>;
   Text& ownText();
   // The hits to change: this list's alone, copied first when a copy shares them.
   Refs& ownRefs();

@@ -14,6 +14,10 @@
 
 namespace velmora {
 
+namespace detail {
+class MappedFile;
+}  // namespace detail
+
 // A whole text file held in one buffer; lines are views into it, so a large
 // file costs its size plus one offset per line.
 class TextLines {
@@ -62,9 +66,15 @@ class TextLines {
   void indexBlock(std::size_t begin, std::size_t end);
   void indexLinesInParts(const char* data, std::size_t from, std::size_t n);
 
+  // Makes the lines those of bytes, which held keeps alive (a mapped range
+  // of the file) and which start at a line start and end at one or at the
+  // file's end.
+  void indexHeld(std::shared_ptr<const void> held, std::string_view bytes);
+
   std::string m_buffer;
   std::unique_ptr<LargeBuffer> m_large;
-  std::string_view m_bytes;  // the file's bytes: in m_buffer or in m_large
+  std::shared_ptr<const void> m_held;  // what m_bytes views when neither buffer holds them
+  std::string_view m_bytes;            // the file's bytes: in m_buffer, m_large or m_held
   // The start of every line, then the end of the buffer; a line runs up to
   // the next start less its line end.
   std::vector<std::size_t> m_starts;
@@ -77,7 +87,10 @@ class TextLines {
 // leaves the blocks after its start empty). Lines end as TextLines says, so
 // the blocks in order hold exactly the lines of the whole file; a cut is only
 // ever made after CR or LF, which no GBK or UTF-8 character holds. Blocks may
-// be read and counted on several threads at once.
+// be read and counted on several threads at once. A large file is read
+// through a memory map (mapped_file.h), its lines then views of the map
+// whose pages leave the resident set as the lines go; see text_file.cpp for
+// where that is faster than pread and what a file that shrinks meanwhile gives.
 class TextFileBlocks {
  public:
   TextFileBlocks() = default;
@@ -102,6 +115,10 @@ class TextFileBlocks {
  private:
   std::size_t blockEnd(std::size_t block) const;
   Status countBlock(std::size_t block, std::string& piece, std::size_t& count) const;
+  // Block k from the map; false when it must be read with pread (the last
+  // block, a line running far past the block, the file found shorter than
+  // when it was opened).
+  bool readMapped(std::size_t block, TextLines& lines) const;
 
   std::string m_path;
   int m_fd = -1;
@@ -110,6 +127,8 @@ class TextFileBlocks {
   bool m_markInBlock0 = false;  // a mark, if any, is found as block 0 is read
   std::size_t m_blockBytes = 1;
   std::size_t m_blocks = 0;
+  // A large file's bytes as opened, when they are read through a map.
+  std::shared_ptr<const detail::MappedFile> m_map;
 };
 
 // Reads a whole file. The error message names the file: Cannot open file

@@ -193,6 +193,15 @@ void TagPresence::noteText(std::string_view text) {
   }
 }
 
+void TagPresence::noteHeard(const TagPresence& other) {
+  for (std::size_t t = 0; t < m_tags.size() && t < other.m_found.size(); ++t) {
+    if (!m_found[t] && other.m_found[t]) {
+      m_found[t] = true;
+      --m_left;
+    }
+  }
+}
+
 std::vector<std::string> TagPresence::missingTags() const {
   std::vector<std::string> missing;
   for (std::size_t t = 0; t < m_tags.size(); ++t) {

@@ -38,12 +38,31 @@ HitList::HitList(const TArrResultStr& records) {
   }
 }
 
+void HitList::Refs::push_back(const Ref& ref, const std::string* file) {
+  if (files.empty() || files.back().file != file) {
+    files.push_back({hits.size(), file});
+  }
+  hits.push_back(ref);
+}
+
+const std::string& HitList::Refs::fileOf(std::size_t i) const {
+  if (files.size() == 1) {
+    return *files.front().file;
+  }
+  const auto after =
+      std::upper_bound(files.begin(), files.end(), i,
+                       [](std::size_t hit, const FileRun& run) { return hit < run.firstHit; });
+  return *std::prev(after)->file;
+}
+
 HitView HitList::operator[](std::size_t i) const {
-  const Ref& ref = (*m_refs)[i];
-  return {.Left = {ref.text + ref.leftOffset, ref.leftSize},
-          .Center = {ref.text + ref.centerOffset, ref.centerSize},
-          .Right = {ref.text + ref.rightOffset, ref.rightSize},
-          .FileName = *ref.file};
+  const Ref& ref = m_refs->hits[i];
+  const char* center = ref.text + ref.leftSize + ref.centerGap;
+  const char* right = center + ref.centerSize + ref.rightGap;
+  return {.Left = {ref.text, ref.leftSize},
+          .Center = {center, ref.centerSize},
+          .Right = {right, ref.rightSize},
+          .FileName = m_refs->fileOf(i)};
 }
 
 void HitList::clear() {
@@ -58,7 +77,7 @@ void HitList::releaseBefore(std::size_t i) {
   if (i == 0 || m_refs.use_count() > 1) {
     return;
   }
-  Refs& refs = *m_refs;
+  BlockedVector<Ref>& refs = m_refs->hits;
   if (m_own && m_own.use_count() == 1 && m_shared.empty()) {
     // The hits refer to the chunks in the order they were written: the
     // chunks before the one hit i refers to hold only earlier hits' text.
@@ -105,6 +124,38 @@ const std::string* HitList::fileNamed(std::string_view fileName) {
   return ownText().intern(fileName);
 }
 
+namespace {
+
+// Where a hit's pieces stand in its line as a ref places them: start is
+// the left's begin and the gaps are those before the centre and the right.
+struct PlacedPieces {
+  std::size_t start = 0;
+  std::size_t centerGap = 0;
+  std::size_t rightGap = 0;
+};
+
+// False when the pieces do not stand in order or stand too far apart for
+// a ref's gaps; an empty piece stands where the piece before it ends.
+bool placePieces(const HitPieces& p, PlacedPieces& placed) {
+  constexpr std::size_t kWidestGap = UINT16_MAX;
+  std::size_t start = p.leftBegin;
+  if (p.leftSize == 0) {
+    start = p.centerSize > 0 ? p.centerBegin : p.rightBegin;
+  }
+  const std::size_t leftEnd = start + p.leftSize;
+  const std::size_t center = p.centerSize > 0 ? p.centerBegin : leftEnd;
+  const std::size_t centerEnd = center + p.centerSize;
+  const std::size_t right = p.rightSize > 0 ? p.rightBegin : centerEnd;
+  if (center < leftEnd || right < centerEnd || center - leftEnd > kWidestGap ||
+      right - centerEnd > kWidestGap) {
+    return false;
+  }
+  placed = {start, center - leftEnd, right - centerEnd};
+  return true;
+}
+
+}  // namespace
+
 void HitList::addLine(std::string_view line, std::span<const HitPieces> pieces,
                       std::string_view fileName) {
   if (pieces.empty()) {
@@ -119,27 +170,38 @@ void HitList::addLine(std::string_view line, std::span<const HitPieces> pieces,
       last = std::max<std::size_t>(last, std::size_t{begin} + size);
     }
   };
+  bool inOrder = true;
   for (const HitPieces& p : pieces) {
+    PlacedPieces placed;
+    inOrder = inOrder && placePieces(p, placed);
     cover(p.leftBegin, p.leftSize);
     cover(p.centerBegin, p.centerSize);
     cover(p.rightBegin, p.rightSize);
   }
+  if (!inOrder) {
+    // Each hit gets its own texts side by side, so that the hits still
+    // refer to the text in the order it was written.
+    for (const HitPieces& p : pieces) {
+      push_back(viewOf(line, p, fileName));
+    }
+    return;
+  }
   first = std::min(first, last);
   const std::string* file = fileNamed(fileName);
   const char* text = ownText().copy(line.substr(first, last - first));
-  const auto offset = [&](uint32_t begin, uint32_t size) {
-    return size > 0 ? static_cast<uint32_t>(begin - first) : 0;
-  };
   Refs& refs = ownRefs();
   for (const HitPieces& p : pieces) {
-    refs.push_back({.text = text,
-                    .file = file,
-                    .leftOffset = offset(p.leftBegin, p.leftSize),
+    PlacedPieces placed;
+    placePieces(p, placed);
+    // An empty hit may stand outside the covered part: it reads no byte.
+    const std::size_t start = std::clamp(placed.start, first, last) - first;
+    refs.push_back({.text = text + start,
                     .leftSize = p.leftSize,
-                    .centerOffset = offset(p.centerBegin, p.centerSize),
                     .centerSize = p.centerSize,
-                    .rightOffset = offset(p.rightBegin, p.rightSize),
-                    .rightSize = p.rightSize});
+                    .rightSize = p.rightSize,
+                    .centerGap = static_cast<uint16_t>(placed.centerGap),
+                    .rightGap = static_cast<uint16_t>(placed.rightGap)},
+                   file);
   }
 }
 
@@ -153,14 +215,8 @@ void HitList::push_back(const HitView& hit) {
   std::copy(hit.Left.begin(), hit.Left.end(), text);
   std::copy(hit.Center.begin(), hit.Center.end(), text + leftSize);
   std::copy(hit.Right.begin(), hit.Right.end(), text + leftSize + centerSize);
-  ownRefs().push_back({.text = text,
-                       .file = file,
-                       .leftOffset = 0,
-                       .leftSize = leftSize,
-                       .centerOffset = leftSize,
-                       .centerSize = centerSize,
-                       .rightOffset = leftSize + centerSize,
-                       .rightSize = rightSize});
+  ownRefs().push_back(
+      {.text = text, .leftSize = leftSize, .centerSize = centerSize, .rightSize = rightSize}, file);
 }
 
 void HitList::push_back(const TResultStr& hit) {
@@ -185,7 +241,7 @@ void HitList::compact() {
     at += own.used[k];
   }
   // The hits refer to the chunks in the order they were written.
-  Refs& refs = ownRefs();
+  BlockedVector<Ref>& refs = ownRefs().hits;
   std::size_t k = 0;
   for (std::size_t i = 0; i < refs.size(); ++i) {
     Ref& ref = refs[i];
@@ -219,8 +275,10 @@ void HitList::appendFrom(const HitList& from, std::size_t i) {
   if (m_shared.empty() || m_shared.front() != from.m_own) {
     holdTextsOf(from);
   }
-  const Ref ref = (*from.m_refs)[i];  // from may be this list
-  ownRefs().push_back(ref);
+  // from may be this list, whose refs ownRefs may copy.
+  const Ref ref = from.m_refs->hits[i];
+  const std::string* file = &from.m_refs->fileOf(i);
+  ownRefs().push_back(ref, file);
 }
 
 void HitList::append(HitList&& other) {
@@ -237,7 +295,13 @@ void HitList::append(HitList&& other) {
     other.m_own.reset();
   }
   holdTextsOf(other);
-  ownRefs().append(*other.m_refs);
+  Refs& refs = ownRefs();
+  for (const FileRun& run : other.m_refs->files) {
+    if (refs.files.empty() || refs.files.back().file != run.file) {
+      refs.files.push_back({refs.hits.size() + run.firstHit, run.file});
+    }
+  }
+  refs.hits.append(other.m_refs->hits);
   other.clear();
 }
 

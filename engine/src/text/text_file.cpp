@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text/mapped_file.h"
 #include "threads/parallel.h"
 #include "velmora/text.h"
 
@@ -40,14 +41,16 @@ TextLines& TextLines::operator=(TextLines&& other) noexcept {
     return *this;
   }
   // A short buffer moves by copy, so the view is made anew at its offset.
-  const bool inBuffer = !other.m_large && !other.m_bytes.empty();
+  const bool inBuffer = !other.m_large && !other.m_held && !other.m_bytes.empty();
   const std::size_t offset =
       inBuffer ? static_cast<std::size_t>(other.m_bytes.data() - other.m_buffer.data()) : 0;
   const std::size_t size = other.m_bytes.size();
+  const bool held = other.m_held != nullptr;
   m_buffer = std::move(other.m_buffer);
   m_large = std::move(other.m_large);
+  m_held = std::move(other.m_held);
   m_starts = std::move(other.m_starts);
-  m_bytes = m_large
+  m_bytes = m_large || held
                 ? other.m_bytes
                 : (inBuffer ? std::string_view(m_buffer).substr(offset, size) : std::string_view());
   other.m_bytes = {};
@@ -59,6 +62,7 @@ TextLines& TextLines::operator=(TextLines&& other) noexcept {
 void TextLines::clear() {
   m_bytes = {};
   m_large.reset();
+  m_held.reset();
   m_buffer.clear();
   m_buffer.shrink_to_fit();
   m_starts.clear();
@@ -193,8 +197,21 @@ void TextLines::indexLinesInParts(const char* data, std::size_t from, std::size_
   }
 }
 
+void TextLines::indexHeld(std::shared_ptr<const void> held, std::string_view bytes) {
+  m_large.reset();
+  m_held = std::move(held);
+  m_bytes = bytes;
+  m_starts.clear();
+  forEachLineStart(m_bytes.data(), 0, m_bytes.size(),
+                   [&](std::size_t start) { m_starts.push_back(start); });
+  if (!m_starts.empty()) {
+    m_starts.push_back(m_bytes.size());
+  }
+}
+
 void TextLines::indexBlock(std::size_t begin, std::size_t end) {
   m_large.reset();
+  m_held.reset();
   m_bytes = std::string_view(m_buffer).substr(begin, end - begin);
   m_starts.clear();
   forEachLineStart(m_bytes.data(), 0, m_bytes.size(),
@@ -472,6 +489,23 @@ bool endsLine(char c, char next) {
 // block's end.
 constexpr std::size_t kPiece = std::size_t{1} << 20;
 
+// Files from this size on are read through a memory map: the search of a
+// rare node then needs no copy of the page cache, and a window's search,
+// which hands each block's lines on and so cannot reuse a buffer, no fresh
+// pages per block. Measured on the generator's 100M tokens in 8 files (975
+// MB), warm, medians of alternating runs on 15 busy cores: velmora-cli's
+// rare node 0.08 -> 0.06 s (rg -c 0.08 s), the window's 1.05 -> 0.50 s.
+// Files of 2 and 8 MiB gained nothing measurable (24 ms either way for 200
+// MB of 2 MiB files), so they stay with pread. Mapping a block at a time
+// was slower than pread (every map and unmap stops each core of the
+// process: 0.16-0.18 s against 0.13-0.15 s in the same runs), and keeping
+// every page mapped to the close added the file's size to the resident set
+// and its unmapping, on one thread, to the time.
+constexpr std::size_t kMappedFrom = std::size_t{16} << 20;
+// How far past its block a line read from the map may run; a longer one
+// is read with pread.
+constexpr std::size_t kMappedLineRoom = std::size_t{64} << 10;
+
 }  // namespace
 
 TextFileBlocks::~TextFileBlocks() {
@@ -485,6 +519,7 @@ Status TextFileBlocks::open(const std::string& path, CodePage cp, std::size_t bl
     ::close(m_fd);
     m_fd = -1;
   }
+  m_map.reset();
   m_path = path;
   // Four bytes at least: the first block then always holds the first line,
   // after a byte-order mark.
@@ -495,6 +530,7 @@ Status TextFileBlocks::open(const std::string& path, CodePage cp, std::size_t bl
   }
   m_size = static_cast<std::size_t>(info.st_size);
   m_blocks = (m_size + m_blockBytes - 1) / m_blockBytes;
+  m_map = m_size >= kMappedFrom ? detail::MappedFile::map(m_fd, m_size) : nullptr;
   m_from = 0;
   // The byte-order mark of a longer file is looked for in block 0 as it is
   // read, which spares a read per file; only a file of three bytes, which
@@ -526,6 +562,24 @@ Status TextFileBlocks::countBlock(std::size_t block, std::string& piece, std::si
   // q in [begin - 1, end - 1) with a byte after it.
   std::size_t q = begin == 0 ? 0 : begin - 1;
   const std::size_t last = end == static_cast<std::size_t>(-1) ? end : end - 1;
+  if (m_map && last < m_size && !m_map->wasCut()) {
+    // Counted in the map, its pages let go after; counted anew with pread
+    // when the file was cut short meanwhile.
+    const std::string_view bytes = m_map->bytes().substr(q, last + 1 - q);
+    std::size_t n = 0;
+    if (std::memchr(bytes.data(), '\r', bytes.size()) == nullptr) {
+      n = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end() - 1, '\n'));
+    } else {
+      for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+        n += endsLine(bytes[i], bytes[i + 1]) ? 1 : 0;
+      }
+    }
+    m_map->release(bytes);
+    if (!m_map->wasCut()) {
+      count += n;
+      return Status::ok();
+    }
+  }
   while (q < last) {
     const std::size_t want = std::min(kPiece, last - q) + 1;
     piece.resize(want);
@@ -574,8 +628,67 @@ Status TextFileBlocks::countLines(unsigned workers, std::vector<std::size_t>& pe
   return Status::ok();
 }
 
-Status TextFileBlocks::read(std::size_t block, TextLines& lines) const {
+bool TextFileBlocks::readMapped(std::size_t block, TextLines& lines) const {
+  const std::size_t begin = block * m_blockBytes;
+  const std::size_t end = blockEnd(block);
+  if (end == static_cast<std::size_t>(-1) || end >= m_size) {
+    return false;  // the last block runs to the end, however far it has grown
+  }
+  // From the byte before the block to a line's length past its end.
+  const std::size_t at = begin == 0 ? 0 : begin - 1;
+  if (m_map->wasCut()) {
+    return false;
+  }
+  const std::string_view bytes =
+      m_map->bytes().substr(at, std::min(m_size, end + kMappedLineRoom) - at);
+  std::size_t from = m_from;  // where the file's first line starts
+  if (begin == 0 && m_markInBlock0 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    from = 3;
+  }
+  // The first line start in the block and the end of the line that holds
+  // its last byte, in positions of bytes, as read() finds them.
+  std::size_t first = std::string::npos;
+  if (begin <= from && from < end) {
+    first = from - at;
+  } else {
+    for (std::size_t q = 0; q + 1 < bytes.size() && at + q + 1 < end; ++q) {
+      if (endsLine(bytes[q], bytes[q + 1])) {
+        first = q + 1;
+        break;
+      }
+    }
+  }
+  std::size_t stop = std::string::npos;
+  for (std::size_t q = end - 1 - at; q + 1 < bytes.size(); ++q) {
+    if (endsLine(bytes[q], bytes[q + 1])) {
+      stop = q + 1;
+      break;
+    }
+  }
+  if (stop == std::string::npos || m_map->wasCut()) {
+    return false;  // a long line, or a file cut short: read as it is now
+  }
   lines.m_large.reset();
+  if (first == std::string::npos) {
+    lines.m_held.reset();
+    lines.m_bytes = {};
+    lines.m_starts.clear();
+    return true;
+  }
+  const std::string_view shown = bytes.substr(first, stop - first);
+  // The lines hold the map; their pages go from the resident set with them.
+  std::shared_ptr<const void> held(m_map.get(),
+                                   [map = m_map, shown](const void*) { map->release(shown); });
+  lines.indexHeld(std::move(held), shown);
+  return true;
+}
+
+Status TextFileBlocks::read(std::size_t block, TextLines& lines) const {
+  if (m_map && block < m_blocks && readMapped(block, lines)) {
+    return Status::ok();
+  }
+  lines.m_large.reset();
+  lines.m_held.reset();
   lines.m_bytes = {};
   lines.m_starts.clear();
   if (block >= m_blocks) {

@@ -41,6 +41,11 @@ class TagPresence {
   void noteText(std::string_view text);
   // The named tags the text heard so far never held, in the expression's order.
   std::vector<std::string> missingTags() const;
+  // Whether every named tag has been heard: no text can change the answer.
+  bool heardAll() const { return m_left == 0; }
+  // Takes the tags other heard too: other listened to the same tags, to
+  // other parts of the text.
+  void noteHeard(const TagPresence& other);
 
  private:
   bool holds(std::string_view text, std::size_t tag) const;
