@@ -72,13 +72,17 @@ class DisplayRecords {
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, m_refs.size()}; }
 
+  // Left unwritten when made: whoever makes one fills every field, so the
+  // arrays of millions of records are first touched on the cores that fill
+  // them, not zeroed beforehand on one.
   struct Ref {
-    const char* text = nullptr;         // the left text, then centre and right
-    const std::string* file = nullptr;  // held by an arena
-    uint32_t leftSize = 0;
-    uint32_t centerSize = 0;
-    uint32_t rightSize = 0;
-    int32_t hitIndex = 0;
+    Ref() {}                  // NOLINT(modernize-use-equals-default)
+    const char* text;         // the left text, then centre and right
+    const std::string* file;  // held by an arena
+    uint32_t leftSize;
+    uint32_t centerSize;
+    uint32_t rightSize;
+    int32_t hitIndex;
   };
   struct Arena;  // the texts and file names of one part
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "display/ordered_document.h"
+#include "display/sort_keys.h"
 #include "display/token_projector.h"
 #include "sort/key_ranks.h"
 #include "sort/record_sort.h"
@@ -35,43 +36,9 @@ void applyRecordOrder(DisplayRecords& records, std::size_t lo, const std::vector
 
 namespace {
 
-void lowerInPlace(char* p, std::size_t n) {
-  for (std::size_t k = 0; k < n; ++k) {
-    if (p[k] >= 'A' && p[k] <= 'Z') {
-      p[k] = static_cast<char>(p[k] + ('a' - 'A'));
-    }
-  }
-}
-
-// Appends the pieces of text from last to first, each followed by a space,
-// and returns the trimmed range of what was appended (offset, size).
-std::pair<std::size_t, std::size_t> appendReversed(std::string& out, std::string_view text) {
-  const std::size_t begin = out.size();
-  std::size_t end = text.size();
-  for (;;) {
-    std::size_t start = end;
-    while (start > 0 && !isTokenBlank(text[start - 1])) {
-      --start;
-    }
-    out.append(text.data() + start, end - start);
-    out.push_back(' ');
-    if (start == 0) {
-      break;
-    }
-    end = start - 1;
-  }
-  std::size_t first = begin;
-  std::size_t last = out.size();
-  while (first < last && static_cast<unsigned char>(out[first]) <= 32) {
-    ++first;
-  }
-  while (last > first && static_cast<unsigned char>(out[last - 1]) <= 32) {
-    --last;
-  }
-  return {first, last - first};
-}
-
-enum class KeyForm { AsWritten, Reversed };
+using detail::appendReversed;
+using detail::KeyForm;
+using detail::lowerInPlace;
 
 // Puts records[lo..] in the order of the sorted keys: position k receives the
 // record that key k stands for. A large range is gathered into a new array
@@ -129,9 +96,11 @@ void applyOrder(TArrResultStr& records, int lo, const std::vector<Key>& keys) {
 // sorting the keys with their positions makes exactly the comparisons and
 // exchanges that sorting the records would; the records are then put in the
 // resulting order in one pass.
-// A record's place in the range before a sort.
+// A record's place in the range before a sort; left unwritten when made, as
+// the order of millions is filled on every core.
 struct Position {
-  uint32_t index = 0;
+  Position() {}  // NOLINT(modernize-use-equals-default)
+  uint32_t index;
 };
 
 template <typename Key>
