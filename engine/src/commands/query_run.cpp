@@ -5,6 +5,8 @@
 
 #include "commands/elapsed.h"
 #include "display/projecting_receiver.h"
+#include "display/sort_keys.h"
+#include "velmora/memory_budget.h"
 
 namespace velmora {
 namespace {
@@ -73,6 +75,12 @@ QueryRunResult runQuery(TQuery& engine, const std::vector<std::string>& paths,
   std::optional<detail::ProjectingReceiver> projecting;
   if (!settings.changeMode && !settings.keepHits && settings.receiver == nullptr) {
     projecting.emplace(settings.modes.left, settings.modes.center, settings.modes.right, sepClass);
+    // A document written piece by piece needs no record held: what would
+    // pass the memory budget is sorted in spill files instead.
+    if (settings.render.textSink && settings.render.documentText) {
+      projecting->spillPast(memoryBudget(),
+                            detail::sortKeyRuleOf(settings.sortType, settings.caseSensitive));
+    }
   }
   if (!settings.changeMode) {
     result.search = searchForQuery(engine, paths, typedExpression, sepClass, settings, progress,
@@ -87,7 +95,10 @@ QueryRunResult runQuery(TQuery& engine, const std::vector<std::string>& paths,
   }
   const auto outputStart = std::chrono::steady_clock::now();
   // No hits are rendered as the engine's empty list is: no text at all.
-  if (projecting && projecting->hitCount() > 0) {
+  if (projecting && projecting->spilled()) {
+    projecting->render(settings.sortType == kSortCenterR, settings.render, progress,
+                       result.view.layout);
+  } else if (projecting && projecting->hitCount() > 0) {
     ConcordanceView& view = result.view;
     const ConcordanceSettings display = displayOf(settings);
     projecting->take(view.rows, view.widths);
@@ -96,7 +107,8 @@ QueryRunResult runQuery(TQuery& engine, const std::vector<std::string>& paths,
   } else {
     renderQueryHits(engine, sepClass, settings, result.view, progress);
   }
-  result.hitCount = result.view.rows.size();
+  result.hitCount =
+      projecting && projecting->spilled() ? projecting->hitCount() : result.view.rows.size();
   result.outputMs = millisecondsSince(outputStart);
   return result;
 }

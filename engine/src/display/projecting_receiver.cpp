@@ -1,6 +1,7 @@
 #include "display/projecting_receiver.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -31,6 +32,7 @@ class ProjectedBlock final : public HitBlock {
       m_projector.project(hit.Right, m_modes[2], m_right);
       m_appender.add(m_left, m_center, m_right, hit.FileName,
                      static_cast<int32_t>(m_appender.size()));
+      textBytes += m_left.size() + m_center.size() + m_right.size();
       widenTo(widths.LeftWidth, m_cp, m_left);
       widenTo(widths.CenterWidth, m_cp, m_center);
       widenTo(widths.RightWidth, m_cp, m_right);
@@ -40,6 +42,7 @@ class ProjectedBlock final : public HitBlock {
 
   DisplayRecords records;
   TColumnWidths widths;
+  std::uint64_t textBytes = 0;
 
  private:
   const std::string_view (&m_modes)[3];
@@ -73,6 +76,19 @@ void ProjectingReceiver::receive(HitBlock& block, std::span<const HitPlace> /*pl
   m_widths.CenterWidth = std::max(m_widths.CenterWidth, projected.widths.CenterWidth);
   m_widths.RightWidth = std::max(m_widths.RightWidth, projected.widths.RightWidth);
   DisplayRecords& records = projected.records;
+  if (m_spilled) {
+    for (const RecordView record : records) {
+      m_spilled->add(record);
+    }
+    records.clear();
+    return;
+  }
+  m_textBytes += projected.textBytes;
+  if (m_budget && !recordsFitInBudget(hitCount() + records.size(), m_textBytes, *m_budget)) {
+    startSpilling();
+    receive(block, {});
+    return;
+  }
   if (records.size() < kCopiedBlockRecords) {
     const auto offset = static_cast<int32_t>(hitCount());
     for (const RecordView record : records) {
@@ -90,6 +106,26 @@ void ProjectingReceiver::appendCopied() {
   if (m_copied.size() != 0) {
     m_records.append(m_copied.take(), 0);
   }
+}
+
+void ProjectingReceiver::spillPast(std::uint64_t budget, SortKeyRule rule) {
+  m_budget = budget;
+  m_rule = rule;
+}
+
+void ProjectingReceiver::startSpilling() {
+  appendCopied();
+  m_spilled.emplace(m_rule, *m_budget);
+  for (const RecordView record : m_records) {
+    m_spilled->add(record);
+  }
+  m_records.clear();
+  m_textBytes = 0;
+}
+
+void ProjectingReceiver::render(bool rightFlush, const RenderSettings& settings, Progress& progress,
+                                TLineLayout& layout) {
+  m_spilled->render(m_widths, rightFlush, settings, progress, layout);
 }
 
 void ProjectingReceiver::take(DisplayRecords& records, TColumnWidths& widths) {

@@ -3,14 +3,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
+#include "display/sort_keys.h"
+#include "display/spilled_concordance.h"
 #include "velmora/code_page.h"
 #include "velmora/display_records.h"
 #include "velmora/hit_receiver.h"
 #include "velmora/projection.h"
+#include "velmora/rendering.h"
 
 namespace velmora::detail {
 
@@ -25,10 +30,22 @@ class ProjectingReceiver final : public HitReceiver {
   std::unique_ptr<HitBlock> newBlock() const override;
   void receive(HitBlock& block, std::span<const HitPlace> places) override;
 
-  std::size_t hitCount() const { return m_records.size() + m_copied.size(); }
+  // From now on, records that would not fit in budget, sorted by rule and
+  // rendered, go to spill files instead (SpilledConcordance).
+  void spillPast(std::uint64_t budget, SortKeyRule rule);
+
+  std::size_t hitCount() const {
+    return m_spilled ? m_spilled->size() : m_records.size() + m_copied.size();
+  }
+  // True when the records went to spill files: render() shows them, take()
+  // gives none.
+  bool spilled() const { return m_spilled.has_value(); }
   // The records of every hit received, and their widths; the receiver is
   // empty afterwards.
   void take(DisplayRecords& records, TColumnWidths& widths);
+  // The spilled records' document, as SpilledConcordance::render writes it.
+  void render(bool rightFlush, const RenderSettings& settings, Progress& progress,
+              TLineLayout& layout);
 
  private:
   std::string_view m_modes[3];
@@ -37,9 +54,16 @@ class ProjectingReceiver final : public HitReceiver {
   // The records of small blocks not yet in m_records, copied side by side.
   void appendCopied();
 
+  // The records held go to m_spilled, and every record after them.
+  void startSpilling();
+
   DisplayRecords m_records;
   DisplayRecords::Appender m_copied;
   TColumnWidths m_widths;
+  std::uint64_t m_textBytes = 0;  // of the records held
+  std::optional<std::uint64_t> m_budget;
+  SortKeyRule m_rule;
+  std::optional<SpilledConcordance> m_spilled;
 };
 
 }  // namespace velmora::detail
