@@ -6,6 +6,7 @@
 
 #include "qt_text.h"
 #include "velmora/code_page.h"
+#include "velmora/memory_budget.h"
 #include "velmora/tokens.h"
 #include "widget_names.h"
 
@@ -15,6 +16,18 @@ namespace {
 
 constexpr int kSpanLimit = 15;
 constexpr int kDefaultSpan = 5;
+
+// "Memory budget: 5.8 GiB (a quarter of this machine's memory)": the budget
+// every command of the window keeps within, and where it comes from.
+QString memoryBudgetText() {
+  const std::uint64_t budget = memoryBudget();
+  const QString size = QString::fromStdString(memorySizeText(budget));
+  if (budget != defaultMemoryBudget()) {
+    return SettingsPage::tr("Memory budget: %1 (VELMORA_MEMORY)").arg(size);
+  }
+  return SettingsPage::tr("Memory budget: %1 (a quarter of this machine's memory, at least 1 GiB)")
+      .arg(size);
+}
 
 QListWidgetItem* separatorItem(const QString& text, bool checked) {
   auto* item = new QListWidgetItem(text);
@@ -64,6 +77,12 @@ QWidget* SettingsPage::buildSettingsColumn() {
   layout->addWidget(buildSeparatorBox(column));
   layout->addWidget(buildStyleBox(column));
   layout->addLayout(buildHistoryAndToolsRow(column));
+  lblMemoryBudget =
+      named(new QLabel(memoryBudgetText(), column), "lblMemoryBudget", tr("Memory budget"));
+  lblMemoryBudget->setWordWrap(true);
+  lblMemoryBudget->setToolTip(
+      tr("A result that needs more is refused with a message; VELMORA_MEMORY sets another budget"));
+  layout->addWidget(lblMemoryBudget);
   layout->addStretch(1);
   connectSettingsColumn();
   return column;

@@ -4,9 +4,11 @@
 #include <optional>
 
 #include "commands/elapsed.h"
+#include "commands/held_hits_budget.h"
 #include "display/projecting_receiver.h"
 #include "display/sort_keys.h"
 #include "velmora/memory_budget.h"
+#include "velmora/text.h"
 
 namespace velmora {
 namespace {
@@ -28,9 +30,11 @@ SearchRunResult searchForQuery(TQuery& engine, const std::vector<std::string>& p
   search.progressLine = settings.progressLine;
   search.fileLoaded = settings.fileLoaded;
   HitListReceiver kept = engine.keeper(search.search);
+  // Hits the engine keeps are refused as soon as they would pass the budget.
+  detail::HeldHitsBudget keptWithin(kept, memoryBudget());
   HitReceiver& main = settings.receiver != nullptr ? *settings.receiver
                       : projecting != nullptr      ? *projecting
-                                                   : kept;
+                                                   : keptWithin;
   std::optional<ReceiverPair> both;
   search.receiver = &main;
   if (settings.alongside != nullptr) {
@@ -83,8 +87,18 @@ QueryRunResult runQuery(TQuery& engine, const std::vector<std::string>& paths,
     }
   }
   if (!settings.changeMode) {
-    result.search = searchForQuery(engine, paths, typedExpression, sepClass, settings, progress,
-                                   projecting ? &*projecting : nullptr);
+    try {
+      result.search = searchForQuery(engine, paths, typedExpression, sepClass, settings, progress,
+                                     projecting ? &*projecting : nullptr);
+    } catch (const detail::HeldHitsPastBudget& past) {
+      engine.Clear();
+      result.search = {};
+      result.search.status = Status::resourceLimit(
+          "The result needs more memory than the budget of " + memorySizeText(memoryBudget()) +
+          ": the search stopped at " + decimal(static_cast<long long>(past.hits)) +
+          " hits, and none are shown. Narrow the expression or the corpus, or set a larger "
+          "budget with VELMORA_MEMORY.");
+    }
   }
   if (settings.searchFinished) {
     settings.searchFinished();

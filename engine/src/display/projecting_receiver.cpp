@@ -84,7 +84,7 @@ void ProjectingReceiver::receive(HitBlock& block, std::span<const HitPlace> /*pl
     return;
   }
   m_textBytes += projected.textBytes;
-  if (m_budget && !recordsFitInBudget(hitCount() + records.size(), m_textBytes, *m_budget)) {
+  if (m_budget && sortedRecordsBytes(hitCount() + records.size(), m_textBytes) > *m_budget) {
     startSpilling();
     receive(block, {});
     return;

@@ -127,9 +127,8 @@ struct BucketLines {
 
 }  // namespace
 
-bool recordsFitInBudget(std::size_t records, std::uint64_t textBytes, std::uint64_t budget) {
-  const std::uint64_t held = 2 * textBytes + kSortedBytesPerRecord * records;
-  return held <= budget;
+std::uint64_t sortedRecordsBytes(std::size_t records, std::uint64_t textBytes) {
+  return 2 * textBytes + kSortedBytesPerRecord * records;
 }
 
 SpilledConcordance::SpilledConcordance(SortKeyRule rule, std::uint64_t budget)

@@ -27,10 +27,10 @@
 
 namespace velmora::detail {
 
-// Whether records of these sizes, sorted and rendered in memory, would pass
-// budget: their texts, twice (the texts and the sort's key copies), and
+// What records of these sizes hold while they are sorted and rendered in
+// memory: their texts, twice (the texts and the sort's key copies), and
 // what the sort holds for each record beside its texts.
-bool recordsFitInBudget(std::size_t records, std::uint64_t textBytes, std::uint64_t budget);
+std::uint64_t sortedRecordsBytes(std::size_t records, std::uint64_t textBytes);
 
 class SpilledConcordance {
  public:
