@@ -25,8 +25,7 @@ QString memoryBudgetText() {
   if (budget != defaultMemoryBudget()) {
     return SettingsPage::tr("Memory budget: %1 (VELMORA_MEMORY)").arg(size);
   }
-  return SettingsPage::tr("Memory budget: %1 (a quarter of this machine's memory, at least 1 GiB)")
-      .arg(size);
+  return SettingsPage::tr("Memory budget: %1 (a quarter of this machine's memory)").arg(size);
 }
 
 QListWidgetItem* separatorItem(const QString& text, bool checked) {
@@ -49,9 +48,18 @@ SettingsPage::SettingsPage(WindowContext& context, QWidget* parent)
       named(new QCheckBox(tr("Open the Last Corpus at Start"), this), "crbxReopenCorpus");
   crbxReopenCorpus->setChecked(true);
   crbxReopenCorpus->setToolTip(tr("Chooses the last corpus folder and filter again at start"));
+  // Under the file list, beside the box: the row adds no height to the page.
+  lblMemoryBudget =
+      named(new QLabel(memoryBudgetText(), this), "lblMemoryBudget", tr("Memory budget"));
+  lblMemoryBudget->setToolTip(
+      tr("A result that needs more is refused with a message; VELMORA_MEMORY sets another budget"));
+  auto* corpusRow = new QHBoxLayout;
+  corpusRow->addWidget(crbxReopenCorpus);
+  corpusRow->addStretch(1);
+  corpusRow->addWidget(lblMemoryBudget);
   auto* corpusColumn = new QVBoxLayout;
   corpusColumn->addWidget(m_corpus, 1);
-  corpusColumn->addWidget(crbxReopenCorpus);
+  corpusColumn->addLayout(corpusRow);
 
   auto* columns = new QHBoxLayout;
   columns->addLayout(corpusColumn, 1);
@@ -77,12 +85,6 @@ QWidget* SettingsPage::buildSettingsColumn() {
   layout->addWidget(buildSeparatorBox(column));
   layout->addWidget(buildStyleBox(column));
   layout->addLayout(buildHistoryAndToolsRow(column));
-  lblMemoryBudget =
-      named(new QLabel(memoryBudgetText(), column), "lblMemoryBudget", tr("Memory budget"));
-  lblMemoryBudget->setWordWrap(true);
-  lblMemoryBudget->setToolTip(
-      tr("A result that needs more is refused with a message; VELMORA_MEMORY sets another budget"));
-  layout->addWidget(lblMemoryBudget);
   layout->addStretch(1);
   connectSettingsColumn();
   return column;

@@ -150,7 +150,7 @@ void MainWindowTest::settingsStartWithTheirDefaults() {
   // The budget the commands keep within, read only: the engine's default.
   QCOMPARE(
       f.find<QLabel>("lblMemoryBudget")->text(),
-      QString("Memory budget: %1 (a quarter of this machine's memory, at least 1 GiB)")
+      QString("Memory budget: %1 (a quarter of this machine's memory)")
           .arg(QString::fromStdString(velmora::memorySizeText(velmora::defaultMemoryBudget()))));
 
   // The corpus: nothing chosen.
