@@ -61,6 +61,10 @@ class DisplayRecords {
   // Appends other's records, their HitIndex raised by hitOffset, sharing
   // its texts; other ends empty.
   void append(DisplayRecords&& other, int32_t hitOffset);
+  // The records of parts one after the other, each part's HitIndex raised
+  // by the number of records before it, sharing their texts; copied on
+  // every core. parts ends empty.
+  static DisplayRecords joined(std::vector<DisplayRecords>&& parts);
 
   // Every record with its own strings.
   TArrResultStr records() const;

@@ -90,7 +90,7 @@ void ProjectingReceiver::receive(HitBlock& block, std::span<const HitPlace> /*pl
     return;
   }
   if (records.size() < kCopiedBlockRecords) {
-    const auto offset = static_cast<int32_t>(hitCount());
+    const auto offset = static_cast<int32_t>(m_copied.size());
     for (const RecordView record : records) {
       m_copied.add(record.Left, record.Center, record.Right, record.FileName,
                    record.HitIndex + offset);
@@ -98,13 +98,16 @@ void ProjectingReceiver::receive(HitBlock& block, std::span<const HitPlace> /*pl
     records.clear();
     return;
   }
+  // Kept whole: the records are joined once, on every core, when taken.
   appendCopied();
-  m_records.append(std::move(records), static_cast<int32_t>(m_records.size()));
+  m_heldCount += records.size();
+  m_blocks.push_back(std::move(records));
 }
 
 void ProjectingReceiver::appendCopied() {
   if (m_copied.size() != 0) {
-    m_records.append(m_copied.take(), 0);
+    m_heldCount += m_copied.size();
+    m_blocks.push_back(m_copied.take());
   }
 }
 
@@ -116,10 +119,14 @@ void ProjectingReceiver::spillPast(std::uint64_t budget, SortKeyRule rule) {
 void ProjectingReceiver::startSpilling() {
   appendCopied();
   m_spilled.emplace(m_rule, *m_budget);
-  for (const RecordView record : m_records) {
-    m_spilled->add(record);
+  for (DisplayRecords& held : m_blocks) {
+    for (const RecordView record : held) {
+      m_spilled->add(record);
+    }
+    held.clear();
   }
-  m_records.clear();
+  m_blocks.clear();
+  m_heldCount = 0;
   m_textBytes = 0;
 }
 
@@ -130,7 +137,8 @@ void ProjectingReceiver::render(bool rightFlush, const RenderSettings& settings,
 
 void ProjectingReceiver::take(DisplayRecords& records, TColumnWidths& widths) {
   appendCopied();
-  records = std::exchange(m_records, {});
+  records = DisplayRecords::joined(std::move(m_blocks));
+  m_heldCount = 0;
   widths = std::exchange(m_widths, {});
 }
 

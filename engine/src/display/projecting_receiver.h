@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "display/sort_keys.h"
 #include "display/spilled_concordance.h"
@@ -35,7 +36,7 @@ class ProjectingReceiver final : public HitReceiver {
   void spillPast(std::uint64_t budget, SortKeyRule rule);
 
   std::size_t hitCount() const {
-    return m_spilled ? m_spilled->size() : m_records.size() + m_copied.size();
+    return m_spilled ? m_spilled->size() : m_heldCount + m_copied.size();
   }
   // True when the records went to spill files: render() shows them, take()
   // gives none.
@@ -51,13 +52,14 @@ class ProjectingReceiver final : public HitReceiver {
   std::string_view m_modes[3];
   std::string_view m_sepClass;
   CodePage m_cp;
-  // The records of small blocks not yet in m_records, copied side by side.
+  // The records of small blocks not yet in m_blocks, copied side by side.
   void appendCopied();
 
   // The records held go to m_spilled, and every record after them.
   void startSpilling();
 
-  DisplayRecords m_records;
+  std::vector<DisplayRecords> m_blocks;  // in the order received
+  std::size_t m_heldCount = 0;           // the records of m_blocks
   DisplayRecords::Appender m_copied;
   TColumnWidths m_widths;
   std::uint64_t m_textBytes = 0;  // of the records held
