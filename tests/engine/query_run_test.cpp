@@ -71,6 +71,7 @@ TEST(runQuery, HitsProjectedWhereFoundShowAsKeptHitsDo) {
       {{"WORD", "BOTH", "WORD"}, "LEFT-R", true, false},
       {{"BOTH", "POS", "WORD"}, "CENTER-R", false, false},
       {{"POS", "WORD", "POS"}, "FILE", true, true},
+      {{"BOTH", "WORD", "WORD"}, "CENTER-L", false, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.sort);

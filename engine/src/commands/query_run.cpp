@@ -5,6 +5,7 @@
 
 #include "commands/elapsed.h"
 #include "commands/held_hits_budget.h"
+#include "display/presorted.h"
 #include "display/projecting_receiver.h"
 #include "display/sort_keys.h"
 #include "velmora/memory_budget.h"
@@ -78,12 +79,12 @@ QueryRunResult runQuery(TQuery& engine, const std::vector<std::string>& paths,
   // Hits shown once and let go are projected on the threads that find them.
   std::optional<detail::ProjectingReceiver> projecting;
   if (!settings.changeMode && !settings.keepHits && settings.receiver == nullptr) {
-    projecting.emplace(settings.modes.left, settings.modes.center, settings.modes.right, sepClass);
+    projecting.emplace(settings.modes.left, settings.modes.center, settings.modes.right, sepClass,
+                       detail::sortKeyRuleOf(settings.sortType, settings.caseSensitive));
     // A document written piece by piece needs no record held: what would
     // pass the memory budget is sorted in spill files instead.
     if (settings.render.textSink && settings.render.documentText) {
-      projecting->spillPast(memoryBudget(),
-                            detail::sortKeyRuleOf(settings.sortType, settings.caseSensitive));
+      projecting->spillPast(memoryBudget());
     }
   }
   if (!settings.changeMode) {
@@ -113,11 +114,12 @@ QueryRunResult runQuery(TQuery& engine, const std::vector<std::string>& paths,
     projecting->render(settings.sortType == kSortCenterR, settings.render, progress,
                        result.view.layout);
   } else if (projecting && projecting->hitCount() > 0) {
+    // Keyed where they were found: sorted here, then rendered as they stand.
     ConcordanceView& view = result.view;
-    const ConcordanceSettings display = displayOf(settings);
-    projecting->take(view.rows, view.widths);
-    view.paneText = RenderConcordance(display.sortName, view.widths, view.rows, view.layout,
-                                      display.caseSensitive, display.render, progress);
+    projecting->takeSorted(view.rows, view.widths);
+    view.paneText =
+        detail::renderSortedConcordance(settings.sortType == kSortCenterR, view.widths, view.rows,
+                                        view.layout, settings.render, progress);
   } else {
     renderQueryHits(engine, sepClass, settings, result.view, progress);
   }

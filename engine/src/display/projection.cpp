@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "display/ordered_document.h"
+#include "display/presorted.h"
 #include "display/sort_keys.h"
 #include "display/token_projector.h"
 #include "sort/key_ranks.h"
@@ -108,6 +109,41 @@ void applyOrder(DisplayRecords& records, int lo, const std::vector<Key>& keys) {
   applyRecordOrder(records, static_cast<std::size_t>(lo), keys);
 }
 
+// The order the record quicksort leaves keys in (keys[k].index == k before;
+// folds: compared with their ASCII letters lowered); keys are left sorted or
+// as they were.
+std::vector<Position> orderOfKeys(std::vector<detail::KeyedIndex>& keys, bool folds) {
+  const std::size_t count = keys.size();
+  // The compares as lambdas, so that the sort inlines them.
+  std::vector<Position> order(count);
+  std::vector<uint64_t> ranked;
+  if (!folds && count >= kParallelMinimum && detail::rankedOrder(keys, ranked)) {
+    parallelFor(count, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        order[k].index = static_cast<uint32_t>(ranked[k]);
+      }
+    });
+  } else {
+    if (folds) {
+      detail::sortRecordsInParallel(keys,
+                                    [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
+                                      return detail::compareFoldedKeys(a, b);
+                                    });
+    } else {
+      detail::sortRecordsInParallel(keys,
+                                    [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
+                                      return detail::compareKeys(a, b);
+                                    });
+    }
+    parallelFor(count, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        order[k].index = keys[k].index;
+      }
+    });
+  }
+  return order;
+}
+
 // Records from which a case-blind key as written is compared in place.
 constexpr std::size_t kFoldedKeysFrom = std::size_t{1} << 24;
 
@@ -161,36 +197,9 @@ void sortByTextKey(Records& records, int lo, int hi, Field field, KeyForm form, 
                  keys[k] = detail::keyedIndex(arena.data() + offset, size, k);
                }
              });
-  // The compares as lambdas, so that the sort inlines them.
-  std::vector<Position> order(count);
-  std::vector<uint64_t> ranked;
-  if (!folds && count >= kParallelMinimum && detail::rankedOrder(keys, ranked)) {
-    parallelFor(count, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) {
-        order[k].index = static_cast<uint32_t>(ranked[k]);
-      }
-    });
-  } else {
-    if (folds) {
-      detail::sortRecordsInParallel(keys,
-                                    [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
-                                      return detail::compareFoldedKeys(a, b);
-                                    });
-    } else {
-      detail::sortRecordsInParallel(keys,
-                                    [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
-                                      return detail::compareKeys(a, b);
-                                    });
-    }
-    parallelFor(count, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) {
-        order[k].index = keys[k].index;
-      }
-    });
-  }
+  std::vector<Position> order = orderOfKeys(keys, folds);
   // Only the order is wanted now: the key texts and the keys go before the
   // records are gathered anew.
-  std::vector<uint64_t>().swap(ranked);
   std::vector<std::string>().swap(arenas);
   std::vector<detail::KeyedIndex>().swap(keys);
   applyOrder(records, lo, order);
@@ -347,6 +356,20 @@ std::vector<uint32_t> freqOrder(const std::vector<int32_t>& freqs) {
   }
   return order;
 }
+
+namespace detail {
+
+void sortRecordsByKeys(DisplayRecords& records, std::vector<KeyedIndex>& keys) {
+  if (records.size() < 2) {
+    keys.clear();
+    return;
+  }
+  const std::vector<Position> order = orderOfKeys(keys, false);
+  std::vector<KeyedIndex>().swap(keys);
+  applyOrder(records, 0, order);
+}
+
+}  // namespace detail
 
 namespace TDisplay {
 

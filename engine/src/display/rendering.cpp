@@ -7,6 +7,7 @@
 
 #include "display/line_renderer.h"
 #include "display/ordered_document.h"
+#include "display/presorted.h"
 #include "display/sort_keys.h"
 #include "threads/parallel.h"
 #include "velmora/code_page.h"
@@ -102,6 +103,10 @@ void streamLines(const TColumnWidths& widths, const RecordList& records, bool ri
   }
 }
 
+template <typename RecordList>
+std::string renderSorted(bool rightFlush, const TColumnWidths& Widths, RecordList& Records,
+                         TLineLayout& Layout, const RenderSettings& settings, Progress& progress);
+
 // The records' lines are independent once they are sorted: parts of them are
 // built side by side and joined in order. The gauge and the yield run on the
 // calling thread, in line order.
@@ -133,8 +138,14 @@ std::string renderConcordance(std::string_view SortName, const TColumnWidths& Wi
     });
   }
 
+  return renderSorted(SortName == kSortCenterR, Widths, Records, Layout, settings, progress);
+}
+
+// The document of records in displayed order.
+template <typename RecordList>
+std::string renderSorted(bool rightFlush, const TColumnWidths& Widths, RecordList& Records,
+                         TLineLayout& Layout, const RenderSettings& settings, Progress& progress) {
   const int n = static_cast<int>(Records.size());
-  const bool rightFlush = SortName == kSortCenterR;
   progress.range(n);
   const bool yields = progress.yields();
   const bool steps = progress.followsLines();
@@ -207,6 +218,12 @@ std::string renderConcordance(std::string_view SortName, const TColumnWidths& Wi
 }
 
 }  // namespace
+
+std::string detail::renderSortedConcordance(bool rightFlush, const TColumnWidths& widths,
+                                            DisplayRecords& records, TLineLayout& layout,
+                                            const RenderSettings& settings, Progress& progress) {
+  return renderSorted(rightFlush, widths, records, layout, settings, progress);
+}
 
 std::string RenderConcordance(std::string_view SortName, const TColumnWidths& Widths,
                               TArrResultStr& Records, TLineLayout& Layout, bool CaseSensitive,
