@@ -1,6 +1,8 @@
 #include "velmora/commands/query_run.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 #include "commands/elapsed.h"
@@ -44,6 +46,16 @@ SearchRunResult searchForQuery(TQuery& engine, const std::vector<std::string>& p
   return runSearch(engine, paths, expr, search, progress);
 }
 
+// What the process itself (the program, the threads' stacks, the blocks in
+// flight and the search's buffers) takes of the budget, at most a quarter.
+constexpr std::uint64_t kProcessReserve = std::uint64_t{48} << 20;
+
+// The part of the memory budget the concordance's records may take.
+std::uint64_t concordanceBudget() {
+  const std::uint64_t budget = memoryBudget();
+  return budget - std::min(budget / 4, kProcessReserve);
+}
+
 ConcordanceSettings displayOf(const QuerySettings& settings) {
   return {.modes = settings.modes,
           .sortName = settings.sortType,
@@ -84,7 +96,7 @@ QueryRunResult runQuery(TQuery& engine, const std::vector<std::string>& paths,
     // A document written piece by piece needs no record held: what would
     // pass the memory budget is sorted in spill files instead.
     if (settings.render.textSink && settings.render.documentText) {
-      projecting->spillPast(memoryBudget());
+      projecting->spillPast(concordanceBudget());
     }
   }
   if (!settings.changeMode) {

@@ -95,10 +95,7 @@ void ProjectingReceiver::receive(HitBlock& block, std::span<const HitPlace> /*pl
   m_widths.RightWidth = std::max(m_widths.RightWidth, projected.widths.RightWidth);
   DisplayRecords& records = projected.records;
   if (m_spilled) {
-    for (const RecordView record : records) {
-      m_spilled->add(record);
-    }
-    records.clear();
+    spill(records, projected.keys);
     return;
   }
   m_textBytes += projected.textBytes;
@@ -143,16 +140,23 @@ void ProjectingReceiver::spillPast(std::uint64_t budget) {
 void ProjectingReceiver::startSpilling() {
   appendCopied();
   m_spilled.emplace(m_rule, *m_budget);
-  for (DisplayRecords& held : m_blocks) {
-    for (const RecordView record : held) {
-      m_spilled->add(record);
-    }
-    held.clear();
+  for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+    spill(m_blocks[b], m_blockKeys[b]);
   }
   m_blocks.clear();
   m_blockKeys.clear();
   m_heldCount = 0;
   m_textBytes = 0;
+}
+
+void ProjectingReceiver::spill(DisplayRecords& records, const Keys& keys) {
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const std::string_view key =
+        m_rule.sorts ? std::string_view(keys.text).substr(keys.spans[k].first, keys.spans[k].second)
+                     : std::string_view();
+    m_spilled->add(records[k], key);
+  }
+  records.clear();
 }
 
 void ProjectingReceiver::render(bool rightFlush, const RenderSettings& settings, Progress& progress,

@@ -64,6 +64,8 @@ class ProjectingReceiver final : public HitReceiver {
   void appendCopied();
   // The records held go to m_spilled, and every record after them.
   void startSpilling();
+  // records, with their keys, to m_spilled; records ends empty.
+  void spill(DisplayRecords& records, const Keys& keys);
 
   std::string_view m_modes[3];
   std::string_view m_sepClass;

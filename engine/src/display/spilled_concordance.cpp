@@ -91,6 +91,7 @@ void corrupt() {
 struct RunCursor {
   SpillReader reader;
   std::string key;
+  uint64_t prefix = 0;  // keyPrefix of key
   uint32_t index = 0;
 
   bool next() {
@@ -107,6 +108,7 @@ struct RunCursor {
       corrupt();
     }
     key.assign(reader.data(), size);
+    prefix = keyPrefix(key.data(), key.size());
     reader.skip(size);
     return true;
   }
@@ -114,6 +116,9 @@ struct RunCursor {
 
 // (key, index) order, so that the merge of the runs is one order.
 bool after(const RunCursor& a, const RunCursor& b) {
+  if (a.prefix != b.prefix) {
+    return a.prefix > b.prefix;
+  }
   const int c = compareBytes(a.key.data(), a.key.size(), b.key.data(), b.key.size());
   return c != 0 ? c > 0 : a.index > b.index;
 }
@@ -150,7 +155,7 @@ uint32_t SpilledConcordance::fileIdOf(std::string_view name) {
   return at->second;
 }
 
-void SpilledConcordance::add(const RecordView& record) {
+void SpilledConcordance::add(const RecordView& record, std::string_view key) {
   const std::size_t text = record.Left.size() + record.Center.size() + record.Right.size();
   if (text + kRecordHeader > m_budget) {
     throw std::runtime_error("a concordance line of " + decimal(static_cast<long long>(text)) +
@@ -176,10 +181,11 @@ void SpilledConcordance::add(const RecordView& record) {
   if (!m_rule.sorts) {
     return;
   }
-  makeSortKey(m_rule, keyFieldOf(m_rule.field, record), m_key);
-  m_runKeys.push_back({m_runText.size(), static_cast<uint32_t>(m_key.size()), index});
-  m_runText += m_key;
-  if (m_runText.size() + m_runKeys.size() * sizeof(RunKey) >= share(m_budget, 8)) {
+  m_runKeys.push_back({m_runText.size(), static_cast<uint32_t>(key.size()), index});
+  m_runText += key;
+  // The run's keys, their places and the keyed copy its sort makes.
+  if (m_runText.size() + m_runKeys.size() * (sizeof(RunKey) + sizeof(KeyedIndex)) >=
+      share(m_budget, 8)) {
     writeRun();
   }
 }
@@ -188,19 +194,24 @@ void SpilledConcordance::writeRun() {
   if (m_runKeys.empty()) {
     return;
   }
-  // The keys came in the order of the hits: sorted stably, the run is in
-  // (key, index) order.
+  // In (key, index) order, one order whatever sort makes it: on every core.
   const char* text = m_runText.data();
-  std::stable_sort(m_runKeys.begin(), m_runKeys.end(), [text](const RunKey& a, const RunKey& b) {
-    return compareBytes(text + a.offset, a.size, text + b.offset, b.size) < 0;
+  std::vector<KeyedIndex> keys(m_runKeys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const RunKey& key = m_runKeys[k];
+    keys[k] = keyedIndex(text + key.offset, key.size, key.index);
+  }
+  sortRecordsInParallel(keys, [](const KeyedIndex& a, const KeyedIndex& b) {
+    const int c = compareKeys(a, b);
+    return c != 0 ? c : (a.index < b.index ? -1 : (a.index > b.index ? 1 : 0));
   });
   const std::uint64_t begin = m_keys->size();
   std::string out;
   const std::size_t piece = std::min(kLargestPiece, share(m_budget, 16));
-  for (const RunKey& key : m_runKeys) {
+  for (const KeyedIndex& key : keys) {
     putU32(out, key.size);
     putU32(out, key.index);
-    out.append(text + key.offset, key.size);
+    out.append(key.data, key.size);
     if (out.size() >= piece) {
       m_keys->append(out.data(), out.size());
       out.clear();
@@ -231,7 +242,7 @@ std::vector<uint32_t> SpilledConcordance::sortedOrder() {
     std::vector<RunCursor> cursors;
     cursors.reserve(m_runs.size());
     for (const Run& run : m_runs) {
-      cursors.push_back({SpillReader(*m_keys, run.begin, run.end, buffer), {}, 0});
+      cursors.push_back({SpillReader(*m_keys, run.begin, run.end, buffer), {}, 0, 0});
     }
     const auto later = [&cursors](std::size_t a, std::size_t b) {
       return after(cursors[a], cursors[b]);
@@ -244,16 +255,18 @@ std::vector<uint32_t> SpilledConcordance::sortedOrder() {
     }
     uint64_t rank = 0;
     std::string previous;
+    uint64_t previousPrefix = 0;
     bool first = true;
     while (!heap.empty()) {
       const std::size_t r = heap.top();
       heap.pop();
       RunCursor& cursor = cursors[r];
-      if (!first && cursor.key != previous) {
-        ++rank;
+      if (first || cursor.prefix != previousPrefix || cursor.key != previous) {
+        rank += first ? 0 : 1;
+        first = false;
+        previous = cursor.key;
+        previousPrefix = cursor.prefix;
       }
-      first = false;
-      previous = cursor.key;
       ranked[cursor.index] = (rank << 32) | cursor.index;
       if (cursor.next()) {
         heap.push(r);

@@ -38,10 +38,12 @@ class SpilledConcordance {
   // Throws SpillError when no spill file can be made.
   SpilledConcordance(SortKeyRule rule, std::uint64_t budget);
 
-  // The next record, in the order of the hits. Throws std::runtime_error
-  // when the record alone, or the 16 bytes a record that the sort holds,
-  // pass the budget; SpillError when a spill file cannot be written.
-  void add(const RecordView& record);
+  // The next record, in the order of the hits, with its key under the rule
+  // (makeSortKey's; not read when the rule does not sort). Throws
+  // std::runtime_error when the record alone, or the 16 bytes a record that
+  // the sort holds, pass the budget; SpillError when a spill file cannot be
+  // written.
+  void add(const RecordView& record, std::string_view key);
   std::size_t size() const { return m_count; }
 
   // Streams the document of the sorted records to settings.textSink as
@@ -79,7 +81,6 @@ class SpilledConcordance {
   std::vector<Run> m_runs;
   std::string m_runText;  // the keys of the run being gathered
   std::vector<RunKey> m_runKeys;
-  std::string m_key;  // reused
 };
 
 }  // namespace velmora::detail
