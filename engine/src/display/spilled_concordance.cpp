@@ -9,6 +9,7 @@
 #include "display/line_renderer.h"
 #include "display/ordered_document.h"
 #include "sort/record_sort.h"
+#include "velmora/memory_budget.h"
 #include "velmora/text.h"
 
 namespace velmora::detail {
@@ -158,14 +159,14 @@ uint32_t SpilledConcordance::fileIdOf(std::string_view name) {
 void SpilledConcordance::add(const RecordView& record, std::string_view key) {
   const std::size_t text = record.Left.size() + record.Center.size() + record.Right.size();
   if (text + kRecordHeader > m_budget) {
-    throw std::runtime_error("a concordance line of " + decimal(static_cast<long long>(text)) +
-                             " bytes does not fit in the memory budget of " +
-                             decimal(static_cast<long long>(m_budget)) + " bytes");
+    throw std::runtime_error("a concordance line of " + memorySizeText(text) +
+                             " does not fit in the memory budget (" + memorySizeText(m_budget) +
+                             " of it for the concordance)");
   }
   if (kSpilledBytesPerRecord * (m_count + 1) > m_budget / 2 || m_count + 1 >= UINT32_MAX) {
-    throw std::runtime_error("the memory budget of " + decimal(static_cast<long long>(m_budget)) +
-                             " bytes is too small to sort " +
-                             decimal(static_cast<long long>(m_count + 1)) + " concordance lines");
+    throw std::runtime_error("the memory budget (" + memorySizeText(m_budget) +
+                             " of it for the concordance) is too small to sort more than " +
+                             decimal(static_cast<long long>(m_count)) + " concordance lines");
   }
   const auto index = static_cast<uint32_t>(m_count++);
   putU32(m_recordBuffer, static_cast<uint32_t>(record.Left.size()));
