@@ -20,8 +20,10 @@ namespace {
 // rank and order (16), the slot of its kind (4), with room for the arrays'
 // growth.
 constexpr std::uint64_t kSortedBytesPerRecord = 160;
-// What the spilled sort holds per record: its size, then its rank and
-// index, then its line.
+// What the spilled sort holds per record at most, while the runs are merged:
+// its size, its rank and index, and its line. Beside them that step holds
+// only its readers (an eighth of the budget), so these may take three
+// quarters of it.
 constexpr std::uint64_t kSpilledBytesPerRecord = 16;
 // The records file is written and read in pieces of at most this.
 constexpr std::size_t kLargestPiece = std::size_t{1} << 20;
@@ -163,7 +165,7 @@ void SpilledConcordance::add(const RecordView& record, std::string_view key) {
                              " does not fit in the memory budget (" + memorySizeText(m_budget) +
                              " of it for the concordance)");
   }
-  if (kSpilledBytesPerRecord * (m_count + 1) > m_budget / 2 || m_count + 1 >= UINT32_MAX) {
+  if (kSpilledBytesPerRecord * (m_count + 1) > m_budget / 4 * 3 || m_count + 1 >= UINT32_MAX) {
     throw std::runtime_error("the memory budget (" + memorySizeText(m_budget) +
                              " of it for the concordance) is too small to sort more than " +
                              decimal(static_cast<long long>(m_count)) + " concordance lines");
