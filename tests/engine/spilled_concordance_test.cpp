@@ -100,6 +100,9 @@ TEST_F(SpilledConcordance, WritesWhatTheInMemorySortWrites) {
   } kCorpora[] = {
       {"tiny", &tiny, 4 << 10},
       {"several", &several, 192 << 10},
+      // Runs of thousands of keys: a key shared by more records than one
+      // entry of a run holds.
+      {"several, larger runs", &several, 1 << 20},
       {"many", &many, 64 << 10},
   };
   const struct {

@@ -90,12 +90,13 @@ void corrupt() {
   throw SpillError("a spill file in the temporary folder reads back short");
 }
 
-// The keys of one sorted run, in order.
+// The distinct keys of one sorted run, in order, each with the indexes of
+// its records.
 struct RunCursor {
   SpillReader reader;
   std::string key;
   uint64_t prefix = 0;  // keyPrefix of key
-  uint32_t index = 0;
+  std::vector<uint32_t> indexes;
 
   bool next() {
     if (reader.atEnd()) {
@@ -105,25 +106,26 @@ struct RunCursor {
       corrupt();
     }
     const uint32_t size = getU32(reader.data());
-    index = getU32(reader.data() + 4);
+    const uint32_t count = getU32(reader.data() + 4);
     reader.skip(8);
-    if (!reader.ensure(size)) {
+    if (!reader.ensure(size + std::size_t{4} * count)) {
       corrupt();
     }
     key.assign(reader.data(), size);
     prefix = keyPrefix(key.data(), key.size());
-    reader.skip(size);
+    indexes.resize(count);
+    std::memcpy(indexes.data(), reader.data() + size, std::size_t{4} * count);
+    reader.skip(size + std::size_t{4} * count);
     return true;
   }
 };
 
-// (key, index) order, so that the merge of the runs is one order.
+// Key order; equal keys of different runs take the same rank, in any order.
 bool after(const RunCursor& a, const RunCursor& b) {
   if (a.prefix != b.prefix) {
     return a.prefix > b.prefix;
   }
-  const int c = compareBytes(a.key.data(), a.key.size(), b.key.data(), b.key.size());
-  return c != 0 ? c > 0 : a.index > b.index;
+  return compareBytes(a.key.data(), a.key.size(), b.key.data(), b.key.size()) > 0;
 }
 
 // Lines [first, first + views.size()) of the document.
@@ -197,7 +199,9 @@ void SpilledConcordance::writeRun() {
   if (m_runKeys.empty()) {
     return;
   }
-  // In (key, index) order, one order whatever sort makes it: on every core.
+  // Sorted on every core (in (key, index) order, one order whatever sort
+  // makes it), then written a distinct key at a time: the contexts of a
+  // frequent node repeat, and the merge then reads each once a run.
   const char* text = m_runText.data();
   std::vector<KeyedIndex> keys(m_runKeys.size());
   for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -211,10 +215,20 @@ void SpilledConcordance::writeRun() {
   const std::uint64_t begin = m_keys->size();
   std::string out;
   const std::size_t piece = std::min(kLargestPiece, share(m_budget, 16));
-  for (const KeyedIndex& key : keys) {
-    putU32(out, key.size);
-    putU32(out, key.index);
-    out.append(key.data, key.size);
+  // At most so many indexes an entry, so that a reader of the merge holds
+  // little however many records share a key (an entry more has it again).
+  constexpr std::size_t kMostIndexes = 1024;
+  for (std::size_t k = 0; k < keys.size();) {
+    std::size_t end = k + 1;
+    while (end < keys.size() && end - k < kMostIndexes && compareKeys(keys[k], keys[end]) == 0) {
+      ++end;
+    }
+    putU32(out, keys[k].size);
+    putU32(out, static_cast<uint32_t>(end - k));
+    out.append(keys[k].data, keys[k].size);
+    for (; k < end; ++k) {
+      putU32(out, keys[k].index);
+    }
     if (out.size() >= piece) {
       m_keys->append(out.data(), out.size());
       out.clear();
@@ -245,7 +259,7 @@ std::vector<uint32_t> SpilledConcordance::sortedOrder() {
     std::vector<RunCursor> cursors;
     cursors.reserve(m_runs.size());
     for (const Run& run : m_runs) {
-      cursors.push_back({SpillReader(*m_keys, run.begin, run.end, buffer), {}, 0, 0});
+      cursors.push_back({SpillReader(*m_keys, run.begin, run.end, buffer), {}, 0, {}});
     }
     const auto later = [&cursors](std::size_t a, std::size_t b) {
       return after(cursors[a], cursors[b]);
@@ -270,7 +284,9 @@ std::vector<uint32_t> SpilledConcordance::sortedOrder() {
         previous = cursor.key;
         previousPrefix = cursor.prefix;
       }
-      ranked[cursor.index] = (rank << 32) | cursor.index;
+      for (const uint32_t index : cursor.indexes) {
+        ranked[index] = (rank << 32) | index;
+      }
       if (cursor.next()) {
         heap.push(r);
       }
