@@ -95,6 +95,12 @@ class DisplayRecords {
   template <typename Key>
   friend void applyRecordOrder(DisplayRecords& records, std::size_t lo,
                                const std::vector<Key>& order);
+  // The records of parts, numbered one after the other as joined() numbers
+  // them, in order: position k receives record order[k].index; parts ends
+  // empty.
+  template <typename Key>
+  friend DisplayRecords joinRecordsInOrder(std::vector<DisplayRecords>&& parts,
+                                           const std::vector<Key>& order);
 
  private:
   std::vector<Ref> m_refs;

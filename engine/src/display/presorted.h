@@ -14,10 +14,12 @@
 
 namespace velmora::detail {
 
-// Puts records in the order that the record sort of their key rule gives:
-// keys[k] is the key of records[k] (index k), as sort_keys.h makes it
-// (lowered and reversed already). keys ends empty.
-void sortRecordsByKeys(DisplayRecords& records, std::vector<KeyedIndex>& keys);
+// The records of parts, numbered as DisplayRecords::joined numbers them, in
+// the order that the record sort of their key rule gives: keys[k] is the key
+// of record k (index k), as sort_keys.h makes it (lowered and reversed
+// already). Gathered once, in sorted order, on every core; parts and keys
+// end empty.
+DisplayRecords joinedInKeyOrder(std::vector<DisplayRecords>&& parts, std::vector<KeyedIndex>& keys);
 
 // RenderConcordance of records already in displayed order (rightFlush: the
 // centre flush right, as "CENTER-R" shows it).

@@ -166,19 +166,20 @@ void ProjectingReceiver::render(bool rightFlush, const RenderSettings& settings,
 
 void ProjectingReceiver::takeSorted(DisplayRecords& records, TColumnWidths& widths) {
   appendCopied();
+  widths = std::exchange(m_widths, {});
+  m_heldCount = 0;
+  if (!m_rule.sorts) {
+    records = DisplayRecords::joined(std::move(m_blocks));
+    m_blockKeys.clear();
+    return;
+  }
   std::vector<std::size_t> starts(m_blocks.size() + 1, 0);
   for (std::size_t b = 0; b < m_blocks.size(); ++b) {
     starts[b + 1] = starts[b] + m_blocks[b].size();
   }
-  records = DisplayRecords::joined(std::move(m_blocks));
-  m_heldCount = 0;
-  widths = std::exchange(m_widths, {});
-  if (!m_rule.sorts) {
-    m_blockKeys.clear();
-    return;
-  }
-  // Every block's keys in one array, record k's at k, on every core.
-  std::vector<KeyedIndex> keys(records.size());
+  // Every block's keys in one array, record k's at k, on every core; the
+  // records are then gathered once, in sorted order.
+  std::vector<KeyedIndex> keys(starts.back());
   parallelFor(keys.size(), [&](std::size_t begin, std::size_t end) {
     auto b = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), begin) -
                                       starts.begin() - 1);
@@ -191,7 +192,8 @@ void ProjectingReceiver::takeSorted(DisplayRecords& records, TColumnWidths& widt
       }
     }
   });
-  sortRecordsByKeys(records, keys);
+  records = joinedInKeyOrder(std::move(m_blocks), keys);
+  m_blocks.clear();
   m_blockKeys.clear();
 }
 

@@ -35,6 +35,47 @@ void applyRecordOrder(DisplayRecords& records, std::size_t lo, const std::vector
   std::copy(sorted.begin(), sorted.end(), refs.begin() + static_cast<std::ptrdiff_t>(lo));
 }
 
+template <typename Key>
+DisplayRecords joinRecordsInOrder(std::vector<DisplayRecords>&& parts,
+                                  const std::vector<Key>& order) {
+  std::vector<std::size_t> starts(parts.size() + 1, 0);
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    starts[p + 1] = starts[p] + parts[p].size();
+  }
+  // Each record numbered in place and found through one table, filled in
+  // the records' own order: the gather that follows then reads the table
+  // and the record, and searches no part.
+  using Ref = DisplayRecords::Ref;
+  std::vector<const Ref*> refOf(starts.back());
+  parallelFor(refOf.size(), [&](std::size_t begin, std::size_t end) {
+    auto p = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), begin) -
+                                      starts.begin() - 1);
+    for (std::size_t k = begin; k < end; ++p) {
+      const std::size_t stop = std::min(end, starts[p + 1]);
+      Ref* ref = parts[p].m_refs.data() + (k - starts[p]);
+      const auto offset = static_cast<int32_t>(starts[p]);
+      for (; k < stop; ++k, ++ref) {
+        ref->hitIndex += offset;
+        refOf[k] = ref;
+      }
+    }
+  });
+  DisplayRecords out;
+  out.m_refs.resize(order.size());
+  parallelFor(order.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      out.m_refs[k] = *refOf[order[k].index];
+    }
+  });
+  for (DisplayRecords& part : parts) {
+    for (auto& arena : part.m_arenas) {
+      out.m_arenas.push_back(std::move(arena));
+    }
+  }
+  parts.clear();
+  return out;
+}
+
 namespace {
 
 using detail::appendReversed;
@@ -359,14 +400,15 @@ std::vector<uint32_t> freqOrder(const std::vector<int32_t>& freqs) {
 
 namespace detail {
 
-void sortRecordsByKeys(DisplayRecords& records, std::vector<KeyedIndex>& keys) {
-  if (records.size() < 2) {
+DisplayRecords joinedInKeyOrder(std::vector<DisplayRecords>&& parts,
+                                std::vector<KeyedIndex>& keys) {
+  if (keys.size() < 2) {
     keys.clear();
-    return;
+    return DisplayRecords::joined(std::move(parts));
   }
   const std::vector<Position> order = orderOfKeys(keys, false);
   std::vector<KeyedIndex>().swap(keys);
-  applyOrder(records, 0, order);
+  return joinRecordsInOrder(std::move(parts), order);
 }
 
 }  // namespace detail
