@@ -110,6 +110,10 @@ constexpr auto kDescriptions = std::to_array<Description>({
     {"btnClearHistory",
      QT_TRANSLATE_NOOP("Description", "Forget the expressions searched before.")},
     {"crbxShowHiddenTools", QT_TRANSLATE_NOOP("Description", "Show the Colligate page.")},
+    {"lblMemoryBudget",
+     QT_TRANSLATE_NOOP("Description",
+                       "The memory the commands keep within; a result that needs more is refused "
+                       "with a message.")},
     {"btnSession",
      QT_TRANSLATE_NOOP("Description",
                        "Show the results saved in this session and write the script that "

@@ -6,6 +6,7 @@
 
 #include "qt_text.h"
 #include "velmora/code_page.h"
+#include "velmora/memory_budget.h"
 #include "velmora/tokens.h"
 #include "widget_names.h"
 
@@ -15,6 +16,17 @@ namespace {
 
 constexpr int kSpanLimit = 15;
 constexpr int kDefaultSpan = 5;
+
+// "Memory budget: 5.8 GiB (a quarter of this machine's memory)": the budget
+// every command of the window keeps within, and where it comes from.
+QString memoryBudgetText() {
+  const std::uint64_t budget = memoryBudget();
+  const QString size = QString::fromStdString(memorySizeText(budget));
+  if (budget != defaultMemoryBudget()) {
+    return SettingsPage::tr("Memory budget: %1 (VELMORA_MEMORY)").arg(size);
+  }
+  return SettingsPage::tr("Memory budget: %1 (a quarter of this machine's memory)").arg(size);
+}
 
 QListWidgetItem* separatorItem(const QString& text, bool checked) {
   auto* item = new QListWidgetItem(text);
@@ -36,9 +48,18 @@ SettingsPage::SettingsPage(WindowContext& context, QWidget* parent)
       named(new QCheckBox(tr("Open the Last Corpus at Start"), this), "crbxReopenCorpus");
   crbxReopenCorpus->setChecked(true);
   crbxReopenCorpus->setToolTip(tr("Chooses the last corpus folder and filter again at start"));
+  // Under the file list, beside the box: the row adds no height to the page.
+  lblMemoryBudget =
+      named(new QLabel(memoryBudgetText(), this), "lblMemoryBudget", tr("Memory budget"));
+  lblMemoryBudget->setToolTip(
+      tr("A result that needs more is refused with a message; VELMORA_MEMORY sets another budget"));
+  auto* corpusRow = new QHBoxLayout;
+  corpusRow->addWidget(crbxReopenCorpus);
+  corpusRow->addStretch(1);
+  corpusRow->addWidget(lblMemoryBudget);
   auto* corpusColumn = new QVBoxLayout;
   corpusColumn->addWidget(m_corpus, 1);
-  corpusColumn->addWidget(crbxReopenCorpus);
+  corpusColumn->addLayout(corpusRow);
 
   auto* columns = new QHBoxLayout;
   columns->addLayout(corpusColumn, 1);

@@ -128,6 +128,7 @@ class SettingsPage : public QWidget {
   QPushButton* btnSession;         // opens the Session dialog
   QCheckBox* crbxShowHiddenTools;  // the opt-in to the Colligate page and the frequency lists
   QCheckBox* crbxReopenCorpus;     // the last folder and filter chosen again at start
+  QLabel* lblMemoryBudget;         // the memory budget the commands keep within (read only)
 };
 
 }  // namespace velmora

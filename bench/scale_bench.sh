@@ -66,19 +66,21 @@ if [[ -n $threads && ! $threads =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 # The rows: id, then title as in the table. The id picks the function row_ID.
-row_ids=(kjv-mercy kjv-the kjv-jj-nns kjv-plain kjv-count kjv-colligate kjv-freqlist
-  raw-house gen-the gen-jj-nn1 gen-count gen-colligate)
+row_ids=(kjv-mercy kjv-the kjv-jj-nns kjv-plain kjv-plain-256m kjv-count kjv-colligate
+  kjv-freqlist raw-house gen-the gen-jj-nn1 gen-plain-1g gen-count gen-colligate)
 declare -A row_title=(
   [kjv-mercy]='KJV x60: `mercy_NN`'
   [kjv-the]='KJV x60: `the_DT`'
   [kjv-jj-nns]='KJV x60: `\S+_JJ \S+_NNS`'
   [kjv-plain]='KJV x60: plain rendering of `the_DT`'
+  [kjv-plain-256m]='KJV x60: plain `the_DT` sorted in spill files (`--memory 256M`)'
   [kjv-count]='KJV x60: count `the_DT` (POS,POS,POS)'
   [kjv-colligate]='KJV x60: colligate `the`, spans 5/5'
   [kjv-freqlist]='KJV x60: freqlist WORD, POS, WORD and POS x lengths 1-3'
   [raw-house]='raw KJV x60: `house`'
   [gen-the]='generated 100M: `the_AT`'
   [gen-jj-nn1]='generated 100M: `\S+_JJ \S+_NN1`'
+  [gen-plain-1g]='generated 100M: plain `the_AT` sorted in spill files (`--memory 1G`)'
   [gen-count]='generated 100M: count `the_AT` (POS,POS,POS)'
   [gen-colligate]='generated 100M: colligate of a rare node (`train`)'
 )
@@ -227,6 +229,29 @@ row_kjv-plain() {
   check_equal "lines of hits" "$(($(hit_lines) - 1))" "$tokens"
   add_row kjv-plain "its \`--format hits\` run $(secs hits)" "$(vs hits)"
 }
+# spilled_row ID BUDGET EXPR PATH...: the plain concordance under --memory
+# BUDGET (its records sorted in spill files) beside the same run held in
+# memory; the two print the same bytes.
+spilled_row() {
+  local id=$1 budget=$2 expr=$3
+  shift 3
+  local paths=("$@") # seen by round, which rounds calls from here
+  round() {
+    run_timed vel "$cli" query "${cli_threads[@]}" --memory "$budget" --format plain "$expr" \
+      "${paths[@]}"
+    run_timed held "$cli" query "${cli_threads[@]}" --format plain "$expr" "${paths[@]}"
+  }
+  rounds round
+  if cmp -s "$out/vel" "$out/held"; then
+    check="ok: the bytes held in memory, $(($(hit_lines) - 1)) lines"
+  else
+    failed=1
+    check="**FAILED**: not the bytes held in memory"
+  fi
+  add_row "$id" "held in memory $(secs held), ${best_rss[held]} MiB" "$(vs held)"
+}
+row_kjv-plain-256m() { spilled_row kjv-plain-256m 256M the_DT "$kjv"; }
+row_gen-plain-1g() { spilled_row gen-plain-1g 1G the_AT "${gen_files[@]}"; }
 row_kjv-count() {
   round() {
     run_timed vel "$cli" count "${cli_threads[@]}" the_DT "$kjv"

@@ -22,6 +22,7 @@
 #include "offscreen_main.h"
 #include "result_pane.h"
 #include "velmora/code_page.h"
+#include "velmora/memory_budget.h"
 #include "window_fixture.h"
 
 using velmora::testing::WindowFixture;
@@ -146,6 +147,11 @@ void MainWindowTest::settingsStartWithTheirDefaults() {
   QCOMPARE(slider->value(), 11);
   QCOMPARE(f.find<QLabel>("lblFontSize")->text(), QString("Font Size: 11"));
   QCOMPARE(f.find<QPushButton>("btnClearHistory")->text(), QString("Clear Query  History"));
+  // The budget the commands keep within, read only: the engine's default.
+  QCOMPARE(
+      f.find<QLabel>("lblMemoryBudget")->text(),
+      QString("Memory budget: %1 (a quarter of this machine's memory)")
+          .arg(QString::fromStdString(velmora::memorySizeText(velmora::defaultMemoryBudget()))));
 
   // The corpus: nothing chosen.
   QCOMPARE(f.find<QLabel>("lblDir")->text(), QString());

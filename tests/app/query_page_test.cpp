@@ -16,6 +16,7 @@
 #include "offscreen_main.h"
 #include "query_window.h"
 #include "velmora/commands/query_run.h"
+#include "velmora/memory_budget.h"
 
 using velmora::testing::QueryWindow;
 using velmora::testing::readFileBytes;
@@ -66,6 +67,7 @@ class QueryPageTest : public QObject {
   void saveFailureIsReportedAndTheWindowUsable();
   void unreadableFileStopsTheCommand();
   void runawayExpressionIsReported();
+  void resultPastTheBudgetIsRefusedWithAMessage();
   void queryKeepsItsOwnHits();
   void waysInDuringAQueryStartNothing();
 };
@@ -489,6 +491,30 @@ void QueryPageTest::runawayExpressionIsReported() {
   QCOMPARE(w.pane()->lineCount(), 0);
   QVERIFY(w.button("btnQuery")->isEnabled());
   QVERIFY(w.widget("tsSettings")->isEnabled());
+}
+
+// A result whose hits and records would pass the memory budget is refused
+// before it is held: one message, an empty pane, the page usable again.
+void QueryPageTest::resultPastTheBudgetIsRefusedWithAMessage() {
+  QueryWindow w;
+  std::string text;
+  for (int line = 0; line < 2000; ++line) {
+    text += "the_AT cat_NN1 sat_VVD on_II the_AT mat_NN1\r\n";
+  }
+  w.openCorpus({{"many.txt", text}});
+  velmora::setMemoryBudget(64 << 10);
+  w.query("the_AT");
+  velmora::setMemoryBudget(0);
+  const QStringList errors = w.prompts().textsOf("error");
+  QCOMPARE(errors.size(), 1);
+  QVERIFY2(errors.first().contains("the budget of 64 KiB"), qPrintable(errors.first()));
+  QCOMPARE(w.pane()->lineCount(), 0);
+  QVERIFY(w.page()->concordance().sourceHits.empty());
+  QVERIFY(w.button("btnQuery")->isEnabled());
+  // Within the budget the same query shows every hit.
+  w.query("the_AT");
+  QCOMPARE(w.prompts().textsOf("error").size(), 1);
+  QCOMPARE(w.pane()->lineCount(), 4001);  // the empty first line and a line per hit
 }
 
 void QueryPageTest::queryKeepsItsOwnHits() {

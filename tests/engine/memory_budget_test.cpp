@@ -46,6 +46,20 @@ TEST(MemoryBudgetTest, DefaultIsAtLeastOneGibibyteAndSetOverrides) {
   EXPECT_GE(memoryBudget(), 1u);
 }
 
+TEST(MemoryBudgetTest, SizesReadAsTheirLargestUnit) {
+  const struct {
+    std::uint64_t bytes;
+    const char* text;
+  } kCases[] = {
+      {100, "100 bytes"},      {1024, "1.0 KiB"},
+      {65536, "64 KiB"},       {std::uint64_t{256} << 20, "256 MiB"},
+      {6227020800, "5.8 GiB"}, {std::uint64_t{3} << 40, "3.0 TiB"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(c.text, memorySizeText(c.bytes));
+  }
+}
+
 TEST(MemoryBudgetTest, SpillFileReadsBackWhatItWroteAndLeavesNothing) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("velmora-spill-test-" + std::to_string(::getpid()));

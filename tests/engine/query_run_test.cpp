@@ -12,6 +12,7 @@
 
 #include "temp_dir.h"
 #include "velmora/display_lines.h"
+#include "velmora/memory_budget.h"
 
 namespace velmora {
 namespace {
@@ -71,6 +72,7 @@ TEST(runQuery, HitsProjectedWhereFoundShowAsKeptHitsDo) {
       {{"WORD", "BOTH", "WORD"}, "LEFT-R", true, false},
       {{"BOTH", "POS", "WORD"}, "CENTER-R", false, false},
       {{"POS", "WORD", "POS"}, "FILE", true, true},
+      {{"BOTH", "WORD", "WORD"}, "CENTER-L", false, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.sort);
@@ -129,6 +131,31 @@ TEST(runQuery, ASampleIsTheWholeResultsSampleNumberedAfresh) {
         EXPECT_TRUE((stream ? sampled.streamed : sampled.result.view.paneText) == text);
       }
     }
+  }
+}
+
+// Hits the engine keeps (the window's) that would pass the memory budget
+// with their records stop the search: none are held, and the status says why.
+TEST(runQuery, KeptHitsPastTheBudgetAreRefusedBeforeTheyAreHeld) {
+  TempDir dir;
+  std::mt19937 rng(9);
+  const std::vector<std::string> paths = {dir.write("corpus", generatedCorpus(rng, 5000))};
+  for (const std::uint64_t budget : {std::uint64_t{64} << 10, std::uint64_t{0}}) {
+    setMemoryBudget(budget);
+    TQuery engine;
+    const QueryRunResult result = runQuery(engine, paths, "the_AT", "[_]", {});
+    setMemoryBudget(0);
+    if (budget == 0) {
+      EXPECT_TRUE(result.search.status.isOk());
+      EXPECT_GT(result.hitCount, 1000u);
+      continue;
+    }
+    EXPECT_EQ(Status::Code::kResourceLimit, result.search.status.code());
+    EXPECT_NE(std::string::npos, result.search.status.message().find("budget of 64 KiB"))
+        << result.search.status.message();
+    EXPECT_TRUE(engine.Hits.empty());
+    EXPECT_EQ(0u, result.hitCount);
+    EXPECT_EQ("", result.view.paneText);
   }
 }
 

@@ -62,6 +62,10 @@ class DisplayRecords {
   // Appends other's records, their HitIndex raised by hitOffset, sharing
   // its texts; other ends empty.
   void append(DisplayRecords&& other, int32_t hitOffset);
+  // The records of parts one after the other, each part's HitIndex raised
+  // by the number of records before it, sharing their texts; copied on
+  // every core. parts ends empty.
+  static DisplayRecords joined(std::vector<DisplayRecords>&& parts);
 
   // Every record with its own strings.
   TArrResultStr records() const;
@@ -77,13 +81,17 @@ class DisplayRecords {
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, m_refs.size()}; }
 
+  // Left unwritten when made: whoever makes one fills every field, so the
+  // arrays of millions of records are first touched on the cores that fill
+  // them, not zeroed beforehand on one.
   struct Ref {
-    const char* text = nullptr;         // the left text, then centre and right
-    const std::string* file = nullptr;  // held by an arena
-    uint32_t leftSize = 0;
-    uint32_t centerSize = 0;
-    uint32_t rightSize = 0;
-    int32_t hitIndex = 0;
+    Ref() {}                  // NOLINT(modernize-use-equals-default)
+    const char* text;         // the left text, then centre and right
+    const std::string* file;  // held by an arena
+    uint32_t leftSize;
+    uint32_t centerSize;
+    uint32_t rightSize;
+    int32_t hitIndex;
   };
   struct Arena;  // the texts and file names of one part
 
@@ -92,6 +100,12 @@ class DisplayRecords {
   template <typename Key>
   friend void applyRecordOrder(DisplayRecords& records, std::size_t lo,
                                const std::vector<Key>& order);
+  // The records of parts, numbered one after the other as joined() numbers
+  // them, in order: position k receives record order[k].index; parts ends
+  // empty.
+  template <typename Key>
+  friend DisplayRecords joinRecordsInOrder(std::vector<DisplayRecords>&& parts,
+                                           const std::vector<Key>& order);
 
  private:
   std::vector<Ref> m_refs;

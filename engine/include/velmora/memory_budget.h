@@ -38,4 +38,8 @@ std::string temporaryFolder();
 // Sets the folder for the rest of the process ("" : back to the default).
 void setTemporaryFolder(std::string folder);
 
+// bytes for a message: "5.8 GiB", "256 MiB", "64 KiB", "100 bytes" (one
+// decimal below ten units, none from ten up).
+std::string memorySizeText(std::uint64_t bytes);
+
 }  // namespace velmora

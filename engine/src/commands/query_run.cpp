@@ -1,11 +1,18 @@
 #include "velmora/commands/query_run.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 #include "commands/elapsed.h"
+#include "commands/held_hits_budget.h"
+#include "display/presorted.h"
 #include "display/projecting_receiver.h"
+#include "display/sort_keys.h"
 #include "velmora/display_lines.h"
+#include "velmora/memory_budget.h"
+#include "velmora/text.h"
 
 namespace velmora {
 namespace {
@@ -27,15 +34,27 @@ SearchRunResult searchForQuery(TQuery& engine, const std::vector<std::string>& p
   search.progressLine = settings.progressLine;
   search.fileLoaded = settings.fileLoaded;
   HitListReceiver kept = engine.keeper(search.search);
+  // Hits the engine keeps are refused as soon as they would pass the budget.
+  detail::HeldHitsBudget keptWithin(kept, memoryBudget());
   HitReceiver& main = settings.receiver != nullptr ? *settings.receiver
                       : projecting != nullptr      ? *projecting
-                                                   : kept;
+                                                   : keptWithin;
   std::optional<ReceiverPair> both;
   search.receiver = &main;
   if (settings.alongside != nullptr) {
     search.receiver = &both.emplace(*settings.alongside, main);
   }
   return runSearch(engine, paths, expr, search, progress);
+}
+
+// What the process itself (the program, the threads' stacks, the blocks in
+// flight and the search's buffers) takes of the budget, at most a quarter.
+constexpr std::uint64_t kProcessReserve = std::uint64_t{48} << 20;
+
+// The part of the memory budget the concordance's records may take.
+std::uint64_t concordanceBudget() {
+  const std::uint64_t budget = memoryBudget();
+  return budget - std::min(budget / 4, kProcessReserve);
 }
 
 ConcordanceSettings displayOf(const QuerySettings& settings) {
@@ -101,11 +120,28 @@ QueryRunResult runQuery(TQuery& engine, const std::vector<std::string>& paths,
   // Hits shown once and let go are projected on the threads that find them.
   std::optional<detail::ProjectingReceiver> projecting;
   if (!settings.changeMode && !settings.keepHits && settings.receiver == nullptr) {
-    projecting.emplace(settings.modes.left, settings.modes.center, settings.modes.right, sepClass);
+    projecting.emplace(settings.modes.left, settings.modes.center, settings.modes.right, sepClass,
+                       detail::sortKeyRuleOf(settings.sortType, settings.caseSensitive));
+    // A document written piece by piece needs no record held: what would
+    // pass the memory budget is sorted in spill files instead. A sample is
+    // drawn from the rows held (spilled rows are never all in memory).
+    if (settings.render.textSink && settings.render.documentText && !settings.sample) {
+      projecting->spillPast(concordanceBudget());
+    }
   }
   if (!settings.changeMode) {
-    result.search = searchForQuery(engine, paths, typedExpression, sepClass, settings, progress,
-                                   projecting ? &*projecting : nullptr);
+    try {
+      result.search = searchForQuery(engine, paths, typedExpression, sepClass, settings, progress,
+                                     projecting ? &*projecting : nullptr);
+    } catch (const detail::HeldHitsPastBudget& past) {
+      engine.Clear();
+      result.search = {};
+      result.search.status = Status::resourceLimit(
+          "The result needs more memory than the budget of " + memorySizeText(memoryBudget()) +
+          ": the search stopped at " + decimal(static_cast<long long>(past.hits)) +
+          " hits, and none are shown. Narrow the expression or the corpus, or set a larger "
+          "budget with VELMORA_MEMORY.");
+    }
   }
   if (settings.searchFinished) {
     settings.searchFinished();
@@ -116,20 +152,26 @@ QueryRunResult runQuery(TQuery& engine, const std::vector<std::string>& paths,
   }
   const auto outputStart = std::chrono::steady_clock::now();
   // No hits are rendered as the engine's empty list is: no text at all.
-  if (projecting && projecting->hitCount() > 0) {
+  // With a sample the whole result is only sorted here: its sample is
+  // written afterwards.
+  const RenderSettings render = displayOf(settings).render;
+  if (projecting && projecting->spilled()) {
+    projecting->render(settings.sortType == kSortCenterR, render, progress, result.view.layout);
+  } else if (projecting && projecting->hitCount() > 0) {
+    // Keyed where they were found: sorted here, then rendered as they stand.
     ConcordanceView& view = result.view;
-    const ConcordanceSettings display = displayOf(settings);
-    projecting->take(view.rows, view.widths);
-    view.paneText = RenderConcordance(display.sortName, view.widths, view.rows, view.layout,
-                                      display.caseSensitive, display.render, progress);
+    projecting->takeSorted(view.rows, view.widths);
+    view.paneText = detail::renderSortedConcordance(settings.sortType == kSortCenterR, view.widths,
+                                                    view.rows, view.layout, render, progress);
   } else {
     renderQueryHits(engine, sepClass, settings, result.view, progress);
   }
-  result.wholeCount = result.view.rows.size();
+  const bool spilled = projecting && projecting->spilled();
+  result.wholeCount = spilled ? projecting->hitCount() : result.view.rows.size();
   if (settings.sample) {
     showSample(settings, result.view);
   }
-  result.hitCount = result.view.rows.size();
+  result.hitCount = spilled ? projecting->hitCount() : result.view.rows.size();
   result.outputMs = millisecondsSince(outputStart);
   return result;
 }

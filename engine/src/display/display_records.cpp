@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "memory/text_chunks.h"
+#include "threads/parallel.h"
 
 namespace velmora {
 
@@ -161,6 +162,38 @@ void DisplayRecords::append(DisplayRecords&& other, int32_t hitOffset) {
     m_arenas.push_back(std::move(arena));
   }
   other.clear();
+}
+
+DisplayRecords DisplayRecords::joined(std::vector<DisplayRecords>&& parts) {
+  std::vector<std::size_t> starts(parts.size() + 1, 0);
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    starts[p + 1] = starts[p] + parts[p].size();
+  }
+  DisplayRecords out;
+  out.m_refs.resize(starts.back());
+  // Shared out by records, not by parts: a few large parts or many small
+  // ones keep every core as busy.
+  parallelFor(starts.back(), [&](std::size_t begin, std::size_t end) {
+    auto p = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), begin) -
+                                      starts.begin() - 1);
+    for (std::size_t k = begin; k < end; ++p) {
+      const std::size_t stop = std::min(end, starts[p + 1]);
+      const Ref* from = parts[p].m_refs.data() + (k - starts[p]);
+      const auto offset = static_cast<int32_t>(starts[p]);
+      for (; k < stop; ++k, ++from) {
+        Ref& to = out.m_refs[k];
+        to = *from;
+        to.hitIndex += offset;
+      }
+    }
+  });
+  for (DisplayRecords& part : parts) {
+    for (auto& arena : part.m_arenas) {
+      out.m_arenas.push_back(std::move(arena));
+    }
+  }
+  parts.clear();
+  return out;
 }
 
 namespace {

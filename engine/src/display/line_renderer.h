@@ -50,6 +50,22 @@ inline void appendRtfClosing(std::string& out) {
   out.append(kRtfClosing).append(kCrLf);
 }
 
+// What a streamed document writes before its first line and after its last:
+// the empty first line of the plain text, the header and closing of the
+// coloured one.
+inline void appendDocumentOpening(std::string& out, const RenderSettings& settings) {
+  if (settings.displayInColor) {
+    appendRtfHeader(out, settings.fontSize);
+  } else {
+    out.append(kCrLf);
+  }
+}
+inline void appendDocumentClosing(std::string& out, const RenderSettings& settings) {
+  if (settings.displayInColor) {
+    appendRtfClosing(out);
+  }
+}
+
 inline void appendSpaces(std::string& out, int n) {
   if (n > 0) {
     out.append(static_cast<std::size_t>(n), ' ');

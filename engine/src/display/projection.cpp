@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "display/ordered_document.h"
+#include "display/presorted.h"
+#include "display/sort_keys.h"
 #include "display/token_projector.h"
 #include "sort/key_ranks.h"
 #include "sort/record_sort.h"
@@ -33,45 +35,52 @@ void applyRecordOrder(DisplayRecords& records, std::size_t lo, const std::vector
   std::copy(sorted.begin(), sorted.end(), refs.begin() + static_cast<std::ptrdiff_t>(lo));
 }
 
+template <typename Key>
+DisplayRecords joinRecordsInOrder(std::vector<DisplayRecords>&& parts,
+                                  const std::vector<Key>& order) {
+  std::vector<std::size_t> starts(parts.size() + 1, 0);
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    starts[p + 1] = starts[p] + parts[p].size();
+  }
+  // Each record numbered in place and found through one table, filled in
+  // the records' own order: the gather that follows then reads the table
+  // and the record, and searches no part.
+  using Ref = DisplayRecords::Ref;
+  std::vector<const Ref*> refOf(starts.back());
+  parallelFor(refOf.size(), [&](std::size_t begin, std::size_t end) {
+    auto p = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), begin) -
+                                      starts.begin() - 1);
+    for (std::size_t k = begin; k < end; ++p) {
+      const std::size_t stop = std::min(end, starts[p + 1]);
+      Ref* ref = parts[p].m_refs.data() + (k - starts[p]);
+      const auto offset = static_cast<int32_t>(starts[p]);
+      for (; k < stop; ++k, ++ref) {
+        ref->hitIndex += offset;
+        refOf[k] = ref;
+      }
+    }
+  });
+  DisplayRecords out;
+  out.m_refs.resize(order.size());
+  parallelFor(order.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      out.m_refs[k] = *refOf[order[k].index];
+    }
+  });
+  for (DisplayRecords& part : parts) {
+    for (auto& arena : part.m_arenas) {
+      out.m_arenas.push_back(std::move(arena));
+    }
+  }
+  parts.clear();
+  return out;
+}
+
 namespace {
 
-void lowerInPlace(char* p, std::size_t n) {
-  for (std::size_t k = 0; k < n; ++k) {
-    if (p[k] >= 'A' && p[k] <= 'Z') {
-      p[k] = static_cast<char>(p[k] + ('a' - 'A'));
-    }
-  }
-}
-
-// Appends the pieces of text from last to first, each followed by a space,
-// and returns the trimmed range of what was appended (offset, size).
-std::pair<std::size_t, std::size_t> appendReversed(std::string& out, std::string_view text) {
-  const std::size_t begin = out.size();
-  std::size_t end = text.size();
-  for (;;) {
-    std::size_t start = end;
-    while (start > 0 && !isTokenBlank(text[start - 1])) {
-      --start;
-    }
-    out.append(text.data() + start, end - start);
-    out.push_back(' ');
-    if (start == 0) {
-      break;
-    }
-    end = start - 1;
-  }
-  std::size_t first = begin;
-  std::size_t last = out.size();
-  while (first < last && static_cast<unsigned char>(out[first]) <= 32) {
-    ++first;
-  }
-  while (last > first && static_cast<unsigned char>(out[last - 1]) <= 32) {
-    --last;
-  }
-  return {first, last - first};
-}
-
-enum class KeyForm { AsWritten, Reversed };
+using detail::appendReversed;
+using detail::KeyForm;
+using detail::lowerInPlace;
 
 // Puts records[lo..] in the order of the sorted keys: position k receives the
 // record that key k stands for. A large range is gathered into a new array
@@ -129,14 +138,51 @@ void applyOrder(TArrResultStr& records, int lo, const std::vector<Key>& keys) {
 // sorting the keys with their positions makes exactly the comparisons and
 // exchanges that sorting the records would; the records are then put in the
 // resulting order in one pass.
-// A record's place in the range before a sort.
+// A record's place in the range before a sort; left unwritten when made, as
+// the order of millions is filled on every core.
 struct Position {
-  uint32_t index = 0;
+  Position() {}  // NOLINT(modernize-use-equals-default)
+  uint32_t index;
 };
 
 template <typename Key>
 void applyOrder(DisplayRecords& records, int lo, const std::vector<Key>& keys) {
   applyRecordOrder(records, static_cast<std::size_t>(lo), keys);
+}
+
+// The order the record quicksort leaves keys in (keys[k].index == k before;
+// folds: compared with their ASCII letters lowered); keys are left sorted or
+// as they were.
+std::vector<Position> orderOfKeys(std::vector<detail::KeyedIndex>& keys, bool folds) {
+  const std::size_t count = keys.size();
+  // The compares as lambdas, so that the sort inlines them.
+  std::vector<Position> order(count);
+  std::vector<uint64_t> ranked;
+  if (!folds && count >= kParallelMinimum && detail::rankedOrder(keys, ranked)) {
+    parallelFor(count, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        order[k].index = static_cast<uint32_t>(ranked[k]);
+      }
+    });
+  } else {
+    if (folds) {
+      detail::sortRecordsInParallel(keys,
+                                    [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
+                                      return detail::compareFoldedKeys(a, b);
+                                    });
+    } else {
+      detail::sortRecordsInParallel(keys,
+                                    [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
+                                      return detail::compareKeys(a, b);
+                                    });
+    }
+    parallelFor(count, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        order[k].index = keys[k].index;
+      }
+    });
+  }
+  return order;
 }
 
 // Records from which a case-blind key as written is compared in place.
@@ -192,36 +238,9 @@ void sortByTextKey(Records& records, int lo, int hi, Field field, KeyForm form, 
                  keys[k] = detail::keyedIndex(arena.data() + offset, size, k);
                }
              });
-  // The compares as lambdas, so that the sort inlines them.
-  std::vector<Position> order(count);
-  std::vector<uint64_t> ranked;
-  if (!folds && count >= kParallelMinimum && detail::rankedOrder(keys, ranked)) {
-    parallelFor(count, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) {
-        order[k].index = static_cast<uint32_t>(ranked[k]);
-      }
-    });
-  } else {
-    if (folds) {
-      detail::sortRecordsInParallel(keys,
-                                    [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
-                                      return detail::compareFoldedKeys(a, b);
-                                    });
-    } else {
-      detail::sortRecordsInParallel(keys,
-                                    [](const detail::KeyedIndex& a, const detail::KeyedIndex& b) {
-                                      return detail::compareKeys(a, b);
-                                    });
-    }
-    parallelFor(count, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) {
-        order[k].index = keys[k].index;
-      }
-    });
-  }
+  std::vector<Position> order = orderOfKeys(keys, folds);
   // Only the order is wanted now: the key texts and the keys go before the
   // records are gathered anew.
-  std::vector<uint64_t>().swap(ranked);
   std::vector<std::string>().swap(arenas);
   std::vector<detail::KeyedIndex>().swap(keys);
   applyOrder(records, lo, order);
@@ -378,6 +397,21 @@ std::vector<uint32_t> freqOrder(const std::vector<int32_t>& freqs) {
   }
   return order;
 }
+
+namespace detail {
+
+DisplayRecords joinedInKeyOrder(std::vector<DisplayRecords>&& parts,
+                                std::vector<KeyedIndex>& keys) {
+  if (keys.size() < 2) {
+    keys.clear();
+    return DisplayRecords::joined(std::move(parts));
+  }
+  const std::vector<Position> order = orderOfKeys(keys, false);
+  std::vector<KeyedIndex>().swap(keys);
+  return joinRecordsInOrder(std::move(parts), order);
+}
+
+}  // namespace detail
 
 namespace TDisplay {
 

@@ -7,6 +7,8 @@
 
 #include "display/line_renderer.h"
 #include "display/ordered_document.h"
+#include "display/presorted.h"
+#include "display/sort_keys.h"
 #include "threads/parallel.h"
 #include "velmora/code_page.h"
 #include "velmora/text.h"
@@ -74,11 +76,7 @@ template <typename RecordList>
 void streamLines(const TColumnWidths& widths, const RecordList& records, bool rightFlush,
                  const RenderSettings& settings, Progress& progress) {
   std::string frame;
-  if (settings.displayInColor) {
-    detail::appendRtfHeader(frame, settings.fontSize);
-  } else {
-    frame.append(kCrLf);
-  }
+  detail::appendDocumentOpening(frame, settings);
   settings.textSink(frame);
   const int n = static_cast<int>(records.size());
   const bool steps = progress.followsLines();
@@ -100,10 +98,14 @@ void streamLines(const TColumnWidths& widths, const RecordList& records, bool ri
       });
   if (settings.displayInColor) {
     frame.clear();
-    detail::appendRtfClosing(frame);
+    detail::appendDocumentClosing(frame, settings);
     settings.textSink(frame);
   }
 }
+
+template <typename RecordList>
+std::string renderSorted(bool rightFlush, const TColumnWidths& Widths, RecordList& Records,
+                         TLineLayout& Layout, const RenderSettings& settings, Progress& progress);
 
 // The records' lines are independent once they are sorted: parts of them are
 // built side by side and joined in order. The gauge and the yield run on the
@@ -114,21 +116,36 @@ std::string renderConcordance(std::string_view SortName, const TColumnWidths& Wi
                               const RenderSettings& settings, Progress& progress) {
   if (!Records.empty()) {
     const int last = static_cast<int>(Records.size()) - 1;
+    const detail::SortKeyRule rule = detail::sortKeyRuleOf(SortName, CaseSensitive);
     runWhileYielding(Records.size(), progress.yieldFn(), [&] {
-      if (SortName.find("CENTER") != std::string_view::npos) {
-        TDisplay::SortByCenter(Records, 0, last, SortName, CaseSensitive);
-      } else if (SortName.find("LEFT") != std::string_view::npos) {
-        TDisplay::SortByLeft(Records, 0, last, CaseSensitive);
-      } else if (SortName.find("RIGHT") != std::string_view::npos) {
-        TDisplay::SortByRight(Records, 0, last, CaseSensitive);
-      } else if (SortName.find("FILE") != std::string_view::npos) {
-        TDisplay::SortByFile(Records, 0, last);
+      if (!rule.sorts) {
+        return;
+      }
+      switch (rule.field) {
+        case detail::KeyField::Center:
+          TDisplay::SortByCenter(Records, 0, last, SortName, CaseSensitive);
+          break;
+        case detail::KeyField::Left:
+          TDisplay::SortByLeft(Records, 0, last, CaseSensitive);
+          break;
+        case detail::KeyField::Right:
+          TDisplay::SortByRight(Records, 0, last, CaseSensitive);
+          break;
+        case detail::KeyField::File:
+          TDisplay::SortByFile(Records, 0, last);
+          break;
       }
     });
   }
 
+  return renderSorted(SortName == kSortCenterR, Widths, Records, Layout, settings, progress);
+}
+
+// The document of records in displayed order.
+template <typename RecordList>
+std::string renderSorted(bool rightFlush, const TColumnWidths& Widths, RecordList& Records,
+                         TLineLayout& Layout, const RenderSettings& settings, Progress& progress) {
   const int n = static_cast<int>(Records.size());
-  const bool rightFlush = SortName == kSortCenterR;
   progress.range(n);
   const bool yields = progress.yields();
   const bool steps = progress.followsLines();
@@ -201,6 +218,12 @@ std::string renderConcordance(std::string_view SortName, const TColumnWidths& Wi
 }
 
 }  // namespace
+
+std::string detail::renderSortedConcordance(bool rightFlush, const TColumnWidths& widths,
+                                            DisplayRecords& records, TLineLayout& layout,
+                                            const RenderSettings& settings, Progress& progress) {
+  return renderSorted(rightFlush, widths, records, layout, settings, progress);
+}
 
 std::string RenderConcordance(std::string_view SortName, const TColumnWidths& Widths,
                               TArrResultStr& Records, TLineLayout& Layout, bool CaseSensitive,

@@ -42,9 +42,30 @@ TokenProjector::TokenProjector(std::string_view sepClass) : m_sepClass(sepClass)
     if (b < 0x21 || b > 0x7E || ch == '\\' || ch == '[' || ch == ']' || ch == '^' || ch == '-') {
       return;
     }
-    m_class[b] = true;
+    if (!m_class[b]) {
+      m_class[b] = true;
+      ++m_classSize;
+      m_onlySeparator = ch;
+    }
   }
   m_usable = true;
+}
+
+// The words before the separators are most of what the scans read: with
+// one separator (the usual "_") the library's vectorised search finds it.
+std::size_t TokenProjector::nextSeparator(std::string_view w, std::size_t from) const {
+  if (from >= w.size()) {
+    return w.size();
+  }
+  if (m_classSize == 1) {
+    const void* at = std::memchr(w.data() + from, m_onlySeparator, w.size() - from);
+    return at == nullptr ? w.size()
+                         : static_cast<std::size_t>(static_cast<const char*>(at) - w.data());
+  }
+  while (from < w.size() && !m_class[static_cast<unsigned char>(w[from])]) {
+    ++from;
+  }
+  return from;
 }
 
 void TokenProjector::project(std::string_view text, std::string_view mode, std::string& out) const {
@@ -104,10 +125,7 @@ bool TokenProjector::projectFast(std::string_view text, std::string_view mode,
 void TokenProjector::replaceWord(std::string_view w) const {
   std::size_t pos = 0;
   for (;;) {
-    std::size_t p = pos;
-    while (p < w.size() && !m_class[static_cast<unsigned char>(w[p])]) {
-      ++p;
-    }
+    const std::size_t p = nextSeparator(w, pos);
     std::size_t q = p + 1;
     while (q < w.size() && !isTokenBlank(w[q])) {
       ++q;
@@ -130,10 +148,7 @@ void TokenProjector::replacePos(std::string_view w) const {
     while (p < w.size() && !isTokenBlank(w[p])) {
       ++p;
     }
-    std::size_t q = p + 1;
-    while (q < w.size() && !m_class[static_cast<unsigned char>(w[q])]) {
-      ++q;
-    }
+    const std::size_t q = nextSeparator(w, p + 1);
     if (p >= w.size() || q >= w.size()) {
       break;
     }

@@ -22,9 +22,14 @@ class TokenProjector {
   void replacePos(std::string_view w) const;
   void replaceBoth(std::string_view w) const;
 
+  // The first class character at or after from in w, or w.size().
+  std::size_t nextSeparator(std::string_view w, std::size_t from) const;
+
   std::string m_sepClass;
   bool m_usable = false;
   bool m_class[256] = {};
+  int m_classSize = 0;  // characters in the class; one is found by memchr
+  char m_onlySeparator = 0;
   mutable std::string m_working;
   mutable std::string m_replaced;
 };

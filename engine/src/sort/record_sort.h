@@ -143,7 +143,15 @@ void sortRecordsInParallel(std::vector<Item>& items, const Compare& compare) {
 // zero-padded: when two prefixes differ they order the keys exactly as the
 // whole texts do (a zero pad only meets a real byte where one key ends), so
 // most comparisons never touch the texts.
+//
+// A key made by the default constructor is left unwritten: the key arrays of
+// millions of records are then first touched by the workers that fill them,
+// not zeroed on the calling thread beforehand.
 struct KeyedIndex {
+  KeyedIndex() {}  // NOLINT(modernize-use-equals-default): leaves the fields unwritten
+  KeyedIndex(uint64_t prefix, const char* data, uint32_t size, uint32_t index)
+      : prefix(prefix), data(data), size(size), index(index) {}
+
   uint64_t prefix;
   const char* data;
   uint32_t size;

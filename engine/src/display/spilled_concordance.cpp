@@ -1,0 +1,441 @@
+#include "display/spilled_concordance.h"
+
+#include <algorithm>
+#include <cstring>
+#include <queue>
+#include <stdexcept>
+#include <utility>
+
+#include "display/line_renderer.h"
+#include "display/ordered_document.h"
+#include "sort/record_sort.h"
+#include "velmora/memory_budget.h"
+#include "velmora/text.h"
+
+namespace velmora::detail {
+namespace {
+
+// What the in-memory sort holds per record beside its texts: the record
+// (32 bytes) twice while it is gathered into the sorted order, its key (24),
+// rank and order (16), the slot of its kind (4), with room for the arrays'
+// growth.
+constexpr std::uint64_t kSortedBytesPerRecord = 160;
+// What the spilled sort holds per record at most, while the runs are merged:
+// its size, its rank and index, and its line. Beside them that step holds
+// only its readers (an eighth of the budget), so these may take three
+// quarters of it.
+constexpr std::uint64_t kSpilledBytesPerRecord = 16;
+// The records file is written and read in pieces of at most this.
+constexpr std::size_t kLargestPiece = std::size_t{1} << 20;
+// The least a buffer takes, however small the budget.
+constexpr std::size_t kSmallestBuffer = 256;
+constexpr std::size_t kRecordHeader = 4 * sizeof(uint32_t);
+
+std::size_t share(std::uint64_t budget, std::uint64_t parts) {
+  return static_cast<std::size_t>(
+      std::max<std::uint64_t>(kSmallestBuffer, budget / std::max<std::uint64_t>(parts, 1)));
+}
+
+void putU32(std::string& out, uint32_t value) {
+  char bytes[sizeof value];
+  std::memcpy(bytes, &value, sizeof value);
+  out.append(bytes, sizeof value);
+}
+
+uint32_t getU32(const char* at) {
+  uint32_t value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+// Items read in turn from bytes [begin, end) of a spill file, a buffer at
+// a time.
+class SpillReader {
+ public:
+  SpillReader(const SpillFile& file, std::uint64_t begin, std::uint64_t end, std::size_t buffer)
+      : m_file(&file), m_at(begin), m_end(end), m_capacity(buffer) {}
+
+  // True when n more bytes are there; they stay at data() until the next call.
+  bool ensure(std::size_t n) {
+    if (m_buffer.size() - m_pos >= n) {
+      return true;
+    }
+    m_buffer.erase(0, m_pos);
+    m_pos = 0;
+    const std::uint64_t left = m_end - m_at;
+    const std::size_t want = static_cast<std::size_t>(
+        std::min<std::uint64_t>(left, std::max(m_capacity, n) - m_buffer.size()));
+    if (want > 0) {
+      const std::size_t held = m_buffer.size();
+      m_buffer.resize(held + want);
+      m_file->readAt(m_at, m_buffer.data() + held, want);
+      m_at += want;
+    }
+    return m_buffer.size() >= n;
+  }
+  const char* data() const { return m_buffer.data() + m_pos; }
+  void skip(std::size_t n) { m_pos += n; }
+  bool atEnd() const { return m_pos == m_buffer.size() && m_at == m_end; }
+
+ private:
+  const SpillFile* m_file;
+  std::uint64_t m_at;
+  std::uint64_t m_end;
+  std::size_t m_capacity;
+  std::string m_buffer;
+  std::size_t m_pos = 0;
+};
+
+void corrupt() {
+  throw SpillError("a spill file in the temporary folder reads back short");
+}
+
+// The distinct keys of one sorted run, in order, each with the indexes of
+// its records.
+struct RunCursor {
+  SpillReader reader;
+  std::string key;
+  uint64_t prefix = 0;  // keyPrefix of key
+  std::vector<uint32_t> indexes;
+
+  bool next() {
+    if (reader.atEnd()) {
+      return false;
+    }
+    if (!reader.ensure(8)) {
+      corrupt();
+    }
+    const uint32_t size = getU32(reader.data());
+    const uint32_t count = getU32(reader.data() + 4);
+    reader.skip(8);
+    if (!reader.ensure(size + std::size_t{4} * count)) {
+      corrupt();
+    }
+    key.assign(reader.data(), size);
+    prefix = keyPrefix(key.data(), key.size());
+    indexes.resize(count);
+    std::memcpy(indexes.data(), reader.data() + size, std::size_t{4} * count);
+    reader.skip(size + std::size_t{4} * count);
+    return true;
+  }
+};
+
+// Key order; equal keys of different runs take the same rank, in any order.
+bool after(const RunCursor& a, const RunCursor& b) {
+  if (a.prefix != b.prefix) {
+    return a.prefix > b.prefix;
+  }
+  return compareBytes(a.key.data(), a.key.size(), b.key.data(), b.key.size()) > 0;
+}
+
+// Lines [first, first + views.size()) of the document.
+struct BucketLines {
+  std::size_t first;
+  const std::vector<RecordView>* views;
+  const RecordView& operator[](std::size_t k) const { return (*views)[k - first]; }
+};
+
+}  // namespace
+
+std::uint64_t sortedRecordsBytes(std::size_t records, std::uint64_t textBytes) {
+  return 2 * textBytes + kSortedBytesPerRecord * records;
+}
+
+SpilledConcordance::SpilledConcordance(SortKeyRule rule, std::uint64_t budget)
+    : m_rule(rule), m_budget(budget), m_records(std::in_place) {
+  if (m_rule.sorts) {
+    m_keys.emplace();
+  }
+}
+
+uint32_t SpilledConcordance::fileIdOf(std::string_view name) {
+  if (!m_files.empty() && m_files.back() == name) {
+    return static_cast<uint32_t>(m_files.size() - 1);
+  }
+  const auto [at, added] =
+      m_fileIds.try_emplace(std::string(name), static_cast<uint32_t>(m_files.size()));
+  if (added) {
+    m_files.emplace_back(name);
+  }
+  return at->second;
+}
+
+void SpilledConcordance::add(const RecordView& record, std::string_view key) {
+  const std::size_t text = record.Left.size() + record.Center.size() + record.Right.size();
+  if (text + kRecordHeader > m_budget) {
+    throw std::runtime_error("a concordance line of " + memorySizeText(text) +
+                             " does not fit in the memory budget (" + memorySizeText(m_budget) +
+                             " of it for the concordance)");
+  }
+  if (kSpilledBytesPerRecord * (m_count + 1) > m_budget / 4 * 3 || m_count + 1 >= UINT32_MAX) {
+    throw std::runtime_error("the memory budget (" + memorySizeText(m_budget) +
+                             " of it for the concordance) is too small to sort more than " +
+                             decimal(static_cast<long long>(m_count)) + " concordance lines");
+  }
+  const auto index = static_cast<uint32_t>(m_count++);
+  putU32(m_recordBuffer, static_cast<uint32_t>(record.Left.size()));
+  putU32(m_recordBuffer, static_cast<uint32_t>(record.Center.size()));
+  putU32(m_recordBuffer, static_cast<uint32_t>(record.Right.size()));
+  putU32(m_recordBuffer, fileIdOf(record.FileName));
+  m_recordBuffer.append(record.Left).append(record.Center).append(record.Right);
+  m_sizes.push_back(static_cast<uint32_t>(kRecordHeader + text));
+  if (m_recordBuffer.size() >= std::min(kLargestPiece, share(m_budget, 16))) {
+    m_records->append(m_recordBuffer.data(), m_recordBuffer.size());
+    m_recordBuffer.clear();
+  }
+  if (!m_rule.sorts) {
+    return;
+  }
+  m_runKeys.push_back({m_runText.size(), static_cast<uint32_t>(key.size()), index});
+  m_runText += key;
+  // The run's keys, their places and the keyed copy its sort makes.
+  if (m_runText.size() + m_runKeys.size() * (sizeof(RunKey) + sizeof(KeyedIndex)) >=
+      share(m_budget, 8)) {
+    writeRun();
+  }
+}
+
+void SpilledConcordance::writeRun() {
+  if (m_runKeys.empty()) {
+    return;
+  }
+  // Sorted on every core (in (key, index) order, one order whatever sort
+  // makes it), then written a distinct key at a time: the contexts of a
+  // frequent node repeat, and the merge then reads each once a run.
+  const char* text = m_runText.data();
+  std::vector<KeyedIndex> keys(m_runKeys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const RunKey& key = m_runKeys[k];
+    keys[k] = keyedIndex(text + key.offset, key.size, key.index);
+  }
+  sortRecordsInParallel(keys, [](const KeyedIndex& a, const KeyedIndex& b) {
+    const int c = compareKeys(a, b);
+    return c != 0 ? c : (a.index < b.index ? -1 : (a.index > b.index ? 1 : 0));
+  });
+  const std::uint64_t begin = m_keys->size();
+  std::string out;
+  const std::size_t piece = std::min(kLargestPiece, share(m_budget, 16));
+  // At most so many indexes an entry, so that a reader of the merge holds
+  // little however many records share a key (an entry more has it again).
+  constexpr std::size_t kMostIndexes = 1024;
+  for (std::size_t k = 0; k < keys.size();) {
+    std::size_t end = k + 1;
+    while (end < keys.size() && end - k < kMostIndexes && compareKeys(keys[k], keys[end]) == 0) {
+      ++end;
+    }
+    putU32(out, keys[k].size);
+    putU32(out, static_cast<uint32_t>(end - k));
+    out.append(keys[k].data, keys[k].size);
+    for (; k < end; ++k) {
+      putU32(out, keys[k].index);
+    }
+    if (out.size() >= piece) {
+      m_keys->append(out.data(), out.size());
+      out.clear();
+    }
+  }
+  if (!out.empty()) {
+    m_keys->append(out.data(), out.size());
+  }
+  m_runs.push_back({begin, m_keys->size()});
+  m_runText.clear();
+  m_runKeys.clear();
+}
+
+std::vector<uint32_t> SpilledConcordance::sortedOrder() {
+  std::vector<uint32_t> order(m_count);
+  if (!m_rule.sorts || m_count < 2) {
+    for (std::size_t k = 0; k < m_count; ++k) {
+      order[k] = static_cast<uint32_t>(k);
+    }
+    return order;
+  }
+  writeRun();
+  // The merged runs rank the keys; the ranks, sorted as the record
+  // quicksort sorts the keys they stand for, give its order.
+  std::vector<uint64_t> ranked(m_count);
+  {
+    const std::size_t buffer = share(m_budget / 8, m_runs.size());
+    std::vector<RunCursor> cursors;
+    cursors.reserve(m_runs.size());
+    for (const Run& run : m_runs) {
+      cursors.push_back({SpillReader(*m_keys, run.begin, run.end, buffer), {}, 0, {}});
+    }
+    const auto later = [&cursors](std::size_t a, std::size_t b) {
+      return after(cursors[a], cursors[b]);
+    };
+    std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> heap(later);
+    for (std::size_t r = 0; r < cursors.size(); ++r) {
+      if (cursors[r].next()) {
+        heap.push(r);
+      }
+    }
+    uint64_t rank = 0;
+    std::string previous;
+    uint64_t previousPrefix = 0;
+    bool first = true;
+    while (!heap.empty()) {
+      const std::size_t r = heap.top();
+      heap.pop();
+      RunCursor& cursor = cursors[r];
+      if (first || cursor.prefix != previousPrefix || cursor.key != previous) {
+        rank += first ? 0 : 1;
+        first = false;
+        previous = cursor.key;
+        previousPrefix = cursor.prefix;
+      }
+      for (const uint32_t index : cursor.indexes) {
+        ranked[index] = (rank << 32) | index;
+      }
+      if (cursor.next()) {
+        heap.push(r);
+      }
+    }
+  }
+  m_keys.reset();
+  m_runs.clear();
+  sortRecordsInParallel(ranked, [](uint64_t a, uint64_t b) {
+    const uint64_t x = a >> 32;
+    const uint64_t y = b >> 32;
+    return x < y ? -1 : (x > y ? 1 : 0);
+  });
+  for (std::size_t k = 0; k < m_count; ++k) {
+    order[k] = static_cast<uint32_t>(ranked[k]);
+  }
+  return order;
+}
+
+void SpilledConcordance::render(const TColumnWidths& widths, bool rightFlush,
+                                const RenderSettings& settings, Progress& progress,
+                                TLineLayout& layout) {
+  if (!m_recordBuffer.empty()) {
+    m_records->append(m_recordBuffer.data(), m_recordBuffer.size());
+    std::string().swap(m_recordBuffer);
+  }
+  const std::size_t n = m_count;
+  std::vector<uint32_t> lineOf(n);
+  // Buckets of consecutive lines, each of at most a share of the budget
+  // (one line at least): starts[b] is the first line of bucket b.
+  std::vector<std::size_t> starts;
+  std::vector<std::uint64_t> bucketBytes;
+  {
+    const std::vector<uint32_t> order = sortedOrder();
+    const std::size_t bucketShare = share(m_budget, 16);
+    std::uint64_t bytes = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const uint32_t index = order[k];
+      lineOf[index] = static_cast<uint32_t>(k);
+      const std::uint64_t size = m_sizes[index] + sizeof(uint32_t);
+      if (starts.empty() || (bytes > 0 && bytes + size > bucketShare)) {
+        starts.push_back(k);
+        bucketBytes.push_back(0);
+        bytes = 0;
+      }
+      bytes += size;
+      bucketBytes.back() += size;
+    }
+  }
+  std::vector<uint32_t>().swap(m_sizes);
+
+  // Each record, with its line, dealt to the bucket of its line.
+  SpillFile bucketFile;
+  struct Bucket {
+    std::string buffer;
+    std::vector<std::pair<std::uint64_t, std::size_t>> pieces;  // in bucketFile
+  };
+  std::vector<Bucket> buckets(starts.size());
+  {
+    const std::size_t bufferShare = share(m_budget / 8, buckets.size());
+    SpillReader reader(*m_records, 0, m_records->size(),
+                       std::min(kLargestPiece, share(m_budget, 16)));
+    for (std::size_t index = 0; index < n; ++index) {
+      if (!reader.ensure(kRecordHeader)) {
+        corrupt();
+      }
+      const char* header = reader.data();
+      const std::size_t size =
+          kRecordHeader + getU32(header) + getU32(header + 4) + getU32(header + 8);
+      if (!reader.ensure(size)) {
+        corrupt();
+      }
+      const uint32_t line = lineOf[index];
+      const auto b = static_cast<std::size_t>(
+          std::upper_bound(starts.begin(), starts.end(), std::size_t{line}) - starts.begin() - 1);
+      Bucket& bucket = buckets[b];
+      putU32(bucket.buffer, line);
+      bucket.buffer.append(reader.data(), size);
+      reader.skip(size);
+      if (bucket.buffer.size() >= bufferShare) {
+        bucket.pieces.emplace_back(bucketFile.append(bucket.buffer.data(), bucket.buffer.size()),
+                                   bucket.buffer.size());
+        bucket.buffer.clear();
+      }
+    }
+  }
+  m_records.reset();
+  std::vector<uint32_t>().swap(lineOf);
+
+  std::string frame;
+  appendDocumentOpening(frame, settings);
+  settings.textSink(frame);
+  progress.range(static_cast<int>(n));
+  const bool steps = progress.followsLines();
+  const int lines = static_cast<int>(n);
+  for (std::size_t b = 0; b < buckets.size(); ++b) {
+    const std::size_t first = starts[b];
+    const std::size_t count = (b + 1 < starts.size() ? starts[b + 1] : n) - first;
+    std::string data;
+    data.reserve(static_cast<std::size_t>(bucketBytes[b]));
+    for (const auto& [offset, size] : buckets[b].pieces) {
+      const std::size_t held = data.size();
+      data.resize(held + size);
+      bucketFile.readAt(offset, data.data() + held, size);
+    }
+    data += buckets[b].buffer;
+    std::string().swap(buckets[b].buffer);
+    std::vector<RecordView> views(count);
+    for (std::size_t at = 0; at < data.size();) {
+      const char* item = data.data() + at;
+      const uint32_t line = getU32(item);
+      const uint32_t left = getU32(item + 4);
+      const uint32_t center = getU32(item + 8);
+      const uint32_t right = getU32(item + 12);
+      const char* text = item + 4 + kRecordHeader;
+      views[line - first] = {.Left = {text, left},
+                             .Center = {text + left, center},
+                             .Right = {text + left + center, right},
+                             .FileName = m_files[getU32(item + 16)],
+                             .HitIndex = static_cast<int32_t>(line)};
+      at += 4 + kRecordHeader + left + center + right;
+    }
+    const BucketLines bucketLines{first, &views};
+    writeLinesInOrder(
+        count, progress.yieldFn(),
+        [&](std::size_t begin, std::size_t end, std::string& out) {
+          LineRenderer(widths, settings, rightFlush, lines)
+              .render(bucketLines, static_cast<int>(first + begin), static_cast<int>(first + end),
+                      out, [](int) {});
+        },
+        settings.textSink,
+        [&](std::size_t written) {
+          const int done = static_cast<int>(first + written);
+          if (steps) {
+            progress.step(done, outputtingLineText(done, lines - done));
+          }
+          if (progress.yields()) {
+            progress.yield();
+          }
+        });
+    if (b + 1 == buckets.size()) {
+      layout = LineRenderer(widths, settings, rightFlush, lines).layoutOf(views.back(), lines - 1);
+    }
+  }
+  frame.clear();
+  appendDocumentClosing(frame, settings);
+  if (!frame.empty()) {
+    settings.textSink(frame);
+  }
+  progress.step(lines, {});
+}
+
+}  // namespace velmora::detail

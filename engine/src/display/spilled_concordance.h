@@ -1,0 +1,86 @@
+// A concordance whose display records do not fit in the memory budget: the
+// records go to a spill file as they come, their sort keys in sorted runs,
+// and the document is written from there in the order the in-memory record
+// sort gives, ties included.
+//
+// The record quicksort's order of equal keys depends on every key, so it is
+// found in memory over the keys' ranks (12 bytes a record): the runs of keys
+// are merged once to rank them, the ranks are sorted as the keys would be,
+// and the records are then dealt by their place in that order into buckets
+// that each fit in the budget, which are written out one after the other.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "display/sort_keys.h"
+#include "memory/spill_file.h"
+#include "velmora/display_records.h"
+#include "velmora/progress.h"
+#include "velmora/projection.h"
+#include "velmora/rendering.h"
+
+namespace velmora::detail {
+
+// What records of these sizes hold while they are sorted and rendered in
+// memory: their texts, twice (the texts and the sort's key copies), and
+// what the sort holds for each record beside its texts.
+std::uint64_t sortedRecordsBytes(std::size_t records, std::uint64_t textBytes);
+
+class SpilledConcordance {
+ public:
+  // The records are sorted by rule; at most about budget bytes are held.
+  // Throws SpillError when no spill file can be made.
+  SpilledConcordance(SortKeyRule rule, std::uint64_t budget);
+
+  // The next record, in the order of the hits, with its key under the rule
+  // (makeSortKey's; not read when the rule does not sort). Throws
+  // std::runtime_error when the record alone, or the 16 bytes a record that
+  // the sort holds, pass the budget; SpillError when a spill file cannot be
+  // written.
+  void add(const RecordView& record, std::string_view key);
+  std::size_t size() const { return m_count; }
+
+  // Streams the document of the sorted records to settings.textSink as
+  // RenderConcordance does (REQUIRES: a sink, size() > 0); layout is that
+  // of the last line. Once only.
+  void render(const TColumnWidths& widths, bool rightFlush, const RenderSettings& settings,
+              Progress& progress, TLineLayout& layout);
+
+ private:
+  struct RunKey {
+    std::size_t offset;  // in m_runText
+    uint32_t size;
+    uint32_t index;
+  };
+  struct Run {
+    std::uint64_t begin;
+    std::uint64_t end;
+  };
+
+  uint32_t fileIdOf(std::string_view name);
+  void writeRun();
+  // The record sort's order: order[k] is the index of the record on line k.
+  std::vector<uint32_t> sortedOrder();
+
+  SortKeyRule m_rule;
+  std::uint64_t m_budget;
+  std::size_t m_count = 0;
+  std::vector<uint32_t> m_sizes;  // each record's bytes in the records file
+  std::vector<std::string> m_files;
+  std::unordered_map<std::string, uint32_t> m_fileIds;
+
+  std::optional<SpillFile> m_records;  // the records in the order of the hits
+  std::string m_recordBuffer;          // not yet written to m_records
+  std::optional<SpillFile> m_keys;     // the sorted runs of keys
+  std::vector<Run> m_runs;
+  std::string m_runText;  // the keys of the run being gathered
+  std::vector<RunKey> m_runKeys;
+};
+
+}  // namespace velmora::detail
