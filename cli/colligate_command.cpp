@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "invocations.h"
 #include "terminal_progress.h"
+#include "velmora/cache_folder.h"
 #include "velmora/collocate_table.h"
 #include "velmora/commands/colligate_run.h"
 #include "velmora/query.h"
@@ -92,6 +93,7 @@ ColligateSettings settingsOf(const CLI::App& command, const ColligateOptions& op
 int runColligate(const CLI::App& command, ColligateOptions& options) {
   ColligateSettings settings = settingsOf(command, options);
   settings.keepHits = false;  // one run: nothing reads the hits after their collocates
+  settings.countsCacheFolder = corpusCountsCacheFolder();
   TStat stats;
   TQuery nodeEngine;
   ColligateCommand colligate(stats, nodeEngine);

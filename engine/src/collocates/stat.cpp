@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <memory>
 #include <numeric>
 
 #include "collocates/collocate_grouping.h"
+#include "collocates/corpus_counts_cache.h"
 #include "counting/clusters.h"
 #include "text/collation.h"
 #include "text/file_batches.h"
@@ -360,10 +362,90 @@ namespace {
 // and read whole by the worker that counts the unit, or one block of a file
 // of a MiB or more, opened on the calling thread.
 struct CountUnit {
-  std::size_t firstFile = 0;  // the batch [firstFile, endFile), when file is null
+  std::size_t firstFile = 0;  // the batch [firstFile, endFile), or the large file's number
   std::size_t endFile = 0;
   std::shared_ptr<const TextFileBlocks> file;  // the large file, when set
   std::size_t block = 0;                       // of file
+};
+
+// The counts of one file or block as a worker made them, its forms still as
+// text: a form new to the corpus gets its number only when the round joins.
+struct CapturedCounts {
+  std::size_t file = 0;
+  std::string text;               // the forms one after the other
+  std::vector<std::size_t> ends;  // per form, where it ends in text
+  std::vector<uint64_t> counts;
+
+  std::string_view formAt(std::size_t k) const {
+    const std::size_t start = k == 0 ? 0 : ends[k - 1];
+    return std::string_view(text).substr(start, ends[k] - start);
+  }
+};
+
+// The forms of one file or block in the order they first occur there, each
+// with its occurrences; cleared for the next one, keeping its memory.
+class FormCounter {
+ public:
+  void add(std::string_view form) {
+    if (m_slots.empty()) {
+      m_slots.assign(256, 0);
+    }
+    const std::size_t hash = std::hash<std::string_view>{}(form);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      const uint32_t entry = m_slots[slot];
+      if (entry == 0) {
+        m_slots[slot] = static_cast<uint32_t>(m_counts.size() + 1);
+        m_text.append(form);
+        m_ends.push_back(m_text.size());
+        m_hashes.push_back(hash);
+        m_counts.push_back(1);
+        if (m_counts.size() * 2 > m_slots.size()) {
+          grow();
+        }
+        return;
+      }
+      const std::size_t start = entry == 1 ? 0 : m_ends[entry - 2];
+      if (std::string_view(m_text).substr(start, m_ends[entry - 1] - start) == form) {
+        ++m_counts[entry - 1];
+        return;
+      }
+    }
+  }
+
+  // The counts so far of file, for the cache; the counter is cleared.
+  CapturedCounts take(std::size_t file) {
+    CapturedCounts captured{.file = file, .text = m_text, .ends = m_ends, .counts = m_counts};
+    clear();
+    return captured;
+  }
+
+  void clear() {
+    std::fill(m_slots.begin(), m_slots.end(), 0);
+    m_text.clear();
+    m_ends.clear();
+    m_hashes.clear();
+    m_counts.clear();
+  }
+
+ private:
+  void grow() {
+    m_slots.assign(m_slots.size() * 2, 0);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t k = 0; k < m_hashes.size(); ++k) {
+      std::size_t slot = m_hashes[k] & mask;
+      while (m_slots[slot] != 0) {
+        slot = (slot + 1) & mask;
+      }
+      m_slots[slot] = static_cast<uint32_t>(k + 1);
+    }
+  }
+
+  std::vector<uint32_t> m_slots;    // a form's index + 1, or 0
+  std::string m_text;               // the forms one after the other
+  std::vector<std::size_t> m_ends;  // per form, where it ends in m_text
+  std::vector<std::size_t> m_hashes;
+  std::vector<uint64_t> m_counts;
 };
 
 // The units of a corpus, planned a round at a time: a large file is opened
@@ -394,7 +476,7 @@ class CountPlan {
         m_block = 0;
       }
       if (m_block < m_file->blockCount()) {
-        units.push_back({.file = m_file, .block = m_block++});
+        units.push_back({.firstFile = first, .file = m_file, .block = m_block++});
       }
       if (m_block >= m_file->blockCount()) {
         m_file.reset();
@@ -421,8 +503,11 @@ class CountPlan {
 // corpus's totals they join into.
 class RoundCounter {
  public:
+  // perFile, when given, receives each file's own counts (one entry per
+  // file of the plan).
   RoundCounter(bool raw, unsigned workers, const CountPlan& plan, TokenList& tokens,
-               std::vector<int64_t>& formCounts, std::size_t& countedTokens)
+               std::vector<int64_t>& formCounts, std::size_t& countedTokens,
+               std::vector<FileFormCounts>* perFile)
       : m_raw(raw),
         m_workers(workers),
         m_plan(plan),
@@ -430,7 +515,8 @@ class RoundCounter {
         m_tallies(workers + 1),
         m_tokens(tokens),
         m_formCounts(formCounts),
-        m_countedTokens(countedTokens) {}
+        m_countedTokens(countedTokens),
+        m_perFile(perFile) {}
 
   // Counts units, of which the first is unit unitsBefore of the corpus,
   // then joins the round's new forms to the known ones. The first read's
@@ -441,8 +527,11 @@ class RoundCounter {
       worker.known.resize(m_tokens.formCount(), 0);
     }
     Status status = Status::ok();
+    if (m_perFile) {
+      m_captured.assign(units.size(), {});
+    }
     const auto produce = [&](unsigned w, std::size_t k, Status& read) {
-      read = countUnit(w, units[k], unitsBefore + k);
+      read = countUnit(w, units[k], unitsBefore + k, k);
     };
     const auto consume = [&](std::size_t, Status& read) {
       status = read;
@@ -463,10 +552,41 @@ class RoundCounter {
         }
       });
     }
-    runWhileYielding(yield ? kParallelMinimum : 0, yield,
-                     [&] { joinTallies(m_tallies, m_tokens, m_formCounts, m_countedTokens); });
+    runWhileYielding(yield ? kParallelMinimum : 0, yield, [&] {
+      joinTallies(m_tallies, m_tokens, m_formCounts, m_countedTokens);
+      if (m_perFile) {
+        keepCaptured();
+      }
+    });
     m_tallies.resize(m_workers + 1);
     return status;
+  }
+
+  // Makes the counts of each file that several units counted one list of
+  // distinct forms in the order they first occur in the file.
+  void finishPerFile() {
+    if (!m_perFile) {
+      return;
+    }
+    std::vector<uint32_t> place(m_tokens.formCount(), UINT32_MAX);  // in the file's list
+    for (const std::size_t n : m_splitFiles) {
+      FileFormCounts& file = (*m_perFile)[n];
+      FileFormCounts joined;
+      for (std::size_t k = 0; k < file.ids.size(); ++k) {
+        uint32_t& at = place[file.ids[k]];
+        if (at == UINT32_MAX) {
+          at = static_cast<uint32_t>(joined.ids.size());
+          joined.ids.push_back(file.ids[k]);
+          joined.counts.push_back(0);
+        }
+        joined.counts[at] += file.counts[k];
+      }
+      for (const uint32_t id : joined.ids) {
+        place[id] = UINT32_MAX;
+      }
+      file = std::move(joined);
+    }
+    m_splitFiles.clear();
   }
 
   // Adds every worker's counts of known forms to the totals.
@@ -486,16 +606,57 @@ class RoundCounter {
     TextLines lines;
     EntryList clusters;
     std::string normalised;
+    FormCounter ownCounts;  // of the file or block being counted, when perFile is kept
   };
+
+  // The round's captured counts, every form known now, as numbers in
+  // m_perFile; a file counted in several blocks gets their lists one after
+  // the other, joined by finishPerFile.
+  void keepCaptured() {
+    std::vector<CapturedCounts*> all;
+    for (std::vector<CapturedCounts>& unit : m_captured) {
+      for (CapturedCounts& captured : unit) {
+        all.push_back(&captured);
+      }
+    }
+    std::vector<FileFormCounts> numbered(all.size());
+    parallelParts(all.size(), workerCount(all.size() * 64),
+                  [&](unsigned, std::size_t begin, std::size_t end) {
+                    for (std::size_t c = begin; c < end; ++c) {
+                      const CapturedCounts& captured = *all[c];
+                      FileFormCounts& file = numbered[c];
+                      file.ids.resize(captured.counts.size());
+                      for (std::size_t k = 0; k < captured.counts.size(); ++k) {
+                        file.ids[k] = m_tokens.find(captured.formAt(k));
+                      }
+                      file.counts = captured.counts;
+                    }
+                  });
+    for (std::size_t c = 0; c < all.size(); ++c) {
+      FileFormCounts& file = (*m_perFile)[all[c]->file];
+      if (file.ids.empty()) {
+        file = std::move(numbered[c]);
+      } else {
+        if (m_splitFiles.empty() || m_splitFiles.back() != all[c]->file) {
+          m_splitFiles.push_back(all[c]->file);
+        }
+        file.ids.insert(file.ids.end(), numbered[c].ids.begin(), numbered[c].ids.end());
+        file.counts.insert(file.counts.end(), numbered[c].counts.begin(), numbered[c].counts.end());
+      }
+    }
+    m_captured.clear();
+  }
 
   // The unit, unit corpusUnit of the corpus, counted by worker w (m_workers:
   // the calling thread): a known form by its number, any other in the
   // worker's tally with the place where it first occurs. The first open's
   // or read's error, if any.
-  Status countUnit(unsigned w, const CountUnit& unit, uint64_t corpusUnit) {
+  Status countUnit(unsigned w, const CountUnit& unit, uint64_t corpusUnit, std::size_t roundUnit) {
     uint64_t place = corpusUnit << 32;
     if (unit.file) {
-      return countBlock(w, *unit.file, unit.block, place);
+      Status status = countBlock(w, *unit.file, unit.block, place);
+      capture(w, roundUnit, unit.firstFile);
+      return status;
     }
     for (std::size_t n = unit.firstFile; n < unit.endFile; ++n) {
       TextFileBlocks file;
@@ -508,8 +669,16 @@ class RoundCounter {
           return status;
         }
       }
+      capture(w, roundUnit, n);
     }
     return Status::ok();
+  }
+
+  // The counts worker w made since the last capture, as those of file n.
+  void capture(unsigned w, std::size_t roundUnit, std::size_t n) {
+    if (m_perFile) {
+      m_captured[roundUnit].push_back(m_own[w].ownCounts.take(n));
+    }
   }
 
   // Block block of file counted by worker w, its tokens at place on.
@@ -523,6 +692,9 @@ class RoundCounter {
     for (std::size_t i = 0; i < worker.lines.size(); ++i) {
       forEachCorpusToken(worker.lines[i], m_raw, worker.clusters, worker.normalised,
                          [&](std::string_view token) {
+                           if (m_perFile) {
+                             worker.ownCounts.add(token);
+                           }
                            const uint32_t id = m_tokens.find(token);
                            if (id != TokenList::kNoForm) {
                              ++worker.known[id];
@@ -545,11 +717,17 @@ class RoundCounter {
   TokenList& m_tokens;  // the known forms: read in a round, added to between rounds
   std::vector<int64_t>& m_formCounts;
   std::size_t& m_countedTokens;
+  std::vector<FileFormCounts>* m_perFile;  // null: no file's own counts are kept
+  // Per unit of the round: the counts of the files it counted, in order.
+  std::vector<std::vector<CapturedCounts>> m_captured;
+  std::vector<std::size_t> m_splitFiles;  // files whose counts came in several lists
 };
 
-}  // namespace
-
-Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield) {
+// The counts of fileNames by form added to tokens, formCounts and counted;
+// each file's own counts in perFile too, when given (one entry per file).
+Status countCorpusForms(const std::vector<std::string>& fileNames, bool raw, TokenList& tokens,
+                        std::vector<int64_t>& formCounts, std::size_t& counted,
+                        std::vector<FileFormCounts>* perFile, const YieldFn& yield) {
   // The corpus is read and counted on every worker in rounds of units: a
   // batch of small files or a block of a large one. In a round the workers
   // only read the forms known before it: a known form is counted by its
@@ -559,7 +737,10 @@ Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const 
   // corpus is read whole, however the rounds fall.
   const unsigned workers = workerBudget();
   CountPlan plan(fileNames, workers);
-  RoundCounter counter(!isTagged(Separator), workers, plan, Tokens, FormCounts, CountedTokens);
+  if (perFile) {
+    perFile->assign(fileNames.size(), {});
+  }
+  RoundCounter counter(raw, workers, plan, tokens, formCounts, counted, perFile);
   const std::size_t round = kCountRoundBlocksPerWorker * workers;
   uint64_t unitsBefore = 0;  // of the rounds before
   Status status = Status::ok();
@@ -574,7 +755,114 @@ Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const 
     unitsBefore += units.size();
   }
   counter.addKnownCounts();
+  if (status.isOk()) {
+    counter.finishPerFile();
+  }
   return status;
+}
+
+std::vector<std::string> absolutePaths(const std::vector<std::string>& paths) {
+  std::vector<std::string> absolute;
+  absolute.reserve(paths.size());
+  for (const std::string& path : paths) {
+    std::error_code error;
+    const std::filesystem::path made = std::filesystem::absolute(path, error);
+    absolute.push_back(error ? path : made.lexically_normal().string());
+  }
+  return absolute;
+}
+
+}  // namespace
+
+Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield) {
+  FilesCounted = fileNames.size();
+  return countCorpusForms(fileNames, !isTagged(Separator), Tokens, FormCounts, CountedTokens,
+                          nullptr, yield);
+}
+
+Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield,
+                               const std::string& cacheFolder) {
+  if (cacheFolder.empty() || tokenCount() > 0 || Tokens.formCount() > 0) {
+    return loadCorpusCounts(fileNames, yield);
+  }
+  const bool raw = !isTagged(Separator);
+  const CountsCacheKey key{.codePage = std::string(codePageName(activeCodePage())),
+                           .raw = raw,
+                           .paths = absolutePaths(fileNames)};
+  const std::string cachePath = countsCachePath(cacheFolder, key);
+  // Stamped before any file is read: a file that changes while it is
+  // counted then fails its stamp in the next run.
+  const std::vector<FileStamp> stamps = stampFiles(fileNames, workerBudget());
+  CorpusCounts cached;
+  std::vector<std::size_t> changed;
+  const bool found = readCountsCache(cachePath, key, false, cached);
+  for (std::size_t n = 0; n < fileNames.size(); ++n) {
+    if (!found || !stamps[n].matches(cached.stamps[n])) {
+      changed.push_back(n);
+    }
+  }
+  if (found && changed.empty()) {
+    Tokens = std::move(cached.forms);
+    FormCounts = std::move(cached.totals);
+    CountedTokens = 0;
+    for (const int64_t count : FormCounts) {
+      CountedTokens += static_cast<std::size_t>(count);
+    }
+    FilesCounted = 0;
+    return Status::ok();
+  }
+  std::vector<FileFormCounts> perFile;
+  if (found && changed.size() < fileNames.size() && readCountsCache(cachePath, key, true, cached)) {
+    // The changed files are counted alone, then every file's counts are
+    // added in file order, so that the forms are numbered as they first
+    // occur in the corpus.
+    std::vector<std::string> changedNames;
+    for (const std::size_t n : changed) {
+      changedNames.push_back(fileNames[n]);
+    }
+    TokenList recounted;
+    std::vector<int64_t> recountedTotals;
+    std::size_t recountedTokens = 0;
+    std::vector<FileFormCounts> recountedFiles;
+    Status status = countCorpusForms(changedNames, raw, recounted, recountedTotals, recountedTokens,
+                                     &recountedFiles, yield);
+    FilesCounted = changed.size();
+    if (!status.isOk()) {
+      return status;
+    }
+    perFile.resize(fileNames.size());
+    std::size_t nextChanged = 0;
+    for (std::size_t n = 0; n < fileNames.size(); ++n) {
+      const bool recount = nextChanged < changed.size() && changed[nextChanged] == n;
+      const FileFormCounts& own = recount ? recountedFiles[nextChanged] : cached.perFile[n];
+      const TokenList& forms = recount ? recounted : cached.forms;
+      nextChanged += recount ? 1 : 0;
+      FileFormCounts& file = perFile[n];
+      file.counts = own.counts;
+      file.ids.resize(own.ids.size());
+      for (std::size_t k = 0; k < own.ids.size(); ++k) {
+        const uint32_t id = Tokens.addForm(forms.form(own.ids[k]));
+        if (id >= FormCounts.size()) {
+          FormCounts.resize(id + std::size_t{1}, 0);
+        }
+        FormCounts[id] += static_cast<int64_t>(own.counts[k]);
+        CountedTokens += own.counts[k];
+        file.ids[k] = id;
+      }
+    }
+  } else {
+    Status status =
+        countCorpusForms(fileNames, raw, Tokens, FormCounts, CountedTokens, &perFile, yield);
+    FilesCounted = fileNames.size();
+    if (!status.isOk()) {
+      return status;
+    }
+  }
+  if (std::all_of(stamps.begin(), stamps.end(), [](const FileStamp& s) { return s.known; })) {
+    // A cache that cannot be written leaves the next run to count again.
+    (void)writeCountsCache(cachePath, key, stamps, Tokens, FormCounts, perFile);
+  }
+  return Status::ok();
 }
 
 Status TStat::loadFiles(const std::vector<std::string>& fileNames, const YieldFn& yield) {
