@@ -57,32 +57,34 @@ constexpr uint64_t kFilesSeed = 0x66696c65;  // "file"
 constexpr uint64_t kFirstSeed = 0x6669727374;
 constexpr uint64_t kLastSeed = 0x6c617374;
 
+// Looked up before it is opened, and opened without waiting, so that a
+// named pipe or a device is never read (it gets no stamp).
 FileStamp stampFile(const std::string& path) {
   FileStamp stamp;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return stamp;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     return stamp;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    const auto size = static_cast<uint64_t>(info.st_size);
-    std::string edge(std::min<uint64_t>(size, kEdgeBytes), '\0');
-    const auto readAt = [&](uint64_t offset) {
-      return ::pread(fd, edge.data(), edge.size(), static_cast<off_t>(offset)) ==
-             static_cast<ssize_t>(edge.size());
-    };
-    if (readAt(0)) {
-      uint64_t hash = hashBytes(edge, kFirstSeed);
-      if (size > kEdgeBytes && readAt(size - kEdgeBytes)) {
-        hash ^= std::rotl(hashBytes(edge, kLastSeed), 1);
-        stamp.known = true;
-      } else {
-        stamp.known = size <= kEdgeBytes;
-      }
-      stamp.size = size;
-      stamp.modifiedNs = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
-      stamp.edgesHash = hash;
+  const auto size = static_cast<uint64_t>(info.st_size);
+  std::string edge(std::min<uint64_t>(size, kEdgeBytes), '\0');
+  const auto readAt = [&](uint64_t offset) {
+    return ::pread(fd, edge.data(), edge.size(), static_cast<off_t>(offset)) ==
+           static_cast<ssize_t>(edge.size());
+  };
+  if (readAt(0)) {
+    uint64_t hash = hashBytes(edge, kFirstSeed);
+    stamp.known = size <= kEdgeBytes;
+    if (!stamp.known && readAt(size - kEdgeBytes)) {
+      hash ^= std::rotl(hashBytes(edge, kLastSeed), 1);
+      stamp.known = true;
     }
+    stamp.size = size;
+    stamp.modifiedNs = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
+    stamp.edgesHash = hash;
   }
   ::close(fd);
   return stamp;
