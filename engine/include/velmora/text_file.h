@@ -87,8 +87,11 @@ class TextFileBlocks {
 
   // Opens path, which must be a regular file. The error names the file, as
   // readFile's does. Blocks are 4 bytes at least, so that the first block
-  // holds the file's first line, if any.
-  Status open(const std::string& path, CodePage cp, std::size_t blockBytes);
+  // holds the file's first line, if any. seenRegular: the caller has just
+  // found a regular file at path, and the look-up before the open is spared
+  // (the open, which never blocks, and its fstat still refuse any other).
+  Status open(const std::string& path, CodePage cp, std::size_t blockBytes,
+              bool seenRegular = false);
   // The blocks of the file as it was opened: none when it was empty.
   std::size_t blockCount() const { return m_blocks; }
   // The lines of each block (perBlock[k] for block k), counted by up to

@@ -453,7 +453,8 @@ class FormCounter {
 class CountPlan {
  public:
   CountPlan(const std::vector<std::string>& fileNames, unsigned workers)
-      : m_fileNames(fileNames), m_starts(fileBatchStarts(fileNames, workers, kCountBlockBytes)) {}
+      : m_fileNames(fileNames),
+        m_starts(fileBatchStarts(fileNames, workers, kCountBlockBytes, 0, &m_seenRegular)) {}
 
   // Appends up to count units to units; an open's error, if any, after the
   // units planned before it.
@@ -488,9 +489,11 @@ class CountPlan {
 
   bool done() const { return m_batch + 1 >= m_starts.size(); }
   const std::string& fileName(std::size_t n) const { return m_fileNames[n]; }
+  bool seenRegular(std::size_t n) const { return m_seenRegular[n] != 0; }
 
  private:
   const std::vector<std::string>& m_fileNames;
+  std::vector<char> m_seenRegular;          // per file: its size look-up found a regular file
   const std::vector<std::size_t> m_starts;  // the first file of each batch, then the file count
   std::size_t m_batch = 0;                  // the batch to plan next
   std::shared_ptr<const TextFileBlocks> m_file;  // the large file of that batch, once open
@@ -660,7 +663,8 @@ class RoundCounter {
     }
     for (std::size_t n = unit.firstFile; n < unit.endFile; ++n) {
       TextFileBlocks file;
-      if (Status status = file.open(m_plan.fileName(n), activeCodePage(), kCountBlockBytes);
+      if (Status status = file.open(m_plan.fileName(n), activeCodePage(), kCountBlockBytes,
+                                    m_plan.seenRegular(n));
           !status.isOk()) {
         return status;
       }

@@ -20,9 +20,12 @@ inline constexpr std::size_t kFileBatchBytes = std::size_t{1} << 20;
 // size cannot be learnt counts as empty (its error comes when it is
 // opened). Fewer than leastBatches batches of targetBytes make the batches
 // smaller (down to a file each); by default workers * 4, so that every
-// worker has some. No paths: {0}.
+// worker has some. No paths: {0}. seenRegular, when given, gets per path
+// whether its look-up found a regular file (TextFileBlocks::open may then
+// spare its own).
 std::vector<std::size_t> fileBatchStarts(const std::vector<std::string>& paths, unsigned workers,
                                          std::size_t targetBytes = kFileBatchBytes,
-                                         std::size_t leastBatches = 0);
+                                         std::size_t leastBatches = 0,
+                                         std::vector<char>* seenRegular = nullptr);
 
 }  // namespace velmora
