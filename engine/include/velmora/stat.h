@@ -59,6 +59,7 @@ class FrequencyTable {
   void setCaseSensitive(bool caseSensitive) { m_caseSensitive = caseSensitive; }
   bool caseSensitive() const { return m_caseSensitive; }
   void clear() { m_counts.clear(); }
+  void reserve(std::size_t forms) { m_counts.reserve(forms); }
   std::size_t size() const { return m_counts.size(); }
   bool empty() const { return m_counts.empty(); }
 

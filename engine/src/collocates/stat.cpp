@@ -565,33 +565,6 @@ class RoundCounter {
     return status;
   }
 
-  // Makes the counts of each file that several units counted one list of
-  // distinct forms in the order they first occur in the file.
-  void finishPerFile() {
-    if (!m_perFile) {
-      return;
-    }
-    std::vector<uint32_t> place(m_tokens.formCount(), UINT32_MAX);  // in the file's list
-    for (const std::size_t n : m_splitFiles) {
-      FileFormCounts& file = (*m_perFile)[n];
-      FileFormCounts joined;
-      for (std::size_t k = 0; k < file.ids.size(); ++k) {
-        uint32_t& at = place[file.ids[k]];
-        if (at == UINT32_MAX) {
-          at = static_cast<uint32_t>(joined.ids.size());
-          joined.ids.push_back(file.ids[k]);
-          joined.counts.push_back(0);
-        }
-        joined.counts[at] += file.counts[k];
-      }
-      for (const uint32_t id : joined.ids) {
-        place[id] = UINT32_MAX;
-      }
-      file = std::move(joined);
-    }
-    m_splitFiles.clear();
-  }
-
   // Adds every worker's counts of known forms to the totals.
   void addKnownCounts() {
     m_formCounts.resize(m_tokens.formCount(), 0);
@@ -613,8 +586,8 @@ class RoundCounter {
   };
 
   // The round's captured counts, every form known now, as numbers in
-  // m_perFile; a file counted in several blocks gets their lists one after
-  // the other, joined by finishPerFile.
+  // m_perFile; a file counted in several blocks gets one list, its forms in
+  // the order they first occur there.
   void keepCaptured() {
     std::vector<CapturedCounts*> all;
     for (std::vector<CapturedCounts>& unit : m_captured) {
@@ -622,32 +595,43 @@ class RoundCounter {
         all.push_back(&captured);
       }
     }
-    std::vector<FileFormCounts> numbered(all.size());
+    std::vector<std::vector<uint32_t>> numbered(all.size());
     parallelParts(all.size(), workerCount(all.size() * 64),
                   [&](unsigned, std::size_t begin, std::size_t end) {
                     for (std::size_t c = begin; c < end; ++c) {
                       const CapturedCounts& captured = *all[c];
-                      FileFormCounts& file = numbered[c];
-                      file.ids.resize(captured.counts.size());
+                      numbered[c].resize(captured.counts.size());
                       for (std::size_t k = 0; k < captured.counts.size(); ++k) {
-                        file.ids[k] = m_tokens.find(captured.formAt(k));
+                        numbered[c][k] = m_tokens.find(captured.formAt(k));
                       }
-                      file.counts = captured.counts;
                     }
                   });
+    m_place.resize(m_tokens.formCount(), kNoPlace);
     for (std::size_t c = 0; c < all.size(); ++c) {
-      FileFormCounts& file = (*m_perFile)[all[c]->file];
-      if (file.ids.empty()) {
-        file = std::move(numbered[c]);
-      } else {
-        if (m_splitFiles.empty() || m_splitFiles.back() != all[c]->file) {
-          m_splitFiles.push_back(all[c]->file);
+      if (all[c]->file != m_openFile) {
+        forgetPlaces();
+        m_openFile = all[c]->file;
+      }
+      FileFormCounts& file = (*m_perFile)[m_openFile];
+      for (std::size_t k = 0; k < numbered[c].size(); ++k) {
+        uint32_t& place = m_place[numbered[c][k]];
+        if (place == kNoPlace) {
+          place = static_cast<uint32_t>(file.ids.size());
+          file.ids.push_back(numbered[c][k]);
+          file.counts.push_back(0);
         }
-        file.ids.insert(file.ids.end(), numbered[c].ids.begin(), numbered[c].ids.end());
-        file.counts.insert(file.counts.end(), numbered[c].counts.begin(), numbered[c].counts.end());
+        file.counts[place] += all[c]->counts[k];
       }
     }
     m_captured.clear();
+  }
+
+  void forgetPlaces() {
+    if (m_openFile != SIZE_MAX) {
+      for (const uint32_t id : (*m_perFile)[m_openFile].ids) {
+        m_place[id] = kNoPlace;
+      }
+    }
   }
 
   // The unit, unit corpusUnit of the corpus, counted by worker w (m_workers:
@@ -724,7 +708,11 @@ class RoundCounter {
   std::vector<FileFormCounts>* m_perFile;  // null: no file's own counts are kept
   // Per unit of the round: the counts of the files it counted, in order.
   std::vector<std::vector<CapturedCounts>> m_captured;
-  std::vector<std::size_t> m_splitFiles;  // files whose counts came in several lists
+  // Per form: its place in the list of m_openFile, the file last captured
+  // (whose next block may come in the next round), or kNoPlace.
+  static constexpr uint32_t kNoPlace = UINT32_MAX;
+  std::vector<uint32_t> m_place;
+  std::size_t m_openFile = SIZE_MAX;
 };
 
 // The counts of fileNames by form added to tokens, formCounts and counted;
@@ -759,9 +747,6 @@ Status countCorpusForms(const std::vector<std::string>& fileNames, bool raw, Tok
     unitsBefore += units.size();
   }
   counter.addKnownCounts();
-  if (status.isOk()) {
-    counter.finishPerFile();
-  }
   return status;
 }
 
@@ -974,17 +959,31 @@ void TStat::buildFrequencies(bool ignoreCase) {
     FreqWord.setCaseSensitive(!ignoreCase);
     FreqPos.setCaseSensitive(!ignoreCase);
   }
-  for (uint32_t id = 0; id < perForm.size(); ++id) {
-    if (perForm[id] == 0) {
-      continue;
+  // The three tables are filled side by side, each from every form; the
+  // tags are too few to reserve for.
+  const auto fill = [&](FrequencyTable& table, auto&& partOf) {
+    if (&table != &FreqPos) {
+      table.reserve(perForm.size());
     }
-    const std::string_view form = Tokens.form(id);
-    FreqBoth.add(trimView(form), perForm[id]);
-    if (tagged) {
-      FreqWord.add(trimView(wordPartOf(form)), perForm[id]);
-      FreqPos.add(trimView(tagPartOf(form)), perForm[id]);
+    for (uint32_t id = 0; id < perForm.size(); ++id) {
+      if (perForm[id] != 0) {
+        table.add(trimView(partOf(Tokens.form(id))), perForm[id]);
+      }
     }
-  }
+  };
+  const unsigned tables = tagged ? 3 : 1;
+  parallelParts(tables, perForm.size() < kParallelMinimum ? 1 : tables,
+                [&](unsigned, std::size_t begin, std::size_t end) {
+                  for (std::size_t table = begin; table < end; ++table) {
+                    if (table == 0) {
+                      fill(FreqBoth, [](std::string_view form) { return form; });
+                    } else if (table == 1) {
+                      fill(FreqWord, [](std::string_view form) { return wordPartOf(form); });
+                    } else {
+                      fill(FreqPos, [](std::string_view form) { return tagPartOf(form); });
+                    }
+                  }
+                });
   dropLoneEmptyForm(FreqBoth);
   dropLoneEmptyForm(FreqWord);
   dropLoneEmptyForm(FreqPos);
