@@ -181,8 +181,13 @@ TEST(ColligateCli, TheCountsCacheChangesNoByte) {
     text << in.rdbuf();
     return text.str();
   };
-  const std::string a = dir.write("corpus/a.txt", fixture("a.txt"));
-  dir.write("corpus/b.txt", fixture("b.txt"));
+  // Files of some size: a corpus of tiny files keeps no cache.
+  std::string filler;
+  for (int line = 0; line < 800; ++line) {
+    filler += "the_AT0 long_AJ0 road_NN1 home_AV0 ._PUN\n";
+  }
+  const std::string a = dir.write("corpus/a.txt", fixture("a.txt") + filler);
+  dir.write("corpus/b.txt", fixture("b.txt") + filler);
   const char* before = std::getenv("XDG_CACHE_HOME");
   const std::string cacheBefore = before == nullptr ? "" : before;
   const std::string corpus = dir.path() + "/corpus";

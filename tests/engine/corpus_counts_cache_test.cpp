@@ -142,6 +142,20 @@ TEST(CorpusCountsCache, EverySettingAndFileListHasItsOwnCache) {
   EXPECT_EQ(0u, load(fewer, false, cache).filesCounted);
 }
 
+// Files that are mostly their open (a few lines each) cost more to stamp
+// than to count: such a corpus keeps no cache.
+TEST(CorpusCountsCache, ACorpusOfTinyFilesKeepsNoCache) {
+  TempDir dir;
+  const std::string cache = dir.path() + "/cache";
+  std::vector<std::string> paths;
+  for (int file = 0; file < 30; ++file) {
+    paths.push_back(dir.write("tiny/part-" + std::to_string(file) + ".txt", lines(4, file)));
+  }
+  EXPECT_EQ(uncached(paths, false), load(paths, false, cache).counts);
+  EXPECT_EQ(paths.size(), load(paths, false, cache).filesCounted);
+  EXPECT_FALSE(std::filesystem::exists(cache));
+}
+
 // Damage at several places of the cache file: each is read as no cache, the
 // corpus counted whole and the cache written anew.
 TEST(CorpusCountsCache, ADamagedOrTruncatedCacheFileIsNeverTrusted) {

@@ -94,6 +94,11 @@ class TextFileBlocks {
               bool seenRegular = false);
   // The blocks of the file as it was opened: none when it was empty.
   std::size_t blockCount() const { return m_blocks; }
+  // The file as it was opened: its size, its modification time, and the
+  // open descriptor, for a caller that reads it otherwise (a stamp of it).
+  std::size_t size() const { return m_size; }
+  int64_t modifiedNs() const { return m_modifiedNs; }
+  int descriptor() const { return m_fd; }
   // The lines of each block (perBlock[k] for block k), counted by up to
   // workers threads side by side without holding the bytes; the calling
   // thread yields (when given) while the others finish.
@@ -109,6 +114,7 @@ class TextFileBlocks {
   std::string m_path;
   int m_fd = -1;
   std::size_t m_size = 0;
+  int64_t m_modifiedNs = 0;
   std::size_t m_from = 0;       // where the first line starts: after a UTF-8 byte-order mark
   bool m_markInBlock0 = false;  // a mark, if any, is found as block 0 is read
   std::size_t m_blockBytes = 1;

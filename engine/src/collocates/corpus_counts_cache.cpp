@@ -57,19 +57,8 @@ constexpr uint64_t kFilesSeed = 0x66696c65;  // "file"
 constexpr uint64_t kFirstSeed = 0x6669727374;
 constexpr uint64_t kLastSeed = 0x6c617374;
 
-// Looked up before it is opened, and opened without waiting, so that a
-// named pipe or a device is never read (it gets no stamp).
-FileStamp stampFile(const std::string& path) {
+FileStamp stampOpen(int fd, uint64_t size, int64_t modifiedNs) {
   FileStamp stamp;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return stamp;
-  }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    return stamp;
-  }
-  const auto size = static_cast<uint64_t>(info.st_size);
   std::string edge(std::min<uint64_t>(size, kEdgeBytes), '\0');
   const auto readAt = [&](uint64_t offset) {
     return ::pread(fd, edge.data(), edge.size(), static_cast<off_t>(offset)) ==
@@ -83,9 +72,26 @@ FileStamp stampFile(const std::string& path) {
       stamp.known = true;
     }
     stamp.size = size;
-    stamp.modifiedNs = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
+    stamp.modifiedNs = modifiedNs;
     stamp.edgesHash = hash;
   }
+  return stamp;
+}
+
+// Looked up before it is opened, and opened without waiting, so that a
+// named pipe or a device is never read (it gets no stamp).
+FileStamp stampFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return {};
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    return {};
+  }
+  const FileStamp stamp =
+      stampOpen(fd, static_cast<uint64_t>(info.st_size),
+                int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec);
   ::close(fd);
   return stamp;
 }
@@ -284,6 +290,10 @@ std::vector<FileStamp> stampFiles(const std::vector<std::string>& paths, unsigne
     }
   });
   return stamps;
+}
+
+FileStamp stampOpenFile(int fd, uint64_t size, int64_t modifiedNs) {
+  return stampOpen(fd, size, modifiedNs);
 }
 
 std::string countsCachePath(const std::string& folder, const CountsCacheKey& key) {

@@ -38,6 +38,9 @@ struct FileStamp {
 
 // The stamp of each path, looked up by up to workers threads side by side.
 std::vector<FileStamp> stampFiles(const std::vector<std::string>& paths, unsigned workers);
+// The stamp of a regular file open as fd, of that size and modification
+// time (as its fstat gave them when it was opened).
+FileStamp stampOpenFile(int fd, uint64_t size, int64_t modifiedNs);
 
 // Everything the counts of a file list depend on besides the files' bytes.
 struct CountsCacheKey {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <numeric>
+#include <utility>
 
 #include "collocates/collocate_grouping.h"
 #include "collocates/corpus_counts_cache.h"
@@ -62,7 +63,8 @@ struct FormTally {
   std::vector<int64_t> counts;  // per form
 
   // count occurrences of form, the first of them at place.
-  void add(std::string_view form, uint64_t place, int64_t count = 1) {
+  // Returns the form's number in the tally.
+  uint32_t add(std::string_view form, uint64_t place, int64_t count = 1) {
     const uint32_t id = forms.addForm(form);
     if (id == counts.size()) {
       first.push_back(place);
@@ -70,6 +72,7 @@ struct FormTally {
     }
     first[id] = std::min(first[id], place);
     counts[id] += count;
+    return id;
   }
 
   // Adds other's forms and counts to these; other is let go.
@@ -368,84 +371,21 @@ struct CountUnit {
   std::size_t block = 0;                       // of file
 };
 
-// The counts of one file or block as a worker made them, its forms still as
-// text: a form new to the corpus gets its number only when the round joins.
+// The counts of one file or block as a worker made them: each form as its
+// number among the known forms, or (kNewRef set) as its text among those
+// the round met first, which get their numbers only when the round joins.
 struct CapturedCounts {
+  static constexpr uint32_t kNewRef = uint32_t{1} << 31;
   std::size_t file = 0;
-  std::string text;               // the forms one after the other
-  std::vector<std::size_t> ends;  // per form, where it ends in text
+  std::vector<uint32_t> refs;  // in the order the forms first occur
   std::vector<uint64_t> counts;
+  std::string newText;               // the new forms one after the other
+  std::vector<std::size_t> newEnds;  // per new form, where it ends in newText
 
-  std::string_view formAt(std::size_t k) const {
-    const std::size_t start = k == 0 ? 0 : ends[k - 1];
-    return std::string_view(text).substr(start, ends[k] - start);
+  std::string_view newForm(std::size_t k) const {
+    const std::size_t start = k == 0 ? 0 : newEnds[k - 1];
+    return std::string_view(newText).substr(start, newEnds[k] - start);
   }
-};
-
-// The forms of one file or block in the order they first occur there, each
-// with its occurrences; cleared for the next one, keeping its memory.
-class FormCounter {
- public:
-  void add(std::string_view form) {
-    if (m_slots.empty()) {
-      m_slots.assign(256, 0);
-    }
-    const std::size_t hash = std::hash<std::string_view>{}(form);
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-      const uint32_t entry = m_slots[slot];
-      if (entry == 0) {
-        m_slots[slot] = static_cast<uint32_t>(m_counts.size() + 1);
-        m_text.append(form);
-        m_ends.push_back(m_text.size());
-        m_hashes.push_back(hash);
-        m_counts.push_back(1);
-        if (m_counts.size() * 2 > m_slots.size()) {
-          grow();
-        }
-        return;
-      }
-      const std::size_t start = entry == 1 ? 0 : m_ends[entry - 2];
-      if (std::string_view(m_text).substr(start, m_ends[entry - 1] - start) == form) {
-        ++m_counts[entry - 1];
-        return;
-      }
-    }
-  }
-
-  // The counts so far of file, for the cache; the counter is cleared.
-  CapturedCounts take(std::size_t file) {
-    CapturedCounts captured{.file = file, .text = m_text, .ends = m_ends, .counts = m_counts};
-    clear();
-    return captured;
-  }
-
-  void clear() {
-    std::fill(m_slots.begin(), m_slots.end(), 0);
-    m_text.clear();
-    m_ends.clear();
-    m_hashes.clear();
-    m_counts.clear();
-  }
-
- private:
-  void grow() {
-    m_slots.assign(m_slots.size() * 2, 0);
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t k = 0; k < m_hashes.size(); ++k) {
-      std::size_t slot = m_hashes[k] & mask;
-      while (m_slots[slot] != 0) {
-        slot = (slot + 1) & mask;
-      }
-      m_slots[slot] = static_cast<uint32_t>(k + 1);
-    }
-  }
-
-  std::vector<uint32_t> m_slots;    // a form's index + 1, or 0
-  std::string m_text;               // the forms one after the other
-  std::vector<std::size_t> m_ends;  // per form, where it ends in m_text
-  std::vector<std::size_t> m_hashes;
-  std::vector<uint64_t> m_counts;
 };
 
 // The units of a corpus, planned a round at a time: a large file is opened
@@ -454,7 +394,13 @@ class CountPlan {
  public:
   CountPlan(const std::vector<std::string>& fileNames, unsigned workers)
       : m_fileNames(fileNames),
-        m_starts(fileBatchStarts(fileNames, workers, kCountBlockBytes, 0, &m_seenRegular)) {}
+        m_starts(fileBatchStarts(fileNames, workers, kCountBlockBytes, 0, &m_lookups)) {}
+
+  // stamps receives the stamp of each file as it is opened.
+  void keepStamps(std::vector<FileStamp>& stamps) {
+    m_stamps = &stamps;
+    m_stamps->assign(m_fileNames.size(), {});
+  }
 
   // Appends up to count units to units; an open's error, if any, after the
   // units planned before it.
@@ -473,6 +419,7 @@ class CountPlan {
             !status.isOk()) {
           return status;
         }
+        stamp(first, *file);
         m_file = std::move(file);
         m_block = 0;
       }
@@ -489,15 +436,23 @@ class CountPlan {
 
   bool done() const { return m_batch + 1 >= m_starts.size(); }
   const std::string& fileName(std::size_t n) const { return m_fileNames[n]; }
-  bool seenRegular(std::size_t n) const { return m_seenRegular[n] != 0; }
+  bool seenRegular(std::size_t n) const { return m_lookups.regular[n] != 0; }
+  uint64_t totalBytes() const { return m_lookups.totalBytes; }
+  // Stamps file n, just opened as file, on the thread that opened it.
+  void stamp(std::size_t n, const TextFileBlocks& file) const {
+    if (m_stamps) {
+      (*m_stamps)[n] = stampOpenFile(file.descriptor(), file.size(), file.modifiedNs());
+    }
+  }
 
  private:
   const std::vector<std::string>& m_fileNames;
-  std::vector<char> m_seenRegular;          // per file: its size look-up found a regular file
+  FileLookups m_lookups;                    // what the batches' look-ups found
   const std::vector<std::size_t> m_starts;  // the first file of each batch, then the file count
   std::size_t m_batch = 0;                  // the batch to plan next
   std::shared_ptr<const TextFileBlocks> m_file;  // the large file of that batch, once open
   std::size_t m_block = 0;                       // its block to plan next
+  std::vector<FileStamp>* m_stamps = nullptr;    // per file, or null
 };
 
 // The counting of a corpus's tokens by form in rounds of units (see
@@ -528,6 +483,9 @@ class RoundCounter {
                     const YieldFn& yield) {
     for (Worker& worker : m_own) {
       worker.known.resize(m_tokens.formCount(), 0);
+      if (m_perFile) {
+        worker.ownKnown.resize(m_tokens.formCount(), 0);
+      }
     }
     Status status = Status::ok();
     if (m_perFile) {
@@ -582,7 +540,12 @@ class RoundCounter {
     TextLines lines;
     EntryList clusters;
     std::string normalised;
-    FormCounter ownCounts;  // of the file or block being counted, when perFile is kept
+    // When perFile is kept, the file or block being counted: per known form
+    // and per form of the worker's tally, its occurrences there, and the
+    // forms in the order they first occur there (CapturedCounts' refs).
+    std::vector<uint64_t> ownKnown;
+    std::vector<uint64_t> ownNew;
+    std::vector<uint32_t> ownOrder;
   };
 
   // The round's captured counts, every form known now, as numbers in
@@ -600,9 +563,13 @@ class RoundCounter {
                   [&](unsigned, std::size_t begin, std::size_t end) {
                     for (std::size_t c = begin; c < end; ++c) {
                       const CapturedCounts& captured = *all[c];
-                      numbered[c].resize(captured.counts.size());
-                      for (std::size_t k = 0; k < captured.counts.size(); ++k) {
-                        numbered[c][k] = m_tokens.find(captured.formAt(k));
+                      numbered[c].resize(captured.refs.size());
+                      for (std::size_t k = 0; k < captured.refs.size(); ++k) {
+                        const uint32_t ref = captured.refs[k];
+                        numbered[c][k] =
+                            (ref & CapturedCounts::kNewRef) == 0
+                                ? ref
+                                : m_tokens.find(captured.newForm(ref & ~CapturedCounts::kNewRef));
                       }
                     }
                   });
@@ -652,6 +619,7 @@ class RoundCounter {
           !status.isOk()) {
         return status;
       }
+      m_plan.stamp(n, file);
       for (std::size_t block = 0; block < file.blockCount(); ++block) {
         if (Status status = countBlock(w, file, block, place); !status.isOk()) {
           return status;
@@ -665,7 +633,26 @@ class RoundCounter {
   // The counts worker w made since the last capture, as those of file n.
   void capture(unsigned w, std::size_t roundUnit, std::size_t n) {
     if (m_perFile) {
-      m_captured[roundUnit].push_back(m_own[w].ownCounts.take(n));
+      Worker& worker = m_own[w];
+      const FormTally& tally = m_tallies[w];
+      CapturedCounts& captured = m_captured[roundUnit].emplace_back();
+      captured.file = n;
+      captured.refs.reserve(worker.ownOrder.size());
+      captured.counts.reserve(worker.ownOrder.size());
+      for (const uint32_t ref : worker.ownOrder) {
+        if ((ref & CapturedCounts::kNewRef) == 0) {
+          captured.refs.push_back(ref);
+          captured.counts.push_back(std::exchange(worker.ownKnown[ref], 0));
+          continue;
+        }
+        const uint32_t id = ref & ~CapturedCounts::kNewRef;
+        captured.refs.push_back(CapturedCounts::kNewRef |
+                                static_cast<uint32_t>(captured.newEnds.size()));
+        captured.counts.push_back(std::exchange(worker.ownNew[id], 0));
+        captured.newText.append(tally.forms.form(id));
+        captured.newEnds.push_back(captured.newText.size());
+      }
+      worker.ownOrder.clear();
     }
   }
 
@@ -680,14 +667,22 @@ class RoundCounter {
     for (std::size_t i = 0; i < worker.lines.size(); ++i) {
       forEachCorpusToken(worker.lines[i], m_raw, worker.clusters, worker.normalised,
                          [&](std::string_view token) {
-                           if (m_perFile) {
-                             worker.ownCounts.add(token);
-                           }
                            const uint32_t id = m_tokens.find(token);
                            if (id != TokenList::kNoForm) {
                              ++worker.known[id];
+                             if (m_perFile && worker.ownKnown[id]++ == 0) {
+                               worker.ownOrder.push_back(id);
+                             }
                            } else {
-                             tally.add(token, place);
+                             const uint32_t fresh = tally.add(token, place);
+                             if (m_perFile) {
+                               if (fresh >= worker.ownNew.size()) {
+                                 worker.ownNew.resize(fresh + std::size_t{1}, 0);
+                               }
+                               if (worker.ownNew[fresh]++ == 0) {
+                                 worker.ownOrder.push_back(CapturedCounts::kNewRef | fresh);
+                               }
+                             }
                            }
                            ++place;
                          });
@@ -715,11 +710,18 @@ class RoundCounter {
   std::size_t m_openFile = SIZE_MAX;
 };
 
+// Below this mean size, a file costs more to stamp than to count (its
+// open, not its tokens, is the work): such a corpus keeps no cache.
+constexpr uint64_t kLeastCachedMeanBytes = 16 * 1024;
+
 // The counts of fileNames by form added to tokens, formCounts and counted;
-// each file's own counts in perFile too, when given (one entry per file).
+// each file's own counts in perFile and its stamp as it was opened in
+// stamps too, when given (one entry per file), unless the files' mean size
+// is below leastMeanBytes: both are then left empty.
 Status countCorpusForms(const std::vector<std::string>& fileNames, bool raw, TokenList& tokens,
                         std::vector<int64_t>& formCounts, std::size_t& counted,
-                        std::vector<FileFormCounts>* perFile, const YieldFn& yield) {
+                        std::vector<FileFormCounts>* perFile, std::vector<FileStamp>* stamps,
+                        const YieldFn& yield, uint64_t leastMeanBytes = 0) {
   // The corpus is read and counted on every worker in rounds of units: a
   // batch of small files or a block of a large one. In a round the workers
   // only read the forms known before it: a known form is counted by its
@@ -729,8 +731,19 @@ Status countCorpusForms(const std::vector<std::string>& fileNames, bool raw, Tok
   // corpus is read whole, however the rounds fall.
   const unsigned workers = workerBudget();
   CountPlan plan(fileNames, workers);
+  if (perFile && plan.totalBytes() < leastMeanBytes * fileNames.size()) {
+    perFile->clear();
+    perFile = nullptr;
+    if (stamps) {
+      stamps->clear();
+      stamps = nullptr;
+    }
+  }
   if (perFile) {
     perFile->assign(fileNames.size(), {});
+  }
+  if (stamps) {
+    plan.keepStamps(*stamps);
   }
   RoundCounter counter(raw, workers, plan, tokens, formCounts, counted, perFile);
   const std::size_t round = kCountRoundBlocksPerWorker * workers;
@@ -766,7 +779,7 @@ std::vector<std::string> absolutePaths(const std::vector<std::string>& paths) {
 Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield) {
   FilesCounted = fileNames.size();
   return countCorpusForms(fileNames, !isTagged(Separator), Tokens, FormCounts, CountedTokens,
-                          nullptr, yield);
+                          nullptr, nullptr, yield);
 }
 
 Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield,
@@ -779,12 +792,16 @@ Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const 
                            .raw = raw,
                            .paths = absolutePaths(fileNames)};
   const std::string cachePath = countsCachePath(cacheFolder, key);
-  // Stamped before any file is read: a file that changes while it is
-  // counted then fails its stamp in the next run.
-  const std::vector<FileStamp> stamps = stampFiles(fileNames, workerBudget());
+  // Each file is stamped before it is read (by the counting, from the file
+  // it opens, when there is no cache to compare with): a file that changes
+  // while it is counted then fails its stamp in the next run.
   CorpusCounts cached;
-  std::vector<std::size_t> changed;
   const bool found = readCountsCache(cachePath, key, false, cached);
+  std::vector<FileStamp> stamps;
+  if (found) {
+    stamps = stampFiles(fileNames, workerBudget());
+  }
+  std::vector<std::size_t> changed;
   for (std::size_t n = 0; n < fileNames.size(); ++n) {
     if (!found || !stamps[n].matches(cached.stamps[n])) {
       changed.push_back(n);
@@ -814,7 +831,7 @@ Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const 
     std::size_t recountedTokens = 0;
     std::vector<FileFormCounts> recountedFiles;
     Status status = countCorpusForms(changedNames, raw, recounted, recountedTotals, recountedTokens,
-                                     &recountedFiles, yield);
+                                     &recountedFiles, nullptr, yield);
     FilesCounted = changed.size();
     if (!status.isOk()) {
       return status;
@@ -840,14 +857,15 @@ Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const 
       }
     }
   } else {
-    Status status =
-        countCorpusForms(fileNames, raw, Tokens, FormCounts, CountedTokens, &perFile, yield);
+    Status status = countCorpusForms(fileNames, raw, Tokens, FormCounts, CountedTokens, &perFile,
+                                     found ? nullptr : &stamps, yield, kLeastCachedMeanBytes);
     FilesCounted = fileNames.size();
     if (!status.isOk()) {
       return status;
     }
   }
-  if (std::all_of(stamps.begin(), stamps.end(), [](const FileStamp& s) { return s.known; })) {
+  if (perFile.size() == fileNames.size() && stamps.size() == fileNames.size() &&
+      std::all_of(stamps.begin(), stamps.end(), [](const FileStamp& s) { return s.known; })) {
     // A cache that cannot be written leaves the next run to count again.
     (void)writeCountsCache(cachePath, key, stamps, Tokens, FormCounts, perFile);
   }

@@ -15,10 +15,10 @@ constexpr std::size_t kSizesPerTurn = 512;
 constexpr std::size_t kBatchesPerWorker = 4;
 
 std::vector<std::size_t> fileSizes(const std::vector<std::string>& paths, unsigned workers,
-                                   std::vector<char>* seenRegular) {
+                                   FileLookups* lookups) {
   std::vector<std::size_t> sizes(paths.size(), 0);
-  if (seenRegular) {
-    seenRegular->assign(paths.size(), 0);
+  if (lookups) {
+    lookups->regular.assign(paths.size(), 0);
   }
   const std::size_t turns = (paths.size() + kSizesPerTurn - 1) / kSizesPerTurn;
   takeInTurn(turns, workers, [&](std::size_t turn) {
@@ -27,8 +27,8 @@ std::vector<std::size_t> fileSizes(const std::vector<std::string>& paths, unsign
       struct stat info {};
       if (::stat(paths[n].c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
         sizes[n] = static_cast<std::size_t>(info.st_size);
-        if (seenRegular) {
-          (*seenRegular)[n] = 1;
+        if (lookups) {
+          lookups->regular[n] = 1;
         }
       }
     }
@@ -40,11 +40,14 @@ std::vector<std::size_t> fileSizes(const std::vector<std::string>& paths, unsign
 
 std::vector<std::size_t> fileBatchStarts(const std::vector<std::string>& paths, unsigned workers,
                                          std::size_t targetBytes, std::size_t leastBatches,
-                                         std::vector<char>* seenRegular) {
-  const std::vector<std::size_t> sizes = fileSizes(paths, std::max(workers, 1u), seenRegular);
+                                         FileLookups* lookups) {
+  const std::vector<std::size_t> sizes = fileSizes(paths, std::max(workers, 1u), lookups);
   std::size_t total = 0;
   for (const std::size_t size : sizes) {
     total += size;
+  }
+  if (lookups) {
+    lookups->totalBytes = total;
   }
   const std::size_t least =
       std::max<std::size_t>(leastBatches > 0 ? leastBatches : kBatchesPerWorker * workers, 1);

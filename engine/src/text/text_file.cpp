@@ -499,6 +499,7 @@ Status TextFileBlocks::open(const std::string& path, CodePage cp, std::size_t bl
     return status;
   }
   m_size = static_cast<std::size_t>(info.st_size);
+  m_modifiedNs = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
   m_blocks = (m_size + m_blockBytes - 1) / m_blockBytes;
   m_from = 0;
   // The byte-order mark of a longer file is looked for in block 0 as it is
