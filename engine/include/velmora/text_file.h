@@ -133,6 +133,10 @@ Status readTextLines(const std::string& path, CodePage cp, TextLines& lines);
 enum class WriteTarget {
   kProgramFile,  // settings, lists in the program's folders
   kUserOutput,   // a path given on the command line or chosen in a save dialog
+  // A file the program can always make again and whose reader checks it
+  // (the counts cache): as kProgramFile, but not flushed to the disk before
+  // the rename, so that writing it costs no wait for the disk.
+  kCacheFile,
 };
 
 // Writes content to a temporary file beside path and renames it over path

@@ -393,7 +393,7 @@ Status writeCountsCache(const std::string& path, const CountsCacheKey& key,
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  Status written = writeFileAtomically(path, content);
+  Status written = writeFileAtomically(path, content, WriteTarget::kCacheFile);
   if (written.isOk()) {
     pruneCacheFolder(folder);
   }

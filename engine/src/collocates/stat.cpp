@@ -377,6 +377,7 @@ struct CountUnit {
 struct CapturedCounts {
   static constexpr uint32_t kNewRef = uint32_t{1} << 31;
   std::size_t file = 0;
+  bool whole = false;          // the whole file, not one of its blocks
   std::vector<uint32_t> refs;  // in the order the forms first occur
   std::vector<uint64_t> counts;
   std::string newText;               // the new forms one after the other
@@ -558,11 +559,13 @@ class RoundCounter {
         all.push_back(&captured);
       }
     }
+    // A whole file's list is its file's, as it stands; the blocks of a
+    // large file join its list in order, below.
     std::vector<std::vector<uint32_t>> numbered(all.size());
     parallelParts(all.size(), workerCount(all.size() * 64),
                   [&](unsigned, std::size_t begin, std::size_t end) {
                     for (std::size_t c = begin; c < end; ++c) {
-                      const CapturedCounts& captured = *all[c];
+                      CapturedCounts& captured = *all[c];
                       numbered[c].resize(captured.refs.size());
                       for (std::size_t k = 0; k < captured.refs.size(); ++k) {
                         const uint32_t ref = captured.refs[k];
@@ -571,10 +574,17 @@ class RoundCounter {
                                 ? ref
                                 : m_tokens.find(captured.newForm(ref & ~CapturedCounts::kNewRef));
                       }
+                      if (captured.whole) {
+                        (*m_perFile)[captured.file] = {.ids = std::move(numbered[c]),
+                                                       .counts = std::move(captured.counts)};
+                      }
                     }
                   });
     m_place.resize(m_tokens.formCount(), kNoPlace);
     for (std::size_t c = 0; c < all.size(); ++c) {
+      if (all[c]->whole) {
+        continue;
+      }
       if (all[c]->file != m_openFile) {
         forgetPlaces();
         m_openFile = all[c]->file;
@@ -609,7 +619,7 @@ class RoundCounter {
     uint64_t place = corpusUnit << 32;
     if (unit.file) {
       Status status = countBlock(w, *unit.file, unit.block, place);
-      capture(w, roundUnit, unit.firstFile);
+      capture(w, roundUnit, unit.firstFile, false);
       return status;
     }
     for (std::size_t n = unit.firstFile; n < unit.endFile; ++n) {
@@ -625,18 +635,20 @@ class RoundCounter {
           return status;
         }
       }
-      capture(w, roundUnit, n);
+      capture(w, roundUnit, n, true);
     }
     return Status::ok();
   }
 
-  // The counts worker w made since the last capture, as those of file n.
-  void capture(unsigned w, std::size_t roundUnit, std::size_t n) {
+  // The counts worker w made since the last capture, as those of file n
+  // (all of them when whole, else of one of its blocks).
+  void capture(unsigned w, std::size_t roundUnit, std::size_t n, bool whole) {
     if (m_perFile) {
       Worker& worker = m_own[w];
       const FormTally& tally = m_tallies[w];
       CapturedCounts& captured = m_captured[roundUnit].emplace_back();
       captured.file = n;
+      captured.whole = whole;
       captured.refs.reserve(worker.ownOrder.size());
       captured.counts.reserve(worker.ownOrder.size());
       for (const uint32_t ref : worker.ownOrder) {
@@ -795,12 +807,20 @@ Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const 
   // Each file is stamped before it is read (by the counting, from the file
   // it opens, when there is no cache to compare with): a file that changes
   // while it is counted then fails its stamp in the next run.
+  // The steps that read or write the cache run beside the calling thread,
+  // which keeps yielding meanwhile.
+  const auto beside = [&](const auto& task) {
+    runWhileYielding(yield ? kParallelMinimum : 0, yield, task);
+  };
   CorpusCounts cached;
-  const bool found = readCountsCache(cachePath, key, false, cached);
+  bool found = false;
   std::vector<FileStamp> stamps;
-  if (found) {
-    stamps = stampFiles(fileNames, workerBudget());
-  }
+  beside([&] {
+    found = readCountsCache(cachePath, key, false, cached);
+    if (found) {
+      stamps = stampFiles(fileNames, workerBudget());
+    }
+  });
   std::vector<std::size_t> changed;
   for (std::size_t n = 0; n < fileNames.size(); ++n) {
     if (!found || !stamps[n].matches(cached.stamps[n])) {
@@ -818,7 +838,11 @@ Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const 
     return Status::ok();
   }
   std::vector<FileFormCounts> perFile;
-  if (found && changed.size() < fileNames.size() && readCountsCache(cachePath, key, true, cached)) {
+  bool withFiles = false;
+  if (found && changed.size() < fileNames.size()) {
+    beside([&] { withFiles = readCountsCache(cachePath, key, true, cached); });
+  }
+  if (withFiles) {
     // The changed files are counted alone, then every file's counts are
     // added in file order, so that the forms are numbered as they first
     // occur in the corpus.
@@ -836,26 +860,28 @@ Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const 
     if (!status.isOk()) {
       return status;
     }
-    perFile.resize(fileNames.size());
-    std::size_t nextChanged = 0;
-    for (std::size_t n = 0; n < fileNames.size(); ++n) {
-      const bool recount = nextChanged < changed.size() && changed[nextChanged] == n;
-      const FileFormCounts& own = recount ? recountedFiles[nextChanged] : cached.perFile[n];
-      const TokenList& forms = recount ? recounted : cached.forms;
-      nextChanged += recount ? 1 : 0;
-      FileFormCounts& file = perFile[n];
-      file.counts = own.counts;
-      file.ids.resize(own.ids.size());
-      for (std::size_t k = 0; k < own.ids.size(); ++k) {
-        const uint32_t id = Tokens.addForm(forms.form(own.ids[k]));
-        if (id >= FormCounts.size()) {
-          FormCounts.resize(id + std::size_t{1}, 0);
+    beside([&] {
+      perFile.resize(fileNames.size());
+      std::size_t nextChanged = 0;
+      for (std::size_t n = 0; n < fileNames.size(); ++n) {
+        const bool recount = nextChanged < changed.size() && changed[nextChanged] == n;
+        const FileFormCounts& own = recount ? recountedFiles[nextChanged] : cached.perFile[n];
+        const TokenList& forms = recount ? recounted : cached.forms;
+        nextChanged += recount ? 1 : 0;
+        FileFormCounts& file = perFile[n];
+        file.counts = own.counts;
+        file.ids.resize(own.ids.size());
+        for (std::size_t k = 0; k < own.ids.size(); ++k) {
+          const uint32_t id = Tokens.addForm(forms.form(own.ids[k]));
+          if (id >= FormCounts.size()) {
+            FormCounts.resize(id + std::size_t{1}, 0);
+          }
+          FormCounts[id] += static_cast<int64_t>(own.counts[k]);
+          CountedTokens += own.counts[k];
+          file.ids[k] = id;
         }
-        FormCounts[id] += static_cast<int64_t>(own.counts[k]);
-        CountedTokens += own.counts[k];
-        file.ids[k] = id;
       }
-    }
+    });
   } else {
     Status status = countCorpusForms(fileNames, raw, Tokens, FormCounts, CountedTokens, &perFile,
                                      found ? nullptr : &stamps, yield, kLeastCachedMeanBytes);
@@ -867,7 +893,7 @@ Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const 
   if (perFile.size() == fileNames.size() && stamps.size() == fileNames.size() &&
       std::all_of(stamps.begin(), stamps.end(), [](const FileStamp& s) { return s.known; })) {
     // A cache that cannot be written leaves the next run to count again.
-    (void)writeCountsCache(cachePath, key, stamps, Tokens, FormCounts, perFile);
+    beside([&] { (void)writeCountsCache(cachePath, key, stamps, Tokens, FormCounts, perFile); });
   }
   return Status::ok();
 }
