@@ -21,6 +21,7 @@
 #include "qt_text.h"
 #include "settings_page.h"
 #include "table_keys.h"
+#include "velmora/cache_folder.h"
 #include "velmora/collocate_table.h"
 #include "velmora/grouping.h"
 #include "velmora/text.h"
@@ -341,6 +342,7 @@ ColligateSettings ColligatePage::readSettings() const {
   settings.rightRangeNum = m_context.settings->rightSpan();
   settings.minFilter = toBytes(cbxMinValue->currentText());
   settings.minValue = edtMinValue->value();
+  settings.countsCacheFolder = corpusCountsCacheFolder();
   return settings;
 }
 

@@ -14,7 +14,9 @@
 #
 # With BENCH_FOLDERS=kjv it times instead the four commands (query --format
 # hits and count of BENCH_EXPR, default "\S+_JJ \S+_NN"; colligate of
-# BENCH_NODE, default "mercy"; freqlist WORD) on the shared KJV tagged corpus
+# BENCH_NODE, default "mercy", once with an empty counts cache and once
+# with the cache of an earlier run, beside the node's own query; freqlist
+# WORD) on the shared KJV tagged corpus
 # (BENCH_KJV) repeated 8 times, as one file, as files of 200 lines and as
 # files of two lines (125k files), each at 1, 2, 4 and all threads, pinned
 # to BENCH_CPUS (taskset list, default all), with `rg -c` beside the query
@@ -23,7 +25,8 @@
 # rounds, the rounds alternating between the settings, and the CPU seconds
 # (user + system) of that run. Goals: on the two-line files, query and count
 # within rg's time, colligate within 2x and freqlist within 1.5x the one
-# file, and no command slower at more threads.
+# file, a cached colligate within 2x its node's query, and no command slower
+# at more threads.
 set -euo pipefail
 # shellcheck source=bench/bench_lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/bench_lib.sh"
@@ -59,7 +62,7 @@ kjv_folders() {
 # folders_bench: the timings of BENCH_FOLDERS=kjv (see the head of the file).
 folders_bench() {
   local expr=${BENCH_EXPR:-'\S+_JJ \S+_NN'} node=${BENCH_NODE:-mercy} cpus=${BENCH_CPUS:-}
-  local dir=$build/many-files-kjv all r spec threads folder work path line e u s
+  local dir=$build/many-files-kjv all r spec threads folder work path line e u s cache
   local -a specs cmd pin=()
   local -A best cpu
   build_targets bench-build.log velmora-cli
@@ -70,11 +73,15 @@ folders_bench() {
   make_out bench-folders
   for folder in one lines-200 lines-2; do
     for threads in 1 2 4 "$all"; do
-      for work in query count colligate freqlist; do
+      for work in query count colligate cached node freqlist; do
         specs+=("$folder|$threads|$work")
       done
     done
     if command -v rg >/dev/null; then specs+=("$folder|$all|rg"); fi
+  done
+  # One run of each folder fills the cache that the cached runs read.
+  for folder in one lines-200 lines-2; do
+    XDG_CACHE_HOME=$out/cache "$cli" colligate "$node" "$dir/$folder" >/dev/null
   done
   for ((r = 0; r < runs; r++)); do
     for spec in "${specs[@]}"; do
@@ -83,11 +90,15 @@ folders_bench() {
       case $work in
         query) cmd=("$cli" query --format hits "$expr" "$path") ;;
         count) cmd=("$cli" count "$expr" "$path") ;;
-        colligate) cmd=("$cli" colligate "$node" "$path") ;;
+        colligate) rm -rf "$out/empty-cache" && cmd=("$cli" colligate "$node" "$path") ;;
+        cached) cmd=("$cli" colligate "$node" "$path") ;;
+        node) cmd=("$cli" query --literal --format hits "$node" "$path") ;;
         freqlist) rm -rf "$out/lists" && cmd=("$cli" freqlist --out "$out/lists" "$path") ;;
         rg) cmd=(rg -c "$expr" "$path") ;;
       esac
-      VELMORA_THREADS=$threads /usr/bin/time -f '%e %U %S' -o "$out/time" "${pin[@]}" "${cmd[@]}" \
+      cache=$out/cache
+      if [[ $work == colligate ]]; then cache=$out/empty-cache; fi
+      XDG_CACHE_HOME=$cache VELMORA_THREADS=$threads /usr/bin/time -f '%e %U %S' -o "$out/time" "${pin[@]}" "${cmd[@]}" \
         >/dev/null 2>&1
       read -r line < <(tail -n 1 "$out/time")
       read -r e u s <<<"$line"

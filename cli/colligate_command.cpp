@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "invocations.h"
 #include "terminal_progress.h"
+#include "velmora/cache_folder.h"
 #include "velmora/collocate_edits.h"
 #include "velmora/collocate_table.h"
 #include "velmora/commands/colligate_run.h"
@@ -128,6 +129,7 @@ int runColligate(const ColligateInvocation& invocation) {
   // One run: nothing reads the hits after their collocates (a merge joins
   // the hit lists the collocate tables keep of their own).
   settings.keepHits = false;
+  settings.countsCacheFolder = corpusCountsCacheFolder();
   TStat stats;
   TQuery nodeEngine;
   ColligateCommand colligate(stats, nodeEngine);

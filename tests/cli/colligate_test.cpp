@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -207,6 +208,59 @@ TEST(ColligateCli, UsageErrors) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find("--help"), std::string::npos) << result.err;
+  }
+}
+
+// The corpus counts kept in the cache folder change no byte: the first run
+// writes them, the next reads them, a damaged cache file is counted anew,
+// and a changed file gives its new counts.
+TEST(ColligateCli, TheCountsCacheChangesNoByte) {
+  testing::TempDir dir;
+  const auto fixture = [](const std::string& name) {
+    std::ifstream in(kFixtures + "/tagged/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  // Files of some size: a corpus of tiny files keeps no cache.
+  std::string filler;
+  for (int line = 0; line < 800; ++line) {
+    filler += "the_AT0 long_AJ0 road_NN1 home_AV0 ._PUN\n";
+  }
+  const std::string a = dir.write("corpus/a.txt", fixture("a.txt") + filler);
+  dir.write("corpus/b.txt", fixture("b.txt") + filler);
+  const char* before = std::getenv("XDG_CACHE_HOME");
+  const std::string cacheBefore = before == nullptr ? "" : before;
+  const std::string corpus = dir.path() + "/corpus";
+  const std::vector<std::string> args = {"--coll-mode", "BOTH", "make", corpus};
+  const std::string blocked = dir.write("blocked", "");
+  const auto runWithCache = [&](const std::string& cacheHome) {
+    ::setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
+    const testing::ProcessResult result = colligate(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    return result.out;
+  };
+  const std::string cacheHome = dir.path() + "/cache";
+  const std::string uncached = runWithCache(blocked);
+  ASSERT_NE(uncached, "");
+  EXPECT_EQ(uncached, runWithCache(cacheHome));
+  const std::string folder = cacheHome + "/velmora/corpus-counts";
+  ASSERT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(uncached, runWithCache(cacheHome));
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << "VLMCOUNT damaged";
+  }
+  EXPECT_EQ(uncached, runWithCache(cacheHome));
+
+  std::ofstream(a, std::ios::binary | std::ios::app) << "make_VV0 tea_NN1 again_RR\n";
+  const std::string changed = runWithCache(blocked);
+  EXPECT_NE(uncached, changed);
+  EXPECT_EQ(changed, runWithCache(cacheHome));
+  if (before == nullptr) {
+    ::unsetenv("XDG_CACHE_HOME");
+  } else {
+    ::setenv("XDG_CACHE_HOME", cacheBefore.c_str(), 1);
   }
 }
 

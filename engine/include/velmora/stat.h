@@ -59,6 +59,7 @@ class FrequencyTable {
   void setCaseSensitive(bool caseSensitive) { m_caseSensitive = caseSensitive; }
   bool caseSensitive() const { return m_caseSensitive; }
   void clear() { m_counts.clear(); }
+  void reserve(std::size_t forms) { m_counts.reserve(forms); }
   std::size_t size() const { return m_counts.size(); }
   bool empty() const { return m_counts.empty(); }
 
@@ -160,6 +161,9 @@ class TStat {
   // that Tokens itself no longer holds, and their number.
   std::vector<int64_t> FormCounts;
   std::size_t CountedTokens = 0;
+  // The files the last loadCorpusCounts read; the others' counts came from
+  // the cache.
+  std::size_t FilesCounted = 0;
   FrequencyTable FreqBoth;
   FrequencyTable FreqWord;
   FrequencyTable FreqPos;
@@ -191,6 +195,14 @@ class TStat {
   // read, so that Tokens keeps the forms without their order and no file is
   // held whole.
   Status loadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield = {});
+  // The same, with the counts of each file kept in a cache file in
+  // cacheFolder (none when empty): a file whose stamp (size, modification
+  // time, first and last blocks) is the one kept is not read again; the
+  // others are counted alone and the cache file written anew. The tokens,
+  // forms and counts are those loadCorpusCounts gives. REQUIRES: no token
+  // loaded yet (else the cache is passed over).
+  Status loadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield,
+                          const std::string& cacheFolder);
   // The tokens loaded, held or counted.
   std::size_t tokenCount() const { return Tokens.size() + CountedTokens; }
 

@@ -100,10 +100,18 @@ class TextFileBlocks {
 
   // Opens path, which must be a regular file. The error names the file, as
   // readFile's does. Blocks are 4 bytes at least, so that the first block
-  // holds the file's first line, if any.
-  Status open(const std::string& path, CodePage cp, std::size_t blockBytes);
+  // holds the file's first line, if any. seenRegular: the caller has just
+  // found a regular file at path, and the look-up before the open is spared
+  // (the open, which never blocks, and its fstat still refuse any other).
+  Status open(const std::string& path, CodePage cp, std::size_t blockBytes,
+              bool seenRegular = false);
   // The blocks of the file as it was opened: none when it was empty.
   std::size_t blockCount() const { return m_blocks; }
+  // The file as it was opened: its size, its modification time, and the
+  // open descriptor, for a caller that reads it otherwise (a stamp of it).
+  std::size_t size() const { return m_size; }
+  int64_t modifiedNs() const { return m_modifiedNs; }
+  int descriptor() const { return m_fd; }
   // The lines of each block (perBlock[k] for block k), counted by up to
   // workers threads side by side without holding the bytes; the calling
   // thread yields (when given) while the others finish.
@@ -123,6 +131,7 @@ class TextFileBlocks {
   std::string m_path;
   int m_fd = -1;
   std::size_t m_size = 0;
+  int64_t m_modifiedNs = 0;
   std::size_t m_from = 0;       // where the first line starts: after a UTF-8 byte-order mark
   bool m_markInBlock0 = false;  // a mark, if any, is found as block 0 is read
   std::size_t m_blockBytes = 1;
@@ -143,6 +152,10 @@ Status readTextLines(const std::string& path, CodePage cp, TextLines& lines);
 enum class WriteTarget {
   kProgramFile,  // settings, lists in the program's folders
   kUserOutput,   // a path given on the command line or chosen in a save dialog
+  // A file the program can always make again and whose reader checks it
+  // (the counts cache): as kProgramFile, but not flushed to the disk before
+  // the rename, so that writing it costs no wait for the disk.
+  kCacheFile,
 };
 
 // Writes content to a temporary file beside path and renames it over path

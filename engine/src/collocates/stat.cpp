@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <memory>
 #include <numeric>
+#include <utility>
 
 #include "collocates/collocate_grouping.h"
+#include "collocates/corpus_counts_cache.h"
 #include "counting/clusters.h"
 #include "text/collation.h"
 #include "text/file_batches.h"
@@ -60,7 +63,8 @@ struct FormTally {
   std::vector<int64_t> counts;  // per form
 
   // count occurrences of form, the first of them at place.
-  void add(std::string_view form, uint64_t place, int64_t count = 1) {
+  // Returns the form's number in the tally.
+  uint32_t add(std::string_view form, uint64_t place, int64_t count = 1) {
     const uint32_t id = forms.addForm(form);
     if (id == counts.size()) {
       first.push_back(place);
@@ -68,6 +72,7 @@ struct FormTally {
     }
     first[id] = std::min(first[id], place);
     counts[id] += count;
+    return id;
   }
 
   // Adds other's forms and counts to these; other is let go.
@@ -360,10 +365,28 @@ namespace {
 // and read whole by the worker that counts the unit, or one block of a file
 // of a MiB or more, opened on the calling thread.
 struct CountUnit {
-  std::size_t firstFile = 0;  // the batch [firstFile, endFile), when file is null
+  std::size_t firstFile = 0;  // the batch [firstFile, endFile), or the large file's number
   std::size_t endFile = 0;
   std::shared_ptr<const TextFileBlocks> file;  // the large file, when set
   std::size_t block = 0;                       // of file
+};
+
+// The counts of one file or block as a worker made them: each form as its
+// number among the known forms, or (kNewRef set) as its text among those
+// the round met first, which get their numbers only when the round joins.
+struct CapturedCounts {
+  static constexpr uint32_t kNewRef = uint32_t{1} << 31;
+  std::size_t file = 0;
+  bool whole = false;          // the whole file, not one of its blocks
+  std::vector<uint32_t> refs;  // in the order the forms first occur
+  std::vector<uint64_t> counts;
+  std::string newText;               // the new forms one after the other
+  std::vector<std::size_t> newEnds;  // per new form, where it ends in newText
+
+  std::string_view newForm(std::size_t k) const {
+    const std::size_t start = k == 0 ? 0 : newEnds[k - 1];
+    return std::string_view(newText).substr(start, newEnds[k] - start);
+  }
 };
 
 // The units of a corpus, planned a round at a time: a large file is opened
@@ -371,7 +394,14 @@ struct CountUnit {
 class CountPlan {
  public:
   CountPlan(const std::vector<std::string>& fileNames, unsigned workers)
-      : m_fileNames(fileNames), m_starts(fileBatchStarts(fileNames, workers, kCountBlockBytes)) {}
+      : m_fileNames(fileNames),
+        m_starts(fileBatchStarts(fileNames, workers, kCountBlockBytes, 0, &m_lookups)) {}
+
+  // stamps receives the stamp of each file as it is opened.
+  void keepStamps(std::vector<FileStamp>& stamps) {
+    m_stamps = &stamps;
+    m_stamps->assign(m_fileNames.size(), {});
+  }
 
   // Appends up to count units to units; an open's error, if any, after the
   // units planned before it.
@@ -390,11 +420,12 @@ class CountPlan {
             !status.isOk()) {
           return status;
         }
+        stamp(first, *file);
         m_file = std::move(file);
         m_block = 0;
       }
       if (m_block < m_file->blockCount()) {
-        units.push_back({.file = m_file, .block = m_block++});
+        units.push_back({.firstFile = first, .file = m_file, .block = m_block++});
       }
       if (m_block >= m_file->blockCount()) {
         m_file.reset();
@@ -406,13 +437,23 @@ class CountPlan {
 
   bool done() const { return m_batch + 1 >= m_starts.size(); }
   const std::string& fileName(std::size_t n) const { return m_fileNames[n]; }
+  bool seenRegular(std::size_t n) const { return m_lookups.regular[n] != 0; }
+  uint64_t totalBytes() const { return m_lookups.totalBytes; }
+  // Stamps file n, just opened as file, on the thread that opened it.
+  void stamp(std::size_t n, const TextFileBlocks& file) const {
+    if (m_stamps) {
+      (*m_stamps)[n] = stampOpenFile(file.descriptor(), file.size(), file.modifiedNs());
+    }
+  }
 
  private:
   const std::vector<std::string>& m_fileNames;
+  FileLookups m_lookups;                    // what the batches' look-ups found
   const std::vector<std::size_t> m_starts;  // the first file of each batch, then the file count
   std::size_t m_batch = 0;                  // the batch to plan next
   std::shared_ptr<const TextFileBlocks> m_file;  // the large file of that batch, once open
   std::size_t m_block = 0;                       // its block to plan next
+  std::vector<FileStamp>* m_stamps = nullptr;    // per file, or null
 };
 
 // The counting of a corpus's tokens by form in rounds of units (see
@@ -421,8 +462,11 @@ class CountPlan {
 // corpus's totals they join into.
 class RoundCounter {
  public:
+  // perFile, when given, receives each file's own counts (one entry per
+  // file of the plan).
   RoundCounter(bool raw, unsigned workers, const CountPlan& plan, TokenList& tokens,
-               std::vector<int64_t>& formCounts, std::size_t& countedTokens)
+               std::vector<int64_t>& formCounts, std::size_t& countedTokens,
+               std::vector<FileFormCounts>* perFile)
       : m_raw(raw),
         m_workers(workers),
         m_plan(plan),
@@ -430,7 +474,8 @@ class RoundCounter {
         m_tallies(workers + 1),
         m_tokens(tokens),
         m_formCounts(formCounts),
-        m_countedTokens(countedTokens) {}
+        m_countedTokens(countedTokens),
+        m_perFile(perFile) {}
 
   // Counts units, of which the first is unit unitsBefore of the corpus,
   // then joins the round's new forms to the known ones. The first read's
@@ -439,10 +484,16 @@ class RoundCounter {
                     const YieldFn& yield) {
     for (Worker& worker : m_own) {
       worker.known.resize(m_tokens.formCount(), 0);
+      if (m_perFile) {
+        worker.ownKnown.resize(m_tokens.formCount(), 0);
+      }
     }
     Status status = Status::ok();
+    if (m_perFile) {
+      m_captured.assign(units.size(), {});
+    }
     const auto produce = [&](unsigned w, std::size_t k, Status& read) {
-      read = countUnit(w, units[k], unitsBefore + k);
+      read = countUnit(w, units[k], unitsBefore + k, k);
     };
     const auto consume = [&](std::size_t, Status& read) {
       status = read;
@@ -463,8 +514,12 @@ class RoundCounter {
         }
       });
     }
-    runWhileYielding(yield ? kParallelMinimum : 0, yield,
-                     [&] { joinTallies(m_tallies, m_tokens, m_formCounts, m_countedTokens); });
+    runWhileYielding(yield ? kParallelMinimum : 0, yield, [&] {
+      joinTallies(m_tallies, m_tokens, m_formCounts, m_countedTokens);
+      if (m_perFile) {
+        keepCaptured();
+      }
+    });
     m_tallies.resize(m_workers + 1);
     return status;
   }
@@ -486,30 +541,131 @@ class RoundCounter {
     TextLines lines;
     EntryList clusters;
     std::string normalised;
+    // When perFile is kept, the file or block being counted: per known form
+    // and per form of the worker's tally, its occurrences there, and the
+    // forms in the order they first occur there (CapturedCounts' refs).
+    std::vector<uint64_t> ownKnown;
+    std::vector<uint64_t> ownNew;
+    std::vector<uint32_t> ownOrder;
   };
+
+  // The round's captured counts, every form known now, as numbers in
+  // m_perFile; a file counted in several blocks gets one list, its forms in
+  // the order they first occur there.
+  void keepCaptured() {
+    std::vector<CapturedCounts*> all;
+    for (std::vector<CapturedCounts>& unit : m_captured) {
+      for (CapturedCounts& captured : unit) {
+        all.push_back(&captured);
+      }
+    }
+    // A whole file's list is its file's, as it stands; the blocks of a
+    // large file join its list in order, below.
+    std::vector<std::vector<uint32_t>> numbered(all.size());
+    parallelParts(all.size(), workerCount(all.size() * 64),
+                  [&](unsigned, std::size_t begin, std::size_t end) {
+                    for (std::size_t c = begin; c < end; ++c) {
+                      CapturedCounts& captured = *all[c];
+                      numbered[c].resize(captured.refs.size());
+                      for (std::size_t k = 0; k < captured.refs.size(); ++k) {
+                        const uint32_t ref = captured.refs[k];
+                        numbered[c][k] =
+                            (ref & CapturedCounts::kNewRef) == 0
+                                ? ref
+                                : m_tokens.find(captured.newForm(ref & ~CapturedCounts::kNewRef));
+                      }
+                      if (captured.whole) {
+                        (*m_perFile)[captured.file] = {.ids = std::move(numbered[c]),
+                                                       .counts = std::move(captured.counts)};
+                      }
+                    }
+                  });
+    m_place.resize(m_tokens.formCount(), kNoPlace);
+    for (std::size_t c = 0; c < all.size(); ++c) {
+      if (all[c]->whole) {
+        continue;
+      }
+      if (all[c]->file != m_openFile) {
+        forgetPlaces();
+        m_openFile = all[c]->file;
+      }
+      FileFormCounts& file = (*m_perFile)[m_openFile];
+      for (std::size_t k = 0; k < numbered[c].size(); ++k) {
+        uint32_t& place = m_place[numbered[c][k]];
+        if (place == kNoPlace) {
+          place = static_cast<uint32_t>(file.ids.size());
+          file.ids.push_back(numbered[c][k]);
+          file.counts.push_back(0);
+        }
+        file.counts[place] += all[c]->counts[k];
+      }
+    }
+    m_captured.clear();
+  }
+
+  void forgetPlaces() {
+    if (m_openFile != SIZE_MAX) {
+      for (const uint32_t id : (*m_perFile)[m_openFile].ids) {
+        m_place[id] = kNoPlace;
+      }
+    }
+  }
 
   // The unit, unit corpusUnit of the corpus, counted by worker w (m_workers:
   // the calling thread): a known form by its number, any other in the
   // worker's tally with the place where it first occurs. The first open's
   // or read's error, if any.
-  Status countUnit(unsigned w, const CountUnit& unit, uint64_t corpusUnit) {
+  Status countUnit(unsigned w, const CountUnit& unit, uint64_t corpusUnit, std::size_t roundUnit) {
     uint64_t place = corpusUnit << 32;
     if (unit.file) {
-      return countBlock(w, *unit.file, unit.block, place);
+      Status status = countBlock(w, *unit.file, unit.block, place);
+      capture(w, roundUnit, unit.firstFile, false);
+      return status;
     }
     for (std::size_t n = unit.firstFile; n < unit.endFile; ++n) {
       TextFileBlocks file;
-      if (Status status = file.open(m_plan.fileName(n), activeCodePage(), kCountBlockBytes);
+      if (Status status = file.open(m_plan.fileName(n), activeCodePage(), kCountBlockBytes,
+                                    m_plan.seenRegular(n));
           !status.isOk()) {
         return status;
       }
+      m_plan.stamp(n, file);
       for (std::size_t block = 0; block < file.blockCount(); ++block) {
         if (Status status = countBlock(w, file, block, place); !status.isOk()) {
           return status;
         }
       }
+      capture(w, roundUnit, n, true);
     }
     return Status::ok();
+  }
+
+  // The counts worker w made since the last capture, as those of file n
+  // (all of them when whole, else of one of its blocks).
+  void capture(unsigned w, std::size_t roundUnit, std::size_t n, bool whole) {
+    if (m_perFile) {
+      Worker& worker = m_own[w];
+      const FormTally& tally = m_tallies[w];
+      CapturedCounts& captured = m_captured[roundUnit].emplace_back();
+      captured.file = n;
+      captured.whole = whole;
+      captured.refs.reserve(worker.ownOrder.size());
+      captured.counts.reserve(worker.ownOrder.size());
+      for (const uint32_t ref : worker.ownOrder) {
+        if ((ref & CapturedCounts::kNewRef) == 0) {
+          captured.refs.push_back(ref);
+          captured.counts.push_back(std::exchange(worker.ownKnown[ref], 0));
+          continue;
+        }
+        const uint32_t id = ref & ~CapturedCounts::kNewRef;
+        captured.refs.push_back(CapturedCounts::kNewRef |
+                                static_cast<uint32_t>(captured.newEnds.size()));
+        captured.counts.push_back(std::exchange(worker.ownNew[id], 0));
+        captured.newText.append(tally.forms.form(id));
+        captured.newEnds.push_back(captured.newText.size());
+      }
+      worker.ownOrder.clear();
+    }
   }
 
   // Block block of file counted by worker w, its tokens at place on.
@@ -526,8 +682,19 @@ class RoundCounter {
                            const uint32_t id = m_tokens.find(token);
                            if (id != TokenList::kNoForm) {
                              ++worker.known[id];
+                             if (m_perFile && worker.ownKnown[id]++ == 0) {
+                               worker.ownOrder.push_back(id);
+                             }
                            } else {
-                             tally.add(token, place);
+                             const uint32_t fresh = tally.add(token, place);
+                             if (m_perFile) {
+                               if (fresh >= worker.ownNew.size()) {
+                                 worker.ownNew.resize(fresh + std::size_t{1}, 0);
+                               }
+                               if (worker.ownNew[fresh]++ == 0) {
+                                 worker.ownOrder.push_back(CapturedCounts::kNewRef | fresh);
+                               }
+                             }
                            }
                            ++place;
                          });
@@ -545,11 +712,28 @@ class RoundCounter {
   TokenList& m_tokens;  // the known forms: read in a round, added to between rounds
   std::vector<int64_t>& m_formCounts;
   std::size_t& m_countedTokens;
+  std::vector<FileFormCounts>* m_perFile;  // null: no file's own counts are kept
+  // Per unit of the round: the counts of the files it counted, in order.
+  std::vector<std::vector<CapturedCounts>> m_captured;
+  // Per form: its place in the list of m_openFile, the file last captured
+  // (whose next block may come in the next round), or kNoPlace.
+  static constexpr uint32_t kNoPlace = UINT32_MAX;
+  std::vector<uint32_t> m_place;
+  std::size_t m_openFile = SIZE_MAX;
 };
 
-}  // namespace
+// Below this mean size, a file costs more to stamp than to count (its
+// open, not its tokens, is the work): such a corpus keeps no cache.
+constexpr uint64_t kLeastCachedMeanBytes = 16 * 1024;
 
-Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield) {
+// The counts of fileNames by form added to tokens, formCounts and counted;
+// each file's own counts in perFile and its stamp as it was opened in
+// stamps too, when given (one entry per file), unless the files' mean size
+// is below leastMeanBytes: both are then left empty.
+Status countCorpusForms(const std::vector<std::string>& fileNames, bool raw, TokenList& tokens,
+                        std::vector<int64_t>& formCounts, std::size_t& counted,
+                        std::vector<FileFormCounts>* perFile, std::vector<FileStamp>* stamps,
+                        const YieldFn& yield, uint64_t leastMeanBytes = 0) {
   // The corpus is read and counted on every worker in rounds of units: a
   // batch of small files or a block of a large one. In a round the workers
   // only read the forms known before it: a known form is counted by its
@@ -559,7 +743,21 @@ Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const 
   // corpus is read whole, however the rounds fall.
   const unsigned workers = workerBudget();
   CountPlan plan(fileNames, workers);
-  RoundCounter counter(!isTagged(Separator), workers, plan, Tokens, FormCounts, CountedTokens);
+  if (perFile && plan.totalBytes() < leastMeanBytes * fileNames.size()) {
+    perFile->clear();
+    perFile = nullptr;
+    if (stamps) {
+      stamps->clear();
+      stamps = nullptr;
+    }
+  }
+  if (perFile) {
+    perFile->assign(fileNames.size(), {});
+  }
+  if (stamps) {
+    plan.keepStamps(*stamps);
+  }
+  RoundCounter counter(raw, workers, plan, tokens, formCounts, counted, perFile);
   const std::size_t round = kCountRoundBlocksPerWorker * workers;
   uint64_t unitsBefore = 0;  // of the rounds before
   Status status = Status::ok();
@@ -575,6 +773,129 @@ Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const 
   }
   counter.addKnownCounts();
   return status;
+}
+
+std::vector<std::string> absolutePaths(const std::vector<std::string>& paths) {
+  std::vector<std::string> absolute;
+  absolute.reserve(paths.size());
+  for (const std::string& path : paths) {
+    std::error_code error;
+    const std::filesystem::path made = std::filesystem::absolute(path, error);
+    absolute.push_back(error ? path : made.lexically_normal().string());
+  }
+  return absolute;
+}
+
+}  // namespace
+
+Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield) {
+  FilesCounted = fileNames.size();
+  return countCorpusForms(fileNames, !isTagged(Separator), Tokens, FormCounts, CountedTokens,
+                          nullptr, nullptr, yield);
+}
+
+Status TStat::loadCorpusCounts(const std::vector<std::string>& fileNames, const YieldFn& yield,
+                               const std::string& cacheFolder) {
+  if (cacheFolder.empty() || tokenCount() > 0 || Tokens.formCount() > 0) {
+    return loadCorpusCounts(fileNames, yield);
+  }
+  const bool raw = !isTagged(Separator);
+  const CountsCacheKey key{.codePage = std::string(codePageName(activeCodePage())),
+                           .raw = raw,
+                           .paths = absolutePaths(fileNames)};
+  const std::string cachePath = countsCachePath(cacheFolder, key);
+  // Each file is stamped before it is read (by the counting, from the file
+  // it opens, when there is no cache to compare with): a file that changes
+  // while it is counted then fails its stamp in the next run.
+  // The steps that read or write the cache run beside the calling thread,
+  // which keeps yielding meanwhile.
+  const auto beside = [&](const auto& task) {
+    runWhileYielding(yield ? kParallelMinimum : 0, yield, task);
+  };
+  CorpusCounts cached;
+  bool found = false;
+  std::vector<FileStamp> stamps;
+  beside([&] {
+    found = readCountsCache(cachePath, key, false, cached);
+    if (found) {
+      stamps = stampFiles(fileNames, workerBudget());
+    }
+  });
+  std::vector<std::size_t> changed;
+  for (std::size_t n = 0; n < fileNames.size(); ++n) {
+    if (!found || !stamps[n].matches(cached.stamps[n])) {
+      changed.push_back(n);
+    }
+  }
+  if (found && changed.empty()) {
+    Tokens = std::move(cached.forms);
+    FormCounts = std::move(cached.totals);
+    CountedTokens = 0;
+    for (const int64_t count : FormCounts) {
+      CountedTokens += static_cast<std::size_t>(count);
+    }
+    FilesCounted = 0;
+    return Status::ok();
+  }
+  std::vector<FileFormCounts> perFile;
+  bool withFiles = false;
+  if (found && changed.size() < fileNames.size()) {
+    beside([&] { withFiles = readCountsCache(cachePath, key, true, cached); });
+  }
+  if (withFiles) {
+    // The changed files are counted alone, then every file's counts are
+    // added in file order, so that the forms are numbered as they first
+    // occur in the corpus.
+    std::vector<std::string> changedNames;
+    for (const std::size_t n : changed) {
+      changedNames.push_back(fileNames[n]);
+    }
+    TokenList recounted;
+    std::vector<int64_t> recountedTotals;
+    std::size_t recountedTokens = 0;
+    std::vector<FileFormCounts> recountedFiles;
+    Status status = countCorpusForms(changedNames, raw, recounted, recountedTotals, recountedTokens,
+                                     &recountedFiles, nullptr, yield);
+    FilesCounted = changed.size();
+    if (!status.isOk()) {
+      return status;
+    }
+    beside([&] {
+      perFile.resize(fileNames.size());
+      std::size_t nextChanged = 0;
+      for (std::size_t n = 0; n < fileNames.size(); ++n) {
+        const bool recount = nextChanged < changed.size() && changed[nextChanged] == n;
+        const FileFormCounts& own = recount ? recountedFiles[nextChanged] : cached.perFile[n];
+        const TokenList& forms = recount ? recounted : cached.forms;
+        nextChanged += recount ? 1 : 0;
+        FileFormCounts& file = perFile[n];
+        file.counts = own.counts;
+        file.ids.resize(own.ids.size());
+        for (std::size_t k = 0; k < own.ids.size(); ++k) {
+          const uint32_t id = Tokens.addForm(forms.form(own.ids[k]));
+          if (id >= FormCounts.size()) {
+            FormCounts.resize(id + std::size_t{1}, 0);
+          }
+          FormCounts[id] += static_cast<int64_t>(own.counts[k]);
+          CountedTokens += own.counts[k];
+          file.ids[k] = id;
+        }
+      }
+    });
+  } else {
+    Status status = countCorpusForms(fileNames, raw, Tokens, FormCounts, CountedTokens, &perFile,
+                                     found ? nullptr : &stamps, yield, kLeastCachedMeanBytes);
+    FilesCounted = fileNames.size();
+    if (!status.isOk()) {
+      return status;
+    }
+  }
+  if (perFile.size() == fileNames.size() && stamps.size() == fileNames.size() &&
+      std::all_of(stamps.begin(), stamps.end(), [](const FileStamp& s) { return s.known; })) {
+    // A cache that cannot be written leaves the next run to count again.
+    beside([&] { (void)writeCountsCache(cachePath, key, stamps, Tokens, FormCounts, perFile); });
+  }
+  return Status::ok();
 }
 
 Status TStat::loadFiles(const std::vector<std::string>& fileNames, const YieldFn& yield) {
@@ -682,17 +1003,31 @@ void TStat::buildFrequencies(bool ignoreCase) {
     FreqWord.setCaseSensitive(!ignoreCase);
     FreqPos.setCaseSensitive(!ignoreCase);
   }
-  for (uint32_t id = 0; id < perForm.size(); ++id) {
-    if (perForm[id] == 0) {
-      continue;
+  // The three tables are filled side by side, each from every form; the
+  // tags are too few to reserve for.
+  const auto fill = [&](FrequencyTable& table, auto&& partOf) {
+    if (&table != &FreqPos) {
+      table.reserve(perForm.size());
     }
-    const std::string_view form = Tokens.form(id);
-    FreqBoth.add(trimView(form), perForm[id]);
-    if (tagged) {
-      FreqWord.add(trimView(wordPartOf(form)), perForm[id]);
-      FreqPos.add(trimView(tagPartOf(form)), perForm[id]);
+    for (uint32_t id = 0; id < perForm.size(); ++id) {
+      if (perForm[id] != 0) {
+        table.add(trimView(partOf(Tokens.form(id))), perForm[id]);
+      }
     }
-  }
+  };
+  const unsigned tables = tagged ? 3 : 1;
+  parallelParts(tables, perForm.size() < kParallelMinimum ? 1 : tables,
+                [&](unsigned, std::size_t begin, std::size_t end) {
+                  for (std::size_t table = begin; table < end; ++table) {
+                    if (table == 0) {
+                      fill(FreqBoth, [](std::string_view form) { return form; });
+                    } else if (table == 1) {
+                      fill(FreqWord, [](std::string_view form) { return wordPartOf(form); });
+                    } else {
+                      fill(FreqPos, [](std::string_view form) { return tagPartOf(form); });
+                    }
+                  }
+                });
   dropLoneEmptyForm(FreqBoth);
   dropLoneEmptyForm(FreqWord);
   dropLoneEmptyForm(FreqPos);

@@ -104,7 +104,8 @@ Status ColligateCommand::makeCounts(const Plan& plan, const YieldFn& yield,
     m_corpus = {};
     m_frequencies = {};
     m_stats.ClearAll();
-    Status loaded = m_stats.loadCorpusCounts(plan.paths, yield);
+    Status loaded = m_stats.loadCorpusCounts(plan.paths, yield, plan.settings.countsCacheFolder);
+    result.filesCounted = m_stats.FilesCounted;
     if (!loaded.isOk()) {
       return loaded;
     }

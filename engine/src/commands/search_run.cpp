@@ -442,7 +442,7 @@ class FilePipeline {
   FilePipeline(CorpusPass& pass, unsigned workers)
       : m_pass(pass),
         m_workers(workers),
-        m_starts(fileBatchStarts(pass.paths(), workers)),
+        m_starts(fileBatchStarts(pass.paths(), workers, kFileBatchBytes, 0, &m_lookups)),
         // No more file workers than batches; a large file has the whole
         // budget for its blocks.
         m_fileWorkerCount(static_cast<unsigned>(
@@ -483,7 +483,8 @@ class FilePipeline {
   bool readAndSearchFile(Worker& worker, std::size_t n, FileUnit& unit) const {
     auto opened = std::make_unique<TextFileBlocks>();
     TextFileBlocks& file = *opened;
-    unit.status = file.open(m_pass.paths()[n], activeCodePage(), m_pass.settings().blockBytes);
+    unit.status = file.open(m_pass.paths()[n], activeCodePage(), m_pass.settings().blockBytes,
+                            m_lookups.regular[n] != 0);
     if (!unit.status.isOk()) {
       return false;
     }
@@ -549,6 +550,7 @@ class FilePipeline {
 
   CorpusPass& m_pass;
   const unsigned m_workers;
+  FileLookups m_lookups;                    // what the batches' look-ups found
   const std::vector<std::size_t> m_starts;  // the first file of each batch, then the file count
   const unsigned m_fileWorkerCount;
   // One per worker and one for the calling thread; the blocks of a large

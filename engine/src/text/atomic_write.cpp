@@ -213,9 +213,10 @@ void keepOwnerAndMode(int fd, const struct stat& old) {
   ::fchmod(fd, old.st_mode & (ownerKept ? 07777 : 0777));
 }
 
-// Replaces the regular file at entry, or creates it when old is null.
+// Replaces the regular file at entry, or creates it when old is null; the
+// new file reaches the disk before the rename when flush is set.
 Status replaceEntry(const std::string& path, const std::string& entry, const struct stat* old,
-                    const std::function<void(const PieceSink& sink)>& produce) {
+                    const std::function<void(const PieceSink& sink)>& produce, bool flush) {
   if (old != nullptr) {
     // Asks the system itself whether this process may write the file, so
     // that root, access lists and read-only mounts all answer as they do.
@@ -235,7 +236,7 @@ Status replaceEntry(const std::string& path, const std::string& entry, const str
     keepOwnerAndMode(temp.fd(), *old);
   }
   int error = produceInto(temp.fd(), produce);
-  if (error == 0 && ::fsync(temp.fd()) != 0) {
+  if (error == 0 && flush && ::fsync(temp.fd()) != 0) {
     error = errno;
   }
   if (error == 0) {
@@ -282,6 +283,7 @@ Status writeFileAtomically(const std::string& path, std::string_view content, Wr
 Status writeFileAtomically(const std::string& path,
                            const std::function<void(const PieceSink& sink)>& produce,
                            WriteTarget target) {
+  const bool flush = target != WriteTarget::kCacheFile;
   Destination to;
   if (const int error = followLinks(path, to); error != 0) {
     return writeError(path, error);
@@ -291,7 +293,7 @@ Status writeFileAtomically(const std::string& path,
     if (errno != ENOENT) {
       return writeError(path, errno);
     }
-    return replaceEntry(path, to.entry, nullptr, produce);
+    return replaceEntry(path, to.entry, nullptr, produce, flush);
   }
   if (S_ISDIR(standing.st_mode)) {
     return writeError(path, EISDIR);
@@ -302,7 +304,7 @@ Status writeFileAtomically(const std::string& path,
   const bool inFolder = !to.viaProc && ::lstat(to.entry.c_str(), &own) == 0 &&
                         own.st_dev == standing.st_dev && own.st_ino == standing.st_ino;
   if (inFolder && S_ISREG(standing.st_mode)) {
-    return replaceEntry(path, to.entry, &standing, produce);
+    return replaceEntry(path, to.entry, &standing, produce, flush);
   }
   if (target != WriteTarget::kUserOutput) {
     return writeError(path, S_ISREG(standing.st_mode) ? "It is not a file of a folder"

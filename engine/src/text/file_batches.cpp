@@ -14,8 +14,12 @@ constexpr std::size_t kSizesPerTurn = 512;
 // Batches per worker that a corpus gets at least, when it has enough files.
 constexpr std::size_t kBatchesPerWorker = 4;
 
-std::vector<std::size_t> fileSizes(const std::vector<std::string>& paths, unsigned workers) {
+std::vector<std::size_t> fileSizes(const std::vector<std::string>& paths, unsigned workers,
+                                   FileLookups* lookups) {
   std::vector<std::size_t> sizes(paths.size(), 0);
+  if (lookups) {
+    lookups->regular.assign(paths.size(), 0);
+  }
   const std::size_t turns = (paths.size() + kSizesPerTurn - 1) / kSizesPerTurn;
   takeInTurn(turns, workers, [&](std::size_t turn) {
     const std::size_t end = std::min(paths.size(), (turn + 1) * kSizesPerTurn);
@@ -23,6 +27,9 @@ std::vector<std::size_t> fileSizes(const std::vector<std::string>& paths, unsign
       struct stat info {};
       if (::stat(paths[n].c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
         sizes[n] = static_cast<std::size_t>(info.st_size);
+        if (lookups) {
+          lookups->regular[n] = 1;
+        }
       }
     }
   });
@@ -32,11 +39,15 @@ std::vector<std::size_t> fileSizes(const std::vector<std::string>& paths, unsign
 }  // namespace
 
 std::vector<std::size_t> fileBatchStarts(const std::vector<std::string>& paths, unsigned workers,
-                                         std::size_t targetBytes, std::size_t leastBatches) {
-  const std::vector<std::size_t> sizes = fileSizes(paths, std::max(workers, 1u));
+                                         std::size_t targetBytes, std::size_t leastBatches,
+                                         FileLookups* lookups) {
+  const std::vector<std::size_t> sizes = fileSizes(paths, std::max(workers, 1u), lookups);
   std::size_t total = 0;
   for (const std::size_t size : sizes) {
     total += size;
+  }
+  if (lookups) {
+    lookups->totalBytes = total;
   }
   const std::size_t least =
       std::max<std::size_t>(leastBatches > 0 ? leastBatches : kBatchesPerWorker * workers, 1);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,19 @@ inline constexpr std::size_t kFileBatchBytes = std::size_t{1} << 20;
 // size cannot be learnt counts as empty (its error comes when it is
 // opened). Fewer than leastBatches batches of targetBytes make the batches
 // smaller (down to a file each); by default workers * 4, so that every
-// worker has some. No paths: {0}.
+// worker has some. No paths: {0}. lookups, when given, gets what the
+// look-ups of the sizes found.
+struct FileLookups;
 std::vector<std::size_t> fileBatchStarts(const std::vector<std::string>& paths, unsigned workers,
                                          std::size_t targetBytes = kFileBatchBytes,
-                                         std::size_t leastBatches = 0);
+                                         std::size_t leastBatches = 0,
+                                         FileLookups* lookups = nullptr);
+
+struct FileLookups {
+  // Per path: a regular file was found there (TextFileBlocks::open may then
+  // spare its own look-up).
+  std::vector<char> regular;
+  std::uint64_t totalBytes = 0;  // of those files
+};
 
 }  // namespace velmora

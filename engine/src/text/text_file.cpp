@@ -270,13 +270,17 @@ Status readError(const std::string& path, int error) {
 }
 
 // Opens path for reading when it is a regular file; info is its state then.
-Status openRegular(const std::string& path, int& fd, struct stat& info) {
+// Unless the caller has just seen a regular file there, a look-up comes
+// first, so that no device is ever opened.
+Status openRegular(const std::string& path, int& fd, struct stat& info, bool seenRegular = false) {
   fd = -1;
-  if (::stat(path.c_str(), &info) != 0) {
-    return openError(path, errno);
-  }
-  if (Status status = checkRegular(path, info); !status.isOk()) {
-    return status;
+  if (!seenRegular) {
+    if (::stat(path.c_str(), &info) != 0) {
+      return openError(path, errno);
+    }
+    if (Status status = checkRegular(path, info); !status.isOk()) {
+      return status;
+    }
   }
   // O_NONBLOCK: should the entry have become a named pipe since the stat,
   // the open returns at once and the fstat below refuses it.
@@ -514,7 +518,8 @@ TextFileBlocks::~TextFileBlocks() {
   }
 }
 
-Status TextFileBlocks::open(const std::string& path, CodePage cp, std::size_t blockBytes) {
+Status TextFileBlocks::open(const std::string& path, CodePage cp, std::size_t blockBytes,
+                            bool seenRegular) {
   if (m_fd >= 0) {
     ::close(m_fd);
     m_fd = -1;
@@ -525,10 +530,11 @@ Status TextFileBlocks::open(const std::string& path, CodePage cp, std::size_t bl
   // after a byte-order mark.
   m_blockBytes = std::max<std::size_t>(blockBytes, 4);
   struct stat info {};
-  if (Status status = openRegular(path, m_fd, info); !status.isOk()) {
+  if (Status status = openRegular(path, m_fd, info, seenRegular); !status.isOk()) {
     return status;
   }
   m_size = static_cast<std::size_t>(info.st_size);
+  m_modifiedNs = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
   m_blocks = (m_size + m_blockBytes - 1) / m_blockBytes;
   m_map = m_size >= kMappedFrom ? detail::MappedFile::map(m_fd, m_size) : nullptr;
   m_from = 0;

@@ -40,6 +40,10 @@ struct ColligateSettings {
   // from each block of hits as the search finds them, and let go after the
   // run, so that a single run (the command line) holds neither for long.
   bool keepHits = true;
+  // Where the corpus counts of a file list are kept between runs, so that a
+  // run on unchanged files reads no file for them (corpusCountsCacheFolder()
+  // in the front ends). Default: empty, none kept.
+  std::string countsCacheFolder;
 };
 
 // The checked names, each after one blank, the whole trimmed.
@@ -69,6 +73,7 @@ struct ColligateRunResult {
   std::size_t leftOutCollocates = 0;
   // Which held stages this run made anew.
   bool corpusRead = false;
+  std::size_t filesCounted = 0;  // of a corpus read: the files counted, not taken from the cache
   bool frequenciesBuilt = false;
   bool nodeSearched = false;
 };
