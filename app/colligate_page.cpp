@@ -14,6 +14,7 @@
 #include "focus_keeper.h"
 #include "gauge_progress.h"
 #include "page_layout.h"
+#include "pane_file_view.h"
 #include "pane_highlight.h"
 #include "pane_interaction.h"
 #include "pane_save.h"
@@ -194,6 +195,7 @@ void ColligatePage::attachPaneHelpers() {
                     PaneHighlight::wholeWindowGuard(m_context, plColDetails->summaryLabel()), this);
   new PaneInteraction(m_context, plColDetails->pane(), plColDetails->statusLine(),
                       plColDetails->showPosBox(), &ColligateDetails, this);
+  new PaneFileView(m_context, plColDetails->pane(), &ColligateDetails);
 }
 
 void ColligatePage::connectHandlers() {
@@ -574,6 +576,7 @@ void ColligatePage::ShowCollocateHits(const std::string& HitList) {
       ColligateDetails.sourceHits.appendFrom(hits, n);
     }
   }
+  stampResultFiles(m_context, ColligateDetails);
   renderConcordanceInto(
       m_context, ColligateDetails,
       displayChoiceOf(plColDetails->leftModeBox(), plColDetails->centerModeBox(),

@@ -23,6 +23,7 @@
 #include "focus_keeper.h"
 #include "gauge_progress.h"
 #include "page_layout.h"
+#include "pane_file_view.h"
 #include "pane_highlight.h"
 #include "pane_interaction.h"
 #include "pane_save.h"
@@ -182,6 +183,7 @@ void CountPage::attachPaneHelpers() {
                     &CountDetails, PaneHighlight::wholeWindowGuard(m_context, lblInfoN2), this);
   new PaneInteraction(m_context, plResult2->pane(), plResult2->statusLine(),
                       plResult2->showPosBox(), &CountDetails, this);
+  new PaneFileView(m_context, plResult2->pane(), &CountDetails);
   showCaptionOnClick(m_context, lblInfoN1);
   showCaptionOnClick(m_context, lblInfoN2);
 }
@@ -465,6 +467,7 @@ void CountPage::ShowGroupHits(const std::string& HitList) {
       CountDetails.sourceHits.appendFrom(CountGroupHits, n);
     }
   }
+  stampResultFiles(m_context, CountDetails);
   const std::size_t shown = CountDetails.sourceHits.size();
   renderDetails(false);
   plResult2->statusLine()->setText(QString::number(shown) + QStringLiteral(" hit(s)."));

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include "corpus_panel.h"
 #include "gauge_progress.h"
 #include "qt_text.h"
 #include "settings_page.h"
@@ -11,10 +12,17 @@ namespace velmora {
 
 void PaneConcordance::clear() {
   sourceHits.clear();
+  files.reset();
   lines = std::make_shared<DisplayLines>();
   widths = TColumnWidths();
   layout = TLineLayout();
   inColor = false;
+}
+
+void stampResultFiles(const WindowContext& context, PaneConcordance& concordance) {
+  concordance.files = std::make_shared<const ResultFiles>(
+      concordance.sourceHits, context.settings->corpus()->checkedPaths(),
+      context.state.SeparatorClass, activeCodePage());
 }
 
 DisplayChoice displayChoiceOf(const QComboBox* left, const QComboBox* center,

@@ -39,7 +39,9 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
                                   &m_concordance, highlightGuard(), this);
   m_interaction = new PaneInteraction(m_context, rdtResult, edtInfo, crbxPOS, &m_concordance, this);
   showCaptionOnClick(m_context, lblInfo);
-  attachCommandLineMenu(rdtResult, "popMenuQueryCmd", [this] { return commandLineOffer(); });
+  QMenu* menu =
+      attachCommandLineMenu(rdtResult, "popMenuQueryCmd", [this] { return commandLineOffer(); });
+  m_fileView = new PaneFileView(m_context, rdtResult, &m_concordance, menu);
 }
 
 QWidget* QueryPage::buildExpressionRow() {
@@ -187,6 +189,7 @@ Status QueryPage::runQueryCommand() {
   QElapsedTimer loading;
   loading.start();
   m_concordance.sourceHits = m_context.state.SearchEngine->Hits;
+  stampResultFiles(m_context, m_concordance);
   keepDispersion(settings.changeMode, typed, dispersion);
   if (settings.changeMode) {
     m_commandLine.refusal =

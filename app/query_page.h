@@ -23,6 +23,7 @@
 #include "gauge.h"
 #include "highlight_bar.h"
 #include "pane_concordance.h"
+#include "pane_file_view.h"
 #include "pane_highlight.h"
 #include "pane_interaction.h"
 #include "result_pane.h"
@@ -61,6 +62,7 @@ class QueryPage : public QWidget {
   // window that plots them (null until "Plot" is first clicked).
   std::shared_ptr<const DispersionData> dispersion() const { return m_dispersion; }
   DispersionWindow* plotWindow() const { return m_plotWindow; }
+  PaneFileView* fileView() const { return m_fileView; }
 
  signals:
   // The expression box's list after a query added to it; the Count and
@@ -126,6 +128,7 @@ class QueryPage : public QWidget {
   PaneConcordance m_concordance;
   PaneHighlight* m_highlight = nullptr;
   PaneInteraction* m_interaction = nullptr;
+  PaneFileView* m_fileView = nullptr;  // "Show in File" on the pane
   bool m_running = false;
   QWidget* plQuery;  // the expression row
   ExpressionBox* cbxInputStr;

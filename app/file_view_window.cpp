@@ -1,0 +1,267 @@
+#include "file_view_window.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include "qt_text.h"
+#include "widget_names.h"
+
+namespace velmora {
+
+namespace {
+constexpr int kNodeRole = Qt::UserRole + 1;  // QPoint(first, end) of the node, in characters
+}  // namespace
+
+// The file's lines as rows, read only when a row is asked for.
+class FileLinesModel : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  mutable FileLines lines;  // reads its blocks as rows are asked for
+  std::string openedPath;   // what lines holds; empty: nothing
+
+  // Shows lines (none when shown is false) with the node of hitLine marked.
+  void show(bool shown, std::shared_ptr<const ResultFiles> files, std::size_t hitLine,
+            NodeTokens node, bool showTags) {
+    beginResetModel();
+    m_rows = shown ? static_cast<int>(std::min<std::size_t>(lines.lineCount(), INT_MAX)) : 0;
+    m_files = std::move(files);
+    m_hitLine = hitLine;
+    m_node = node;
+    m_showTags = showTags;
+    endResetModel();
+  }
+  void setShowTags(bool showTags) {
+    beginResetModel();
+    m_showTags = showTags;
+    endResetModel();
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : m_rows;
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() ||
+        (role != Qt::DisplayRole && role != kNodeRole && role != Qt::AccessibleTextRole)) {
+      return {};
+    }
+    const auto row = static_cast<std::size_t>(index.row());
+    std::string_view stored;
+    if (!m_files || !lines.line(row, stored).isOk()) {
+      return {};
+    }
+    const bool hitLine = row == m_hitLine;
+    const ShownFileLine shown =
+        showFileLine(stored, *m_files, m_showTags, hitLine ? std::optional(m_node) : std::nullopt);
+    if (role == kNodeRole) {
+      if (shown.nodeBegin == shown.nodeEnd) {
+        return {};
+      }
+      const std::string_view text = shown.text;
+      const auto begin = static_cast<int>(fromBytes(text.substr(0, shown.nodeBegin)).size());
+      const auto end = static_cast<int>(fromBytes(text.substr(0, shown.nodeEnd)).size());
+      return QPoint(begin, end);
+    }
+    return QString::number(row + 1) + QLatin1Char('\t') + fromBytes(shown.text);
+  }
+
+ private:
+  int m_rows = 0;
+  std::shared_ptr<const ResultFiles> m_files;
+  std::size_t m_hitLine = 0;
+  NodeTokens m_node;
+  bool m_showTags = true;
+};
+
+namespace {
+
+// Draws a row as its line number in a gutter, then the line, the node's
+// characters bold on a marked ground.
+class FileLineDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const QString row = index.data(Qt::DisplayRole).toString();
+    const qsizetype tab = row.indexOf(QLatin1Char('\t'));
+    const QString number = row.left(tab);
+    const QString text = row.mid(tab + 1);
+    const QFontMetrics metrics(option.font);
+    const int gutter = metrics.horizontalAdvance(QStringLiteral("00000000 "));
+    painter->save();
+    if (option.state & QStyle::State_Selected) {
+      painter->fillRect(option.rect, option.palette.alternateBase());
+    }
+    QRect rect = option.rect;
+    painter->setPen(option.palette.color(QPalette::PlaceholderText));
+    painter->drawText(rect.adjusted(0, 0, -(rect.width() - gutter + metrics.averageCharWidth()), 0),
+                      Qt::AlignRight | Qt::AlignVCenter, number);
+    painter->setPen(option.palette.color(QPalette::Text));
+    int x = rect.left() + gutter;
+    const auto draw = [&](const QString& piece, bool node) {
+      QFont font = option.font;
+      font.setBold(node);
+      const QFontMetrics pieceMetrics(font);
+      const int width = pieceMetrics.horizontalAdvance(piece);
+      if (node) {
+        painter->fillRect(QRect(x, rect.top(), width, rect.height()), QColor(255, 230, 110));
+      }
+      painter->setFont(font);
+      painter->drawText(QRect(x, rect.top(), width + 1, rect.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter, piece);
+      x += width;
+    };
+    const QVariant node = index.data(kNodeRole);
+    if (node.isValid()) {
+      const QPoint span = node.toPoint();
+      draw(text.left(span.x()), false);
+      draw(text.mid(span.x(), span.y() - span.x()), true);
+      draw(text.mid(span.y()), false);
+    } else {
+      draw(text, false);
+    }
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const override {
+    return {QFontMetrics(option.font).averageCharWidth() * 120,
+            QFontMetrics(option.font).height() + 2};
+  }
+};
+
+}  // namespace
+
+FileViewWindow::FileViewWindow(WindowContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(context), m_model(new FileLinesModel(this)) {
+  setWindowTitle(tr("Show in File"));
+  m_place = namedByText(new QLabel(this), "lblFileViewPlace");
+  m_message = named(new QLabel(this), "lblFileViewMessage");
+  m_message->setWordWrap(true);
+  m_message->setVisible(false);
+  m_view = named(new QListView(this), "lsvFileView", tr("File lines"));
+  m_view->setModel(m_model);
+  m_view->setItemDelegate(new FileLineDelegate(m_view));
+  m_view->setUniformItemSizes(true);
+  m_view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_tags = named(new QCheckBox(tr("Show tags"), this), "crbxFileViewTags");
+  m_tags->setChecked(true);
+  m_previousFile = named(new QPushButton(tr("Previous file"), this), "btnFileViewPreviousFile");
+  m_previous = named(new QPushButton(tr("Previous"), this), "btnFileViewPrevious");
+  m_next = named(new QPushButton(tr("Next"), this), "btnFileViewNext");
+  m_nextFile = named(new QPushButton(tr("Next file"), this), "btnFileViewNextFile");
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(m_previousFile);
+  buttons->addWidget(m_previous);
+  buttons->addWidget(m_next);
+  buttons->addWidget(m_nextFile);
+  buttons->addStretch(1);
+  buttons->addWidget(m_tags);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_place);
+  layout->addWidget(m_message);
+  layout->addWidget(m_view, 1);
+  layout->addLayout(buttons);
+  resize(900, 500);
+
+  connect(m_previous, &QPushButton::clicked, this, &FileViewWindow::btnPreviousClick);
+  connect(m_next, &QPushButton::clicked, this, &FileViewWindow::btnNextClick);
+  connect(m_previousFile, &QPushButton::clicked, this, &FileViewWindow::btnPreviousFileClick);
+  connect(m_nextFile, &QPushButton::clicked, this, &FileViewWindow::btnNextFileClick);
+  connect(m_tags, &QCheckBox::toggled, this, [this](bool on) { m_model->setShowTags(on); });
+  updateButtons();
+}
+
+FileViewWindow::~FileViewWindow() = default;
+
+void FileViewWindow::showHit(const HitList& hits, std::shared_ptr<const ResultFiles> files,
+                             std::size_t hit) {
+  // A new result: its hits ordered by file once.
+  if (files != m_files || !m_byFile) {
+    m_hits = hits;
+    m_files = std::move(files);
+    m_byFile.emplace(m_hits);
+    m_model->openedPath.clear();
+  }
+  m_tags->setEnabled(!m_files->raw());
+  const FileHits::Where where = m_byFile->whereIs(hit);
+  showRank(where.file, where.rank);
+  show();
+  raise();
+  activateWindow();
+}
+
+void FileViewWindow::showRank(std::size_t file, std::size_t rank) {
+  m_file = file;
+  m_rank = rank;
+  showCurrent();
+  updateButtons();
+}
+
+void FileViewWindow::showCurrent() {
+  const std::uint32_t hit = m_byFile->hitsOf(m_file)[m_rank];
+  const HitView view = m_hits[hit];
+  const HitInFile found = findHitInFile(*m_files, view, m_hits.placeOf(hit), m_model->lines,
+                                        m_model->openedPath, m_context.yield);
+  const std::size_t count = m_byFile->hitsOf(m_file).size();
+  const QString name = fromPathBytes(view.FileName);
+  const QString ofHits = tr("hit %1 of %2 in this file").arg(m_rank + 1).arg(count);
+  const bool shown = found.state == HitInFile::State::kFound;
+  m_model->show(shown, m_files, found.line, found.node, m_tags->isChecked());
+  m_message->setText(fromPathBytes(found.message));
+  m_message->setVisible(!shown);
+  m_view->setVisible(shown);
+  if (!shown) {
+    m_shownLine = -1;
+    m_place->setText(name + QStringLiteral("    ") + ofHits);
+    return;
+  }
+  m_shownLine = static_cast<int>(found.line);
+  m_place->setText(name + QStringLiteral("    ") + tr("line %1").arg(found.line + 1) +
+                   QStringLiteral("    ") + ofHits);
+  const QModelIndex at = m_model->index(m_shownLine);
+  m_view->setCurrentIndex(at);
+  m_view->scrollTo(at, QAbstractItemView::PositionAtCenter);
+}
+
+void FileViewWindow::updateButtons() {
+  const bool any = m_byFile.has_value() && m_byFile->fileCount() > 0;
+  m_previous->setEnabled(any && m_rank > 0);
+  m_next->setEnabled(any && m_rank + 1 < m_byFile->hitsOf(m_file).size());
+  m_previousFile->setEnabled(any && m_file > 0);
+  m_nextFile->setEnabled(any && m_file + 1 < m_byFile->fileCount());
+}
+
+void FileViewWindow::btnPreviousClick() {
+  if (m_byFile && m_rank > 0) {
+    showRank(m_file, m_rank - 1);
+  }
+}
+
+void FileViewWindow::btnNextClick() {
+  if (m_byFile && m_rank + 1 < m_byFile->hitsOf(m_file).size()) {
+    showRank(m_file, m_rank + 1);
+  }
+}
+
+void FileViewWindow::btnPreviousFileClick() {
+  if (m_byFile && m_file > 0) {
+    showRank(m_file - 1, 0);
+  }
+}
+
+void FileViewWindow::btnNextFileClick() {
+  if (m_byFile && m_file + 1 < m_byFile->fileCount()) {
+    showRank(m_file + 1, 0);
+  }
+}
+
+}  // namespace velmora
