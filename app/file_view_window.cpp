@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "qt_text.h"
@@ -197,6 +198,8 @@ void FileViewWindow::showHit(const HitList& hits, std::shared_ptr<const ResultFi
   show();
   raise();
   activateWindow();
+  // A window shown for the first time lays its view out only now.
+  QTimer::singleShot(0, this, [this] { centreShownLine(); });
 }
 
 void FileViewWindow::showRank(std::size_t file, std::size_t rank) {
@@ -227,9 +230,14 @@ void FileViewWindow::showCurrent() {
   m_shownLine = static_cast<int>(found.line);
   m_place->setText(name + QStringLiteral("    ") + tr("line %1").arg(found.line + 1) +
                    QStringLiteral("    ") + ofHits);
-  const QModelIndex at = m_model->index(m_shownLine);
-  m_view->setCurrentIndex(at);
-  m_view->scrollTo(at, QAbstractItemView::PositionAtCenter);
+  m_view->setCurrentIndex(m_model->index(m_shownLine));
+  centreShownLine();
+}
+
+void FileViewWindow::centreShownLine() {
+  if (m_shownLine >= 0) {
+    m_view->scrollTo(m_model->index(m_shownLine), QAbstractItemView::PositionAtCenter);
+  }
 }
 
 void FileViewWindow::updateButtons() {

@@ -51,6 +51,7 @@ class FileViewWindow : public QWidget {
   // The hit at rank of file (ranks and files of m_byFile).
   void showRank(std::size_t file, std::size_t rank);
   void showCurrent();
+  void centreShownLine();
   void updateButtons();
 
   WindowContext& m_context;

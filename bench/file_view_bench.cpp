@@ -1,7 +1,8 @@
 // velmora-file-view-bench: times "Show in File" on a large file, engine side:
 // finding a hit in its file (the stamp check, the open with its line count
 // over every block, the hit's line read and checked) and making the 40 lines
-// around it that the view shows first.
+// around it that the view shows first; and, once, what the window adds for
+// a large result (the files stamped, the hits ordered by file).
 //
 //   velmora-file-view-bench [--sep CLASS] [--runs N] EXPR PATH
 //
@@ -64,7 +65,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("search: %.3f s, %zu hit(s)\n", secondsSince(searchStart), engine.Hits.size());
+  // What the window adds for a large result: the stamps when the pane gets
+  // its hits, and the hits ordered by file when the view first opens.
+  const auto stampStart = std::chrono::steady_clock::now();
   const ResultFiles files(engine.Hits, paths, sepClass, activeCodePage());
+  std::printf("result files stamped: %.3f s\n", secondsSince(stampStart));
+  const auto orderStart = std::chrono::steady_clock::now();
+  const FileHits byFile(engine.Hits);
+  std::printf("hits ordered by file: %.3f s (%zu file(s))\n", secondsSince(orderStart),
+              byFile.fileCount());
   const std::size_t last = engine.Hits.size() - 1;
 
   std::vector<double> times;

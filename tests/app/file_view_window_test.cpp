@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include "file_view_window.h"
@@ -66,6 +67,7 @@ class FileViewWindowTest : public QObject {
   void ctrlEnterOpensTheHitAndTheButtonsWalkTheResult();
   void contextMenuOffersShowInFile();
   void changedFileIsSaidToBeSo();
+  void countDetailPaneOpensItsHit();
 };
 
 void FileViewWindowTest::ctrlEnterOpensTheHitAndTheButtonsWalkTheResult() {
@@ -131,6 +133,25 @@ void FileViewWindowTest::changedFileIsSaidToBeSo() {
   QCOMPARE(view->shownLine(), -1);
   QVERIFY(view->messageText().contains("has changed since the query"));
   QVERIFY(!view->linesView()->isVisible());
+}
+
+void FileViewWindowTest::countDetailPaneOpensItsHit() {
+  QueryWindow w;
+  w.openCorpus({{"alpha.txt", kAlpha}, {"beta.txt", kBeta}});
+  w.window().pages()->setCurrentWidget(w.widget("tsCount"));
+  w.combo("cbxInputStrN")->setEditText("big_JJ cat_NN1");
+  QTest::mouseClick(w.button("btnQueryN"), Qt::LeftButton);
+  auto* list = w.find<QTableView>("lsvCountResult");
+  const QPoint row = list->visualRect(list->model()->index(0, 1)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
+  auto* detail = w.find<velmora::ResultPane>("rdtDetail");
+  QTest::mouseClick(detail->viewport(), Qt::LeftButton, {}, detail->pointOf({1, 2}));
+  detail->setFocus();
+  pressAsUser(Qt::Key_Enter, Qt::ControlModifier);
+  auto* view = w.window().findChild<velmora::FileViewWindow*>("frmFileView");
+  QVERIFY(view != nullptr);
+  QCOMPARE(view->placeText(), "beta.txt    line 2    hit 1 of 1 in this file");
 }
 
 VELMORA_QTEST_MAIN(FileViewWindowTest)

@@ -85,6 +85,37 @@ TEST_F(FileViewTest, FindsEveryHitAtItsLineWithOneAndManyWorkers) {
   setWorkerBudget(0);
 }
 
+TEST_F(FileViewTest, EveryHitOfAGeneratedCorpusIsFoundAgainAtAnyWorkerCount) {
+  const char* words[] = {"the_AT", "cat_NN", "a_AT", "sat_VV", "on_II", "mat_NN"};
+  unsigned seed = 7;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  for (int f = 0; f < 3; ++f) {
+    std::string text;
+    for (int line = 0; line < 300; ++line) {
+      const int length = static_cast<int>(next() % 12);  // empty lines too
+      for (int k = 0; k < length; ++k) {
+        text += words[next() % 6];
+        text += k + 1 < length ? " " : "";
+      }
+      text += line % 5 == 0 ? "\r\n" : "\n";
+    }
+    write("f" + std::to_string(f) + ".txt", text);
+  }
+  for (const unsigned workers : {1u, 2u, 8u}) {
+    const HitList hits = search("the_AT \\S+_NN", "[_]", workers);
+    ASSERT_GT(hits.size(), 100u);
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+      const HitInFile found = findHitInFile(files, hits[i], hits.placeOf(i), lines, opened);
+      ASSERT_EQ(HitInFile::State::kFound, found.state) << workers << " " << i << found.message;
+      EXPECT_EQ(2u, found.node.count);
+    }
+  }
+  setWorkerBudget(0);
+}
+
 TEST_F(FileViewTest, GbkFileIsReadInItsCodePage) {
   const CodePageScope gbk(CodePage::Gbk);
   // "\xc4\xe3\xba\xc3" and "\xca\xc0\xbd\xe7" are two GBK words; 0x5c ("\")
