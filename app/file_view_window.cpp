@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "command_scope.h"
 #include "qt_text.h"
 #include "widget_names.h"
 
@@ -27,10 +29,24 @@ class FileLinesModel : public QAbstractListModel {
   std::string openedPath;   // what lines holds; empty: nothing
 
   // Shows lines (none when shown is false) with the node of hitLine marked.
+  // Moving the mark within the lines shown changes two rows only: a reset
+  // would lay out every row of a large file again.
   void show(bool shown, std::shared_ptr<const ResultFiles> files, std::size_t hitLine,
             NodeTokens node, bool showTags) {
+    const int rows =
+        shown ? static_cast<int>(std::min<std::size_t>(lines.lineCount(), INT_MAX)) : 0;
+    if (rows > 0 && rows == m_rows && files == m_files && showTags == m_showTags) {
+      const std::size_t old = m_hitLine;
+      m_hitLine = hitLine;
+      m_node = node;
+      for (const std::size_t row : {old, hitLine}) {
+        const QModelIndex at = index(static_cast<int>(std::min<std::size_t>(row, INT_MAX)), 0);
+        emit dataChanged(at, at);
+      }
+      return;
+    }
     beginResetModel();
-    m_rows = shown ? static_cast<int>(std::min<std::size_t>(lines.lineCount(), INT_MAX)) : 0;
+    m_rows = rows;
     m_files = std::move(files);
     m_hitLine = hitLine;
     m_node = node;
@@ -146,12 +162,19 @@ FileViewWindow::FileViewWindow(WindowContext& context, QWidget* parent)
   m_message = named(new QLabel(this), "lblFileViewMessage");
   m_message->setWordWrap(true);
   m_message->setVisible(false);
-  m_view = named(new QListView(this), "lsvFileView", tr("File lines"));
+  m_view = named(new QTableView(this), "lsvFileView", tr("File lines"));
   m_view->setModel(m_model);
   m_view->setItemDelegate(new FileLineDelegate(m_view));
-  m_view->setUniformItemSizes(true);
   m_view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_view->setShowGrid(false);
+  m_view->setWordWrap(false);
+  m_view->horizontalHeader()->hide();
+  m_view->horizontalHeader()->setStretchLastSection(true);
+  m_view->verticalHeader()->hide();
+  m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  m_view->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_view->font()).height() + 2);
   m_tags = named(new QCheckBox(tr("Show tags"), this), "crbxFileViewTags");
   m_tags->setChecked(true);
   m_previousFile = named(new QPushButton(tr("Previous file"), this), "btnFileViewPreviousFile");
@@ -185,6 +208,9 @@ FileViewWindow::~FileViewWindow() = default;
 
 void FileViewWindow::showHit(const HitList& hits, std::shared_ptr<const ResultFiles> files,
                              std::size_t hit) {
+  if (m_opening) {
+    return;
+  }
   // A new result: its hits ordered by file once.
   if (files != m_files || !m_byFile) {
     m_hits = hits;
@@ -210,8 +236,16 @@ void FileViewWindow::showRank(std::size_t file, std::size_t rank) {
 }
 
 void FileViewWindow::showCurrent() {
+  // Opening a file yields while its lines are counted: the view shows no
+  // lines meanwhile, and no button or key starts another opening.
+  const CommandScope opening(m_opening);
   const std::uint32_t hit = m_byFile->hitsOf(m_file)[m_rank];
   const HitView view = m_hits[hit];
+  if (const ResultFile* file = m_files->find(view.FileName);
+      file == nullptr || file->path != m_model->openedPath) {
+    m_model->show(false, m_files, 0, {}, m_tags->isChecked());
+  }
+  updateButtons();
   const HitInFile found = findHitInFile(*m_files, view, m_hits.placeOf(hit), m_model->lines,
                                         m_model->openedPath, m_context.yield);
   const std::size_t count = m_byFile->hitsOf(m_file).size();
@@ -230,18 +264,18 @@ void FileViewWindow::showCurrent() {
   m_shownLine = static_cast<int>(found.line);
   m_place->setText(name + QStringLiteral("    ") + tr("line %1").arg(found.line + 1) +
                    QStringLiteral("    ") + ofHits);
-  m_view->setCurrentIndex(m_model->index(m_shownLine));
+  m_view->setCurrentIndex(m_model->index(m_shownLine, 0));
   centreShownLine();
 }
 
 void FileViewWindow::centreShownLine() {
   if (m_shownLine >= 0) {
-    m_view->scrollTo(m_model->index(m_shownLine), QAbstractItemView::PositionAtCenter);
+    m_view->scrollTo(m_model->index(m_shownLine, 0), QAbstractItemView::PositionAtCenter);
   }
 }
 
 void FileViewWindow::updateButtons() {
-  const bool any = m_byFile.has_value() && m_byFile->fileCount() > 0;
+  const bool any = !m_opening && m_byFile.has_value() && m_byFile->fileCount() > 0;
   m_previous->setEnabled(any && m_rank > 0);
   m_next->setEnabled(any && m_rank + 1 < m_byFile->hitsOf(m_file).size());
   m_previousFile->setEnabled(any && m_file > 0);
@@ -249,25 +283,25 @@ void FileViewWindow::updateButtons() {
 }
 
 void FileViewWindow::btnPreviousClick() {
-  if (m_byFile && m_rank > 0) {
+  if (!m_opening && m_byFile && m_rank > 0) {
     showRank(m_file, m_rank - 1);
   }
 }
 
 void FileViewWindow::btnNextClick() {
-  if (m_byFile && m_rank + 1 < m_byFile->hitsOf(m_file).size()) {
+  if (!m_opening && m_byFile && m_rank + 1 < m_byFile->hitsOf(m_file).size()) {
     showRank(m_file, m_rank + 1);
   }
 }
 
 void FileViewWindow::btnPreviousFileClick() {
-  if (m_byFile && m_file > 0) {
+  if (!m_opening && m_byFile && m_file > 0) {
     showRank(m_file - 1, 0);
   }
 }
 
 void FileViewWindow::btnNextFileClick() {
-  if (m_byFile && m_file + 1 < m_byFile->fileCount()) {
+  if (!m_opening && m_byFile && m_file + 1 < m_byFile->fileCount()) {
     showRank(m_file + 1, 0);
   }
 }

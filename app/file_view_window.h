@@ -9,8 +9,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
+#include <QTableView>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -39,7 +39,7 @@ class FileViewWindow : public QWidget {
   QString placeText() const { return m_place->text(); }
   QString messageText() const { return m_message->isVisible() ? m_message->text() : QString(); }
   int shownLine() const { return m_shownLine; }  // from 0; -1 when no hit is shown
-  QListView* linesView() const { return m_view; }
+  QTableView* linesView() const { return m_view; }
 
  public slots:
   void btnPreviousClick();
@@ -61,10 +61,11 @@ class FileViewWindow : public QWidget {
   std::size_t m_file = 0;
   std::size_t m_rank = 0;
   int m_shownLine = -1;
+  bool m_opening = false;  // a file is being opened (it yields)
   FileLinesModel* m_model;
-  QLabel* m_place;    // file, line and the hit's number in the file
-  QLabel* m_message;  // instead of the lines: the file changed or is gone
-  QListView* m_view;
+  QLabel* m_place;     // file, line and the hit's number in the file
+  QLabel* m_message;   // instead of the lines: the file changed or is gone
+  QTableView* m_view;  // one column; its header keeps a million rows cheap
   QCheckBox* m_tags;
   QPushButton* m_previousFile;
   QPushButton* m_previous;

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QObject>
+#include <QPointer>
 
 #include "file_view_window.h"
 #include "pane_concordance.h"
@@ -36,7 +37,7 @@ class PaneFileView : public QObject {
   ResultPane* m_pane;
   const PaneConcordance* m_concordance;
   QAction* m_action;
-  FileViewWindow* m_window = nullptr;
+  QPointer<FileViewWindow> m_window;  // made on first use; made again if deleted
 };
 
 }  // namespace velmora

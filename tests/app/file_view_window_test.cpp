@@ -5,7 +5,6 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QCheckBox>
-#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
