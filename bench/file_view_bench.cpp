@@ -4,9 +4,9 @@
 // around it that the view shows first; and, once, what the window adds for
 // a large result (the files stamped, the hits ordered by file).
 //
-//   velmora-file-view-bench [--sep CLASS] [--runs N] EXPR PATH
+//   velmora-file-view-bench [--sep CLASS] [--runs N] EXPR PATH...
 //
-// Searches PATH once with EXPR (not timed) and opens its last hit N times
+// Searches the PATHs once with EXPR (not timed) and opens the last hit N times
 // (default 5), each time in a fresh view, printing each time and the median
 // in seconds.
 #include <algorithm>
@@ -30,7 +30,7 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: velmora-file-view-bench [--sep CLASS] [--runs N] EXPR PATH\n");
+  std::fprintf(stderr, "usage: velmora-file-view-bench [--sep CLASS] [--runs N] EXPR PATH...\n");
   return 2;
 }
 
@@ -49,11 +49,11 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (argc - arg != 2) {
+  if (argc - arg < 2) {
     return usage();
   }
   const std::string expr = argv[arg];
-  const std::vector<std::string> paths{argv[arg + 1]};
+  const std::vector<std::string> paths(argv + arg + 1, argv + argc);
 
   TQuery engine;
   SearchRunSettings settings;

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "display/token_projector.h"
+#include "threads/parallel.h"
 #include "velmora/query.h"
 #include "velmora/text.h"
 #include "velmora/worker_budget.h"
@@ -51,14 +52,19 @@ ResultFiles::ResultFiles(const HitList& hits, const std::vector<std::string>& pa
     ResultFile file{.name = name};
     if (const auto it = pathOf.find(name); it != pathOf.end()) {
       file.path = paths[it->second];
-      FileStamp stamp;
-      if (stampFile(file.path, stamp).isOk()) {
-        file.stamp = stamp;
-      }
     }
     m_byName.emplace(name, m_files.size());
     m_files.push_back(std::move(file));
   }
+  // A result over 100,000 small files stats each: side by side.
+  parallelFor(m_files.size(), [this](std::size_t begin, std::size_t end) {
+    for (std::size_t f = begin; f < end; ++f) {
+      FileStamp stamp;
+      if (!m_files[f].path.empty() && stampFile(m_files[f].path, stamp).isOk()) {
+        m_files[f].stamp = stamp;
+      }
+    }
+  });
 }
 
 const ResultFile* ResultFiles::find(std::string_view name) const {
