@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,6 +19,12 @@ namespace velmora {
 
 namespace {
 constexpr int kNodeRole = Qt::UserRole + 1;  // QPoint(first, end) of the node, in characters
+constexpr int kWidthRows = 100;              // rows either side of the hit that set the width
+
+// The line numbers' gutter, before each line.
+int gutterWidth(const QFontMetrics& metrics) {
+  return metrics.horizontalAdvance(QStringLiteral("00000000 "));
+}
 }  // namespace
 
 // The file's lines as rows, read only when a row is asked for.
@@ -111,7 +118,7 @@ class FileLineDelegate : public QStyledItemDelegate {
     const QString number = row.left(tab);
     const QString text = row.mid(tab + 1);
     const QFontMetrics metrics(option.font);
-    const int gutter = metrics.horizontalAdvance(QStringLiteral("00000000 "));
+    const int gutter = gutterWidth(metrics);
     painter->save();
     if (option.state & QStyle::State_Selected) {
       painter->fillRect(option.rect, option.palette.alternateBase());
@@ -171,7 +178,7 @@ FileViewWindow::FileViewWindow(WindowContext& context, QWidget* parent)
   m_view->setShowGrid(false);
   m_view->setWordWrap(false);
   m_view->horizontalHeader()->hide();
-  m_view->horizontalHeader()->setStretchLastSection(true);
+  m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   m_view->verticalHeader()->hide();
   m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   m_view->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_view->font()).height() + 2);
@@ -269,9 +276,33 @@ void FileViewWindow::showCurrent() {
 }
 
 void FileViewWindow::centreShownLine() {
-  if (m_shownLine >= 0) {
-    m_view->scrollTo(m_model->index(m_shownLine, 0), QAbstractItemView::PositionAtCenter);
+  // The column is as wide as the widest line near the hit (or the view):
+  // measuring every line of a large file would read it all.
+  const QFontMetrics metrics(m_view->font());
+  QFont bold = m_view->font();
+  bold.setBold(true);
+  int widest = 0;
+  const int rows = m_model->rowCount();
+  for (int row = std::max(0, m_shownLine - kWidthRows);
+       row < std::min(rows, std::max(m_shownLine, 0) + kWidthRows); ++row) {
+    const QString text = m_model->data(m_model->index(row, 0), Qt::DisplayRole).toString();
+    widest =
+        std::max(widest, QFontMetrics(bold).horizontalAdvance(text.mid(text.indexOf('\t') + 1)));
   }
+  m_view->setColumnWidth(0, std::max(m_view->viewport()->width(),
+                                     gutterWidth(metrics) + widest + metrics.averageCharWidth()));
+  if (m_shownLine < 0) {
+    return;
+  }
+  const QModelIndex hit = m_model->index(m_shownLine, 0);
+  m_view->scrollTo(hit, QAbstractItemView::PositionAtCenter);
+  // Across, the line's start stays in sight unless the node would be out of it.
+  const QString text = m_model->data(hit, Qt::DisplayRole).toString().section('\t', 1);
+  const QPoint node = m_model->data(hit, kNodeRole).toPoint();
+  const int nodeEnd =
+      gutterWidth(metrics) + QFontMetrics(bold).horizontalAdvance(text.left(node.y()));
+  const int across = m_view->viewport()->width();
+  m_view->horizontalScrollBar()->setValue(nodeEnd < across ? 0 : nodeEnd - across / 2);
 }
 
 void FileViewWindow::updateButtons() {
