@@ -213,16 +213,15 @@ FileViewWindow::FileViewWindow(WindowContext& context, QWidget* parent)
 
 FileViewWindow::~FileViewWindow() = default;
 
-void FileViewWindow::showHit(const HitList& hits, std::shared_ptr<const ResultFiles> files,
-                             std::size_t hit) {
-  if (m_opening) {
+void FileViewWindow::showHit(const PaneConcordance& source, std::size_t hit) {
+  if (m_opening || !source.files || hit >= source.sourceHits.size()) {
     return;
   }
   // A new result: its hits ordered by file once.
-  if (files != m_files || !m_byFile) {
-    m_hits = hits;
-    m_files = std::move(files);
-    m_byFile.emplace(m_hits);
+  if (&source != m_source || source.files != m_files || !m_byFile) {
+    m_source = &source;
+    m_files = source.files;
+    m_byFile.emplace(source.sourceHits);
     m_model->openedPath.clear();
   }
   m_tags->setEnabled(!m_files->raw());
@@ -245,16 +244,26 @@ void FileViewWindow::showRank(std::size_t file, std::size_t rank) {
 void FileViewWindow::showCurrent() {
   // Opening a file yields while its lines are counted: the view shows no
   // lines meanwhile, and no button or key starts another opening.
+  if (m_opening || replacedResult()) {
+    return;
+  }
   const CommandScope opening(m_opening);
   const std::uint32_t hit = m_byFile->hitsOf(m_file)[m_rank];
-  const HitView view = m_hits[hit];
+  // The hit's own copy: a query may replace the pane's hits while the file
+  // opens.
+  const TResultStr record = m_source->sourceHits[hit].record();
+  const std::optional<HitPlace> place = m_source->sourceHits.placeOf(hit);
+  const HitView view{.Left = record.Left,
+                     .Center = record.Center,
+                     .Right = record.Right,
+                     .FileName = record.FileName};
   if (const ResultFile* file = m_files->find(view.FileName);
       file == nullptr || file->path != m_model->openedPath) {
     m_model->show(false, m_files, 0, {}, m_tags->isChecked());
   }
   updateButtons();
-  const HitInFile found = findHitInFile(*m_files, view, m_hits.placeOf(hit), m_model->lines,
-                                        m_model->openedPath, m_context.yield);
+  const HitInFile found =
+      findHitInFile(*m_files, view, place, m_model->lines, m_model->openedPath, m_context.yield);
   const std::size_t count = m_byFile->hitsOf(m_file).size();
   const QString name = fromPathBytes(view.FileName);
   const QString ofHits = tr("hit %1 of %2 in this file").arg(m_rank + 1).arg(count);
@@ -305,6 +314,24 @@ void FileViewWindow::centreShownLine() {
   m_view->horizontalScrollBar()->setValue(nodeEnd < across ? 0 : nodeEnd - across / 2);
 }
 
+bool FileViewWindow::replacedResult() {
+  if (m_source != nullptr && m_source->files == m_files) {
+    return false;
+  }
+  m_byFile.reset();
+  m_files.reset();
+  m_model->show(false, nullptr, 0, {}, m_tags->isChecked());
+  m_model->lines = FileLines();
+  m_model->openedPath.clear();
+  m_shownLine = -1;
+  m_place->clear();
+  m_message->setText(tr("The pane shows another result now: choose a line there again."));
+  m_message->setVisible(true);
+  m_view->setVisible(false);
+  updateButtons();
+  return true;
+}
+
 void FileViewWindow::updateButtons() {
   const bool any = !m_opening && m_byFile.has_value() && m_byFile->fileCount() > 0;
   m_previous->setEnabled(any && m_rank > 0);
@@ -314,25 +341,37 @@ void FileViewWindow::updateButtons() {
 }
 
 void FileViewWindow::btnPreviousClick() {
-  if (!m_opening && m_byFile && m_rank > 0) {
+  if (m_opening || replacedResult()) {
+    return;
+  }
+  if (m_byFile && m_rank > 0) {
     showRank(m_file, m_rank - 1);
   }
 }
 
 void FileViewWindow::btnNextClick() {
-  if (!m_opening && m_byFile && m_rank + 1 < m_byFile->hitsOf(m_file).size()) {
+  if (m_opening || replacedResult()) {
+    return;
+  }
+  if (m_byFile && m_rank + 1 < m_byFile->hitsOf(m_file).size()) {
     showRank(m_file, m_rank + 1);
   }
 }
 
 void FileViewWindow::btnPreviousFileClick() {
-  if (!m_opening && m_byFile && m_file > 0) {
+  if (m_opening || replacedResult()) {
+    return;
+  }
+  if (m_byFile && m_file > 0) {
     showRank(m_file - 1, 0);
   }
 }
 
 void FileViewWindow::btnNextFileClick() {
-  if (!m_opening && m_byFile && m_file + 1 < m_byFile->fileCount()) {
+  if (m_opening || replacedResult()) {
+    return;
+  }
+  if (m_byFile && m_file + 1 < m_byFile->fileCount()) {
     showRank(m_file + 1, 0);
   }
 }

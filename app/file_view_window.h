@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "pane_concordance.h"
 #include "shared_state.h"
 #include "velmora/commands/file_view.h"
 #include "velmora/hit_list.h"
@@ -31,9 +32,11 @@ class FileViewWindow : public QWidget {
   explicit FileViewWindow(WindowContext& context, QWidget* parent = nullptr);
   ~FileViewWindow() override;
 
-  // Shows hit of hits, whose files files describes, and brings the window up.
-  // The window keeps a copy of the hits (a copy shares their text).
-  void showHit(const HitList& hits, std::shared_ptr<const ResultFiles> files, std::size_t hit);
+  // Shows hit of the pane's hits and brings the window up. The window holds
+  // no copy of them, which would keep a replaced result in memory: once the
+  // pane shows another result (files that are not source's files now), it
+  // says so until a line is chosen again. source must outlive the window.
+  void showHit(const PaneConcordance& source, std::size_t hit);
 
   // What the window shows, for its tests.
   QString placeText() const { return m_place->text(); }
@@ -51,12 +54,14 @@ class FileViewWindow : public QWidget {
   // The hit at rank of file (ranks and files of m_byFile).
   void showRank(std::size_t file, std::size_t rank);
   void showCurrent();
+  // The pane shows another result: the view lets go of this one.
+  bool replacedResult();
   void centreShownLine();
   void updateButtons();
 
   WindowContext& m_context;
-  HitList m_hits;
-  std::shared_ptr<const ResultFiles> m_files;
+  const PaneConcordance* m_source = nullptr;
+  std::shared_ptr<const ResultFiles> m_files;  // of the result shown
   std::optional<FileHits> m_byFile;
   std::size_t m_file = 0;
   std::size_t m_rank = 0;

@@ -43,7 +43,7 @@ void PaneFileView::showInFile() {
     m_window =
         named(new FileViewWindow(m_context, m_pane->window()), "frmFileView", tr("Show in File"));
   }
-  m_window->showHit(m_concordance->sourceHits, m_concordance->files, static_cast<std::size_t>(hit));
+  m_window->showHit(*m_concordance, static_cast<std::size_t>(hit));
 }
 
 }  // namespace velmora

@@ -40,8 +40,13 @@ int paneLineOf(QueryWindow& w, const std::string& file, std::size_t line, std::s
   return -1;
 }
 
-// A click on the pane line, then Ctrl+Enter as the user types it.
+// A click on the pane line, then Ctrl+Enter as the user types it (back in
+// the main window, when a view was opened before).
 velmora::FileViewWindow* showInFileByKey(QueryWindow& w, int paneLine) {
+  w.window().activateWindow();
+  if (!QTest::qWaitForWindowActive(&w.window())) {
+    return nullptr;
+  }
   QTest::mouseClick(w.pane()->viewport(), Qt::LeftButton, {}, w.pane()->pointOf({paneLine, 2}));
   w.pane()->setFocus();
   pressAsUser(Qt::Key_Return, Qt::ControlModifier);
@@ -67,6 +72,7 @@ class FileViewWindowTest : public QObject {
   void contextMenuOffersShowInFile();
   void changedFileIsSaidToBeSo();
   void countDetailPaneOpensItsHit();
+  void newQueryLetsTheViewGoOfTheOldResult();
 };
 
 void FileViewWindowTest::ctrlEnterOpensTheHitAndTheButtonsWalkTheResult() {
@@ -151,6 +157,21 @@ void FileViewWindowTest::countDetailPaneOpensItsHit() {
   auto* view = w.window().findChild<velmora::FileViewWindow*>("frmFileView");
   QVERIFY(view != nullptr);
   QCOMPARE(view->placeText(), "beta.txt    line 2    hit 1 of 1 in this file");
+}
+
+void FileViewWindowTest::newQueryLetsTheViewGoOfTheOldResult() {
+  QueryWindow w;
+  w.openCorpus({{"alpha.txt", kAlpha}});
+  w.query("cat_NN1");
+  velmora::FileViewWindow* view = showInFileByKey(w, paneLineOf(w, "alpha.txt", 0, 1));
+  QVERIFY(view != nullptr);
+  w.query("a_AT");
+  QTest::mouseClick(button(view, "btnFileViewNext"), Qt::LeftButton);
+  QVERIFY(view->messageText().contains("another result"));
+  QVERIFY(!button(view, "btnFileViewNext")->isEnabled());
+  // A line of the new result opens as before.
+  view = showInFileByKey(w, paneLineOf(w, "alpha.txt", 2, 3));
+  QCOMPARE(view->placeText(), "alpha.txt    line 3    hit 2 of 2 in this file");
 }
 
 VELMORA_QTEST_MAIN(FileViewWindowTest)
