@@ -15,6 +15,7 @@
 #include "focus_keeper.h"
 #include "gauge_progress.h"
 #include "page_layout.h"
+#include "pane_file_view.h"
 #include "pane_highlight.h"
 #include "pane_interaction.h"
 #include "pane_save.h"
@@ -197,6 +198,7 @@ void ColligatePage::attachPaneHelpers() {
   m_detailWorkbench = new PaneWorkbench(
       m_context, {plColDetails->pane(), plColDetails->statusLine(), nullptr}, &ColligateDetails,
       [] { return tr("Colligate details"); }, this);
+  new PaneFileView(m_context, plColDetails->pane(), &ColligateDetails, m_detailWorkbench->menu());
 }
 
 void ColligatePage::connectHandlers() {
@@ -617,6 +619,7 @@ void ColligatePage::ShowCollocateHits(const std::string& HitList) {
       ColligateDetails.sourceHits.appendFrom(hits, n);
     }
   }
+  stampResultFiles(m_context, ColligateDetails);
   renderConcordanceInto(
       m_context, ColligateDetails,
       displayChoiceOf(plColDetails->leftModeBox(), plColDetails->centerModeBox(),

@@ -284,6 +284,23 @@ constexpr auto kDescriptions = std::to_array<Description>({
     {"splColligate",
      QT_TRANSLATE_NOOP("Description", "The collocates above, the hits of one collocate below.")},
 
+    // "Show in File": a hit in its whole file.
+    {"itmShowInFile",
+     QT_TRANSLATE_NOOP("Description", "Show the caret line's hit in its file (Ctrl+Enter).")},
+    {"popMenuPaneFile", QT_TRANSLATE_NOOP("Description", "Show the caret line's hit in its file.")},
+    {"frmFileView", QT_TRANSLATE_NOOP("Description", "A hit shown in its whole file.")},
+    {"lblFileViewMessage", QT_TRANSLATE_NOOP("Description", "Why the file's lines are not shown.")},
+    {"lsvFileView", QT_TRANSLATE_NOOP("Description",
+                                      "The file's lines with their numbers; the hit's node is "
+                                      "marked.")},
+    {"crbxFileViewTags", QT_TRANSLATE_NOOP("Description", "Show the lines with their tags.")},
+    {"btnFileViewPreviousFile",
+     QT_TRANSLATE_NOOP("Description", "Show the first hit of the result's previous file.")},
+    {"btnFileViewPrevious", QT_TRANSLATE_NOOP("Description", "Show the file's previous hit.")},
+    {"btnFileViewNext", QT_TRANSLATE_NOOP("Description", "Show the file's next hit.")},
+    {"btnFileViewNextFile",
+     QT_TRANSLATE_NOOP("Description", "Show the first hit of the result's next file.")},
+
     // Keywords page.
     {"plKeywords",
      QT_TRANSLATE_NOOP("Description", "The reference, the filters and the order of the keywords.")},

@@ -23,6 +23,7 @@
 #include "focus_keeper.h"
 #include "gauge_progress.h"
 #include "page_layout.h"
+#include "pane_file_view.h"
 #include "pane_highlight.h"
 #include "pane_interaction.h"
 #include "pane_save.h"
@@ -185,6 +186,7 @@ void CountPage::attachPaneHelpers() {
   m_detailWorkbench = new PaneWorkbench(
       m_context, {plResult2->pane(), plResult2->statusLine(), nullptr}, &CountDetails,
       [] { return tr("Count details"); }, this);
+  new PaneFileView(m_context, plResult2->pane(), &CountDetails, m_detailWorkbench->menu());
   showCaptionOnClick(m_context, lblInfoN1);
   showCaptionOnClick(m_context, lblInfoN2);
 }
@@ -482,6 +484,7 @@ void CountPage::ShowGroupHits(const std::string& HitList) {
       CountDetails.sourceHits.appendFrom(CountGroupHits, n);
     }
   }
+  stampResultFiles(m_context, CountDetails);
   const std::size_t shown = CountDetails.sourceHits.size();
   renderDetails(false);
   plResult2->statusLine()->setText(QString::number(shown) + QStringLiteral(" hit(s)."));

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include "corpus_panel.h"
 #include "gauge_progress.h"
 #include "qt_text.h"
 #include "settings_page.h"
@@ -11,6 +12,7 @@ namespace velmora {
 
 void PaneConcordance::clear() {
   sourceHits.clear();
+  files.reset();
   lines = std::make_shared<DisplayLines>();
   widths = TColumnWidths();
   layout = TLineLayout();
@@ -46,6 +48,12 @@ void showChosenLines(PaneConcordance& concordance, ResultPane& pane) {
   }
   concordance.layout = concordance.lines->lastLineLayout(concordance.layout);
   pane.setLines(concordance.lines);
+}
+
+void stampResultFiles(const WindowContext& context, PaneConcordance& concordance) {
+  concordance.files = std::make_shared<const ResultFiles>(
+      concordance.sourceHits, context.settings->corpus()->checkedPaths(),
+      context.state.SeparatorClass, activeCodePage());
 }
 
 DisplayChoice displayChoiceOf(const QComboBox* left, const QComboBox* center,

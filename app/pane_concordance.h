@@ -12,6 +12,7 @@
 #include "result_pane.h"
 #include "shared_state.h"
 #include "velmora/commands/concordance_run.h"
+#include "velmora/commands/file_view.h"
 #include "velmora/display_lines.h"
 #include "velmora/hit_categories.h"
 #include "velmora/hit_list.h"
@@ -33,7 +34,10 @@ struct PaneConcordance {
   // on pane line k + 1.
   std::shared_ptr<const DisplayLines> lines = std::make_shared<DisplayLines>();
   TColumnWidths widths;
-  TLineLayout layout;    // segments of the last rendered line (the highlight's scopes)
+  TLineLayout layout;  // segments of the last rendered line (the highlight's scopes)
+  // The files of sourceHits as they stood when the pane got them (the file
+  // view's check that a file is the one searched); null before.
+  std::shared_ptr<const ResultFiles> files;
   bool inColor = false;  // the pane holds the coloured document
 
   // What the user made of the result (pane_workbench.h): kept while the
@@ -58,6 +62,10 @@ struct DisplayChoice {
   std::string sortName = "RIGHT-L";  // Default: "RIGHT-L"
   bool caseSensitive = false;        // Default: off
 };
+
+// Takes the stamps of the files of concordance.sourceHits, found among the
+// window's checked corpus files, with the window's data type and code page.
+void stampResultFiles(const WindowContext& context, PaneConcordance& concordance);
 
 // The choice that three mode selectors, a sort selector and a case box show.
 DisplayChoice displayChoiceOf(const QComboBox* left, const QComboBox* center,

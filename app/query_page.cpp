@@ -44,6 +44,7 @@ QueryPage::QueryPage(WindowContext& context, QWidget* parent)
   m_workbench = new PaneWorkbench(
       m_context, {rdtResult, edtInfo, menu}, &m_concordance,
       [this] { return trimmedText(m_resultTyped); }, this);
+  m_fileView = new PaneFileView(m_context, rdtResult, &m_concordance, menu);
 }
 
 QWidget* QueryPage::buildExpressionRow() {
@@ -206,6 +207,7 @@ Status QueryPage::runQueryCommand() {
   if (!settings.changeMode) {
     m_resultTyped = typed;
   }
+  stampResultFiles(m_context, m_concordance);
   keepDispersion(settings.changeMode, typed, dispersion);
   if (!settings.changeMode) {
     recordSearch(m_context, toBytes(typed), settings.expression, settings.caseSensitive,

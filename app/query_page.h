@@ -23,6 +23,7 @@
 #include "gauge.h"
 #include "highlight_bar.h"
 #include "pane_concordance.h"
+#include "pane_file_view.h"
 #include "pane_highlight.h"
 #include "pane_interaction.h"
 #include "pane_workbench.h"
@@ -63,6 +64,7 @@ class QueryPage : public QWidget {
   // window that plots them (null until "Plot" is first clicked).
   std::shared_ptr<const DispersionData> dispersion() const { return m_dispersion; }
   DispersionWindow* plotWindow() const { return m_plotWindow; }
+  PaneFileView* fileView() const { return m_fileView; }
 
  signals:
   // The expression box's list after a query added to it; the Count and
@@ -132,6 +134,7 @@ class QueryPage : public QWidget {
   PaneHighlight* m_highlight = nullptr;
   PaneInteraction* m_interaction = nullptr;
   PaneWorkbench* m_workbench = nullptr;
+  PaneFileView* m_fileView = nullptr;  // "Show in File" on the pane
   bool m_running = false;
   // The last run's expression as typed, which names the result in the
   // workbench's sample and category files.

@@ -122,6 +122,7 @@ class ScreenshotTest : public QObject {
   void queryPageWithAConcordance();
   void frequencyListPanel();
   void dispersionPlot();
+  void fileView();
   void firstStartAndATagHint();
 };
 
@@ -329,6 +330,28 @@ void ScreenshotTest::dispersionPlot() {
   QApplication::processEvents();
   QVERIFY(plot->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/plot_window.png"));
   QVERIFY(plot->plotImage().save(QString(VELMORA_SCREENSHOT_DIR) + "/plot.png"));
+}
+
+// "Show in File" from a line of that query: Ctrl+Enter on the pane.
+void ScreenshotTest::fileView() {
+  QVERIFY(QDir().mkpath(VELMORA_SCREENSHOT_DIR));
+  QTemporaryDir corpus;
+  writeDispersionCorpus(corpus.path());
+  WindowFixture f;
+  f.window().resize(kShotSize);
+  f.show();
+  f.prompts().folderAnswers.push_back(corpus.path());
+  QTest::mouseClick(f.find<QPushButton>("btnChoseDir"), Qt::LeftButton);
+  f.window().pages()->setCurrentWidget(f.find<QWidget>("tsQuery"));
+  f.find<QComboBox>("cbxInputStr")->setEditText("mercy_NN1");
+  QTest::mouseClick(f.find<QPushButton>("btnQuery"), Qt::LeftButton);
+  velmora::ResultPane* pane = f.window().queryPage()->resultPane();
+  QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->pointOf({12, 2}));
+  QTest::keyClick(pane, Qt::Key_Return, Qt::ControlModifier);
+  auto* view = f.window().findChild<QWidget*>("frmFileView");
+  QVERIFY(view != nullptr);
+  QApplication::processEvents();
+  QVERIFY(view->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/file_view.png"));
 }
 
 // What a new user meets: the Query page's guide while no corpus is chosen;

@@ -231,5 +231,33 @@ TEST(HitList, CopiesChangeApart) {
   }
 }
 
+// A hit's place goes with it when it is moved, compacted or taken into
+// another list, and setting places on a copy leaves the source's alone.
+TEST(HitList, PlacesStayWithTheirHits) {
+  HitList block;
+  const std::string line = " a_X b_Y c_Z ";
+  const std::vector<HitPieces> pieces = {{.centerBegin = 1, .centerSize = 3},
+                                         {.centerBegin = 5, .centerSize = 3}};
+  block.addLine(line, pieces, "x.txt");
+  EXPECT_FALSE(block.placeOf(0).has_value());
+  const HitPlace places[] = {{.line = 7, .nodeToken = 0}, {.line = 7, .nodeToken = 1}};
+  block.setPlaces(0, places);
+  block.compact();
+  HitList list(TArrResultStr{hit("", "z", "", "y.txt")});
+  list.append(std::move(block));
+  EXPECT_FALSE(list.placeOf(0).has_value());
+  EXPECT_EQ(places[1], list.placeOf(2));
+
+  HitList copy = list;
+  const HitPlace moved[] = {{.line = 1, .nodeToken = 2}};
+  copy.setPlaces(1, moved);
+  EXPECT_EQ(moved[0], copy.placeOf(1));
+  EXPECT_EQ(places[0], list.placeOf(1));
+  // A place past what is held is none rather than a wrong one.
+  const HitPlace far[] = {{.line = std::size_t{1} << 40}};
+  copy.setPlaces(2, far);
+  EXPECT_FALSE(copy.placeOf(2).has_value());
+}
+
 }  // namespace
 }  // namespace velmora

@@ -1,17 +1,19 @@
 // The hits of a search held compactly: each hit refers by offsets to the
 // text of its line, and every line that has hits is held once, in an arena,
-// however many hits it has. A hit costs 24 bytes beyond that text. Reading
+// however many hits it has. A hit costs 32 bytes beyond that text, its place
+// in its file included. Reading
 // a hit gives a view whose Left, Center, Right and FileName are the texts of
 // the hit record (TResultStr) without copying them.
 //
 // Copies of a list share its text, and its hits until one of the copies
-// changes: a copy costs nothing until then (and 24 bytes per hit when it
+// changes: a copy costs nothing until then (and 32 bytes per hit when it
 // does), and the text lives as long as any list that refers to it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +45,16 @@ struct HitPieces {
   uint32_t centerSize = 0;
   uint32_t rightBegin = 0;
   uint32_t rightSize = 0;
+};
+
+// Where a hit's node stands in its file: the index of its line in the file
+// and the number of tokens of that line before the node, as the line is
+// searched (trimmed and, for raw data, normalised; pad tokens not counted).
+struct HitPlace {
+  std::size_t line = 0;
+  std::size_t nodeToken = 0;
+
+  bool operator==(const HitPlace&) const = default;
 };
 
 // The view of pieces cut from line.
@@ -92,6 +104,14 @@ class HitList {
   // Every hit as a record with its own strings.
   TArrResultStr records() const;
 
+  // Where hit i stands in its file; none for a hit given as a record, or
+  // one past the lines a place can tell (2^32 - 1). A hit taken from
+  // another list keeps its place.
+  std::optional<HitPlace> placeOf(std::size_t i) const;
+  // Gives the hits from first on the places, one per hit in order.
+  // REQUIRES: first + places.size() <= size().
+  void setPlaces(std::size_t first, std::span<const HitPlace> places);
+
   using const_iterator = IndexIterator<HitList, HitView>;
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
@@ -102,6 +122,7 @@ class HitList {
   // The pieces stand in order in the text: the left at text, the centre
   // centerGap bytes after the left's end, the right rightGap bytes after
   // the centre's end (an empty piece stands where the one before it ends).
+  static constexpr uint32_t kNoLine = UINT32_MAX;
   struct Ref {
     const char* text = nullptr;  // where the hit's left piece starts
     uint32_t leftSize = 0;
@@ -109,8 +130,10 @@ class HitList {
     uint32_t rightSize = 0;
     uint16_t centerGap = 0;
     uint16_t rightGap = 0;
+    uint32_t line = kNoLine;  // the place, when the search told it
+    uint32_t nodeToken = 0;
   };
-  static_assert(sizeof(Ref) <= 24, "a held hit costs 24 bytes beside its text");
+  static_assert(sizeof(Ref) <= 32, "a held hit costs 32 bytes beside its text");
   // Hits from firstHit on, up to the next run's first, were found in file.
   struct FileRun {
     std::size_t firstHit = 0;

@@ -20,14 +20,6 @@
 
 namespace velmora {
 
-// Where a hit's node stands in its file: the index of its line in the file
-// and the number of tokens of that line before the node, as the line is
-// searched (trimmed and, for raw data, normalised; pad tokens not counted).
-struct HitPlace {
-  std::size_t line = 0;
-  std::size_t nodeToken = 0;
-};
-
 // The hits found in one line, as views into the line as it was searched;
 // valid during the call they are given to only.
 struct LineHits {
@@ -65,13 +57,15 @@ class HitReceiver {
   virtual void receive(HitBlock& block, std::span<const HitPlace> places) = 0;
 };
 
-// Keeps every hit in a list, in the order found, and each hit's slots in a
-// matrix when one is given (leftSpan tells the slots of the left context).
+// Keeps every hit in a list, in the order found, with its place, and each
+// hit's slots in a matrix when one is given (leftSpan tells the slots of the
+// left context).
 class HitListReceiver final : public HitReceiver {
  public:
   explicit HitListReceiver(HitList& hits, TWordMatrix* matrix = nullptr, int leftSpan = 0)
       : m_hits(hits), m_matrix(matrix), m_leftSpan(leftSpan) {}
 
+  bool wantsPlaces() const override { return true; }
   std::unique_ptr<HitBlock> newBlock() const override;
   void receive(HitBlock& block, std::span<const HitPlace> places) override;
 

@@ -11,10 +11,31 @@
 namespace velmora {
 namespace {
 
+// The tokens of a prepared line before a position, counted on from the last
+// position asked for: the hits of a line come in order, so a line of many
+// hits is counted once, not once per hit.
+struct TokenCount {
+  std::size_t to = 0;  // the tokens before here are counted
+  std::size_t tokens = 0;
+
+  std::size_t before(std::string_view padded, std::size_t end) {
+    end = std::min(end, padded.size());
+    // Counting on is exact only from a place no token runs across.
+    if (end < to || (to > 0 && !isTokenBlank(padded[to - 1]))) {
+      to = 0;
+      tokens = 0;
+    }
+    tokens += countTokens(padded.substr(to, end - to));
+    to = end;
+    return tokens;
+  }
+};
+
 // The tokens of the prepared line before byte position end, less the left
 // pad tokens in front of the line's own.
-std::size_t nodeTokenAt(std::string_view padded, std::size_t end, int leftSpan) {
-  const std::size_t tokens = countTokens(padded.substr(0, std::min(end, padded.size())));
+std::size_t nodeTokenAt(std::string_view padded, std::size_t end, int leftSpan,
+                        TokenCount& counted) {
+  const std::size_t tokens = counted.before(padded, end);
   const auto pads = static_cast<std::size_t>(2 * leftSpan);
   return tokens > pads ? tokens - pads : 0;
 }
@@ -30,10 +51,12 @@ Status limitReached(const FileSearch& file, std::size_t line, const Status& stat
 struct FoundInLine {
   std::vector<HitPieces> pieces;
   std::vector<HitPlace> places;
+  TokenCount counted;  // of the line's nodes so far
 
   void clear() {
     pieces.clear();
     places.clear();
+    counted = {};
   }
 };
 
@@ -72,8 +95,8 @@ TagSequenceSearch::Layout tagLayout(const FileSearch& file, std::string_view pad
 void addPlace(const FileSearch& file, std::size_t i, std::string_view padded, std::size_t node,
               FoundInLine& found) {
   if (file.places) {
-    found.places.push_back(
-        {.line = file.firstLine + i, .nodeToken = nodeTokenAt(padded, node, file.leftSpan)});
+    found.places.push_back({.line = file.firstLine + i,
+                            .nodeToken = nodeTokenAt(padded, node, file.leftSpan, found.counted)});
   }
 }
 

@@ -305,6 +305,29 @@ void HitList::append(HitList&& other) {
   other.clear();
 }
 
+std::optional<HitPlace> HitList::placeOf(std::size_t i) const {
+  const Ref& ref = m_refs->hits[i];
+  if (ref.line == kNoLine) {
+    return std::nullopt;
+  }
+  return HitPlace{.line = ref.line, .nodeToken = ref.nodeToken};
+}
+
+void HitList::setPlaces(std::size_t first, std::span<const HitPlace> places) {
+  if (places.empty()) {
+    return;
+  }
+  Refs& refs = ownRefs();
+  for (std::size_t k = 0; k < places.size(); ++k) {
+    Ref& ref = refs.hits[first + k];
+    const HitPlace& place = places[k];
+    // A place past what 32 bits hold is none rather than a wrong one.
+    const bool fits = place.line < kNoLine && place.nodeToken <= UINT32_MAX;
+    ref.line = fits ? static_cast<uint32_t>(place.line) : kNoLine;
+    ref.nodeToken = fits ? static_cast<uint32_t>(place.nodeToken) : 0;
+  }
+}
+
 TArrResultStr HitList::records() const {
   TArrResultStr out;
   out.reserve(size());

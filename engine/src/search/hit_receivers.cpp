@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -49,7 +50,7 @@ std::unique_ptr<HitBlock> HitListReceiver::newBlock() const {
   return std::make_unique<KeptBlock>(m_matrix != nullptr, m_leftSpan);
 }
 
-void HitListReceiver::receive(HitBlock& block, std::span<const HitPlace> /*places*/) {
+void HitListReceiver::receive(HitBlock& block, std::span<const HitPlace> places) {
   auto& kept = static_cast<KeptBlock&>(block);
   if (m_matrix != nullptr) {
     // No reserve per block: growing the matrix to the exact size at every
@@ -58,7 +59,9 @@ void HitListReceiver::receive(HitBlock& block, std::span<const HitPlace> /*place
       m_matrix->push_back(std::move(slots));
     }
   }
+  const std::size_t first = m_hits.size();
   m_hits.append(std::move(kept.hits));
+  m_hits.setPlaces(first, places.first(std::min(places.size(), m_hits.size() - first)));
 }
 
 namespace {
