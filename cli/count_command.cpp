@@ -63,6 +63,9 @@ int runCountCommand(CountInvocation& invocation) {
   const std::string sepClass = options.common.separatorClass();
   const std::vector<std::string> files = resolveCorpus(options.common);
 
+  bool written = true;
+  settings.saveTo = [&written](std::string_view piece) { written = writeStdout(piece) && written; };
+
   TQuery engine;
   TerminalProgress progress;
   const CountRunResult result =
@@ -73,9 +76,6 @@ int runCountCommand(CountInvocation& invocation) {
     reportError(result.search.status.message());
     return kExitFailure;
   }
-  bool written = true;
-  writeCountSave(result.groups, result.widths, settings.sortType,
-                 [&written](std::string_view piece) { written = writeStdout(piece) && written; });
   if (!written) {
     reportError("cannot write the output");
     return kExitFailure;

@@ -25,9 +25,26 @@ namespace {
 
 using testing::TempDir;
 
-// The save text of the literal Count over the hits the engine holds.
-std::string literalCount(const TArrResultStr& hits, const CountSettings& settings,
-                         const std::string& sepClass) {
+struct LiteralCount {
+  std::string save;                   // the saved list's text
+  std::vector<std::string> hitLists;  // per group in display order, its HitList
+};
+
+// Each group's hit numbers as the literal grouping writes them: "9,10,1,".
+std::vector<std::string> hitListsOf(const CountRunResult& result) {
+  std::vector<std::string> lists;
+  for (std::size_t k = 0; k < result.groupHits.groupCount(); ++k) {
+    std::string& list = lists.emplace_back();
+    for (const uint32_t n : result.groupHits.of(k)) {
+      list += std::to_string(n) + ",";
+    }
+  }
+  return lists;
+}
+
+// The literal Count over the hits the engine holds.
+LiteralCount literalCount(const TArrResultStr& hits, const CountSettings& settings,
+                          const std::string& sepClass) {
   const CodePage cp = activeCodePage();
   TArrResultStr records;
   TColumnWidths widths;
@@ -57,7 +74,11 @@ std::string literalCount(const TArrResultStr& hits, const CountSettings& setting
       reference::referenceSortByCenter(records, 0, last, sort, settings.caseSensitive);
     }
   }
-  return countSaveText(records, widths, settings.sortType);
+  LiteralCount count{countSaveText(records, widths, settings.sortType), {}};
+  for (const TResultStr& group : records) {
+    count.hitLists.push_back(group.HitList);
+  }
+  return count;
 }
 
 // Runs the count and checks it against the literal one over the same hits.
@@ -68,7 +89,10 @@ void expectLiteralCount(const std::vector<std::string>& paths, const std::string
   const CountRunResult result = runCount(engine, paths, expression, sepClass, settings);
   ASSERT_TRUE(result.search.status.isOk()) << result.search.status.message();
   const std::string fast = countSaveText(result.groups, result.widths, settings.sortType);
-  const std::string literal = literalCount(engine.Hits.records(), settings, sepClass);
+  const LiteralCount literalGroups = literalCount(engine.Hits.records(), settings, sepClass);
+  const std::string& literal = literalGroups.save;
+  EXPECT_TRUE(literalGroups.hitLists == hitListsOf(result))
+      << expression << " " << settings.sortType;
   EXPECT_TRUE(fast == literal) << expression << " " << settings.modes.left << ","
                                << settings.modes.center << "," << settings.modes.right << " "
                                << settings.sortType << " case " << settings.caseSensitive << ": "
@@ -82,6 +106,22 @@ void expectLiteralCount(const std::vector<std::string>& paths, const std::string
   EXPECT_TRUE(keyedOnly.Hits.empty());
   EXPECT_TRUE(fast == countSaveText(keyed.groups, keyed.widths, settings.sortType)) << expression;
   EXPECT_TRUE(result.groups == keyed.groups) << expression;
+  EXPECT_TRUE(keyed.groupHits.empty());
+  // Written as the groups are made, the list is the same bytes.
+  std::string streamed;
+  unkept.saveTo = [&streamed](std::string_view piece) { streamed += piece; };
+  TQuery writtenOnly;
+  const CountRunResult written = runCount(writtenOnly, paths, expression, sepClass, unkept);
+  EXPECT_TRUE(fast == streamed) << expression << " " << settings.sortType;
+  EXPECT_TRUE(written.groups.empty());
+  EXPECT_EQ(result.groups.size(), written.groupCount);
+  // Change Mode regroups the held hits into the same groups and hits.
+  CountSettings regroup = settings;
+  regroup.changeMode = true;
+  const CountRunResult again = runCount(engine, paths, expression, sepClass, regroup);
+  EXPECT_TRUE(fast == countSaveText(again.groups, again.widths, settings.sortType)) << expression;
+  EXPECT_TRUE(literalGroups.hitLists == hitListsOf(again))
+      << expression << " " << settings.sortType;
 }
 
 // Tagged lines over a small vocabulary with case variants, untagged tokens,

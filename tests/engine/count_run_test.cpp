@@ -11,6 +11,11 @@ namespace {
 
 using testing::TempDir;
 
+std::vector<uint32_t> hitsOf(const CountRunResult& result, std::size_t group) {
+  const std::span<const uint32_t> hits = result.groupHits.of(group);
+  return {hits.begin(), hits.end()};
+}
+
 class CountRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -35,7 +40,7 @@ TEST_F(CountRunTest, SearchesGroupsAndSorts) {
   // Folded: "the" and "The" are one group, shown as its entry with the last payload.
   EXPECT_EQ("The", result.groups[0].Left);
   EXPECT_EQ(2, result.groups[0].Freq);
-  EXPECT_EQ("2,0,", result.groups[0].HitList);
+  EXPECT_EQ((std::vector<uint32_t>{2, 0}), hitsOf(result, 0));
   EXPECT_EQ("a", result.groups[1].Left);
   EXPECT_EQ((TColumnWidths{3, 3, 3}), result.widths);
 }
@@ -64,7 +69,7 @@ TEST(CountRun, TabInsideAContextCountsAsABlank) {
     EXPECT_EQ("", result.groups[0].Left);
     EXPECT_EQ(c.right, result.groups[0].Right);
     EXPECT_EQ(2, result.groups[0].Freq);
-    EXPECT_EQ("1,0,", result.groups[0].HitList);
+    EXPECT_EQ((std::vector<uint32_t>{1, 0}), hitsOf(result, 0));
   }
 }
 

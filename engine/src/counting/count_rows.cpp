@@ -116,4 +116,20 @@ void writeCountSave(const TArrResultStr& groups, const TColumnWidths& Widths,
       sink, [](std::size_t) {});
 }
 
+void writeCountSave(std::size_t groupCount, const GroupRecordMaker& groupAt,
+                    const TColumnWidths& Widths, std::string_view sortType, const PieceSink& sink) {
+  const CodePage cp = activeCodePage();
+  const bool rightFlush = sortType == kSortCenterR;
+  detail::writeLinesInOrder(
+      groupCount, {},
+      [&](std::size_t begin, std::size_t end, std::string& out) {
+        TResultStr group;
+        for (std::size_t k = begin; k < end; ++k) {
+          groupAt(k, group);
+          appendSaveLine(out, group, k, cp, Widths, rightFlush);
+        }
+      },
+      sink, [](std::size_t) {});
+}
+
 }  // namespace velmora

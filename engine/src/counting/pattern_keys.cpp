@@ -1,7 +1,6 @@
 #include "counting/pattern_keys.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <numeric>
 #include <unordered_map>
@@ -378,8 +377,7 @@ std::vector<uint32_t> markedKeyRanks(const std::vector<std::string_view>& keys, 
 // one order the list quicksort gives: by the rank of "KEY#", then by the
 // decimal. A run of equal keys is a run of equal ranks; its group shows the
 // key of its last entry and lists the hits from last to first.
-TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, bool byFreq,
-                               const YieldFn& yield) {
+KeyGroups groupKeyRanks(const PatternKeys& keys, bool caseSensitive, bool byFreq) {
   const std::size_t count = keys.keyOfHit.size();
   if (count == 0) {
     return {};
@@ -430,6 +428,24 @@ TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, bool
     rankAt.resize(ranks);
     std::iota(rankAt.begin(), rankAt.end(), 0u);
   }
+  return {std::move(members), std::move(first), std::move(rankAt)};
+}
+
+std::string_view KeyGroups::keyAt(const PatternKeys& keys, std::size_t place) const {
+  return keys.keys[keys.keyOfHit[members[first[rankAt[place] + 1] - 1]]];
+}
+
+TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, bool byFreq,
+                               const YieldFn& yield, GroupHitNumbers* hits) {
+  const std::size_t count = keys.keyOfHit.size();
+  if (count == 0) {
+    return {};
+  }
+  const KeyGroups grouped = groupKeyRanks(keys, caseSensitive, byFreq);
+  const std::vector<uint32_t>& members = grouped.members;
+  const std::vector<uint32_t>& first = grouped.first;
+  const std::vector<uint32_t>& rankAt = grouped.rankAt;
+  const auto ranks = static_cast<uint32_t>(rankAt.size());
   // Pieces of places of about equal numbers of hits, each group made at its
   // place, side by side; piece 0 yields once per hit on the calling thread.
   const unsigned parts = workerCount(count);
@@ -451,26 +467,31 @@ TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, bool
     }
   }
   cuts.push_back(ranks);
+  if (hits != nullptr) {
+    std::vector<uint32_t> sizes(ranks);
+    for (uint32_t place = 0; place < ranks; ++place) {
+      sizes[place] = first[rankAt[place] + 1] - first[rankAt[place]];
+    }
+    *hits = GroupHitNumbers::ofSizes(sizes);
+  }
   TArrResultStr groups = emptyRecords(ranks);
   runInParts(cuts.size() - 1, static_cast<unsigned>(cuts.size() - 1), yield,
              [&](unsigned piece, std::size_t, std::size_t, const YieldFn& pieceYield) {
-               std::string payloads;
                for (uint32_t place = cuts[piece]; place < cuts[piece + 1]; ++place) {
                  const uint32_t rank = rankAt[place];
                  const uint32_t begin = first[rank];
                  const uint32_t end = first[rank + 1];
-                 payloads.clear();
-                 for (uint32_t k = end; k-- > begin;) {
-                   if (pieceYield) {
+                 if (pieceYield) {
+                   for (uint32_t k = begin; k < end; ++k) {
                      pieceYield();
                    }
-                   char digits[16];
-                   char* last = std::to_chars(digits, digits + sizeof digits, members[k]).ptr;
-                   payloads.append(digits, last);
-                   payloads += ',';
                  }
-                 groups[place] = groupRecordOf(keys.keys[keys.keyOfHit[members[end - 1]]],
-                                               end - begin, payloads);
+                 if (hits != nullptr) {
+                   std::reverse_copy(
+                       members.begin() + begin, members.begin() + end,
+                       hits->numbers().begin() + static_cast<std::ptrdiff_t>(hits->firstOf(place)));
+                 }
+                 groups[place] = groupRecordOf(grouped.keyAt(keys, place), end - begin, {});
                }
              });
   return groups;

@@ -13,6 +13,7 @@
 #include "counting/key_table.h"
 #include "display/token_projector.h"
 #include "velmora/code_page.h"
+#include "velmora/group_hit_numbers.h"
 #include "velmora/hit_list.h"
 #include "velmora/hit_receiver.h"
 #include "velmora/progress.h"
@@ -88,16 +89,38 @@ class PatternKeyReceiver final : public HitReceiver {
   std::size_t m_hits = 0;
 };
 
+// The groups of pattern keys in display order, without their records.
+struct KeyGroups {
+  std::vector<uint32_t> members;  // hit numbers, each rank's run in the order of their decimals
+  std::vector<uint32_t> first;    // per rank, where its run starts in members (one past: the end)
+  std::vector<uint32_t> rankAt;   // per place in display order, its rank
+
+  std::size_t size() const { return rankAt.size(); }
+  uint32_t freqAt(std::size_t place) const {
+    return first[rankAt[place] + 1] - first[rankAt[place]];
+  }
+  // The key the group at place shows: its last entry's.
+  std::string_view keyAt(const PatternKeys& keys, std::size_t place) const;
+};
+
+// The groups groupPatternKeys makes, before their records are.
+// REQUIRES: !keys.anyHoldsHash.
+KeyGroups groupKeyRanks(const PatternKeys& keys, bool caseSensitive, bool byFreq);
+
 // The group records GroupHits makes from the entries "KEY###i" of hits i,
-// in its order, or with byFreq in the order SortByFreq then gives them.
-// yield runs once per hit.
+// in its order, or with byFreq in the order SortByFreq then gives them, but
+// with an empty HitList: the hit numbers each group's HitList would list go
+// to *hits when it is given. yield runs once per hit.
 // REQUIRES: !keys.anyHoldsHash (only then do the entries order as their
 // keys and then their hit numbers do).
 TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, bool byFreq,
-                               const YieldFn& yield);
+                               const YieldFn& yield, GroupHitNumbers* hits = nullptr);
 
 // The same for keys that may hold "#".
 TArrResultStr groupKeys(const PatternKeys& keys, bool caseSensitive, bool byFreq,
-                        const YieldFn& yield);
+                        const YieldFn& yield, GroupHitNumbers* hits = nullptr);
+
+// Moves each group's HitList into hits as numbers, leaving HitList empty.
+GroupHitNumbers takeHitLists(TArrResultStr& groups);
 
 }  // namespace velmora::detail
