@@ -18,12 +18,21 @@
 #include "velmora/code_page.h"
 #include "velmora/commands/count_run.h"
 #include "velmora/count_rows.h"
+#include "velmora/memory_budget.h"
 #include "velmora/tokens.h"
 
 namespace velmora {
 namespace {
 
 using testing::TempDir;
+
+// A memory budget of 4 KiB while it lives.
+struct TinyBudget {
+  TinyBudget() { setMemoryBudget(4096); }
+  ~TinyBudget() { setMemoryBudget(0); }
+  TinyBudget(const TinyBudget&) = delete;
+  TinyBudget& operator=(const TinyBudget&) = delete;
+};
 
 struct LiteralCount {
   std::string save;                   // the saved list's text
@@ -115,6 +124,18 @@ void expectLiteralCount(const std::vector<std::string>& paths, const std::string
   EXPECT_TRUE(fast == streamed) << expression << " " << settings.sortType;
   EXPECT_TRUE(written.groups.empty());
   EXPECT_EQ(result.groups.size(), written.groupCount);
+  // With a budget of a few KiB every block's keys are spilled and merged back.
+  {
+    const TinyBudget tiny;
+    std::string spilled;
+    unkept.saveTo = [&spilled](std::string_view piece) { spilled += piece; };
+    TQuery spilling;
+    const CountRunResult merged = runCount(spilling, paths, expression, sepClass, unkept);
+    ASSERT_TRUE(merged.search.status.isOk()) << merged.search.status.message();
+    EXPECT_TRUE(fast == spilled) << expression << " " << settings.sortType << " spilled";
+    EXPECT_EQ(result.groups.size(), merged.groupCount);
+    EXPECT_EQ(result.hitCount, merged.hitCount);
+  }
   // Change Mode regroups the held hits into the same groups and hits.
   CountSettings regroup = settings;
   regroup.changeMode = true;
@@ -192,6 +213,19 @@ TEST(CountDifferential, GeneratedCorporaAgreeWithTheLiteralCount) {
       expectLiteralCount(files, c.expression, settingsOf(c.modes, c.sort, c.caseSensitive, c.span));
     }
   }
+}
+
+// A folder of many small files: each file is a block of its own, so the
+// spilled runs are many and short.
+TEST(CountDifferential, ManySmallFilesAgreeWithTheLiteralCount) {
+  TempDir dir;
+  std::mt19937 rng(5);
+  std::vector<std::string> paths;
+  for (int k = 0; k < 300; ++k) {
+    paths.push_back(dir.write("f" + std::to_string(k), generatedCorpus(rng, 1 + k % 7, false)));
+  }
+  expectLiteralCount(paths, "the_AT", settingsOf({"POS", "POS", "POS"}, "Freq.", false, 3));
+  expectLiteralCount(paths, "\\S+_NN1", settingsOf({"WORD", "WORD", "POS"}, "Freq.", true, 1));
 }
 
 TEST(CountDifferential, SharedCorporaAgreeWithTheLiteralCount) {

@@ -1,19 +1,32 @@
 #include "velmora/commands/count_run.h"
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "commands/elapsed.h"
 #include "counting/group_record.h"
 #include "counting/pattern_keys.h"
+#include "counting/spilled_keys.h"
+#include "memory/spill_file.h"
 #include "threads/parallel.h"
 #include "velmora/count_rows.h"
 #include "velmora/grouping.h"
 #include "velmora/hit_receiver.h"
+#include "velmora/memory_budget.h"
+#include "velmora/projection.h"
 #include "velmora/text.h"
 
 namespace velmora {
 namespace {
+
+// The keys a count holds before it spills them: a share of the budget, as
+// the merge, the groups' order and the lines written need room too.
+constexpr std::uint64_t kKeysShareOfBudget = 4;
+// The merged groups' keys are written in pieces of this size.
+constexpr std::size_t kSpillPiece = std::size_t{1} << 20;
 
 // The groups' hits follow them: each record carries its old place in
 // HitIndex through the sort, which never reads it.
@@ -53,6 +66,39 @@ void writeGroupsOfKeys(const detail::PatternKeys& keys, const CountSettings& set
       result.widths, settings.sortType, settings.saveTo);
 }
 
+// The merged groups of spilled keys in the order of their frequencies: the
+// keys they show go to a spill file of their own, read back by place as the
+// lines are written.
+void writeSpilledGroups(const detail::SpilledKeys& spilled, const CountSettings& settings,
+                        CountRunResult& result) {
+  SpillFile texts;
+  std::vector<int32_t> freqs;
+  std::vector<uint64_t> at = {0};
+  std::string pending;
+  spilled.mergeGroups([&](std::string_view key, uint32_t freq) {
+    freqs.push_back(static_cast<int32_t>(freq));
+    pending += key;
+    at.push_back(at.back() + key.size());
+    if (pending.size() >= kSpillPiece) {
+      texts.append(pending.data(), pending.size());
+      pending.clear();
+    }
+  });
+  texts.append(pending.data(), pending.size());
+  std::string().swap(pending);
+  const std::vector<uint32_t> rankAt = freqOrder(freqs);
+  result.groupCount = rankAt.size();
+  writeCountSave(
+      rankAt.size(),
+      [&](std::size_t k, TResultStr& record) {
+        const uint32_t rank = rankAt[k];
+        std::string key(at[rank + 1] - at[rank], '\0');
+        texts.readAt(at[rank], key.data(), key.size());
+        record = detail::groupRecordOf(key, static_cast<std::size_t>(freqs[rank]), {});
+      },
+      result.widths, settings.sortType, settings.saveTo);
+}
+
 void saveHeldGroups(const CountSettings& settings, CountRunResult& result) {
   result.groupCount = result.groups.size();
   if (settings.saveTo) {
@@ -82,6 +128,11 @@ CountRunResult runCount(TQuery& engine, const std::vector<std::string>& paths,
                                      settings.modes.right, sepClass);
     HitListReceiver kept = engine.keeper(search.search);
     ReceiverPair keptAndKeyed(kept, keyer);
+    const bool streamed = settings.saveTo && !settings.keepHits && sortsByFreq(settings.sortType);
+    if (streamed) {
+      keyer.spillOver(static_cast<std::size_t>(memoryBudget() / kKeysShareOfBudget),
+                      !settings.caseSensitive);
+    }
     search.receiver = settings.keepHits ? static_cast<HitReceiver*>(&keptAndKeyed) : &keyer;
     result.search = runSearch(engine, paths, expr, search, progress);
     result.queryMs = millisecondsSince(start);
@@ -91,10 +142,21 @@ CountRunResult runCount(TQuery& engine, const std::vector<std::string>& paths,
     const auto outputStart = std::chrono::steady_clock::now();
     const bool byFreq = sortsByFreq(settings.sortType);
     result.hitCount = keyer.hitCount();
+    try {
+      if (std::optional<detail::SpilledKeys> spilled = keyer.takeSpilled()) {
+        result.widths = keyer.widths();
+        writeSpilledGroups(*spilled, settings, result);
+        result.outputMs = millisecondsSince(outputStart);
+        return result;
+      }
+    } catch (const SpillError& error) {
+      result.search.status = Status::resourceLimit(error.what());
+      return result;
+    }
     if (result.hitCount > 0) {
       const detail::PatternKeys keys = keyer.take();
       result.widths = keys.widths;
-      if (settings.saveTo && !settings.keepHits && byFreq && !keys.anyHoldsHash) {
+      if (streamed && !keys.anyHoldsHash) {
         writeGroupsOfKeys(keys, settings, result);
         result.outputMs = millisecondsSince(outputStart);
         return result;

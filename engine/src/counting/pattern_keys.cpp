@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 #include <unordered_map>
 #include <utility>
@@ -249,15 +250,48 @@ std::unique_ptr<HitBlock> PatternKeyReceiver::newBlock() const {
 
 void PatternKeyReceiver::receive(HitBlock& block, std::span<const HitPlace> /*places*/) {
   auto& keyed = static_cast<KeyedBlock&>(block).keyed;
-  if (!keyed.keyOfHit.empty()) {
-    m_hits += keyed.keyOfHit.size();
-    m_runs.push_back(std::move(keyed));
+  if (keyed.keyOfHit.empty()) {
+    return;
+  }
+  m_hits += keyed.keyOfHit.size();
+  widen(m_widths, keyed.widths);
+  m_anyHoldsHash = m_anyHoldsHash || keyed.table.anyHoldsHash;
+  m_held += keyed.table.heldBytes() + keyed.keyOfHit.capacity() * sizeof(uint32_t);
+  m_runs.push_back(std::move(keyed));
+  if (m_spilled && m_held > m_spillOver && !m_anyHoldsHash) {
+    m_spilled->spill(m_runs);
+    m_held = 0;
   }
 }
 
+void PatternKeyReceiver::spillOver(std::size_t bytes, bool fold) {
+  m_spillOver = bytes;
+  m_spilled.emplace(fold);
+}
+
 PatternKeys PatternKeyReceiver::take() {
+  std::vector<KeyedHits> runs;
+  if (m_spilled && !m_spilled->empty()) {
+    runs = m_spilled->reload();
+  }
+  m_spilled.reset();
+  std::move(m_runs.begin(), m_runs.end(), std::back_inserter(runs));
+  m_runs.clear();
   m_hits = 0;
-  return mergeKeyedHits(std::exchange(m_runs, {}));
+  m_held = 0;
+  PatternKeys keys = mergeKeyedHits(std::move(runs));
+  keys.widths = m_widths;
+  return keys;
+}
+
+std::optional<SpilledKeys> PatternKeyReceiver::takeSpilled() {
+  if (!m_spilled || m_spilled->empty() || m_anyHoldsHash) {
+    return std::nullopt;
+  }
+  m_spilled->spill(m_runs);
+  m_hits = 0;
+  m_held = 0;
+  return std::exchange(m_spilled, std::nullopt);
 }
 
 namespace {
@@ -368,6 +402,10 @@ std::vector<uint32_t> markedKeyRanks(const std::vector<std::string_view>& keys, 
 }
 
 }  // namespace
+
+int compareGroupKeys(std::string_view a, std::string_view b, bool fold) {
+  return compareMarkedKeys(markedKeyOf(a, 0, fold), markedKeyOf(b, 0, fold), fold);
+}
 
 // An entry is "KEY###i". With no "#" in any key, CompareEntries on two
 // entries answers what it answers on "KEY#" of each unless those are equal,

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "counting/key_table.h"
+#include "counting/keyed_hits.h"
+#include "counting/spilled_keys.h"
 #include "display/token_projector.h"
 #include "velmora/code_page.h"
 #include "velmora/group_hit_numbers.h"
@@ -21,13 +23,6 @@
 #include "velmora/tokens.h"
 
 namespace velmora::detail {
-
-// The keys of a run of consecutive hits, numbered within the run.
-struct KeyedHits {
-  KeyTable table;
-  TColumnWidths widths;            // the widest projected texts of the run
-  std::vector<uint32_t> keyOfHit;  // per hit of the run, its key in table
-};
 
 // Projects hits to their pattern keys under three modes; one per thread, as
 // it reuses its buffers.
@@ -81,12 +76,27 @@ class PatternKeyReceiver final : public HitReceiver {
   // The keys of every hit received; the receiver is empty afterwards.
   PatternKeys take();
 
+  // From now on, the runs held are spilled whenever they pass bytes, while
+  // no key holds "#"; fold: the grouping ignores the case.
+  void spillOver(std::size_t bytes, bool fold);
+  // When runs were spilled and no key holds "#": every run spilled, for
+  // their groups to be merged; the receiver is empty afterwards. Otherwise
+  // nothing, and take() gives every key. Throws SpillError.
+  std::optional<SpilledKeys> takeSpilled();
+  // The widest projected texts of every hit received.
+  const TColumnWidths& widths() const { return m_widths; }
+
  private:
   std::string_view m_modes[3];
   std::string_view m_sepClass;
   CodePage m_cp;
   std::vector<KeyedHits> m_runs;
   std::size_t m_hits = 0;
+  TColumnWidths m_widths;
+  bool m_anyHoldsHash = false;
+  std::size_t m_held = 0;       // the bytes of m_runs
+  std::size_t m_spillOver = 0;  // 0: never spill
+  std::optional<SpilledKeys> m_spilled;
 };
 
 // The groups of pattern keys in display order, without their records.
