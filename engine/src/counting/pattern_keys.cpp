@@ -258,8 +258,13 @@ void PatternKeyReceiver::receive(HitBlock& block, std::span<const HitPlace> /*pl
   m_anyHoldsHash = m_anyHoldsHash || keyed.table.anyHoldsHash;
   m_held += keyed.table.heldBytes() + keyed.keyOfHit.capacity() * sizeof(uint32_t);
   m_runs.push_back(std::move(keyed));
-  if (m_spilled && m_held > m_spillOver && !m_anyHoldsHash) {
-    m_spilled->spill(m_runs);
+  if (m_spilled && m_held > m_spillOver && !m_anyHoldsHash && m_spillError.empty()) {
+    // The search goes on; the failure ends the count when its keys are taken.
+    try {
+      m_spilled->spill(m_runs);
+    } catch (const SpillError& error) {
+      m_spillError = error.what();
+    }
     m_held = 0;
   }
 }
@@ -285,6 +290,9 @@ PatternKeys PatternKeyReceiver::take() {
 }
 
 std::optional<SpilledKeys> PatternKeyReceiver::takeSpilled() {
+  if (!m_spillError.empty()) {
+    throw SpillError(m_spillError);
+  }
   if (!m_spilled || m_spilled->empty() || m_anyHoldsHash) {
     return std::nullopt;
   }

@@ -81,7 +81,8 @@ class PatternKeyReceiver final : public HitReceiver {
   void spillOver(std::size_t bytes, bool fold);
   // When runs were spilled and no key holds "#": every run spilled, for
   // their groups to be merged; the receiver is empty afterwards. Otherwise
-  // nothing, and take() gives every key. Throws SpillError.
+  // nothing, and take() gives every key. Throws SpillError, also for a
+  // spill that failed during the search.
   std::optional<SpilledKeys> takeSpilled();
   // The widest projected texts of every hit received.
   const TColumnWidths& widths() const { return m_widths; }
@@ -97,6 +98,7 @@ class PatternKeyReceiver final : public HitReceiver {
   std::size_t m_held = 0;       // the bytes of m_runs
   std::size_t m_spillOver = 0;  // 0: never spill
   std::optional<SpilledKeys> m_spilled;
+  std::string m_spillError;  // why a spill failed; the runs it took are lost
 };
 
 // The groups of pattern keys in display order, without their records.
