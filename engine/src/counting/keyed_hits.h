@@ -22,4 +22,7 @@ struct KeyedHits {
 // and "B#"); 0: they are one group.
 int compareGroupKeys(std::string_view a, std::string_view b, bool fold);
 
+// The numbers of keys in that order, sorted on every core.
+std::vector<uint32_t> groupKeyOrder(const std::vector<std::string_view>& keys, bool fold);
+
 }  // namespace velmora::detail

@@ -415,6 +415,21 @@ int compareGroupKeys(std::string_view a, std::string_view b, bool fold) {
   return compareMarkedKeys(markedKeyOf(a, 0, fold), markedKeyOf(b, 0, fold), fold);
 }
 
+std::vector<uint32_t> groupKeyOrder(const std::vector<std::string_view>& keys, bool fold) {
+  const std::vector<uint32_t> rankOfKey = markedKeyRanks(keys, fold);
+  std::vector<uint64_t> byRank(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    byRank[k] = uint64_t{rankOfKey[k]} << 32 | k;
+  }
+  sortRecordsInParallel(byRank,
+                        [](uint64_t a, uint64_t b) { return a < b ? -1 : (a > b ? 1 : 0); });
+  std::vector<uint32_t> order(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    order[k] = static_cast<uint32_t>(byRank[k]);
+  }
+  return order;
+}
+
 // An entry is "KEY###i". With no "#" in any key, CompareEntries on two
 // entries answers what it answers on "KEY#" of each unless those are equal,
 // and then what it answers on the decimals i: the first difference lies

@@ -106,13 +106,11 @@ void SpilledKeys::spill(std::vector<KeyedHits>& runs) {
       lastHit[id] = hit;
     }
   }
-  std::vector<uint32_t> order(joined.size());
-  for (uint32_t id = 0; id < order.size(); ++id) {
-    order[id] = id;
+  std::vector<std::string_view> keys(joined.size());
+  for (uint32_t id = 0; id < keys.size(); ++id) {
+    keys[id] = joined.key(id);
   }
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    return compareGroupKeys(joined.key(a), joined.key(b), m_fold) < 0;
-  });
+  const std::vector<uint32_t> order = groupKeyOrder(keys, m_fold);
   std::vector<uint32_t> placeOf(joined.size());
   std::string bytes;
   for (uint32_t place = 0; place < order.size(); ++place) {
