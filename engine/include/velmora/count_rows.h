@@ -54,8 +54,10 @@ void writeCountSave(const TArrResultStr& groups, const TColumnWidths& Widths,
 using GroupRecordMaker = std::function<void(std::size_t k, TResultStr& record)>;
 
 // The same for groupCount groups made by groupAt one at a time as their
-// lines are written, so that no list of them is held.
+// lines are written, so that no list of them is held; the first line is
+// row firstRow (0-based) of the list.
 void writeCountSave(std::size_t groupCount, const GroupRecordMaker& groupAt,
-                    const TColumnWidths& Widths, std::string_view sortType, const PieceSink& sink);
+                    const TColumnWidths& Widths, std::string_view sortType, const PieceSink& sink,
+                    std::size_t firstRow = 0);
 
 }  // namespace velmora

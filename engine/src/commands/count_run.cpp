@@ -1,5 +1,6 @@
 #include "velmora/commands/count_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,8 @@ namespace {
 constexpr std::uint64_t kKeysShareOfBudget = 4;
 // The merged groups' keys are written in pieces of this size.
 constexpr std::size_t kSpillPiece = std::size_t{1} << 20;
+// The fewest key bytes a stretch of written lines gathers, whatever the budget.
+constexpr std::uint64_t kMinimumStretch = std::uint64_t{1} << 16;
 
 // The groups' hits follow them: each record carries its old place in
 // HitIndex through the sort, which never reads it.
@@ -66,37 +69,74 @@ void writeGroupsOfKeys(const detail::PatternKeys& keys, const CountSettings& set
       result.widths, settings.sortType, settings.saveTo);
 }
 
-// The merged groups of spilled keys in the order of their frequencies: the
-// keys they show go to a spill file of their own, read back by place as the
-// lines are written.
+// The merged groups of spilled keys in the order of their frequencies. The
+// keys they show go to a spill file of their own in the order of the keys;
+// the lines are then written a stretch of places at a time, each stretch's
+// keys (as much as a share of the budget) gathered by one reading of that
+// file from start to end: one read of each key per line cost more in the
+// system's file look-ups than all the rest of the count.
 void writeSpilledGroups(const detail::SpilledKeys& spilled, const CountSettings& settings,
                         CountRunResult& result) {
   SpillFile texts;
   std::vector<int32_t> freqs;
-  std::vector<uint64_t> at = {0};
-  std::string pending;
+  std::vector<uint64_t> at = {0};  // rank r's key is [at[r], at[r + 1]) of texts
+  std::string piece;
   spilled.mergeGroups([&](std::string_view key, uint32_t freq) {
     freqs.push_back(static_cast<int32_t>(freq));
-    pending += key;
+    piece += key;
     at.push_back(at.back() + key.size());
-    if (pending.size() >= kSpillPiece) {
-      texts.append(pending.data(), pending.size());
-      pending.clear();
+    if (piece.size() >= kSpillPiece) {
+      texts.append(piece.data(), piece.size());
+      piece.clear();
     }
   });
-  texts.append(pending.data(), pending.size());
-  std::string().swap(pending);
+  texts.append(piece.data(), piece.size());
   const std::vector<uint32_t> rankAt = freqOrder(freqs);
-  result.groupCount = rankAt.size();
-  writeCountSave(
-      rankAt.size(),
-      [&](std::size_t k, TResultStr& record) {
-        const uint32_t rank = rankAt[k];
-        std::string key(at[rank + 1] - at[rank], '\0');
-        texts.readAt(at[rank], key.data(), key.size());
-        record = detail::groupRecordOf(key, static_cast<std::size_t>(freqs[rank]), {});
-      },
-      result.widths, settings.sortType, settings.saveTo);
+  const std::size_t groups = rankAt.size();
+  result.groupCount = groups;
+  std::vector<uint32_t> placeOf(groups);
+  for (std::size_t k = 0; k < groups; ++k) {
+    placeOf[rankAt[k]] = static_cast<uint32_t>(k);
+  }
+  const auto keySize = [&](uint32_t rank) { return at[rank + 1] - at[rank]; };
+  const uint64_t stretchBytes =
+      std::max<uint64_t>(memoryBudget() / kKeysShareOfBudget, kMinimumStretch);
+  std::string keys;
+  std::vector<uint64_t> keyAt;  // per place of the stretch, where its key starts in keys
+  for (std::size_t first = 0; first < groups;) {
+    std::size_t end = first;
+    keyAt.assign(1, 0);
+    while (end < groups && (end == first || keyAt.back() + keySize(rankAt[end]) <= stretchBytes)) {
+      keyAt.push_back(keyAt.back() + keySize(rankAt[end]));
+      ++end;
+    }
+    keys.resize(keyAt.back());
+    for (uint32_t rank = 0; rank < groups;) {
+      uint32_t last = rank + 1;
+      while (last < groups && at[last + 1] - at[rank] <= kSpillPiece) {
+        ++last;
+      }
+      piece.resize(at[last] - at[rank]);
+      texts.readAt(at[rank], piece.data(), piece.size());
+      for (uint32_t r = rank; r < last; ++r) {
+        const uint32_t place = placeOf[r];
+        if (place >= first && place < end) {
+          std::copy_n(piece.data() + (at[r] - at[rank]), keySize(r),
+                      keys.data() + keyAt[place - first]);
+        }
+      }
+      rank = last;
+    }
+    writeCountSave(
+        end - first,
+        [&](std::size_t k, TResultStr& record) {
+          const std::string_view key(keys.data() + keyAt[k], keyAt[k + 1] - keyAt[k]);
+          record =
+              detail::groupRecordOf(key, static_cast<std::size_t>(freqs[rankAt[first + k]]), {});
+        },
+        result.widths, settings.sortType, settings.saveTo, first);
+    first = end;
+  }
 }
 
 void saveHeldGroups(const CountSettings& settings, CountRunResult& result) {

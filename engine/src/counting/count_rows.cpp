@@ -117,7 +117,8 @@ void writeCountSave(const TArrResultStr& groups, const TColumnWidths& Widths,
 }
 
 void writeCountSave(std::size_t groupCount, const GroupRecordMaker& groupAt,
-                    const TColumnWidths& Widths, std::string_view sortType, const PieceSink& sink) {
+                    const TColumnWidths& Widths, std::string_view sortType, const PieceSink& sink,
+                    std::size_t firstRow) {
   const CodePage cp = activeCodePage();
   const bool rightFlush = sortType == kSortCenterR;
   detail::writeLinesInOrder(
@@ -126,7 +127,7 @@ void writeCountSave(std::size_t groupCount, const GroupRecordMaker& groupAt,
         TResultStr group;
         for (std::size_t k = begin; k < end; ++k) {
           groupAt(k, group);
-          appendSaveLine(out, group, k, cp, Widths, rightFlush);
+          appendSaveLine(out, group, firstRow + k, cp, Widths, rightFlush);
         }
       },
       sink, [](std::size_t) {});
