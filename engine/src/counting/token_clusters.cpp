@@ -603,35 +603,50 @@ std::vector<uint32_t> TokenCorpus::tupleTexts(int n, ClusterForm form,
                                        : form == ClusterForm::Tag ? m_tags.size()
                                                                   : m_tokens.size())
                                     : levels.back().size();
-  std::string built;
-  std::vector<std::size_t> builtEnds(tuples);
-  std::vector<uint32_t> path(static_cast<std::size_t>(n));
-  for (std::size_t id = 0; id < tuples; ++id) {
-    auto current = static_cast<uint32_t>(id);
-    for (int m = n; m >= 2; --m) {
-      const uint64_t pair = levels[static_cast<std::size_t>(m - 2)][current];
-      path[static_cast<std::size_t>(m - 1)] = static_cast<uint32_t>(pair);
-      current = static_cast<uint32_t>(pair >> 32);
-    }
-    path[0] = current;
-    if (form == ClusterForm::Whole) {
-      built += ' ';
-    }
-    for (int m = 0; m < n; ++m) {
-      if (m > 0) {
-        built += ' ';
+  // The texts are built in parts side by side and numbered in tuple order,
+  // so that each text keeps the number its first use gives it.
+  const unsigned parts = workerCount(tuples);
+  std::vector<std::string> built(parts);
+  std::vector<std::vector<std::size_t>> builtEnds(parts);
+  parallelParts(tuples, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    std::string& text = built[part];
+    std::vector<std::size_t>& ends = builtEnds[part];
+    ends.reserve(end - begin);
+    std::vector<uint32_t> path(static_cast<std::size_t>(n));
+    for (std::size_t id = begin; id < end; ++id) {
+      auto current = static_cast<uint32_t>(id);
+      for (int m = n; m >= 2; --m) {
+        const uint64_t pair = levels[static_cast<std::size_t>(m - 2)][current];
+        path[static_cast<std::size_t>(m - 1)] = static_cast<uint32_t>(pair);
+        current = static_cast<uint32_t>(pair >> 32);
       }
-      built += formText(form, path[static_cast<std::size_t>(m)]);
+      path[0] = current;
+      if (form == ClusterForm::Whole) {
+        text += ' ';
+      }
+      for (int m = 0; m < n; ++m) {
+        if (m > 0) {
+          text += ' ';
+        }
+        text += formText(form, path[static_cast<std::size_t>(m)]);
+      }
+      if (form == ClusterForm::Whole) {
+        text += ' ';
+      }
+      ends.push_back(text.size());
     }
-    if (form == ClusterForm::Whole) {
-      built += ' ';
+  });
+  std::vector<uint32_t> textOfTuple;
+  textOfTuple.reserve(tuples);
+  for (unsigned part = 0; part < parts; ++part) {
+    const std::string_view text = built[part];
+    std::size_t start = 0;
+    for (const std::size_t end : builtEnds[part]) {
+      textOfTuple.push_back(texts.idOf(text.substr(start, end - start)));
+      start = end;
     }
-    builtEnds[id] = built.size();
-  }
-  std::vector<uint32_t> textOfTuple(tuples);
-  for (std::size_t id = 0; id < tuples; ++id) {
-    const std::size_t start = id == 0 ? 0 : builtEnds[id - 1];
-    textOfTuple[id] = texts.idOf(std::string_view(built).substr(start, builtEnds[id] - start));
+    std::string().swap(built[part]);
+    std::vector<std::size_t>().swap(builtEnds[part]);
   }
   return textOfTuple;
 }
