@@ -310,6 +310,7 @@ QString CountPage::clearForCount() {
   m_rows->clear();
   // The old groups and their hits go now, not after the search.
   TArrResultStr().swap(CountGroups);
+  CountGroupHitNumbers = GroupHitNumbers();
   CountGroupHits.clear();
   return typed;
 }
@@ -360,6 +361,7 @@ Status CountPage::runCountCommand(const QString& typed, const QElapsedTimer& clo
   output.start();
   hits = run.hitCount;
   CountGroups = std::move(run.groups);
+  CountGroupHitNumbers = std::move(run.groupHits);
   CountWidths = run.widths;
   // A copy of the hit list shares the engine's text: only the references
   // are copied.
@@ -458,14 +460,14 @@ void CountPage::lsvCountResultDblClick() {
       row = range.top();
     }
   }
-  if (row < 0 || row >= static_cast<int>(CountGroups.size())) {
+  if (row < 0 || static_cast<std::size_t>(row) >= CountGroupHitNumbers.groupCount()) {
     return;
   }
   plResult2->pane()->resetFormat(renderSettingsOf(m_context).fontSize);
-  ShowGroupHits(CountGroups[static_cast<std::size_t>(row)].HitList);
+  ShowGroupHits(CountGroupHitNumbers.of(static_cast<std::size_t>(row)));
 }
 
-void CountPage::ShowGroupHits(const std::string& HitList) {
+void CountPage::ShowGroupHits(std::span<const uint32_t> HitList) {
   if (m_rendering) {
     return;
   }
@@ -479,7 +481,7 @@ void CountPage::ShowGroupHits(const std::string& HitList) {
   }
   // The numbers refer to the hits the groups were built from; a number
   // outside them (none, as the page keeps its own copy) is passed over.
-  for (const std::size_t n : hitNumbers(HitList)) {
+  for (const std::size_t n : HitList) {
     if (n < CountGroupHits.size()) {
       CountDetails.sourceHits.appendFrom(CountGroupHits, n);
     }

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTableView>
 #include <QWidget>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "pane_workbench.h"
 #include "shared_state.h"
 #include "velmora/commands/count_run.h"
+#include "velmora/group_hit_numbers.h"
 #include "velmora/projection.h"
 #include "velmora/rendering.h"
 #include "velmora/status.h"
@@ -52,6 +55,8 @@ class CountPage : public QWidget {
   // and the longest projected left, centre and right texts of that count.
   TArrResultStr CountGroups;
   TColumnWidths CountWidths;
+  // Per group of CountGroups, the numbers of its hits in CountGroupHits.
+  GroupHitNumbers CountGroupHitNumbers;
   // The hits the groups' hit numbers refer to: a copy taken when the groups
   // were built, so that a later search on the shared engine never makes a
   // drill-down read another command's hits.
@@ -83,9 +88,9 @@ class CountPage : public QWidget {
 
   // Sizes the list's columns and shows CountGroups as virtual rows.
   void ShowCountList(QTableView* ListView);
-  // Adds (with "Insert") or puts the hits numbered in HitList ("9,10,1,")
-  // into the detail pane and renders it.
-  void ShowGroupHits(const std::string& HitList);
+  // Adds (with "Insert") or puts the hits numbered in HitList into the
+  // detail pane, in its order, and renders it.
+  void ShowGroupHits(std::span<const uint32_t> HitList);
 
  private:
   // Builders of the page's rows, top to bottom, and their wiring.

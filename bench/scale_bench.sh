@@ -67,7 +67,7 @@ fi
 
 # The rows: id, then title as in the table. The id picks the function row_ID.
 row_ids=(kjv-mercy kjv-the kjv-jj-nns kjv-plain kjv-plain-256m kjv-count kjv-colligate
-  kjv-freqlist raw-house gen-the gen-jj-nn1 gen-plain-1g gen-count gen-colligate)
+  kjv-freqlist raw-house gen-the gen-jj-nn1 gen-plain-1g gen-count gen-count-spill gen-colligate)
 declare -A row_title=(
   [kjv-mercy]='KJV x60: `mercy_NN`'
   [kjv-the]='KJV x60: `the_DT`'
@@ -82,6 +82,7 @@ declare -A row_title=(
   [gen-jj-nn1]='generated 100M: `\S+_JJ \S+_NN1`'
   [gen-plain-1g]='generated 100M: plain `the_AT` sorted in spill files (`--memory 1G`)'
   [gen-count]='generated 100M: count `the_AT` (POS,POS,POS)'
+  [gen-count-spill]='generated 100M: count `the_AT` within `--memory 256M` (keys spilled)'
   [gen-colligate]='generated 100M: colligate of a rare node (`train`)'
 )
 selected=()
@@ -383,6 +384,23 @@ row_gen-count() {
   check_equal "frequencies adding up to" \
     "$(awk -F '\t' '{ s += $2 } END { print s + 0 }' "$out/vel")" "$tokens"
   add_row gen-count "\`rg -o … \\| sed \\| sort \\| uniq -c\` $(secs pipe)" "$(vs pipe)"
+}
+
+# The same count with its keys spilled and merged back, against the count that
+# holds them: the same bytes, in how much more time.
+row_gen-count-spill() {
+  round() {
+    run_timed vel "$cli" count "${cli_threads[@]}" --memory 256M the_AT "$gen"
+    run_timed held "$cli" count "${cli_threads[@]}" the_AT "$gen"
+  }
+  rounds round
+  if cmp -s "$out/vel" "$out/held"; then
+    check="ok: the held count's bytes, peak $(tail -n 1 "$out/held.rss" 2>/dev/null || echo -) KiB held"
+  else
+    failed=1
+    check="**FAILED**: the spilled count differs from the held one"
+  fi
+  add_row gen-count-spill "the count holding its keys $(secs held)" "$(vs held)"
 }
 
 load_at_start=$(cut -d ' ' -f 1-3 /proc/loadavg)

@@ -74,6 +74,9 @@ int runCountCommand(CountInvocation& invocation) {
   const std::string sepClass = options.common.separatorClass();
   const std::vector<std::string> files = resolveCorpus(options.common);
 
+  bool written = true;
+  settings.saveTo = [&written](std::string_view piece) { written = writeStdout(piece) && written; };
+
   TQuery engine;
   TerminalProgress progress;
   CountRunResult result;
@@ -85,6 +88,7 @@ int runCountCommand(CountInvocation& invocation) {
     CountSettings search = settings;
     search.caseSensitive = options.searchCaseSensitive;
     search.keepHits = true;
+    search.saveTo = {};  // only the regrouping is written
     result = runCount(engine, files, options.expression, sepClass, search, progress);
     if (result.search.status.isOk()) {
       CountSettings regroup = settings;
@@ -100,9 +104,6 @@ int runCountCommand(CountInvocation& invocation) {
     reportError(result.search.status.message());
     return kExitFailure;
   }
-  bool written = true;
-  writeCountSave(result.groups, result.widths, settings.sortType,
-                 [&written](std::string_view piece) { written = writeStdout(piece) && written; });
   if (!written) {
     reportError("cannot write the output");
     return kExitFailure;

@@ -154,12 +154,10 @@ velmora::ConcordanceView detailView(const velmora::TArrResultStr& hits) {
 }
 
 velmora::TArrResultStr hitsOfGroup(const velmora::HitList& engineHits,
-                                   const velmora::TResultStr& group) {
+                                   const velmora::CountRunResult& count, std::size_t group) {
   velmora::TArrResultStr hits;
-  std::size_t start = 0;
-  for (std::size_t comma; (comma = group.HitList.find(',', start)) != std::string::npos;
-       start = comma + 1) {
-    hits.push_back(engineHits[std::stoul(group.HitList.substr(start, comma - start))].record());
+  for (const uint32_t n : count.groupHits.of(group)) {
+    hits.push_back(engineHits[n].record());
   }
   return hits;
 }
@@ -391,8 +389,8 @@ void CountPageTest::drillDownReplacesOrInserts() {
   f.count("cat_NN1");
   velmora::TQuery engine;
   const auto expected = engineCount(engine, corpus.paths({"alpha.txt", "beta.txt"}), "cat_NN1");
-  const auto first = hitsOfGroup(engine.Hits, expected.groups[0]);
-  const auto second = hitsOfGroup(engine.Hits, expected.groups[1]);
+  const auto first = hitsOfGroup(engine.Hits, expected, 0);
+  const auto second = hitsOfGroup(engine.Hits, expected, 1);
   QVERIFY(first.size() >= 2);
 
   f.doubleClickRow(0);
@@ -455,7 +453,7 @@ void CountPageTest::drillDownReadsTheCountsOwnHits() {
   const int last = f.model()->rowCount() - 1;
   f.doubleClickRow(last);
   QCOMPARE(f.page().CountDetails.sourceHits.records(),
-           hitsOfGroup(engine.Hits, expected.groups[static_cast<std::size_t>(last)]));
+           hitsOfGroup(engine.Hits, expected, static_cast<std::size_t>(last)));
 }
 
 void CountPageTest::saveWritesTheListedCells() {

@@ -365,5 +365,27 @@ TEST(EntrySortOrder, IsTheLiteralSortsPermutation) {
   }
 }
 
+// Large enough that the first partition steps are made by every worker,
+// and so few distinct texts that nearly every item ties: the ties' order is
+// the literal sort's too.
+TEST(EntrySortOrder, ALargeListOfTiesIsTheLiteralSortsPermutation) {
+  std::mt19937 random(9);
+  Lines entries;
+  for (int i = 0; i < 700000; ++i) {
+    entries.push_back(randomText(random, "aAb", 3));
+  }
+  for (const bool caseSensitive : {true, false}) {
+    TStringList literal = listOf(entries);
+    literal.caseSensitive = caseSensitive;
+    literal.customSort(reference::compareEntries);
+    const std::vector<std::string_view> views(entries.begin(), entries.end());
+    const SortOrder order = entrySortOrder(views, caseSensitive);
+    ASSERT_EQ(entries.size(), order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      ASSERT_EQ(literal.entries[k], entries[order[k]]) << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -18,6 +18,7 @@
 #include "velmora/code_page.h"
 #include "velmora/commands/count_run.h"
 #include "velmora/count_rows.h"
+#include "velmora/memory_budget.h"
 #include "velmora/tokens.h"
 
 namespace velmora {
@@ -25,9 +26,34 @@ namespace {
 
 using testing::TempDir;
 
-// The save text of the literal Count over the hits the engine holds.
-std::string literalCount(const TArrResultStr& hits, const CountSettings& settings,
-                         const std::string& sepClass) {
+// A memory budget of 4 KiB while it lives.
+struct TinyBudget {
+  TinyBudget() { setMemoryBudget(4096); }
+  ~TinyBudget() { setMemoryBudget(0); }
+  TinyBudget(const TinyBudget&) = delete;
+  TinyBudget& operator=(const TinyBudget&) = delete;
+};
+
+struct LiteralCount {
+  std::string save;                   // the saved list's text
+  std::vector<std::string> hitLists;  // per group in display order, its HitList
+};
+
+// Each group's hit numbers as the literal grouping writes them: "9,10,1,".
+std::vector<std::string> hitListsOf(const CountRunResult& result) {
+  std::vector<std::string> lists;
+  for (std::size_t k = 0; k < result.groupHits.groupCount(); ++k) {
+    std::string& list = lists.emplace_back();
+    for (const uint32_t n : result.groupHits.of(k)) {
+      list += std::to_string(n) + ",";
+    }
+  }
+  return lists;
+}
+
+// The literal Count over the hits the engine holds.
+LiteralCount literalCount(const TArrResultStr& hits, const CountSettings& settings,
+                          const std::string& sepClass) {
   const CodePage cp = activeCodePage();
   TArrResultStr records;
   TColumnWidths widths;
@@ -57,7 +83,11 @@ std::string literalCount(const TArrResultStr& hits, const CountSettings& setting
       reference::referenceSortByCenter(records, 0, last, sort, settings.caseSensitive);
     }
   }
-  return countSaveText(records, widths, settings.sortType);
+  LiteralCount count{countSaveText(records, widths, settings.sortType), {}};
+  for (const TResultStr& group : records) {
+    count.hitLists.push_back(group.HitList);
+  }
+  return count;
 }
 
 // Runs the count and checks it against the literal one over the same hits.
@@ -68,7 +98,10 @@ void expectLiteralCount(const std::vector<std::string>& paths, const std::string
   const CountRunResult result = runCount(engine, paths, expression, sepClass, settings);
   ASSERT_TRUE(result.search.status.isOk()) << result.search.status.message();
   const std::string fast = countSaveText(result.groups, result.widths, settings.sortType);
-  const std::string literal = literalCount(engine.Hits.records(), settings, sepClass);
+  const LiteralCount literalGroups = literalCount(engine.Hits.records(), settings, sepClass);
+  const std::string& literal = literalGroups.save;
+  EXPECT_TRUE(literalGroups.hitLists == hitListsOf(result))
+      << expression << " " << settings.sortType;
   EXPECT_TRUE(fast == literal) << expression << " " << settings.modes.left << ","
                                << settings.modes.center << "," << settings.modes.right << " "
                                << settings.sortType << " case " << settings.caseSensitive << ": "
@@ -82,6 +115,34 @@ void expectLiteralCount(const std::vector<std::string>& paths, const std::string
   EXPECT_TRUE(keyedOnly.Hits.empty());
   EXPECT_TRUE(fast == countSaveText(keyed.groups, keyed.widths, settings.sortType)) << expression;
   EXPECT_TRUE(result.groups == keyed.groups) << expression;
+  EXPECT_TRUE(keyed.groupHits.empty());
+  // Written as the groups are made, the list is the same bytes.
+  std::string streamed;
+  unkept.saveTo = [&streamed](std::string_view piece) { streamed += piece; };
+  TQuery writtenOnly;
+  const CountRunResult written = runCount(writtenOnly, paths, expression, sepClass, unkept);
+  EXPECT_TRUE(fast == streamed) << expression << " " << settings.sortType;
+  EXPECT_TRUE(written.groups.empty());
+  EXPECT_EQ(result.groups.size(), written.groupCount);
+  // With a budget of a few KiB every block's keys are spilled and merged back.
+  {
+    const TinyBudget tiny;
+    std::string spilled;
+    unkept.saveTo = [&spilled](std::string_view piece) { spilled += piece; };
+    TQuery spilling;
+    const CountRunResult merged = runCount(spilling, paths, expression, sepClass, unkept);
+    ASSERT_TRUE(merged.search.status.isOk()) << merged.search.status.message();
+    EXPECT_TRUE(fast == spilled) << expression << " " << settings.sortType << " spilled";
+    EXPECT_EQ(result.groups.size(), merged.groupCount);
+    EXPECT_EQ(result.hitCount, merged.hitCount);
+  }
+  // Change Mode regroups the held hits into the same groups and hits.
+  CountSettings regroup = settings;
+  regroup.changeMode = true;
+  const CountRunResult again = runCount(engine, paths, expression, sepClass, regroup);
+  EXPECT_TRUE(fast == countSaveText(again.groups, again.widths, settings.sortType)) << expression;
+  EXPECT_TRUE(literalGroups.hitLists == hitListsOf(again))
+      << expression << " " << settings.sortType;
 }
 
 // Tagged lines over a small vocabulary with case variants, untagged tokens,
@@ -152,6 +213,19 @@ TEST(CountDifferential, GeneratedCorporaAgreeWithTheLiteralCount) {
       expectLiteralCount(files, c.expression, settingsOf(c.modes, c.sort, c.caseSensitive, c.span));
     }
   }
+}
+
+// A folder of many small files: each file is a block of its own, so the
+// spilled runs are many and short.
+TEST(CountDifferential, ManySmallFilesAgreeWithTheLiteralCount) {
+  TempDir dir;
+  std::mt19937 rng(5);
+  std::vector<std::string> paths;
+  for (int k = 0; k < 300; ++k) {
+    paths.push_back(dir.write("f" + std::to_string(k), generatedCorpus(rng, 1 + k % 7, false)));
+  }
+  expectLiteralCount(paths, "the_AT", settingsOf({"POS", "POS", "POS"}, "Freq.", false, 3));
+  expectLiteralCount(paths, "\\S+_NN1", settingsOf({"WORD", "WORD", "POS"}, "Freq.", true, 1));
 }
 
 TEST(CountDifferential, SharedCorporaAgreeWithTheLiteralCount) {

@@ -5,11 +5,17 @@
 #include <cstdio>
 
 #include "temp_dir.h"
+#include "velmora/memory_budget.h"
 
 namespace velmora {
 namespace {
 
 using testing::TempDir;
+
+std::vector<uint32_t> hitsOf(const CountRunResult& result, std::size_t group) {
+  const std::span<const uint32_t> hits = result.groupHits.of(group);
+  return {hits.begin(), hits.end()};
+}
 
 class CountRunTest : public ::testing::Test {
  protected:
@@ -35,7 +41,7 @@ TEST_F(CountRunTest, SearchesGroupsAndSorts) {
   // Folded: "the" and "The" are one group, shown as its entry with the last payload.
   EXPECT_EQ("The", result.groups[0].Left);
   EXPECT_EQ(2, result.groups[0].Freq);
-  EXPECT_EQ("2,0,", result.groups[0].HitList);
+  EXPECT_EQ((std::vector<uint32_t>{2, 0}), hitsOf(result, 0));
   EXPECT_EQ("a", result.groups[1].Left);
   EXPECT_EQ((TColumnWidths{3, 3, 3}), result.widths);
 }
@@ -64,7 +70,7 @@ TEST(CountRun, TabInsideAContextCountsAsABlank) {
     EXPECT_EQ("", result.groups[0].Left);
     EXPECT_EQ(c.right, result.groups[0].Right);
     EXPECT_EQ(2, result.groups[0].Freq);
-    EXPECT_EQ("1,0,", result.groups[0].HitList);
+    EXPECT_EQ((std::vector<uint32_t>{1, 0}), hitsOf(result, 0));
   }
 }
 
@@ -104,6 +110,31 @@ TEST(CountTexts, LabelAndStatusLine) {
             countStatusText(500, 12016, 3, 12));
   EXPECT_EQ("Query Time: 2 secs.    Output Time: 0 secs.   5 hit(s).", queryStatusText(2000, 0, 5));
   EXPECT_EQ("    Hit(s): 5", queryHitLabel(5));
+}
+
+// Keys that pass the budget go to the temporary folder; when it cannot take
+// them the count fails with the folder named, and writes nothing.
+TEST_F(CountRunTest, ASpillThatCannotBeWrittenFailsTheCount) {
+  const std::string missing = m_dir.path() + "/missing";
+  std::string lines;
+  for (int k = 0; k < 3000; ++k) {
+    lines += "w" + std::to_string(k) + "_AT cat_NN1 x_VVD\r\n";
+  }
+  m_paths.push_back(m_dir.write("many", lines));
+  setMemoryBudget(4096);
+  setTemporaryFolder(missing);
+  CountSettings settings;
+  settings.modes = {"WORD", "WORD", "WORD"};
+  settings.keepHits = false;
+  std::string written;
+  settings.saveTo = [&written](std::string_view piece) { written += piece; };
+  const CountRunResult result = runCount(m_engine, m_paths, "cat_\\S+", "[_]", settings);
+  setMemoryBudget(0);
+  setTemporaryFolder("");
+  EXPECT_FALSE(result.search.status.isOk());
+  EXPECT_NE(std::string::npos, result.search.status.message().find(missing))
+      << result.search.status.message();
+  EXPECT_EQ("", written);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -47,5 +48,16 @@ std::string countSaveText(const TArrResultStr& groups, const TColumnWidths& Widt
 // core: the list is never held whole.
 void writeCountSave(const TArrResultStr& groups, const TColumnWidths& Widths,
                     std::string_view sortType, const PieceSink& sink);
+
+// Fills record with the Left, Center, Right and Freq of group k; called on
+// any thread.
+using GroupRecordMaker = std::function<void(std::size_t k, TResultStr& record)>;
+
+// The same for groupCount groups made by groupAt one at a time as their
+// lines are written, so that no list of them is held; the first line is
+// row firstRow (0-based) of the list.
+void writeCountSave(std::size_t groupCount, const GroupRecordMaker& groupAt,
+                    const TColumnWidths& Widths, std::string_view sortType, const PieceSink& sink,
+                    std::size_t firstRow = 0);
 
 }  // namespace velmora

@@ -116,4 +116,21 @@ void writeCountSave(const TArrResultStr& groups, const TColumnWidths& Widths,
       sink, [](std::size_t) {});
 }
 
+void writeCountSave(std::size_t groupCount, const GroupRecordMaker& groupAt,
+                    const TColumnWidths& Widths, std::string_view sortType, const PieceSink& sink,
+                    std::size_t firstRow) {
+  const CodePage cp = activeCodePage();
+  const bool rightFlush = sortType == kSortCenterR;
+  detail::writeLinesInOrder(
+      groupCount, {},
+      [&](std::size_t begin, std::size_t end, std::string& out) {
+        TResultStr group;
+        for (std::size_t k = begin; k < end; ++k) {
+          groupAt(k, group);
+          appendSaveLine(out, group, firstRow + k, cp, Widths, rightFlush);
+        }
+      },
+      sink, [](std::size_t) {});
+}
+
 }  // namespace velmora

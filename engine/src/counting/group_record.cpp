@@ -52,15 +52,15 @@ std::string groupLine(std::string_view key, std::size_t runLength, const std::st
   return line;
 }
 
-// When the key holds exactly its two TABs and starts, and the
-// payload list ends, with a byte above 32 (so that trimming the line takes
+// When the key holds exactly its two TABs and starts, and the payload list
+// (if any) ends, with a byte above 32 (so that trimming the line takes
 // nothing away), the fields are the key's three parts and the record is
 // filled directly; otherwise the line is made and read.
 TResultStr groupRecordOf(std::string_view key, std::size_t runLength, const std::string& payloads) {
   const std::size_t tab1 = key.find('\t');
   const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : key.find('\t', tab1 + 1);
   const bool direct = !key.empty() && static_cast<unsigned char>(key.front()) > 32 &&
-                      !payloads.empty() && static_cast<unsigned char>(payloads.back()) > 32 &&
+                      (payloads.empty() || static_cast<unsigned char>(payloads.back()) > 32) &&
                       tab2 != std::string_view::npos &&
                       key.find('\t', tab2 + 1) == std::string_view::npos;
   if (!direct) {

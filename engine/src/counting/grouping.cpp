@@ -15,6 +15,7 @@
 #include "display/ordered_document.h"
 #include "display/token_projector.h"
 #include "sort/record_sort.h"
+#include "threads/parallel.h"
 #include "velmora/code_page.h"
 #include "velmora/projection.h"
 #include "velmora/text.h"
@@ -458,9 +459,9 @@ void GroupHits(TArrResultStr& Hits, bool CaseSensitive, const YieldFn& yield) {
 namespace detail {
 
 TArrResultStr groupKeys(const PatternKeys& keys, bool caseSensitive, bool byFreq,
-                        const YieldFn& yield) {
+                        const YieldFn& yield, GroupHitNumbers* hits) {
   if (!keys.anyHoldsHash) {
-    return groupPatternKeys(keys, caseSensitive, byFreq, yield);
+    return groupPatternKeys(keys, caseSensitive, byFreq, yield, hits);
   }
   // A key that holds "#" can make two entries order otherwise than their
   // keys and numbers do: the entries are written out and grouped as they
@@ -487,7 +488,25 @@ TArrResultStr groupKeys(const PatternKeys& keys, bool caseSensitive, bool byFreq
   if (byFreq && !groups.empty()) {
     TDisplay::SortByFreq(groups, 0, static_cast<int>(groups.size()) - 1);
   }
+  GroupHitNumbers numbers = takeHitLists(groups);
+  if (hits != nullptr) {
+    *hits = std::move(numbers);
+  }
   return groups;
+}
+
+GroupHitNumbers takeHitLists(TArrResultStr& groups) {
+  GroupHitNumbers hits;
+  std::vector<uint32_t> numbers;
+  for (TResultStr& group : groups) {
+    numbers.clear();
+    for (const std::size_t n : hitNumbers(group.HitList)) {
+      numbers.push_back(static_cast<uint32_t>(n));
+    }
+    hits.add(numbers);
+    std::string().swap(group.HitList);
+  }
+  return hits;
 }
 
 }  // namespace detail
@@ -498,8 +517,20 @@ void projectAndGroupHits(std::string_view LeftMode, std::string_view CenterMode,
                          const YieldFn& yield) {
   const detail::PatternKeys keys =
       detail::projectPatternKeys(LeftMode, CenterMode, RightMode, Source, SepClass, yield);
-  Groups = detail::groupKeys(keys, CaseSensitive, false, yield);
+  GroupHitNumbers hits;
+  Groups = detail::groupKeys(keys, CaseSensitive, false, yield, &hits);
   Widths = keys.widths;
+  // The records carry their hits as the decimal text GroupHits writes.
+  parallelFor(Groups.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      std::string& text = Groups[k].HitList;
+      for (const uint32_t n : hits.of(k)) {
+        char digits[16];
+        text.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+        text += ',';
+      }
+    }
+  });
 }
 
 std::vector<std::size_t> hitNumbers(std::string_view hitList) {

@@ -65,6 +65,11 @@ class KeyTable {
     return std::string_view(m_bytes).substr(start, m_ends[id] - start);
   }
 
+  // The bytes the table holds.
+  std::size_t heldBytes() const {
+    return m_bytes.capacity() + (m_ends.capacity() + m_hashes.capacity() + m_slots.capacity()) * 8;
+  }
+
   bool anyHoldsHash = false;
 
  private:

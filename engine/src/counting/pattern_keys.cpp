@@ -1,8 +1,8 @@
 #include "counting/pattern_keys.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 #include <unordered_map>
 #include <utility>
@@ -250,15 +250,56 @@ std::unique_ptr<HitBlock> PatternKeyReceiver::newBlock() const {
 
 void PatternKeyReceiver::receive(HitBlock& block, std::span<const HitPlace> /*places*/) {
   auto& keyed = static_cast<KeyedBlock&>(block).keyed;
-  if (!keyed.keyOfHit.empty()) {
-    m_hits += keyed.keyOfHit.size();
-    m_runs.push_back(std::move(keyed));
+  if (keyed.keyOfHit.empty()) {
+    return;
+  }
+  m_hits += keyed.keyOfHit.size();
+  widen(m_widths, keyed.widths);
+  m_anyHoldsHash = m_anyHoldsHash || keyed.table.anyHoldsHash;
+  m_held += keyed.table.heldBytes() + keyed.keyOfHit.capacity() * sizeof(uint32_t);
+  m_runs.push_back(std::move(keyed));
+  if (m_spilled && m_held > m_spillOver && !m_anyHoldsHash && m_spillError.empty()) {
+    // The search goes on; the failure ends the count when its keys are taken.
+    try {
+      m_spilled->spill(m_runs);
+    } catch (const SpillError& error) {
+      m_spillError = error.what();
+    }
+    m_held = 0;
   }
 }
 
+void PatternKeyReceiver::spillOver(std::size_t bytes, bool fold) {
+  m_spillOver = bytes;
+  m_spilled.emplace(fold);
+}
+
 PatternKeys PatternKeyReceiver::take() {
+  std::vector<KeyedHits> runs;
+  if (m_spilled && !m_spilled->empty()) {
+    runs = m_spilled->reload();
+  }
+  m_spilled.reset();
+  std::move(m_runs.begin(), m_runs.end(), std::back_inserter(runs));
+  m_runs.clear();
   m_hits = 0;
-  return mergeKeyedHits(std::exchange(m_runs, {}));
+  m_held = 0;
+  PatternKeys keys = mergeKeyedHits(std::move(runs));
+  keys.widths = m_widths;
+  return keys;
+}
+
+std::optional<SpilledKeys> PatternKeyReceiver::takeSpilled() {
+  if (!m_spillError.empty()) {
+    throw SpillError(m_spillError);
+  }
+  if (!m_spilled || m_spilled->empty() || m_anyHoldsHash) {
+    return std::nullopt;
+  }
+  m_spilled->spill(m_runs);
+  m_hits = 0;
+  m_held = 0;
+  return std::exchange(m_spilled, std::nullopt);
 }
 
 namespace {
@@ -370,6 +411,25 @@ std::vector<uint32_t> markedKeyRanks(const std::vector<std::string_view>& keys, 
 
 }  // namespace
 
+int compareGroupKeys(std::string_view a, std::string_view b, bool fold) {
+  return compareMarkedKeys(markedKeyOf(a, 0, fold), markedKeyOf(b, 0, fold), fold);
+}
+
+std::vector<uint32_t> groupKeyOrder(const std::vector<std::string_view>& keys, bool fold) {
+  const std::vector<uint32_t> rankOfKey = markedKeyRanks(keys, fold);
+  std::vector<uint64_t> byRank(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    byRank[k] = uint64_t{rankOfKey[k]} << 32 | k;
+  }
+  sortRecordsInParallel(byRank,
+                        [](uint64_t a, uint64_t b) { return a < b ? -1 : (a > b ? 1 : 0); });
+  std::vector<uint32_t> order(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    order[k] = static_cast<uint32_t>(byRank[k]);
+  }
+  return order;
+}
+
 // An entry is "KEY###i". With no "#" in any key, CompareEntries on two
 // entries answers what it answers on "KEY#" of each unless those are equal,
 // and then what it answers on the decimals i: the first difference lies
@@ -378,8 +438,7 @@ std::vector<uint32_t> markedKeyRanks(const std::vector<std::string_view>& keys, 
 // one order the list quicksort gives: by the rank of "KEY#", then by the
 // decimal. A run of equal keys is a run of equal ranks; its group shows the
 // key of its last entry and lists the hits from last to first.
-TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, bool byFreq,
-                               const YieldFn& yield) {
+KeyGroups groupKeyRanks(const PatternKeys& keys, bool caseSensitive, bool byFreq) {
   const std::size_t count = keys.keyOfHit.size();
   if (count == 0) {
     return {};
@@ -430,6 +489,24 @@ TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, bool
     rankAt.resize(ranks);
     std::iota(rankAt.begin(), rankAt.end(), 0u);
   }
+  return {std::move(members), std::move(first), std::move(rankAt)};
+}
+
+std::string_view KeyGroups::keyAt(const PatternKeys& keys, std::size_t place) const {
+  return keys.keys[keys.keyOfHit[members[first[rankAt[place] + 1] - 1]]];
+}
+
+TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, bool byFreq,
+                               const YieldFn& yield, GroupHitNumbers* hits) {
+  const std::size_t count = keys.keyOfHit.size();
+  if (count == 0) {
+    return {};
+  }
+  const KeyGroups grouped = groupKeyRanks(keys, caseSensitive, byFreq);
+  const std::vector<uint32_t>& members = grouped.members;
+  const std::vector<uint32_t>& first = grouped.first;
+  const std::vector<uint32_t>& rankAt = grouped.rankAt;
+  const auto ranks = static_cast<uint32_t>(rankAt.size());
   // Pieces of places of about equal numbers of hits, each group made at its
   // place, side by side; piece 0 yields once per hit on the calling thread.
   const unsigned parts = workerCount(count);
@@ -451,26 +528,31 @@ TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, bool
     }
   }
   cuts.push_back(ranks);
+  if (hits != nullptr) {
+    std::vector<uint32_t> sizes(ranks);
+    for (uint32_t place = 0; place < ranks; ++place) {
+      sizes[place] = first[rankAt[place] + 1] - first[rankAt[place]];
+    }
+    *hits = GroupHitNumbers::ofSizes(sizes);
+  }
   TArrResultStr groups = emptyRecords(ranks);
   runInParts(cuts.size() - 1, static_cast<unsigned>(cuts.size() - 1), yield,
              [&](unsigned piece, std::size_t, std::size_t, const YieldFn& pieceYield) {
-               std::string payloads;
                for (uint32_t place = cuts[piece]; place < cuts[piece + 1]; ++place) {
                  const uint32_t rank = rankAt[place];
                  const uint32_t begin = first[rank];
                  const uint32_t end = first[rank + 1];
-                 payloads.clear();
-                 for (uint32_t k = end; k-- > begin;) {
-                   if (pieceYield) {
+                 if (pieceYield) {
+                   for (uint32_t k = begin; k < end; ++k) {
                      pieceYield();
                    }
-                   char digits[16];
-                   char* last = std::to_chars(digits, digits + sizeof digits, members[k]).ptr;
-                   payloads.append(digits, last);
-                   payloads += ',';
                  }
-                 groups[place] = groupRecordOf(keys.keys[keys.keyOfHit[members[end - 1]]],
-                                               end - begin, payloads);
+                 if (hits != nullptr) {
+                   std::reverse_copy(
+                       members.begin() + begin, members.begin() + end,
+                       hits->numbers().begin() + static_cast<std::ptrdiff_t>(hits->firstOf(place)));
+                 }
+                 groups[place] = groupRecordOf(grouped.keyAt(keys, place), end - begin, {});
                }
              });
   return groups;

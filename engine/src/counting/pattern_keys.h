@@ -6,13 +6,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "counting/key_table.h"
+#include "counting/keyed_hits.h"
+#include "counting/spilled_keys.h"
 #include "display/token_projector.h"
 #include "velmora/code_page.h"
+#include "velmora/group_hit_numbers.h"
 #include "velmora/hit_list.h"
 #include "velmora/hit_receiver.h"
 #include "velmora/progress.h"
@@ -20,13 +23,6 @@
 #include "velmora/tokens.h"
 
 namespace velmora::detail {
-
-// The keys of a run of consecutive hits, numbered within the run.
-struct KeyedHits {
-  KeyTable table;
-  TColumnWidths widths;            // the widest projected texts of the run
-  std::vector<uint32_t> keyOfHit;  // per hit of the run, its key in table
-};
 
 // Projects hits to their pattern keys under three modes; one per thread, as
 // it reuses its buffers.
@@ -80,24 +76,63 @@ class PatternKeyReceiver final : public HitReceiver {
   // The keys of every hit received; the receiver is empty afterwards.
   PatternKeys take();
 
+  // From now on, the runs held are spilled whenever they pass bytes, while
+  // no key holds "#"; fold: the grouping ignores the case.
+  void spillOver(std::size_t bytes, bool fold);
+  // When runs were spilled and no key holds "#": every run spilled, for
+  // their groups to be merged; the receiver is empty afterwards. Otherwise
+  // nothing, and take() gives every key. Throws SpillError, also for a
+  // spill that failed during the search.
+  std::optional<SpilledKeys> takeSpilled();
+  // The widest projected texts of every hit received.
+  const TColumnWidths& widths() const { return m_widths; }
+
  private:
   std::string_view m_modes[3];
   std::string_view m_sepClass;
   CodePage m_cp;
   std::vector<KeyedHits> m_runs;
   std::size_t m_hits = 0;
+  TColumnWidths m_widths;
+  bool m_anyHoldsHash = false;
+  std::size_t m_held = 0;       // the bytes of m_runs
+  std::size_t m_spillOver = 0;  // 0: never spill
+  std::optional<SpilledKeys> m_spilled;
+  std::string m_spillError;  // why a spill failed; the runs it took are lost
 };
 
+// The groups of pattern keys in display order, without their records.
+struct KeyGroups {
+  std::vector<uint32_t> members;  // hit numbers, each rank's run in the order of their decimals
+  std::vector<uint32_t> first;    // per rank, where its run starts in members (one past: the end)
+  std::vector<uint32_t> rankAt;   // per place in display order, its rank
+
+  std::size_t size() const { return rankAt.size(); }
+  uint32_t freqAt(std::size_t place) const {
+    return first[rankAt[place] + 1] - first[rankAt[place]];
+  }
+  // The key the group at place shows: its last entry's.
+  std::string_view keyAt(const PatternKeys& keys, std::size_t place) const;
+};
+
+// The groups groupPatternKeys makes, before their records are.
+// REQUIRES: !keys.anyHoldsHash.
+KeyGroups groupKeyRanks(const PatternKeys& keys, bool caseSensitive, bool byFreq);
+
 // The group records GroupHits makes from the entries "KEY###i" of hits i,
-// in its order, or with byFreq in the order SortByFreq then gives them.
-// yield runs once per hit.
+// in its order, or with byFreq in the order SortByFreq then gives them, but
+// with an empty HitList: the hit numbers each group's HitList would list go
+// to *hits when it is given. yield runs once per hit.
 // REQUIRES: !keys.anyHoldsHash (only then do the entries order as their
 // keys and then their hit numbers do).
 TArrResultStr groupPatternKeys(const PatternKeys& keys, bool caseSensitive, bool byFreq,
-                               const YieldFn& yield);
+                               const YieldFn& yield, GroupHitNumbers* hits = nullptr);
 
 // The same for keys that may hold "#".
 TArrResultStr groupKeys(const PatternKeys& keys, bool caseSensitive, bool byFreq,
-                        const YieldFn& yield);
+                        const YieldFn& yield, GroupHitNumbers* hits = nullptr);
+
+// Moves each group's HitList into hits as numbers, leaving HitList empty.
+GroupHitNumbers takeHitLists(TArrResultStr& groups);
 
 }  // namespace velmora::detail

@@ -343,11 +343,24 @@ TextCounts countEntries(const std::vector<uint32_t>& ids, const std::vector<uint
 // The texts' ranks under the list's compare rule (case ignored), and for
 // each rank its entries and the counted texts that share it.
 struct TextRanks {
-  std::vector<uint32_t> rankOf;                 // per text number
-  std::vector<uint32_t> variantOf;              // among the counted texts of its rank
-  std::vector<std::size_t> entries;             // per rank
-  std::vector<std::vector<uint32_t>> variants;  // per rank: its counted texts
+  std::vector<uint32_t> rankOf;      // per text number
+  std::vector<uint32_t> variantOf;   // among the counted texts of its rank
+  std::vector<std::size_t> entries;  // per rank
+  // The counted texts of rank r are variantIds[variantEnd[r - 1] (0 for
+  // the first) .. variantEnd[r]): one list for every rank, as most ranks
+  // have one text and tens of millions of lists of one cost more than
+  // their texts.
+  std::vector<uint32_t> variantEnd;  // per rank
+  std::vector<uint32_t> variantIds;
   std::size_t mostVariants = 1;
+
+  std::size_t rankCount() const { return entries.size(); }
+  std::size_t variantCount(std::size_t rank) const {
+    return variantEnd[rank] - (rank == 0 ? 0 : variantEnd[rank - 1]);
+  }
+  uint32_t variant(std::size_t rank, std::size_t v) const {
+    return variantIds[(rank == 0 ? 0 : variantEnd[rank - 1]) + v];
+  }
 };
 
 TextRanks rankTexts(const KeyTable& texts, const std::vector<std::size_t>& counts) {
@@ -364,19 +377,20 @@ TextRanks rankTexts(const KeyTable& texts, const std::vector<std::size_t>& count
   for (std::size_t k = 0; k < byText.size(); ++k) {
     if (k == 0 || sortedRanks[k] != sortedRanks[k - 1]) {
       ranks.entries.push_back(0);
-      ranks.variants.emplace_back();
+      ranks.variantEnd.push_back(static_cast<uint32_t>(ranks.variantIds.size()));
     }
     const uint32_t id = byText[k];
     const auto rank = static_cast<uint32_t>(ranks.entries.size() - 1);
     ranks.rankOf[id] = rank;
     if (counts[id] > 0) {
       ranks.entries[rank] += counts[id];
-      ranks.variantOf[id] = static_cast<uint32_t>(ranks.variants[rank].size());
-      ranks.variants[rank].push_back(id);
+      ranks.variantOf[id] = static_cast<uint32_t>(ranks.variantCount(rank));
+      ranks.variantIds.push_back(id);
+      ranks.variantEnd[rank] = static_cast<uint32_t>(ranks.variantIds.size());
     }
   }
-  for (const std::vector<uint32_t>& variants : ranks.variants) {
-    ranks.mostVariants = std::max(ranks.mostVariants, variants.size());
+  for (std::size_t rank = 0; rank < ranks.rankCount(); ++rank) {
+    ranks.mostVariants = std::max(ranks.mostVariants, ranks.variantCount(rank));
   }
   return ranks;
 }
@@ -398,7 +412,7 @@ unsigned bitsFor(std::size_t values) {
 std::vector<uint32_t> shownVariants(const TextRanks& ranks, std::vector<uint32_t>&& ids,
                                     const std::vector<uint8_t>& chain, uint8_t length,
                                     const std::vector<std::size_t>& partStart, unsigned parts) {
-  std::vector<uint32_t> shown(ranks.variants.size(), 0);
+  std::vector<uint32_t> shown(ranks.rankCount(), 0);
   if (ranks.mostVariants <= 1) {
     return shown;
   }
@@ -407,8 +421,8 @@ std::vector<uint32_t> shownVariants(const TextRanks& ranks, std::vector<uint32_t
   const unsigned variantBits = bitsFor(ranks.mostVariants);
   std::vector<std::size_t> wanted;
   std::size_t runStart = 0;
-  for (std::size_t rank = 0; rank < ranks.variants.size(); ++rank) {
-    if (ranks.variants[rank].size() > 1) {
+  for (std::size_t rank = 0; rank < ranks.rankCount(); ++rank) {
+    if (ranks.variantCount(rank) > 1) {
       wanted.push_back(runStart + ranks.entries[rank] - 1);
     }
     runStart += ranks.entries[rank];
@@ -452,13 +466,13 @@ std::vector<uint32_t> shownVariants(const TextRanks& ranks, std::vector<uint32_t
     }
     rankSelect(items, variantBits, wanted);
     std::size_t next = 0;
-    for (std::size_t rank = 0; rank < ranks.variants.size(); ++rank) {
-      if (ranks.variants[rank].size() > 1) {
+    for (std::size_t rank = 0; rank < ranks.rankCount(); ++rank) {
+      if (ranks.variantCount(rank) > 1) {
         shown[rank] = static_cast<uint32_t>(items[wanted[next++]] & ((Item{1} << variantBits) - 1));
       }
     }
   };
-  if (bitsFor(ranks.variants.size()) + variantBits <= 32) {
+  if (bitsFor(ranks.rankCount()) + variantBits <= 32) {
     select(uint32_t{0});
   } else {
     select(uint64_t{0});
@@ -466,18 +480,38 @@ std::vector<uint32_t> shownVariants(const TextRanks& ranks, std::vector<uint32_t
   return shown;
 }
 
-// The counted line of each rank that has entries, in rank order.
+// The counted line of each rank that has entries, in rank order. The ranks
+// are taken in parts side by side: reading each rank's text is a miss of the
+// cache (the texts lie in the order of first use), and on one thread those
+// misses were most of a large list's time.
 void addCountedLines(const TextRanks& ranks, const std::vector<uint32_t>& shown,
                      const KeyTable& texts, EntryList& lines) {
-  std::string line;
-  for (std::size_t rank = 0; rank < ranks.variants.size(); ++rank) {
-    if (ranks.entries[rank] > 0) {
-      line.assign(trimView(texts.key(ranks.variants[rank][shown[rank]])));
-      line += ' ';
-      line += lines.nameValueSeparator;
-      appendNumber(line, ranks.entries[rank]);
-      lines.add(line);
+  const std::size_t count = ranks.rankCount();
+  const unsigned parts = workerCount(count);
+  std::vector<EntryList> pieces(parts);
+  parallelParts(count, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    EntryList& piece = pieces[part];
+    std::string line;
+    for (std::size_t rank = begin; rank < end; ++rank) {
+      if (ranks.entries[rank] > 0) {
+        line.assign(trimView(texts.key(ranks.variant(rank, shown[rank]))));
+        line += ' ';
+        line += lines.nameValueSeparator;
+        appendNumber(line, ranks.entries[rank]);
+        piece.add(line);
+      }
     }
+  });
+  std::size_t entries = lines.size();
+  std::size_t bytes = lines.arena().size();
+  for (const EntryList& piece : pieces) {
+    entries += piece.size();
+    bytes += piece.arena().size();
+  }
+  lines.reserve(entries, bytes);
+  for (EntryList& piece : pieces) {
+    lines.append(piece);
+    piece = EntryList();
   }
 }
 
@@ -569,35 +603,50 @@ std::vector<uint32_t> TokenCorpus::tupleTexts(int n, ClusterForm form,
                                        : form == ClusterForm::Tag ? m_tags.size()
                                                                   : m_tokens.size())
                                     : levels.back().size();
-  std::string built;
-  std::vector<std::size_t> builtEnds(tuples);
-  std::vector<uint32_t> path(static_cast<std::size_t>(n));
-  for (std::size_t id = 0; id < tuples; ++id) {
-    auto current = static_cast<uint32_t>(id);
-    for (int m = n; m >= 2; --m) {
-      const uint64_t pair = levels[static_cast<std::size_t>(m - 2)][current];
-      path[static_cast<std::size_t>(m - 1)] = static_cast<uint32_t>(pair);
-      current = static_cast<uint32_t>(pair >> 32);
-    }
-    path[0] = current;
-    if (form == ClusterForm::Whole) {
-      built += ' ';
-    }
-    for (int m = 0; m < n; ++m) {
-      if (m > 0) {
-        built += ' ';
+  // The texts are built in parts side by side and numbered in tuple order,
+  // so that each text keeps the number its first use gives it.
+  const unsigned parts = workerCount(tuples);
+  std::vector<std::string> built(parts);
+  std::vector<std::vector<std::size_t>> builtEnds(parts);
+  parallelParts(tuples, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    std::string& text = built[part];
+    std::vector<std::size_t>& ends = builtEnds[part];
+    ends.reserve(end - begin);
+    std::vector<uint32_t> path(static_cast<std::size_t>(n));
+    for (std::size_t id = begin; id < end; ++id) {
+      auto current = static_cast<uint32_t>(id);
+      for (int m = n; m >= 2; --m) {
+        const uint64_t pair = levels[static_cast<std::size_t>(m - 2)][current];
+        path[static_cast<std::size_t>(m - 1)] = static_cast<uint32_t>(pair);
+        current = static_cast<uint32_t>(pair >> 32);
       }
-      built += formText(form, path[static_cast<std::size_t>(m)]);
+      path[0] = current;
+      if (form == ClusterForm::Whole) {
+        text += ' ';
+      }
+      for (int m = 0; m < n; ++m) {
+        if (m > 0) {
+          text += ' ';
+        }
+        text += formText(form, path[static_cast<std::size_t>(m)]);
+      }
+      if (form == ClusterForm::Whole) {
+        text += ' ';
+      }
+      ends.push_back(text.size());
     }
-    if (form == ClusterForm::Whole) {
-      built += ' ';
+  });
+  std::vector<uint32_t> textOfTuple;
+  textOfTuple.reserve(tuples);
+  for (unsigned part = 0; part < parts; ++part) {
+    const std::string_view text = built[part];
+    std::size_t start = 0;
+    for (const std::size_t end : builtEnds[part]) {
+      textOfTuple.push_back(texts.idOf(text.substr(start, end - start)));
+      start = end;
     }
-    builtEnds[id] = built.size();
-  }
-  std::vector<uint32_t> textOfTuple(tuples);
-  for (std::size_t id = 0; id < tuples; ++id) {
-    const std::size_t start = id == 0 ? 0 : builtEnds[id - 1];
-    textOfTuple[id] = texts.idOf(std::string_view(built).substr(start, builtEnds[id] - start));
+    std::string().swap(built[part]);
+    std::vector<std::size_t>().swap(builtEnds[part]);
   }
   return textOfTuple;
 }

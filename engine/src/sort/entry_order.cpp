@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "memory/release_memory.h"
+#include "sort/parallel_partition.h"
+#include "sort/record_sort.h"
 #include "text/collation.h"
 #include "text/folded_text.h"
 #include "threads/parallel.h"
@@ -28,14 +30,28 @@ constexpr auto rankCompare = [](uint64_t a, uint64_t b) {
 // The list quicksort on (rank << 32 | index), the two ranges left after a
 // partition sorted side by side: the result is the single-threaded one, ties
 // included.
+// A range's partition step is made by workers in proportion to its share
+// of the whole (parallel_partition.h), as the ranges beside it run at the
+// same time: on one thread the first steps over every item were most of
+// the sort of a large list.
 void sortPackedInPlace(std::vector<uint64_t>& packed) {
   if (packed.size() > 1) {
-    // The list quicksort, the two ranges left after a partition sorted side
-    // by side: the result is the single-threaded one, ties included.
+    const std::size_t total = packed.size();
+    const unsigned budget = workerBudget();
     sortRangesInParallel(
-        0, static_cast<long>(packed.size()) - 1, parallelSortDepth(packed.size()),
+        0, static_cast<long>(total) - 1, parallelSortDepth(total),
         [&](long lo, long hi, long& i, long& j) {
-          listQuickSortPartition(packed, lo, hi, rankCompare, i, j);
+          const auto size = static_cast<std::size_t>(hi - lo + 1);
+          const auto workers = static_cast<unsigned>(budget * size / total);
+          if (workers < 2 || size < detail::kParallelPartitionMinimum) {
+            listQuickSortPartition(packed, lo, hi, rankCompare, i, j);
+            return;
+          }
+          const uint64_t pivot = packed[static_cast<std::size_t>((lo + hi) >> 1)];
+          detail::partitionInParallel<detail::PivotSides::kComparedAgain>(
+              lo, hi, workers, [&](std::size_t k) { return rankCompare(packed[k], pivot); },
+              [&](std::size_t a, std::size_t b) { std::swap(packed[a], packed[b]); },
+              [] { return false; }, i, j);
         },
         [&](long lo, long hi) { listQuickSort(packed, lo, hi, rankCompare); });
   }
@@ -221,24 +237,13 @@ class DistinctKeys {
   std::vector<uint32_t> m_base;
 };
 
-// Sorts items by less in place: each range split at its middle element by
-// selection, the halves sorted side by side. Used where no two items are
-// equal, or where equal items need no fixed order.
-template <typename T, typename Less>
-void parallelSort(std::vector<T>& items, Less less) {
-  if (items.size() < 2) {
-    return;
-  }
-  const auto at = [&](long k) { return items.begin() + k; };
-  sortRangesInParallel(
-      0, static_cast<long>(items.size()) - 1, parallelSortDepth(items.size()),
-      [&](long lo, long hi, long& i, long& j) {
-        const long middle = lo + (hi + 1 - lo) / 2;
-        std::nth_element(at(lo), at(middle), at(hi + 1), less);
-        j = middle - 1;
-        i = middle;
-      },
-      [&](long lo, long hi) { std::sort(at(lo), at(hi + 1), less); });
+// Sorts items by compare (negative, zero or positive) in place, every
+// partition step of a large range made by all of its workers together
+// (record_sort.h). Used where no two items are equal, or where equal items
+// need no fixed order, so any sort gives the order needed.
+template <typename T, typename Compare>
+void parallelSort(std::vector<T>& items, const Compare& compare) {
+  detail::sortRecordsInParallel(items, compare);
 }
 
 // Turns ids into ranks: the distinct keys sorted by less, neighbours that
@@ -247,7 +252,8 @@ template <typename Less, typename Equal>
 void idsToRanks(std::vector<uint64_t>& packed, std::vector<uint32_t> byOrder, Less&& less,
                 Equal&& equal) {
   std::vector<uint32_t> rank(byOrder.size());
-  parallelSort(byOrder, less);
+  parallelSort(byOrder,
+               [&](uint32_t a, uint32_t b) { return less(a, b) ? -1 : (less(b, a) ? 1 : 0); });
   uint32_t current = 0;
   for (std::size_t k = 0; k < byOrder.size(); ++k) {
     if (k > 0 && !equal(byOrder[k - 1], byOrder[k])) {
@@ -293,12 +299,12 @@ SortOrder byteOrder(const std::vector<std::string_view>& keys, bool fold,
   });
   parallelSort(sortable, [&](const Sortable& a, const Sortable& b) {
     if (a.first != b.first) {
-      return a.first < b.first;
+      return a.first < b.first ? -1 : 1;
     }
     if (a.second != b.second) {
-      return a.second < b.second;
+      return a.second < b.second ? -1 : 1;
     }
-    return wordCompare(distinct.key(a.id), distinct.key(b.id), fold) < 0;
+    return wordCompare(distinct.key(a.id), distinct.key(b.id), fold);
   });
   std::vector<uint32_t> rank(sortable.size());
   parallelFor(sortable.size(), [&](std::size_t begin, std::size_t end) {

@@ -10,8 +10,10 @@
 
 #include "velmora/commands/concordance_run.h"
 #include "velmora/commands/search_run.h"
+#include "velmora/group_hit_numbers.h"
 #include "velmora/projection.h"
 #include "velmora/query.h"
+#include "velmora/text_file.h"
 
 namespace velmora {
 
@@ -27,15 +29,21 @@ struct CountSettings {
   // Default: on, the engine keeps the hits (for the groups' hits to be shown
   // and for Change Mode). Off, each hit is keyed where it is found and let go.
   bool keepHits = true;
+  // Default: none. Set, the saved list (countSaveText's bytes) is written
+  // here and the groups are not held: with the sort "Freq." and the hits
+  // not kept, each group's record is made only while its line is written.
+  PieceSink saveTo;
 };
 
 struct CountRunResult {
-  SearchRunResult search;    // the search's outcome; a failure leaves groups empty
-  TArrResultStr groups;      // CountGroups, in display order
-  TColumnWidths widths;      // CountWidths
-  std::size_t hitCount = 0;  // H: the hits grouped
-  long long queryMs = 0;     // from the start to the end of the search
-  long long outputMs = 0;    // projection, grouping and sorting
+  SearchRunResult search;      // the search's outcome; a failure leaves groups empty
+  TArrResultStr groups;        // CountGroups, in display order, each with an empty HitList
+  std::size_t groupCount = 0;  // the groups made, held in groups unless written to saveTo
+  GroupHitNumbers groupHits;   // per group, its hits' numbers; none when the hits are not kept
+  TColumnWidths widths;        // CountWidths
+  std::size_t hitCount = 0;    // H: the hits grouped
+  long long queryMs = 0;       // from the start to the end of the search
+  long long outputMs = 0;      // projection, grouping and sorting
 };
 
 // Searches every path in order with typedExpression (trimmed, expanded and
