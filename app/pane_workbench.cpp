@@ -388,8 +388,8 @@ void PaneWorkbench::saveCategories() {
         return writeCategoryFile(
             toPathBytes(path),
             identifyResult(toBytes(m_describe()), m_concordance->sourceHits, m_context.yield),
-            m_concordance->wholeLines->records(), m_concordance->categories, m_book.definitions(),
-            m_context.yield);
+            m_concordance->sourceHits, m_concordance->wholeLines->records(),
+            m_concordance->categories, m_book.definitions(), m_context.yield);
       });
 }
 
