@@ -424,4 +424,17 @@ void announceNewLines(ResultPane* pane) {
   QAccessible::updateAccessibility(&cursor);
 }
 
+void announceChangedMarks(ResultPane* pane) {
+  PaneAccessible* face = listenedTo(pane);
+  if (face == nullptr) {
+    return;
+  }
+  const QString before = face->lastWindowText();
+  const QString after = face->text(0, -1);
+  if (before != after) {
+    QAccessibleTextUpdateEvent update(pane, 0, before, after);
+    QAccessible::updateAccessibility(&update);
+  }
+}
+
 }  // namespace velmora

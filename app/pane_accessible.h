@@ -80,5 +80,8 @@ void usePaneAccessibility(ResultPane* pane);
 // pane shows new lines; nothing is made while no assistive tool listens.
 void announceCaretMove(ResultPane* pane, bool caretMoved, bool selectionMoved);
 void announceNewLines(ResultPane* pane);
+// Tell a screen reader the lines read otherwise, when a mark's name came or
+// went; nothing when the text read is the same.
+void announceChangedMarks(ResultPane* pane);
 
 }  // namespace velmora

@@ -306,7 +306,7 @@ void ResultPane::setLineMarks(LineMarkFn marks) {
 void ResultPane::showLineMarks(bool shown) {
   shown = shown && m_lineMarks;
   ++m_marksGeneration;
-  announceNewLines(this);
+  announceChangedMarks(this);
   if (shown == lineMarksShown()) {
     updateLineMarks();
     return;
