@@ -110,13 +110,21 @@ const PaneAccessible::Window& PaneAccessible::lineWindow() const {
   const ResultPane& shown = *pane();
   const LineRange range = windowLines(shown);
   if (m_window.made && m_window.generation == shown.contentGeneration() &&
-      m_window.first == range.first && m_window.first + m_window.texts.size() == range.end) {
+      m_window.marks == shown.lineMarksGeneration() && m_window.first == range.first &&
+      m_window.first + m_window.texts.size() == range.end) {
     return m_window;
   }
   // Only the window's lines are made: never the whole document.
-  m_window = {shown.contentGeneration(), true, range.first, {}, {0}};
+  m_window = {
+      shown.contentGeneration(), shown.lineMarksGeneration(), true, range.first, {}, {}, {0}};
   for (int line = range.first; line < range.end; ++line) {
-    m_window.texts.push_back(shown.lineText(line));
+    QString text = shown.lineText(line);
+    m_window.paneLengths.push_back(static_cast<int>(text.size()));
+    const QString mark = shown.lineMarkName(line);
+    if (!mark.isEmpty()) {
+      text += QObject::tr(", category: %1").arg(mark);
+    }
+    m_window.texts.push_back(text);
     const int lineEnd = line + 1 < shown.caretLines() ? 1 : 0;
     m_window.starts.push_back(m_window.starts.back() +
                               static_cast<int>(m_window.texts.back().size()) + lineEnd);
@@ -155,7 +163,7 @@ int PaneAccessible::offsetOf(int line, int column) const {
     return w.starts.back();
   }
   return w.starts[static_cast<std::size_t>(k)] +
-         std::clamp(column, 0, static_cast<int>(w.texts[k].size()));
+         std::clamp(column, 0, w.paneLengths[static_cast<std::size_t>(k)]);
 }
 
 void PaneAccessible::positionOf(int offset, int* line, int* column) const {
@@ -167,8 +175,8 @@ void PaneAccessible::positionOf(int offset, int* line, int* column) const {
   offset = std::clamp(offset, 0, w.starts.back());
   const int k = lineOfOffset(w, offset);
   *line = w.first + k;
-  *column =
-      std::min(offset - w.starts[static_cast<std::size_t>(k)], static_cast<int>(w.texts[k].size()));
+  *column = std::min(offset - w.starts[static_cast<std::size_t>(k)],
+                     w.paneLengths[static_cast<std::size_t>(k)]);
 }
 
 int PaneAccessible::characterCount() const {
@@ -414,6 +422,19 @@ void announceNewLines(ResultPane* pane) {
   QAccessible::updateAccessibility(&update);
   QAccessibleTextCursorEvent cursor(pane, face->cursorPosition());
   QAccessible::updateAccessibility(&cursor);
+}
+
+void announceChangedMarks(ResultPane* pane) {
+  PaneAccessible* face = listenedTo(pane);
+  if (face == nullptr) {
+    return;
+  }
+  const QString before = face->lastWindowText();
+  const QString after = face->text(0, -1);
+  if (before != after) {
+    QAccessibleTextUpdateEvent update(pane, 0, before, after);
+    QAccessible::updateAccessibility(&update);
+  }
 }
 
 }  // namespace velmora

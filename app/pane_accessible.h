@@ -4,7 +4,9 @@
 // answers as fast as one of ten. Offsets count characters from the window's
 // first line, each line followed by "\n" (the pane's last line by none); the
 // window moves with the caret, and the description tells the caret's line
-// of all ("Line 5 of 120.").
+// of all ("Line 5 of 120."). A line with a margin mark is read with its
+// name after the text ("..., category: idiom"); the caret and the
+// selection never stand in that part.
 #pragma once
 
 #include <QAccessibleWidget>
@@ -48,13 +50,16 @@ class PaneAccessible : public QAccessibleWidget, public QAccessibleTextInterface
   QString lastWindowText() const;
 
  private:
-  // Lines [first, first + texts.size()) of one content of the pane;
-  // starts[k] is the offset of line first + k, starts.back() the count.
+  // Lines [first, first + texts.size()) of one content of the pane, as
+  // read (with their marks' names); paneLengths[k] is the length of line
+  // first + k in the pane, starts[k] its offset, starts.back() the count.
   struct Window {
     quint64 generation = 0;
+    quint64 marks = 0;
     bool made = false;
     int first = 0;
     QStringList texts;
+    std::vector<int> paneLengths;
     std::vector<int> starts;
   };
   ResultPane* pane() const;
@@ -75,5 +80,8 @@ void usePaneAccessibility(ResultPane* pane);
 // pane shows new lines; nothing is made while no assistive tool listens.
 void announceCaretMove(ResultPane* pane, bool caretMoved, bool selectionMoved);
 void announceNewLines(ResultPane* pane);
+// Tell a screen reader the lines read otherwise, when a mark's name came or
+// went; nothing when the text read is the same.
+void announceChangedMarks(ResultPane* pane);
 
 }  // namespace velmora

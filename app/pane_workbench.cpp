@@ -64,9 +64,12 @@ PaneWorkbench::PaneWorkbench(WindowContext& context, const Parts& parts,
             [pane, this](const QPoint& at) { m_menu->popup(pane->viewport()->mapToGlobal(at)); });
   }
   buildMenu();
-  m_parts.pane->setLineMarks([this](int32_t hit) {
+  m_parts.pane->setLineMarks([this](int32_t hit) -> ResultPane::LineMark {
     const uint8_t category = m_concordance->categories.of(hit);
-    return category == 0 ? QColor() : m_book.color(category);
+    if (category == 0) {
+      return {};
+    }
+    return {m_book.color(category), m_book.name(category)};
   });
   connect(m_parts.pane, &ResultPane::textChanged, this, &PaneWorkbench::refreshMarks);
   // Connected after the page's PaneInteraction, so this runs after it.
@@ -388,8 +391,8 @@ void PaneWorkbench::saveCategories() {
         return writeCategoryFile(
             toPathBytes(path),
             identifyResult(toBytes(m_describe()), m_concordance->sourceHits, m_context.yield),
-            m_concordance->wholeLines->records(), m_concordance->categories, m_book.definitions(),
-            m_context.yield);
+            m_concordance->sourceHits, m_concordance->wholeLines->records(),
+            m_concordance->categories, m_book.definitions(), m_context.yield);
       });
 }
 

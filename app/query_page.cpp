@@ -272,6 +272,9 @@ void QueryPage::disableForQuery() {
   // it costs on an empty pane.
   rdtResult->clear();
   m_concordance.lines = std::make_shared<DisplayLines>();
+  // The whole result's lines go too (a sample or a category filter shows
+  // some of them): every run renders them afresh.
+  m_concordance.wholeLines = m_concordance.lines;
   // The empty pane describes no hit: the old hits go before the search, or
   // they would hold their lines' text beside the new hits' (the run renders
   // the engine's list and copies it here afterwards).

@@ -305,6 +305,8 @@ void ResultPane::setLineMarks(LineMarkFn marks) {
 
 void ResultPane::showLineMarks(bool shown) {
   shown = shown && m_lineMarks;
+  ++m_marksGeneration;
+  announceChangedMarks(this);
   if (shown == lineMarksShown()) {
     updateLineMarks();
     return;
@@ -333,12 +335,24 @@ void ResultPane::updateLineMarks() {
   }
 }
 
-QColor ResultPane::lineMark(int line) const {
-  const DisplayRecords& records = m_lines->records();
-  if (!m_lineMarks || line < 1 || static_cast<std::size_t>(line) > records.size()) {
+namespace {
+
+ResultPane::LineMark markOf(const ResultPane::LineMarkFn& marks, const DisplayRecords& records,
+                            int line) {
+  if (!marks || line < 1 || static_cast<std::size_t>(line) > records.size()) {
     return {};
   }
-  return m_lineMarks(records[static_cast<std::size_t>(line - 1)].HitIndex);
+  return marks(records[static_cast<std::size_t>(line - 1)].HitIndex);
+}
+
+}  // namespace
+
+QColor ResultPane::lineMark(int line) const {
+  return markOf(m_lineMarks, m_lines->records(), line).color;
+}
+
+QString ResultPane::lineMarkName(int line) const {
+  return markOf(m_lineMarks, m_lines->records(), line).name;
 }
 
 void ResultPane::paintEvent(QPaintEvent*) {

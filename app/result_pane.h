@@ -117,17 +117,25 @@ class ResultPane : public QAbstractScrollArea {
   void setHintShown(bool shown) { m_hintShown = shown; }
   bool hintShown() const { return m_hintShown; }
 
-  // The colour of the margin mark of a line that shows hit hitIndex (an
-  // invalid colour: none). Set, the pane shows a margin strip left of its
-  // lines while shown is true; empty: no strip. The strip is repainted by
-  // updateLineMarks.
-  using LineMarkFn = std::function<QColor(int32_t hitIndex)>;
+  // The margin mark of a line that shows hit hitIndex: its colour (invalid:
+  // none) and the name a screen reader says after the line's text. Set,
+  // the pane shows a margin strip left of its lines while shown is true;
+  // empty: no strip. The strip is repainted by updateLineMarks;
+  // showLineMarks also tells a screen reader the marks may have changed.
+  struct LineMark {
+    QColor color;
+    QString name;
+  };
+  using LineMarkFn = std::function<LineMark(int32_t hitIndex)>;
   void setLineMarks(LineMarkFn marks);
   void showLineMarks(bool shown);
   bool lineMarksShown() const;
   void updateLineMarks();
-  // The mark of pane line line (an invalid colour: none).
+  // The mark of pane line line (an invalid colour and no name: none).
   QColor lineMark(int line) const;
+  QString lineMarkName(int line) const;
+  // Counts the calls of showLineMarks: what a reader of the names caches by.
+  quint64 lineMarksGeneration() const { return m_marksGeneration; }
 
   // How many line texts the pane has made since the count was reset: for
   // painting, copying, saving and searching. A new content never makes the
@@ -189,6 +197,7 @@ class ResultPane : public QAbstractScrollArea {
   class MarkStrip;
   MarkStrip* m_markStrip = nullptr;
   LineMarkFn m_lineMarks;
+  quint64 m_marksGeneration = 0;
 };
 
 }  // namespace velmora

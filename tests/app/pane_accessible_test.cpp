@@ -85,6 +85,7 @@ class PaneAccessibleTest : public QObject {
   void boxesAndPointsAgree();
   void aMillionLinesMakeOnlyTheLinesAroundTheCaret();
   void theQueryPaneReadsItsConcordance();
+  void aTaggedLineIsReadWithItsCategory();
 };
 
 void PaneAccessibleTest::aPaneIsReadOnlyMultiLineText() {
@@ -292,6 +293,39 @@ void PaneAccessibleTest::theQueryPaneReadsItsConcordance() {
   QCOMPARE(line, pane->lineText(1) + "\n");
   QVERIFY2(line.contains(" cat "), qPrintable(line));
   QCOMPARE(accessible(pane)->text(QAccessible::Name), QString("Query results"));
+}
+
+void PaneAccessibleTest::aTaggedLineIsReadWithItsCategory() {
+  velmora::testing::QueryWindow w;
+  w.openSampleCorpus();
+  w.query("cat_NN1");
+  ResultPane* pane = w.pane();
+  QVERIFY(pane->lineCount() >= 3);
+  pane->setFocus();
+  press("Down");
+  press("2");  // line 1 takes category 2
+  const QString shownLine = pane->lineText(1);
+  QVERIFY(!shownLine.contains("category"));
+  QAccessibleTextInterface* text = textOf(pane);
+  int start = 0;
+  int end = 0;
+  QCOMPARE(textAt(text, text->cursorPosition(), QAccessible::LineBoundary, &start, &end),
+           shownLine + ", category: Category 2\n");
+
+  // The caret never stands in the category's words: End is the pane's line end,
+  // and an offset in them puts the caret there too.
+  press("End");
+  QCOMPARE(text->cursorPosition(), start + shownLine.size());
+  text->setCursorPosition(end - 2);
+  QCOMPARE(pane->caret(), (ResultPane::Position{1, static_cast<int>(shownLine.size())}));
+  press("Down");
+  QCOMPARE(textAt(text, text->cursorPosition(), QAccessible::LineBoundary),
+           pane->lineText(2) + "\n");
+
+  // A cleared line is read as shown again.
+  press("Up");
+  press("0");
+  QCOMPARE(textAt(text, text->cursorPosition(), QAccessible::LineBoundary), shownLine + "\n");
 }
 
 VELMORA_QTEST_MAIN(PaneAccessibleTest)

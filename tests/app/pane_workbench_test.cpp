@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "command_line_copy.h"
@@ -300,7 +301,20 @@ void PaneWorkbenchTest::categoriesRoundTripAndRefuseAnotherResult() {
   pressAsUser(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
   QVERIFY(QFile::exists(saved));
   const std::string text = readAll(saved);
-  QVERIFY(text.starts_with("# Velmora categories 1\n# query\tcat_\\\\S+\n# hits\t7\n"));
+  QVERIFY(text.starts_with("# Velmora categories 2\n# query\tcat_\\\\S+\n# hits\t7\n"));
+  // Each row names the hit's line in its file, whatever the pane's sort.
+  std::multiset<std::pair<std::string, std::string>> places;
+  const QStringList rows =
+      QString::fromStdString(text.substr(text.find("\nhit\t") + 1)).split('\n', Qt::SkipEmptyParts);
+  for (qsizetype r = 1; r < rows.size(); ++r) {
+    const QStringList fields = rows[r].split('\t');
+    QCOMPARE(fields.size(), 7);
+    places.emplace(fields[1].toStdString(), fields[2].toStdString());
+  }
+  const std::multiset<std::pair<std::string, std::string>> expected = {
+      {"alpha.txt", "1"}, {"alpha.txt", "2"}, {"alpha.txt", "4"}, {"beta.txt", "2"},
+      {"中文.txt", "1"},  {"中文.txt", "1"},  {"中文.txt", "2"}};
+  QCOMPARE(places, expected);
   pressAsUser(Qt::Key_A, Qt::ControlModifier);
   pressAsUser(Qt::Key_0);
   QCOMPARE(categories.taggedCount(), std::size_t{0});

@@ -34,13 +34,20 @@ Result resultOf(const std::vector<std::pair<std::string, std::string>>& fileAndN
   return result;
 }
 
+// The first five hits know their place in their file; the last, given as
+// a record, does not.
 const Result& sixHits() {
-  static const Result result = resultOf({{"a.txt", "cat"},
-                                         {"a.txt", "cats"},
-                                         {"a.txt", "cat"},
-                                         {"b.txt", "Cat"},
-                                         {"b.txt", "cat"},
-                                         {"c.txt", "cat"}});
+  static const Result result = [] {
+    Result r = resultOf({{"a.txt", "cat"},
+                         {"a.txt", "cats"},
+                         {"a.txt", "cat"},
+                         {"b.txt", "Cat"},
+                         {"b.txt", "cat"},
+                         {"c.txt", "cat"}});
+    const HitPlace places[] = {{0, 2}, {41, 0}, {41, 3}, {6, 1}, {9, 0}};
+    r.hits.setPlaces(0, places);
+    return r;
+  }();
   return result;
 }
 
@@ -97,7 +104,7 @@ class CategoryFileTest : public ::testing::Test {
   std::string save(const Result& result, const HitCategories& categories,
                    const std::string& query = "cat_\\S+") {
     const std::string path = m_dir.path() + "/categories.tsv";
-    const Status status = writeCategoryFile(path, identifyResult(query, result.hits),
+    const Status status = writeCategoryFile(path, identifyResult(query, result.hits), result.hits,
                                             result.records, categories, m_definitions);
     EXPECT_TRUE(status.isOk()) << status.message();
     return path;
@@ -117,20 +124,31 @@ TEST_F(CategoryFileTest, RoundTripsTheCategoriesOfAResult) {
   const std::string path = save(result, categories);
   const std::string text = m_dir.read("categories.tsv");
   EXPECT_TRUE(
-      text.starts_with("# Velmora categories 1\n"
+      text.starts_with("# Velmora categories 2\n"
                        "# query\tcat_\\\\S+\n"
                        "# hits\t6\n"))
       << text;
-  // Hit 1 stands on the last line (the records are reversed).
+  // Rows in hit order, whatever the lines' sort; a line is the hit's in its
+  // file, empty for the hit with no place.
   EXPECT_NE(std::string::npos, text.find("\nhit\tfile\tline\tleft\tnode\tright\tcategory\n"
-                                         "1\ta.txt\t6\tleft\\tof\tcat\tright\tsense\\tB\n"
-                                         "2\ta.txt\t5\tleft\\tof\tcats\tright\t\n"))
+                                         "1\ta.txt\t1\tleft\\tof\tcat\tright\tsense\\tB\n"
+                                         "2\ta.txt\t42\tleft\\tof\tcats\tright\t\n"
+                                         "3\ta.txt\t42\tleft\\tof\tcat\tright\t\n"
+                                         "4\tb.txt\t7\tleft\\tof\tCat\tright\tCategory 1\n"
+                                         "5\tb.txt\t10\tleft\\tof\tcat\tright\t\n"
+                                         "6\tc.txt\t\tleft\\tof\tcat\tright\tCategory 4\n"))
       << text;
 
-  HitCategories loaded(result.hits.size());
-  const Status status = readCategoryFile(path, identifyResult("cat_\\S+", result.hits), loaded);
-  ASSERT_TRUE(status.isOk()) << status.message();
-  EXPECT_EQ(categories, loaded);
+  // A file of the first version (which numbered concordance lines, a
+  // column no load reads) loads too.
+  const std::string version1 = "# Velmora categories 1" + text.substr(text.find('\n'));
+  const std::string oldPath = m_dir.write("version1.tsv", version1);
+  for (const std::string& file : {path, oldPath}) {
+    HitCategories loaded(result.hits.size());
+    const Status status = readCategoryFile(file, identifyResult("cat_\\S+", result.hits), loaded);
+    ASSERT_TRUE(status.isOk()) << file << ": " << status.message();
+    EXPECT_EQ(categories, loaded) << file;
+  }
 }
 
 TEST_F(CategoryFileTest, RefusesTheFileOfAnotherResultSayingWhy) {

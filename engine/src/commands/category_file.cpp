@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 
 #include "velmora/commands/settings_files.h"
 #include "velmora/text.h"
@@ -11,7 +12,10 @@
 namespace velmora {
 namespace {
 
-constexpr std::string_view kMagic = "# Velmora categories 1";
+// Version 2 numbers a hit's line in its file; version 1 gave its concordance
+// line. Loading reads neither, so a file of either version loads.
+constexpr std::string_view kMagic = "# Velmora categories 2";
+constexpr std::string_view kMagicVersion1 = "# Velmora categories 1";
 constexpr std::string_view kColumns = "hit\tfile\tline\tleft\tnode\tright\tcategory";
 
 constexpr uint64_t kFnvBasis = 0xCBF29CE484222325ULL;
@@ -233,7 +237,8 @@ ResultIdentity identifyResult(std::string_view query, const HitList& hits, const
 }
 
 Status writeCategoryFile(const std::string& path, const ResultIdentity& identity,
-                         const DisplayRecords& records, const HitCategories& categories,
+                         const HitList& hits, const DisplayRecords& records,
+                         const HitCategories& categories,
                          const std::vector<CategoryDefinition>& definitions, const YieldFn& yield) {
   // Row of hit h: the record showing it, and so its concordance line.
   std::vector<uint32_t> recordOf(identity.hits, UINT32_MAX);
@@ -267,7 +272,10 @@ Status writeCategoryFile(const std::string& path, const ResultIdentity& identity
             const RecordView record = records[recordOf[h]];
             appendField(out, record.FileName);
             out += '\t';
-            out += decimal(static_cast<long long>(recordOf[h]) + 1);
+            if (const std::optional<HitPlace> place =
+                    h < hits.size() ? hits.placeOf(h) : std::nullopt) {
+              out += decimal(static_cast<long long>(place->line) + 1);
+            }
             for (const std::string_view text : {record.Left, record.Center, record.Right}) {
               out += '\t';
               appendField(out, text);
@@ -304,7 +312,7 @@ Status readCategoryFile(const std::string& path, const ResultIdentity& identity,
   };
   LineCursor lines(content);
   std::string_view line;
-  if (!lines.next(line) || line != kMagic) {
+  if (!lines.next(line) || (line != kMagic && line != kMagicVersion1)) {
     return refuse("it is not a Velmora category file.");
   }
   ResultIdentity saved;

@@ -54,13 +54,15 @@ struct ResultIdentity {
 ResultIdentity identifyResult(std::string_view query, const HitList& hits,
                               const YieldFn& yield = {});
 
-// Writes the identity's header, then one row per hit in hit order: its
-// number (from 1), file, the concordance line it stands on in records
-// (the whole result in its displayed order), left context, node, right
-// context and category name (empty when untagged). A TAB, line end or
-// backslash inside a field is written \t, \n, \r, \\.
+// Writes the identity's header, then one row per hit of hits in hit order:
+// its number (from 1), file, line in that file (from 1; empty for a hit
+// with no place), then from records (the whole result as the pane shows
+// it) its left context, node and right context, and its category name
+// (empty when untagged). A TAB, line end or backslash inside a field is
+// written \t, \n, \r, \\.
 Status writeCategoryFile(const std::string& path, const ResultIdentity& identity,
-                         const DisplayRecords& records, const HitCategories& categories,
+                         const HitList& hits, const DisplayRecords& records,
+                         const HitCategories& categories,
                          const std::vector<CategoryDefinition>& definitions,
                          const YieldFn& yield = {});
 
