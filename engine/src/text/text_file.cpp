@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text/byte_count.h"
 #include "text/mapped_file.h"
 #include "threads/parallel.h"
 #include "velmora/text.h"
@@ -574,7 +575,7 @@ Status TextFileBlocks::countBlock(std::size_t block, std::string& piece, std::si
     const std::string_view bytes = m_map->bytes().substr(q, last + 1 - q);
     std::size_t n = 0;
     if (std::memchr(bytes.data(), '\r', bytes.size()) == nullptr) {
-      n = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end() - 1, '\n'));
+      n = countByte(bytes.substr(0, bytes.size() - 1), '\n');
     } else {
       for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
         n += endsLine(bytes[i], bytes[i + 1]) ? 1 : 0;
@@ -598,7 +599,7 @@ Status TextFileBlocks::countBlock(std::size_t block, std::string& piece, std::si
     }
     const char* data = piece.data();
     if (std::memchr(data, '\r', got) == nullptr) {
-      count += static_cast<std::size_t>(std::count(data, data + got - 1, '\n'));
+      count += countByte(std::string_view(data, got - 1), '\n');
     } else {
       for (std::size_t i = 0; i + 1 < got; ++i) {
         count += endsLine(data[i], data[i + 1]) ? 1 : 0;
