@@ -51,6 +51,9 @@ FrequencyListPanel::FrequencyListPanel(WindowContext& context, Gauge* gauge, Cor
     lengths.push_back(QString::number(n));
   }
   ccbxClusterLen->setItems(lengths);
+  // No length is checked yet: no cross list either, until "1" alone is.
+  rbxWordByPos->setEnabled(false);
+  rbxPosByWord->setEnabled(false);
 
   cbxSortType1 = fixedList(this, "cbxSortType1", tr("List order"), {"A-Z", "Freq."}, "Freq.");
   cbxSortType2 =
@@ -175,9 +178,10 @@ void FrequencyListPanel::updateListTypeChosen() {
 void FrequencyListPanel::updateCrossListControls() {
   // From the boxes, not from isEnabled(), which also reads the hidden and
   // disabled panel around them.
+  // With no length checked the lengths stay usable, as "Create" asks for one.
   const bool cross = rbxWordByPos->isChecked() || rbxPosByWord->isChecked();
   cbxSortType2->setEnabled(cross);
-  ccbxClusterLen->setEnabled(!cross);
+  ccbxClusterLen->setEnabled(!cross || ccbxClusterLen->checkedText().isEmpty());
 }
 
 std::string FrequencyListPanel::stopListPath() const {

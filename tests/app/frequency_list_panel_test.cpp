@@ -3,6 +3,7 @@
 // `velmora-cli freqlist` for the same settings, and the runs that fail (the
 // stop list, an unwritable folder) with what they leave behind.
 #include <sys/stat.h>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -121,6 +122,7 @@ class FrequencyListPanelTest : public QObject {
   void stopListIsCheckedBeforeAnythingIsRead();
   void unwritableFolderKeepsWhatWasWritten();
   void noClusterLengthCreatesNothing();
+  void lengthAskedForIsUsable();
 };
 
 void FrequencyListPanelTest::boxesFollowEachOther() {
@@ -364,6 +366,32 @@ void FrequencyListPanelTest::noClusterLengthCreatesNothing() {
   QVERIFY(!QDir(w.listsFolder()).exists());
   QVERIFY(w.fixture().prompts().opened.isEmpty());
   QVERIFY(w.fixture().window().isEnabled());
+}
+
+void FrequencyListPanelTest::lengthAskedForIsUsable() {
+  // Every length unchecked in the open list: no cross list can be chosen,
+  // and the lengths that "Create" asks for take the next click.
+  ListWindow w;
+  w.click(w.box("rbxWord"));
+  CheckComboBox* lengths = w.lengths();
+  QWidget* list = lengths->view()->viewport();
+  QTest::mouseClick(lengths, Qt::LeftButton, {}, lengths->rect().center());
+  QVERIFY(lengths->view()->isVisible());
+  const QPoint first = lengths->view()->visualRect(lengths->model()->index(0, 0)).center();
+  QTest::mouseClick(list, Qt::LeftButton, {}, first);
+  QCOMPARE(lengths->checkedText(), QString());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QVERIFY(!lengths->view()->isVisible());
+  QVERIFY(!w.box("rbxWordByPos")->isEnabled());
+  QVERIFY(!w.box("rbxPosByWord")->isEnabled());
+  w.create();
+  QCOMPARE(w.fixture().prompts().messages(),
+           QStringList({"Please set a length for the clusters! (e.g. 1, 2, 3, etc.)"}));
+  QVERIFY(lengths->isEnabled());
+  QTest::mouseClick(lengths, Qt::LeftButton, {}, lengths->rect().center());
+  QTest::mouseClick(list, Qt::LeftButton, {}, first);
+  QCOMPARE(lengths->checkedText(), QString("1"));
+  QVERIFY(w.box("rbxWordByPos")->isEnabled());
 }
 
 VELMORA_QTEST_MAIN(FrequencyListPanelTest)

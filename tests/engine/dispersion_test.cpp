@@ -111,19 +111,26 @@ TEST(DispersionTable, FileLinesThenTotals) {
       dispersionTable(files, measureDispersion(files)));
 }
 
-// The sixteen-byte count against the literal one, across chunk edges: the
-// vertical tab and NUL are token bytes, not blanks.
+// The sixteen-byte count against the literal one, across chunk edges and
+// past the 255 chunks its byte counters hold: the vertical tab and NUL are
+// token bytes, not blanks.
 TEST(CountTokens, AgreesWithTheLiteralCount) {
   std::mt19937 random(3);
   const char bytes[] = {' ', '\t', '\n', '\r', '\f', '\v', '\0', 'a', '\xff', '_'};
   for (int round = 0; round < 4000; ++round) {
-    std::string text(random() % 70, ' ');
+    std::string text(round % 50 == 0 ? 4000 + random() % 9000 : random() % 70, ' ');
     for (char& c : text) {
       c = bytes[random() % sizeof bytes];
     }
     ASSERT_EQ(reference::countTokens(text), countTokens(text)) << ::testing::PrintToString(text);
   }
   EXPECT_EQ(3u, countTokens(" a  bb\tc "));
+  std::string everyOther;
+  for (int i = 0; i < 10000; ++i) {
+    everyOther += "a ";
+  }
+  EXPECT_EQ(10000u, countTokens(everyOther));
+  EXPECT_EQ(1u, countTokens(std::string(9000, 'x')));
 }
 
 DispersionRunResult runOn(const std::vector<std::string>& paths, const std::string& expr,

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text/byte_count.h"
 #include "text/mapped_file.h"
 #include "threads/parallel.h"
 #include "velmora/text.h"
@@ -568,24 +569,8 @@ Status TextFileBlocks::countBlock(std::size_t block, std::string& piece, std::si
   // q in [begin - 1, end - 1) with a byte after it.
   std::size_t q = begin == 0 ? 0 : begin - 1;
   const std::size_t last = end == static_cast<std::size_t>(-1) ? end : end - 1;
-  if (m_map && last < m_size && !m_map->wasCut()) {
-    // Counted in the map, its pages let go after; counted anew with pread
-    // when the file was cut short meanwhile.
-    const std::string_view bytes = m_map->bytes().substr(q, last + 1 - q);
-    std::size_t n = 0;
-    if (std::memchr(bytes.data(), '\r', bytes.size()) == nullptr) {
-      n = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end() - 1, '\n'));
-    } else {
-      for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
-        n += endsLine(bytes[i], bytes[i + 1]) ? 1 : 0;
-      }
-    }
-    m_map->release(bytes);
-    if (!m_map->wasCut()) {
-      count += n;
-      return Status::ok();
-    }
-  }
+  // Read with pread even where the file is mapped: faulting the map in and
+  // letting it go costs more than the copy, and the search maps it again.
   while (q < last) {
     const std::size_t want = std::min(kPiece, last - q) + 1;
     piece.resize(want);
@@ -598,7 +583,7 @@ Status TextFileBlocks::countBlock(std::size_t block, std::string& piece, std::si
     }
     const char* data = piece.data();
     if (std::memchr(data, '\r', got) == nullptr) {
-      count += static_cast<std::size_t>(std::count(data, data + got - 1, '\n'));
+      count += countByte(std::string_view(data, got - 1), '\n');
     } else {
       for (std::size_t i = 0; i + 1 < got; ++i) {
         count += endsLine(data[i], data[i + 1]) ? 1 : 0;

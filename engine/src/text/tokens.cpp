@@ -1,6 +1,6 @@
 #include "velmora/tokens.h"
 
-#include <bit>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -130,9 +130,9 @@ std::string RepeatText(std::string_view text, int count) {
 
 }  // namespace TDisplay
 // A token starts at each non-blank byte after a blank one (or at the start).
-// Sixteen bytes at a time: the blank bytes as a bit mask, the starts as the
-// non-blank bits whose lower neighbour (or the carry from the chunk before)
-// is blank.
+// Sixteen bytes at a time, without a popcount (a library call on a build
+// for any x86-64): each start byte is 0xFF, subtracted from byte counters
+// that are summed before they can wrap.
 std::size_t countTokens(std::string_view text) {
   std::size_t tokens = 0;
   bool previousBlank = true;
@@ -143,18 +143,27 @@ std::size_t countTokens(std::string_view text) {
   const __m128i lineFeed = _mm_set1_epi8('\n');
   const __m128i carriageReturn = _mm_set1_epi8('\r');
   const __m128i formFeed = _mm_set1_epi8('\f');
-  for (; k + 16 <= text.size(); k += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k));
-    const __m128i blank = _mm_or_si128(
-        _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, tab)),
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn))),
-        _mm_cmpeq_epi8(bytes, formFeed));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(blank));
-    const unsigned before = (mask << 1) | (previousBlank ? 1u : 0u);
-    tokens += static_cast<std::size_t>(std::popcount(~mask & before & 0xFFFFu));
-    previousBlank = (mask >> 15) != 0;
+  __m128i blankBefore = _mm_set1_epi8(-1);  // the chunk before: all blank at the start
+  while (k + 16 <= text.size()) {
+    __m128i counters = _mm_setzero_si128();
+    const std::size_t stop = std::min(text.size() - 15, k + 255 * 16);
+    for (; k < stop; k += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k));
+      const __m128i blank = _mm_or_si128(
+          _mm_or_si128(
+              _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, tab)),
+              _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn))),
+          _mm_cmpeq_epi8(bytes, formFeed));
+      // Each byte's lower neighbour, the first one's from the chunk before.
+      const __m128i lower = _mm_or_si128(_mm_slli_si128(blank, 1), _mm_srli_si128(blankBefore, 15));
+      counters = _mm_sub_epi8(counters, _mm_andnot_si128(blank, lower));
+      blankBefore = blank;
+    }
+    const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+    tokens += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+              static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
   }
+  previousBlank = _mm_movemask_epi8(blankBefore) >> 15 != 0;
 #endif
   for (; k < text.size(); ++k) {
     const bool blank = isTokenBlank(text[k]);
