@@ -32,6 +32,11 @@ std::string TempDir::write(std::string_view name, std::string_view content) cons
   std::filesystem::create_directories(full.parent_path());
   std::ofstream out(full, std::ios::binary);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  out.close();
+  // A full disk would otherwise leave an empty fixture and a puzzling failure.
+  if (!out) {
+    throw std::runtime_error("cannot write the test fixture " + full.string());
+  }
   return full.string();
 }
 
