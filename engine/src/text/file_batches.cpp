@@ -29,7 +29,7 @@ constexpr std::size_t kSizeSamples = 256;
 
 constexpr std::size_t kUnknownSize = static_cast<std::size_t>(-1);
 
-// The folder part of path ("" for a bare name), and the name after it.
+// The folder part of path with its last slash ("" for a bare name).
 std::string_view folderOf(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
@@ -110,7 +110,8 @@ std::vector<std::size_t> fileSizes(const std::vector<std::string>& paths, unsign
   for (std::size_t n = 0; n < paths.size(); ++n) {
     (sizes[n] == kUnknownSize ? unknown : picks).push_back(n);
   }
-  const std::size_t stride = std::max<std::size_t>(1, unknown.size() / kSizeSamples);
+  const std::size_t stride =
+      std::max<std::size_t>(1, (unknown.size() + kSizeSamples - 1) / kSizeSamples);
   std::vector<std::size_t> samples;
   for (std::size_t k = stride / 2; k < unknown.size(); k += stride) {
     samples.push_back(unknown[k]);
