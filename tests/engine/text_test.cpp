@@ -8,9 +8,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <random>
+#include <utility>
 
 #include "reference_text.h"
 #include "temp_dir.h"
@@ -144,25 +146,44 @@ TEST(TextFiles, ReadErrorNamesTheFile) {
 
 // Reading a named pipe that no one writes would block in open() for ever: the
 // read runs on a thread, and should it hang a writer opens and closes the
-// pipe to release it, so the test fails instead of hanging.
+// pipe to release it, so the test fails instead of hanging. The readers told
+// that a regular file was just seen there (the entry became a pipe since)
+// must refuse it as well.
 TEST(TextFiles, NamedPipeIsRefusedWithoutBlocking) {
   testing::TempDir dir;
   const std::string pipe = dir.path() + "/x.txt";
   ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
-  auto read = std::async(std::launch::async, [&] {
-    TextLines lines;
-    return readTextLines(pipe, CodePage::Utf8, lines);
-  });
-  if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-    ::close(fd);
-    read.wait();
-    FAIL() << "reading a named pipe blocked";
+  const std::pair<const char*, std::function<Status()>> readers[] = {
+      {"lines",
+       [&] {
+         TextLines lines;
+         return readTextLines(pipe, CodePage::Utf8, lines);
+       }},
+      {"lines, seen regular",
+       [&] {
+         TextLines lines;
+         return lines.read(pipe, CodePage::Utf8, true);
+       }},
+      {"blocks, seen regular",
+       [&] {
+         TextFileBlocks blocks;
+         return blocks.open(pipe, CodePage::Utf8, 1 << 16, true);
+       }},
+  };
+  for (const auto& [name, reader] : readers) {
+    SCOPED_TRACE(name);
+    auto read = std::async(std::launch::async, reader);
+    if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      ::close(fd);
+      read.wait();
+      FAIL() << "reading a named pipe blocked";
+    }
+    const Status status = read.get();
+    EXPECT_EQ(Status::Code::kIoError, status.code());
+    EXPECT_NE(std::string::npos, status.message().find("x.txt\". It is not a regular file"))
+        << status.message();
   }
-  const Status status = read.get();
-  EXPECT_EQ(Status::Code::kIoError, status.code());
-  EXPECT_NE(std::string::npos, status.message().find("x.txt\". It is not a regular file"))
-      << status.message();
 }
 
 TEST(TextFiles, WriteReplacesWholeAndLeavesNoTemporaryFile) {

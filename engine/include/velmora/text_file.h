@@ -36,8 +36,10 @@ class TextLines {
   // UTF-8 code page a leading byte-order mark is skipped.
   void assign(std::string content, CodePage cp);
   // Reads the file at path into a fresh buffer, several parts at once when
-  // it is large. The error names the file, as readFile's does.
-  Status read(const std::string& path, CodePage cp);
+  // it is large. The error names the file, as readFile's does. seenRegular:
+  // the caller has just looked up a regular file there, so only the opened
+  // descriptor is checked.
+  Status read(const std::string& path, CodePage cp, bool seenRegular = false);
   std::vector<std::string> toStrings() const;
   // The bytes as read and where line i starts in them (line ends included;
   // offset(size()) is the end), for scans over many lines at once.

@@ -298,8 +298,9 @@ class FileCollector {
 
   // Reads the lines of file index; unify: whether their separators are to
   // be unified (the file has no "_"), the expression then compiled.
-  Status readLines(std::size_t index, TextLines& lines, bool& unify) {
-    Status status = readTextLines(pathOf(index), activeCodePage(), lines);
+  // seenRegular: the batch planner has just found a regular file there.
+  Status readLines(std::size_t index, TextLines& lines, bool& unify, bool seenRegular = false) {
+    Status status = lines.read(pathOf(index), activeCodePage(), seenRegular);
     if (!status.isOk()) {
       return status;
     }
@@ -527,10 +528,11 @@ class ListRun {
       for (const std::size_t index : checked) {
         paths.push_back(reader.pathOf(index));
       }
+      FileLookups lookups;
       const std::vector<std::size_t> groups =
-          fileBatchStarts(paths, workerBudget(), kTokenGroupBytes, 1);
+          fileBatchStarts(paths, workerBudget(), kTokenGroupBytes, 1, &lookups);
       for (std::size_t group = 0; group + 1 < groups.size(); ++group) {
-        if (!addFileGroup(corpus, checked, groups[group], groups[group + 1], lineCounts)) {
+        if (!addFileGroup(corpus, checked, lookups, groups[group], groups[group + 1], lineCounts)) {
           return false;
         }
       }
@@ -564,10 +566,12 @@ class ListRun {
   }
 
   // Reads checked files [first, end) side by side and adds their lines to
-  // corpus in order, their line counts to lineCounts. False when a file
-  // cannot be read or its lines cannot be tokenized.
+  // corpus in order, their line counts to lineCounts; lookups: what the
+  // planner of the groups found, per checked file. False when a file cannot
+  // be read or its lines cannot be tokenized.
   bool addFileGroup(detail::TokenCorpus& corpus, const std::vector<std::size_t>& checked,
-                    std::size_t first, std::size_t end, std::vector<std::size_t>& lineCounts) {
+                    const FileLookups& lookups, std::size_t first, std::size_t end,
+                    std::vector<std::size_t>& lineCounts) {
     struct Read {
       TextLines lines;
       bool unify = false;
@@ -581,7 +585,8 @@ class ListRun {
         [&](FileCollector& reader, std::size_t k) {
           Read& read = reads[k];
           const std::size_t index = checked[first + k];
-          read.ok = reader.readLines(index, read.lines, read.unify).isOk();
+          read.ok = reader.readLines(index, read.lines, read.unify, lookups.regular[first + k] != 0)
+                        .isOk();
           if (read.ok && read.unify) {
             read.ok = reader
                           .prepareLines(

@@ -19,10 +19,13 @@ inline constexpr std::size_t kFileBatchBytes = std::size_t{1} << 20;
 // targetBytes; a file of targetBytes or more is a batch of its own. The
 // sizes are looked up by up to workers threads side by side; a file whose
 // size cannot be learnt counts as empty (its error comes when it is
-// opened). Fewer than leastBatches batches of targetBytes make the batches
-// smaller (down to a file each); by default workers * 4, so that every
-// worker has some. No paths: {0}. lookups, when given, gets what the
-// look-ups of the sizes found.
+// opened). With one or two workers, a folder that gives many paths is
+// listed once instead: the files its listing calls regular are not looked
+// up one by one but count as the mean size of an even sample of them, so a
+// large file among them may share a batch. Fewer than leastBatches batches
+// of targetBytes make the batches smaller (down to a file each); by default
+// workers * 4, so that every worker has some. No paths: {0}. lookups, when
+// given, gets what the look-ups and the listings found.
 struct FileLookups;
 std::vector<std::size_t> fileBatchStarts(const std::vector<std::string>& paths, unsigned workers,
                                          std::size_t targetBytes = kFileBatchBytes,
@@ -31,9 +34,10 @@ std::vector<std::size_t> fileBatchStarts(const std::vector<std::string>& paths, 
 
 struct FileLookups {
   // Per path: a regular file was found there (TextFileBlocks::open may then
-  // spare its own look-up).
+  // spare its own look-up; it still refuses what its descriptor shows is not
+  // a regular file).
   std::vector<char> regular;
-  std::uint64_t totalBytes = 0;  // of those files
+  std::uint64_t totalBytes = 0;  // of those files, as planned (sizes sampled)
 };
 
 }  // namespace velmora

@@ -393,11 +393,11 @@ Status readFile(const std::string& path, std::string& content) {
   return status;
 }
 
-Status TextLines::read(const std::string& path, CodePage cp) {
+Status TextLines::read(const std::string& path, CodePage cp, bool seenRegular) {
   clear();  // the old file's buffer goes before the new one is read
   int fd = -1;
   struct stat info {};
-  if (Status status = openRegular(path, fd, info); !status.isOk()) {
+  if (Status status = openRegular(path, fd, info, seenRegular); !status.isOk()) {
     return status;
   }
   const auto size = static_cast<std::size_t>(info.st_size);
