@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   add(registerColligateCommand(app));
   add(registerDispersionCommand(app));
   add(registerKeywordsCommand(app));
+  add(registerMergeCommand(app));
 
   try {
     app.parse(argc, argv);

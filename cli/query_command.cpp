@@ -15,6 +15,8 @@
 #include "commands.h"
 #include "display_options.h"
 #include "invocations.h"
+#include "merges.h"
+#include "partial_output.h"
 #include "terminal_progress.h"
 #include "velmora/commands/query_run.h"
 #include "velmora/hit_record.h"
@@ -33,8 +35,9 @@ struct QueryOptions {
   std::string format = "plain";
   bool noFileNames = false;
   int fontSize = 11;
-  int sample = 0;    // Default: 0, not given: every line
-  std::string seed;  // Default: none; required with --sample
+  int sample = 0;       // Default: 0, not given: every line
+  std::string seed;     // Default: none; required with --sample
+  std::string partial;  // Default: none; the file the partial result is written to
 };
 
 // A seed as velmora-cli takes numbers: decimal digits only, at most 2^64 - 1.
@@ -121,15 +124,20 @@ void addQueryOptions(CLI::App& command, QueryOptions& options) {
   addCountOption(command, "--sample", options.sample,
                  "Print N lines drawn without replacement, in the sort (with --seed)");
   command.add_option("--seed", options.seed, "The sample's seed, a decimal 64-bit number");
+  command.add_option("--partial", options.partial,
+                     "Write this file list's partial result to FILE, for velmora-cli merge");
   command.add_option("EXPR", options.expression, "The search expression")->required();
   command.add_option("PATH", options.common.paths, "Corpus files or folders")->required();
 }
 
-int runQueryCommand(QueryInvocation& invocation) {
+// Writes the query's output for files, or, in Change Mode, for the engine's
+// hits: the merge of partials gives the joined hits to the same writer.
+int writeQueryOutput(TQuery& engine, const std::vector<std::string>& files,
+                     QueryInvocation& invocation) {
   const QueryInvocation& options = invocation;
   QuerySettings& settings = invocation.settings;
   settings.keepHits = false;  // one run: nothing shows the hits again
-  const bool streamed = options.format == "hits";
+  const bool streamed = options.format == "hits" && !settings.changeMode;
   HitWriter hits;
   std::optional<FormattedHitReceiver> formatted;
   if (streamed) {
@@ -138,9 +146,6 @@ int runQueryCommand(QueryInvocation& invocation) {
     settings.receiver = &formatted.emplace(
         appendHitRecord, [&](std::string_view text, std::size_t count) { hits.add(text, count); });
   }
-  const std::vector<std::string> files = resolveCorpus(options.common);
-
-  TQuery engine;
   TerminalProgress progress;
   // The document is written as its blocks of lines are made: the output of
   // millions of lines is never held whole. A progress line shown on the
@@ -185,7 +190,72 @@ int runQueryCommand(QueryInvocation& invocation) {
   return kExitOk;
 }
 
+int runQueryCommand(QueryInvocation& invocation) {
+  const std::vector<std::string> files = resolveCorpus(invocation.common);
+  TQuery engine;
+  return writeQueryOutput(engine, files, invocation);
+}
+
+// The shard's hits in the order found, whatever the format: the merge writes
+// them as hits or renders the joined list.
+int writeQueryPartial(QueryInvocation& invocation, const PartialHeader& header,
+                      const std::string& path) {
+  QuerySettings& settings = invocation.settings;
+  settings.keepHits = false;
+  PartialWriter partial(header);
+  FormattedHitReceiver encoder(
+      PartialWriter::appendHit,
+      [&](std::string_view encoded, std::size_t /*hits*/) { partial.addEncoded(encoded); });
+  settings.receiver = &encoder;
+  const std::vector<std::string> files = resolveCorpus(invocation.common);
+  TQuery engine;
+  TerminalProgress progress;
+  const QueryRunResult result = runQuery(engine, files, invocation.expression,
+                                         invocation.common.separatorClass(), settings, progress);
+  progress.finish();
+  warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
+  if (!result.search.status.isOk()) {
+    reportError(result.search.status.message() + "; no partial was written");
+    return kExitFailure;
+  }
+  writePartialOrFail(partial, path);
+  return kExitOk;
+}
+
 }  // namespace
+
+int mergeQueryPartials(std::vector<PartialReader>& partials) {
+  QueryInvocation invocation =
+      parseQueryInvocation(invocationArgumentsOf(partials.front().header()));
+  if (invocation.format == "hits") {
+    // The hits format is the hits in the order found: the shards' in turn.
+    HitWriter hits;
+    std::string records;
+    for (PartialReader& partial : partials) {
+      while (!partial.atEnd()) {
+        appendHitRecord(partial.hit(), records);
+        if (records.size() >= std::size_t{1} << 16) {
+          hits.add(records, 0);
+          records.clear();
+        }
+      }
+    }
+    hits.add(records, 0);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+      reportError("cannot write the output");
+      return kExitFailure;
+    }
+    return kExitOk;
+  }
+  TQuery engine;
+  for (PartialReader& partial : partials) {
+    while (!partial.atEnd()) {
+      engine.Hits.push_back(partial.hit());
+    }
+  }
+  invocation.settings.changeMode = true;
+  return writeQueryOutput(engine, {}, invocation);
+}
 
 CommandRunner registerQueryCommand(CLI::App& app) {
   auto options = std::make_shared<QueryOptions>();
@@ -193,6 +263,9 @@ CommandRunner registerQueryCommand(CLI::App& app) {
   addQueryOptions(*command, *options);
   return [options, command]() {
     QueryInvocation invocation = queryInvocationOf(*command, *options);
+    if (wantsPartial(*command, options->partial)) {
+      return writeQueryPartial(invocation, partialHeaderOf(*command), options->partial);
+    }
     return runQueryCommand(invocation);
   };
 }
