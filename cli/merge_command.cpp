@@ -22,17 +22,21 @@
 #include "commands.h"
 #include "merges.h"
 #include "velmora/version.h"
-#include "velmora/worker_budget.h"
 
 namespace velmora::cli {
 namespace {
 
 struct MergeOptions {
   std::vector<std::string> partials;
-  int threads = -1;  // Default: -1, not given: the machine's cores
+  CommonOptions resources;  // only --threads, --memory and --temp: the merge reads no corpus
 };
 
 int runMergeCommand(const MergeOptions& options) {
+  // The merge's own workers and memory, checked as every command's; the
+  // partials' settings, parsed next, name none of them.
+  CommonOptions resources = options.resources;
+  resources.paths = {"."};
+  validateCommonOptions(resources);
   std::vector<PartialReader> partials;
   try {
     for (const std::string& path : options.partials) {
@@ -51,12 +55,6 @@ int runMergeCommand(const MergeOptions& options) {
       throw UsageError(e.what());
     }
   };
-  if (options.threads == 0) {
-    throw UsageError("--threads takes a number from 1");
-  }
-  if (options.threads > 0) {
-    setWorkerBudget(static_cast<unsigned>(options.threads));
-  }
   if (command == "query") {
     mergeWith(mergeQueryPartials);
   } else if (command == "dispersion") {
@@ -74,8 +72,14 @@ CommandRunner registerMergeCommand(CLI::App& app) {
   auto options = std::make_shared<MergeOptions>();
   CLI::App* command = app.add_subcommand(
       "merge", "Join the partial results of an ordered split of one file list (in corpus order)");
-  addCountOption(*command, "--threads", options->threads,
+  CommonOptions& resources = options->resources;
+  addCountOption(*command, "--threads", resources.threads,
                  "Threads to work with, from 1 (default: the machine's cores)");
+  command->add_option("--memory", resources.memory,
+                      "Memory to keep within, e.g. 4G or 512M (default: a quarter of the "
+                      "machine's, at least 1G)");
+  command->add_option("--temp", resources.temp,
+                      "Folder for what does not fit in memory (default: TMPDIR or /tmp)");
   command->add_option("FILE", options->partials, "Partial results, in corpus order")->required();
   return [options]() { return runMergeCommand(*options); };
 }
