@@ -252,6 +252,7 @@ int mergeQueryPartials(std::vector<PartialReader>& partials) {
     while (!partial.atEnd()) {
       engine.Hits.push_back(partial.hit());
     }
+    partial.releasePayload();  // the hits hold their own copies
   }
   invocation.settings.changeMode = true;
   return writeQueryOutput(engine, {}, invocation);

@@ -153,6 +153,11 @@ FileDispersion PartialReader::dispersionRow() {
   return row;
 }
 
+void PartialReader::releasePayload() {
+  std::string().swap(m_bytes);
+  m_at = 0;
+}
+
 PartialReader readPartial(const std::string& path) {
   std::string bytes;
   if (Status read = readFile(path, bytes); !read.isOk()) {

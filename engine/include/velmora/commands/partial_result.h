@@ -77,6 +77,9 @@ class PartialReader {
   // The next hit, its texts valid while the reader lives.
   HitView hit();
   FileDispersion dispersionRow();
+  // Lets the payload go once it is read: views from hit() end with it, the
+  // header stays. A merge that copies each partial's records frees it so.
+  void releasePayload();
 
  private:
   [[noreturn]] void fail(const std::string& what) const;
