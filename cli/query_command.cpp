@@ -197,28 +197,42 @@ int runQueryCommand(QueryInvocation& invocation) {
 }
 
 // The shard's hits in the order found, whatever the format: the merge writes
-// them as hits or renders the joined list.
+// them as hits or renders the joined list. They go to the file as they are
+// found, so the shard's memory stays that of the blocks in flight.
 int writeQueryPartial(QueryInvocation& invocation, const PartialHeader& header,
                       const std::string& path) {
+  struct SearchFailed {};  // ends the write: a failed search leaves no partial
   QuerySettings& settings = invocation.settings;
   settings.keepHits = false;
-  PartialWriter partial(header);
-  FormattedHitReceiver encoder(
-      PartialWriter::appendHit,
-      [&](std::string_view encoded, std::size_t /*hits*/) { partial.addEncoded(encoded); });
-  settings.receiver = &encoder;
   const std::vector<std::string> files = resolveCorpus(invocation.common);
   TQuery engine;
   TerminalProgress progress;
-  const QueryRunResult result = runQuery(engine, files, invocation.expression,
-                                         invocation.common.separatorClass(), settings, progress);
-  progress.finish();
-  warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
-  if (!result.search.status.isOk()) {
+  QueryRunResult result;
+  Status written;
+  try {
+    written = writePartialFile(path, header, [&](const PieceSink& sink) {
+      FormattedHitReceiver encoder(
+          PartialWriter::appendHit,
+          [&](std::string_view encoded, std::size_t /*hits*/) { sink(encoded); });
+      settings.receiver = &encoder;
+      result = runQuery(engine, files, invocation.expression, invocation.common.separatorClass(),
+                        settings, progress);
+      settings.receiver = nullptr;
+      if (!result.search.status.isOk()) {
+        throw SearchFailed{};
+      }
+    });
+  } catch (const SearchFailed&) {
+    progress.finish();
+    warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
     reportError(result.search.status.message() + "; no partial was written");
     return kExitFailure;
   }
-  writePartialOrFail(partial, path);
+  progress.finish();
+  warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
+  if (!written.isOk()) {
+    throw CommandFailure(written.message());
+  }
   return kExitOk;
 }
 

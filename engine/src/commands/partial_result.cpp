@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "velmora/sha256.h"
-#include "velmora/text_file.h"
 
 namespace velmora {
 namespace {
@@ -34,16 +33,19 @@ std::string PartialHeader::digestOf(const std::vector<std::string>& arguments) {
   return sha256Hex(all);
 }
 
-PartialWriter::PartialWriter(const PartialHeader& header) {
-  m_bytes += kMagic;
-  putText(m_bytes, header.command);
-  putText(m_bytes, header.version);
-  putNumber(m_bytes, header.arguments.size());
+std::string PartialWriter::headerBytes(const PartialHeader& header) {
+  std::string bytes(kMagic);
+  putText(bytes, header.command);
+  putText(bytes, header.version);
+  putNumber(bytes, header.arguments.size());
   for (const std::string& argument : header.arguments) {
-    putText(m_bytes, argument);
+    putText(bytes, argument);
   }
-  putText(m_bytes, header.settingsDigest);
+  putText(bytes, header.settingsDigest);
+  return bytes;
 }
+
+PartialWriter::PartialWriter(const PartialHeader& header) : m_bytes(headerBytes(header)) {}
 
 void PartialWriter::addNumber(std::uint64_t value) {
   putNumber(m_bytes, value);
@@ -76,6 +78,17 @@ void PartialWriter::addDispersionRow(const FileDispersion& row) {
 
 Status PartialWriter::writeTo(const std::string& path) const {
   return writeFileAtomically(path, m_bytes, WriteTarget::kUserOutput);
+}
+
+Status writePartialFile(const std::string& path, const PartialHeader& header,
+                        const std::function<void(const PieceSink& sink)>& payload) {
+  return writeFileAtomically(
+      path,
+      [&](const PieceSink& sink) {
+        sink(PartialWriter::headerBytes(header));
+        payload(sink);
+      },
+      WriteTarget::kUserOutput);
 }
 
 PartialReader::PartialReader(std::string path, std::string bytes)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "velmora/dispersion.h"
 #include "velmora/hit_list.h"
 #include "velmora/status.h"
+#include "velmora/text_file.h"
 
 namespace velmora {
 
@@ -52,6 +54,8 @@ class PartialWriter {
   // Encodes hit as addHit does, into out: the formatter of a receiver that
   // encodes hits on the threads that find them.
   static void appendHit(const HitView& hit, std::string& out);
+  // The bytes a partial with header starts with.
+  static std::string headerBytes(const PartialHeader& header);
 
   const std::string& bytes() const { return m_bytes; }
   // Writes the partial atomically: a reader sees the whole file or none.
@@ -89,6 +93,13 @@ class PartialReader {
   std::size_t m_at = 0;
   PartialHeader m_header;
 };
+
+// Writes the partial at path atomically, header first, then what payload
+// gives the sink (hits encoded by appendHit, as a search finds them), so
+// that a shard's partial is never held whole. An exception thrown by payload
+// leaves no file and goes on to the caller.
+Status writePartialFile(const std::string& path, const PartialHeader& header,
+                        const std::function<void(const PieceSink& sink)>& payload);
 
 // Reads the partial at path. Throws PartialError for a file that cannot be
 // read or is no partial of this format.
