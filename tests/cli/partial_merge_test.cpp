@@ -86,6 +86,19 @@ TEST(PartialMerge, OrderedShardsMergeIntoTheWholeRun) {
   }
 }
 
+TEST(PartialMerge, DispersionPlotIsDrawnByTheMergeFromTheJoinedRows) {
+  // The shards write no plot: the merge draws the whole one where --svg says.
+  const std::vector<std::string> f = sampleFiles();
+  testing::TempDir dir;
+  const std::string whole = dir.path() + "/whole.svg";
+  const std::string merged = dir.path() + "/merged.svg";
+  ASSERT_EQ(0, cli(joined({"dispersion", "--svg", whole, "--literal", "the"}, f)).exitCode);
+  const std::string out = mergedOutput(dir, {"dispersion", "--svg", merged, "--literal", "the"},
+                                       {{f[0]}, {f[1], f[2], f[3]}}, "2");
+  EXPECT_EQ(cli(joined({"dispersion", "--literal", "the"}, f)).out, out);
+  EXPECT_EQ(dir.read("whole.svg"), dir.read("merged.svg"));
+}
+
 TEST(PartialMerge, ShardsOutOfOrderGiveTheRunOverTheFilesInThatOrder) {
   // Nothing in a partial says where its shard stands: the merge is then that
   // of the corpus listed in the partials' order, never a mixture.
