@@ -97,24 +97,23 @@ class VelmoraClusterTest(unittest.TestCase):
         return path
 
     def test_task_past_its_timeout_is_cancelled_and_reported(self):
-        slow = self.slow_cli("sleep 30\n")
+        slow = self.slow_cli("sleep 10\n")
         started = time.monotonic()
         done = self.cluster(["0", "1", "0 1"], ["query", "--literal", "the"], cli=slow,
                             options=["--timeout", "1"])
-        self.assertLess(time.monotonic() - started, 25)
+        self.assertLess(time.monotonic() - started, 8)
         self.assertEqual(1, done.returncode)
         self.assertIn(b"ran past 1 seconds and was cancelled", done.stderr)
         self.assertEqual(b"", done.stdout)
 
-    def test_worker_lost_mid_task_is_retried_on_another_holder(self):
-        # The first task to start records its worker's process and waits;
-        # the test kills that worker, and the shard runs again on the other.
-        marker = os.path.join(self.folder, "first-worker")
+    def run_losing_first_worker(self, workers, arguments, name):
+        """Runs velmora-cluster where the first task to start records its
+        worker's process and waits, and kills that worker."""
+        marker = os.path.join(self.folder, name)
         slow = self.slow_cli(f'if mkdir "{marker}.lock" 2>/dev/null; then\n'
-                             f'  echo $PPID > "{marker}"; sleep 30\nfi\n')
-        arguments = ["query", "--literal", "the"]
+                             f'  echo $PPID > "{marker}"; sleep 10\nfi\n')
         run = subprocess.Popen(
-            [CLUSTER, "--local", "2", "--shards", self.shards_file(["0 1"] * 3), "--cli", slow,
+            [CLUSTER, "--local", "2", "--shards", self.shards_file(workers), "--cli", slow,
              *arguments], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         deadline = time.monotonic() + 60
         while not os.path.exists(marker) and time.monotonic() < deadline:
@@ -123,8 +122,22 @@ class VelmoraClusterTest(unittest.TestCase):
         with open(marker, encoding="utf-8") as handle:
             os.kill(int(handle.read()), signal.SIGKILL)
         out, err = run.communicate(timeout=120)
-        self.assertEqual(0, run.returncode, err.decode())
+        return run.returncode, out, err
+
+    def test_worker_lost_mid_task_is_retried_on_another_holder(self):
+        arguments = ["query", "--literal", "the"]
+        code, out, err = self.run_losing_first_worker(["0 1"] * 3, arguments, "lost-one")
+        self.assertEqual(0, code, err.decode())
         self.assertEqual(self.whole(arguments), out)
+
+    def test_shard_whose_every_holder_is_lost_fails_naming_it(self):
+        # Each shard has one holder: the killed worker's shard has none left
+        # (its replacement is a new worker, with another address).
+        code, out, err = self.run_losing_first_worker(["0", "1", "0"], ["dispersion", "the"],
+                                                      "lost-all")
+        self.assertEqual(1, code)
+        self.assertIn(b"every worker holding it was lost", err)
+        self.assertEqual(b"", out)
 
 
 if __name__ == "__main__":
