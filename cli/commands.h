@@ -17,5 +17,6 @@ CommandRunner registerFreqlistCommand(CLI::App& app);
 CommandRunner registerColligateCommand(CLI::App& app);
 CommandRunner registerDispersionCommand(CLI::App& app);
 CommandRunner registerKeywordsCommand(CLI::App& app);
+CommandRunner registerMergeCommand(CLI::App& app);
 
 }  // namespace velmora::cli

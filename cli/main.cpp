@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   add(registerColligateCommand(app));
   add(registerDispersionCommand(app));
   add(registerKeywordsCommand(app));
+  add(registerMergeCommand(app));
 
   try {
     parseArguments(app, std::vector<std::string>(argv + 1, argv + argc));

@@ -15,6 +15,8 @@
 #include "commands.h"
 #include "display_options.h"
 #include "invocations.h"
+#include "merges.h"
+#include "partial_output.h"
 #include "terminal_progress.h"
 #include "velmora/commands/missing_tag_note.h"
 #include "velmora/commands/query_run.h"
@@ -43,6 +45,7 @@ struct QueryOptions {
   std::vector<std::string> highlightColors;
   std::vector<std::string> highlightScopes;
   std::string searchCase;  // Default: "", as --case; "yes" or "no"
+  std::string partial;  // Default: none; the file the partial result is written to
 };
 
 // A seed as velmora-cli takes numbers: decimal digits only, at most 2^64 - 1.
@@ -208,6 +211,8 @@ void addQueryOptions(CLI::App& command, QueryOptions& options) {
                   "yes or no: the search's own Case box, where the sorts' (--case) differs, "
                   "as after Change Mode (default: as --case)")
       ->type_name("yes|no");
+  command.add_option("--partial", options.partial,
+                     "Write this file list's partial result to FILE, for velmora-cli merge");
   command.add_option("EXPR", options.expression, "The search expression")->required();
   command.add_option("PATH", options.common.paths, "Corpus files or folders")->required();
 }
@@ -268,11 +273,14 @@ QueryRunResult searchAndShow(TQuery& engine, const std::vector<std::string>& fil
   return shown;
 }
 
-int runQueryCommand(QueryInvocation& invocation) {
+// Writes the query's output for files, or, in Change Mode, for the engine's
+// hits: the merge of partials gives the joined hits to the same writer.
+int writeQueryOutput(TQuery& engine, const std::vector<std::string>& files,
+                     QueryInvocation& invocation) {
   const QueryInvocation& options = invocation;
   QuerySettings& settings = invocation.settings;
   settings.keepHits = false;  // one run: nothing shows the hits again
-  const bool streamed = options.format == "hits";
+  const bool streamed = options.format == "hits" && !settings.changeMode;
   HitWriter hits;
   std::optional<FormattedHitReceiver> formatted;
   if (streamed) {
@@ -281,9 +289,6 @@ int runQueryCommand(QueryInvocation& invocation) {
     settings.receiver = &formatted.emplace(
         appendHitRecord, [&](std::string_view text, std::size_t count) { hits.add(text, count); });
   }
-  const std::vector<std::string> files = resolveCorpus(options.common);
-
-  TQuery engine;
   TerminalProgress progress;
   // The document is written as its blocks of lines are made: the output of
   // millions of lines is never held whole. A progress line shown on the
@@ -347,7 +352,87 @@ int runQueryCommand(QueryInvocation& invocation) {
   return kExitOk;
 }
 
+int runQueryCommand(QueryInvocation& invocation) {
+  const std::vector<std::string> files = resolveCorpus(invocation.common);
+  TQuery engine;
+  return writeQueryOutput(engine, files, invocation);
+}
+
+// The shard's hits in the order found, whatever the format: the merge writes
+// them as hits or renders the joined list. They go to the file as they are
+// found, so the shard's memory stays that of the blocks in flight.
+int writeQueryPartial(QueryInvocation& invocation, const PartialHeader& header,
+                      const std::string& path) {
+  struct SearchFailed {};  // ends the write: a failed search leaves no partial
+  QuerySettings& settings = invocation.settings;
+  settings.keepHits = false;
+  const std::vector<std::string> files = resolveCorpus(invocation.common);
+  TQuery engine;
+  TerminalProgress progress;
+  QueryRunResult result;
+  Status written;
+  try {
+    written = writePartialFile(path, header, [&](const PieceSink& sink) {
+      FormattedHitReceiver encoder(
+          PartialWriter::appendHit,
+          [&](std::string_view encoded, std::size_t /*hits*/) { sink(encoded); });
+      settings.receiver = &encoder;
+      result = runQuery(engine, files, invocation.expression, invocation.common.separatorClass(),
+                        settings, progress);
+      settings.receiver = nullptr;
+      if (!result.search.status.isOk()) {
+        throw SearchFailed{};
+      }
+    });
+  } catch (const SearchFailed&) {
+    progress.finish();
+    warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
+    reportError(result.search.status.message() + "; no partial was written");
+    return kExitFailure;
+  }
+  progress.finish();
+  warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
+  if (!written.isOk()) {
+    throw CommandFailure(written.message());
+  }
+  return kExitOk;
+}
+
 }  // namespace
+
+int mergeQueryPartials(std::vector<PartialReader>& partials) {
+  QueryInvocation invocation =
+      parseQueryInvocation(invocationArgumentsOf(partials.front().header()));
+  if (invocation.format == "hits") {
+    // The hits format is the hits in the order found: the shards' in turn.
+    HitWriter hits;
+    std::string records;
+    for (PartialReader& partial : partials) {
+      while (!partial.atEnd()) {
+        appendHitRecord(partial.hit(), records);
+        if (records.size() >= std::size_t{1} << 16) {
+          hits.add(records, 0);
+          records.clear();
+        }
+      }
+    }
+    hits.add(records, 0);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+      reportError("cannot write the output");
+      return kExitFailure;
+    }
+    return kExitOk;
+  }
+  TQuery engine;
+  for (PartialReader& partial : partials) {
+    while (!partial.atEnd()) {
+      engine.Hits.push_back(partial.hit());
+    }
+    partial.releasePayload();  // the hits hold their own copies
+  }
+  invocation.settings.changeMode = true;
+  return writeQueryOutput(engine, {}, invocation);
+}
 
 CommandRunner registerQueryCommand(CLI::App& app) {
   auto options = std::make_shared<QueryOptions>();
@@ -355,6 +440,9 @@ CommandRunner registerQueryCommand(CLI::App& app) {
   addQueryOptions(*command, *options);
   return [options, command]() {
     QueryInvocation invocation = queryInvocationOf(*command, *options);
+    if (wantsPartial(*command, options->partial)) {
+      return writeQueryPartial(invocation, partialHeaderOf(*command), options->partial);
+    }
     return runQueryCommand(invocation);
   };
 }

@@ -13,7 +13,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://velmora.example.org")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The panes and the logo ask for Arial, Courier New and Tahoma: these
 # metric-compatible faces keep the columns where they are drawn.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+# velmora-cluster runs its shards on Dask distributed; velmora-cli needs none.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, python3-distributed")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 # CPack puts the summary above it as the synopsis line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -25,7 +26,8 @@ corpora of hundreds of millions of tokens.
 .
 The package holds the window (velmora) and velmora-cli, which runs the same
 commands without a window and prints exactly what the window saves, with a
-small sample corpus.")
+small sample corpus, and velmora-cluster, which runs them over a corpus
+split across machines with Dask distributed.")
 set(CPACK_STRIP_FILES ON)
 # The control files get the modes dpkg-deb and lintian expect (0644, scripts 0755).
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -8,12 +8,14 @@ set -euo pipefail
 # and need no library); Qt 6 (window and its tests: qt6-base-dev brings
 # Widgets, PrintSupport and Test); the metric-compatible faces of Courier
 # New, Tahoma and Arial, and a CJK face for Chinese corpora; clang and its
-# runtime libraries (libFuzzer, the sanitizers) for the fuzz harnesses.
+# runtime libraries (libFuzzer, the sanitizers) for the fuzz harnesses;
+# Dask distributed for velmora-cluster and its test.
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev
   libpcre2-dev libfmt-dev libcli11-dev
   libgtest-dev
   qt6-base-dev fonts-liberation2 fonts-wqy-microhei
+  python3-distributed
 )
 
 missing=()

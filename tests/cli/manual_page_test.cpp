@@ -145,6 +145,12 @@ Options unite(Options a, const Options& b) {
   return a;
 }
 
+// The common options of the commands that read a corpus; merge, which
+// reads partials, lists its few as its own.
+Options commonOptionsOf(const std::string& command, const Options& common) {
+  return command == "merge" ? Options{} : common;
+}
+
 TEST(ManualPageTest, HasEveryCommandAndOptionOfTheHelpAndNoOther) {
   const ManualPage page = readManualPage(kPagePath);
   const std::string top = help(VELMORA_CLI_PATH, {});
@@ -162,7 +168,8 @@ TEST(ManualPageTest, HasEveryCommandAndOptionOfTheHelpAndNoOther) {
     const Options options = helpColumn(help(VELMORA_CLI_PATH, {command}), "Options:");
     const auto own = page.commands.find(command);
     expectSame(options, "velmora-cli " + command + " --help",
-               unite(page.commonOptions, own == page.commands.end() ? Options{} : own->second),
+               unite(commonOptionsOf(command, page.commonOptions),
+                     own == page.commands.end() ? Options{} : own->second),
                "velmora-cli.1, COMMON OPTIONS and COMMANDS/" + command);
   }
 }
@@ -175,10 +182,11 @@ TEST(CompletionTest, OffersEveryCommandAndOptionOfTheHelpAndNoOther) {
   expectSame(helpColumn(top, "Options:"), "velmora-cli --help", lists["top_options"],
              "the completion's top_options");
   for (const std::string& command : commands) {
-    expectSame(helpColumn(help(VELMORA_CLI_PATH, {command}), "Options:"),
-               "velmora-cli " + command + " --help",
-               unite(lists["common_options"], lists[command + "_options"]),
-               "the completion's common_options and " + command + "_options");
+    expectSame(
+        helpColumn(help(VELMORA_CLI_PATH, {command}), "Options:"),
+        "velmora-cli " + command + " --help",
+        unite(commonOptionsOf(command, lists["common_options"]), lists[command + "_options"]),
+        "the completion's common_options and " + command + "_options");
   }
 }
 
