@@ -164,6 +164,12 @@ void ProjectingReceiver::render(bool rightFlush, const RenderSettings& settings,
   m_spilled->render(m_widths, rightFlush, settings, progress, layout);
 }
 
+DisplayRecords ProjectingReceiver::takeSpilledSample(const std::vector<bool>& taken,
+                                                     TColumnWidths& widths) {
+  widths = std::exchange(m_widths, {});
+  return m_spilled->sampled(taken);
+}
+
 void ProjectingReceiver::takeSorted(DisplayRecords& records, TColumnWidths& widths) {
   appendCopied();
   widths = std::exchange(m_widths, {});

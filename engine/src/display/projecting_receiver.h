@@ -51,6 +51,9 @@ class ProjectingReceiver final : public HitReceiver {
   // The spilled records' document, as SpilledConcordance::render writes it.
   void render(bool rightFlush, const RenderSettings& settings, Progress& progress,
               TLineLayout& layout);
+  // The spilled records of the hits taken, as SpilledConcordance::sampled
+  // gives them, and the widths of every record.
+  DisplayRecords takeSpilledSample(const std::vector<bool>& taken, TColumnWidths& widths);
 
   // The sort keys of a run of records, side by side: (offset, size) in text.
   struct Keys {

@@ -305,13 +305,59 @@ std::vector<uint32_t> SpilledConcordance::sortedOrder() {
   return order;
 }
 
-void SpilledConcordance::render(const TColumnWidths& widths, bool rightFlush,
-                                const RenderSettings& settings, Progress& progress,
-                                TLineLayout& layout) {
+void SpilledConcordance::flushRecords() {
   if (!m_recordBuffer.empty()) {
     m_records->append(m_recordBuffer.data(), m_recordBuffer.size());
     std::string().swap(m_recordBuffer);
   }
+}
+
+DisplayRecords SpilledConcordance::sampled(const std::vector<bool>& taken) {
+  flushRecords();
+  // The taken records' bytes, read in the order of the hits; then appended
+  // in the sorted order.
+  std::string held;
+  std::vector<uint32_t> heldIndexes;
+  std::vector<std::size_t> heldAt;
+  {
+    SpillReader reader(*m_records, 0, m_records->size(),
+                       std::min(kLargestPiece, share(m_budget, 16)));
+    for (std::size_t index = 0; index < m_count; ++index) {
+      const std::size_t size = m_sizes[index];
+      if (!reader.ensure(size)) {
+        corrupt();
+      }
+      if (index < taken.size() && taken[index]) {
+        heldIndexes.push_back(static_cast<uint32_t>(index));
+        heldAt.push_back(held.size());
+        held.append(reader.data(), size);
+      }
+      reader.skip(size);
+    }
+  }
+  m_records.reset();
+  std::vector<uint32_t>().swap(m_sizes);
+  DisplayRecords::Appender sample;
+  for (const uint32_t index : sortedOrder()) {
+    const auto found = std::lower_bound(heldIndexes.begin(), heldIndexes.end(), index);
+    if (found == heldIndexes.end() || *found != index) {
+      continue;
+    }
+    const char* item = held.data() + heldAt[static_cast<std::size_t>(found - heldIndexes.begin())];
+    const uint32_t left = getU32(item);
+    const uint32_t center = getU32(item + 4);
+    const uint32_t right = getU32(item + 8);
+    const char* text = item + kRecordHeader;
+    sample.add({text, left}, {text + left, center}, {text + left + center, right},
+               m_files[getU32(item + 12)], static_cast<int32_t>(index));
+  }
+  return sample.take();
+}
+
+void SpilledConcordance::render(const TColumnWidths& widths, bool rightFlush,
+                                const RenderSettings& settings, Progress& progress,
+                                TLineLayout& layout) {
+  flushRecords();
   const std::size_t n = m_count;
   std::vector<uint32_t> lineOf(n);
   // Buckets of consecutive lines, each of at most a share of the budget

@@ -51,6 +51,10 @@ class SpilledConcordance {
   // of the last line. Once only.
   void render(const TColumnWidths& widths, bool rightFlush, const RenderSettings& settings,
               Progress& progress, TLineLayout& layout);
+  // The records of the hits taken (taken[k] for the record added k-th, one
+  // flag a record), in the sorted order, each with its hit number k: a
+  // sample that is held instead of rendered. Once only, instead of render().
+  DisplayRecords sampled(const std::vector<bool>& taken);
 
  private:
   struct RunKey {
@@ -64,6 +68,7 @@ class SpilledConcordance {
   };
 
   uint32_t fileIdOf(std::string_view name);
+  void flushRecords();
   void writeRun();
   // The record sort's order: order[k] is the index of the record on line k.
   std::vector<uint32_t> sortedOrder();
