@@ -62,9 +62,17 @@ class SpilledConcordance {
     uint32_t size;
     uint32_t index;
   };
+  // An entry of a run that a merge of a range of keys may start at: its
+  // place in m_keys, the records of the run before it, its key.
+  struct RunMark {
+    std::uint64_t offset;
+    std::uint64_t recordsBefore;
+    std::string key;
+  };
   struct Run {
     std::uint64_t begin;
     std::uint64_t end;
+    std::vector<RunMark> marks;  // in key order, a few per run
   };
 
   uint32_t fileIdOf(std::string_view name);
@@ -72,6 +80,10 @@ class SpilledConcordance {
   void writeRun();
   // The record sort's order: order[k] is the index of the record on line k.
   std::vector<uint32_t> sortedOrder();
+  // ranked[index] := (rank << 32) | index for every record, the ranks in
+  // the order of the keys, equal for equal keys: the runs merged in ranges
+  // of keys side by side.
+  void rankKeys(std::vector<uint64_t>& ranked);
 
   SortKeyRule m_rule;
   std::uint64_t m_budget;
