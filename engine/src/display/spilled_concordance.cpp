@@ -450,7 +450,8 @@ void SpilledConcordance::render(const TColumnWidths& widths, bool rightFlush,
   std::vector<std::uint64_t> bucketBytes;
   {
     const std::vector<uint32_t> order = sortedOrder();
-    const std::size_t bucketShare = share(m_budget, 16);
+    // Two buckets are held at once while the document is written.
+    const std::size_t bucketShare = share(m_budget, 32);
     std::uint64_t bytes = 0;
     for (std::size_t k = 0; k < n; ++k) {
       const uint32_t index = order[k];
@@ -539,17 +540,29 @@ void SpilledConcordance::render(const TColumnWidths& widths, bool rightFlush,
   progress.range(static_cast<int>(n));
   const bool steps = progress.followsLines();
   const int lines = static_cast<int>(n);
-  for (std::size_t b = 0; b < starts.size(); ++b) {
-    const std::size_t first = starts[b];
-    const std::size_t count = (b + 1 < starts.size() ? starts[b + 1] : n) - first;
+  // A bucket is read and laid out while the one before it is written
+  // (two buckets held, an eighth of the budget); their storage is reused.
+  struct LoadedBucket {
     std::string data;
+    std::vector<RecordView> views;  // line first + k at k
+  };
+  LoadedBucket loaded[2];
+  const auto firstLine = [&starts](std::size_t b) { return starts[b]; };
+  const auto lineCount = [&starts, n](std::size_t b) {
+    return (b + 1 < starts.size() ? starts[b + 1] : n) - starts[b];
+  };
+  const auto load = [&](std::size_t b, LoadedBucket& into) {
+    const std::size_t first = firstLine(b);
+    std::string& data = into.data;
+    data.clear();
     data.reserve(static_cast<std::size_t>(bucketBytes[b]));
     for (const auto& [offset, size] : pieces[b]) {
       const std::size_t held = data.size();
       data.resize(held + size);
       bucketFile.readAt(offset, data.data() + held, size);
     }
-    std::vector<RecordView> views(count);
+    std::vector<std::pair<std::uint64_t, std::size_t>>().swap(pieces[b]);
+    into.views.assign(lineCount(b), RecordView{});
     for (std::size_t at = 0; at < data.size();) {
       const char* item = data.data() + at;
       const uint32_t line = getU32(item);
@@ -557,32 +570,43 @@ void SpilledConcordance::render(const TColumnWidths& widths, bool rightFlush,
       const uint32_t center = getU32(item + 8);
       const uint32_t right = getU32(item + 12);
       const char* text = item + 4 + kRecordHeader;
-      views[line - first] = {.Left = {text, left},
-                             .Center = {text + left, center},
-                             .Right = {text + left + center, right},
-                             .FileName = m_files[getU32(item + 16)],
-                             .HitIndex = static_cast<int32_t>(line)};
+      into.views[line - first] = {.Left = {text, left},
+                                  .Center = {text + left, center},
+                                  .Right = {text + left + center, right},
+                                  .FileName = m_files[getU32(item + 16)],
+                                  .HitIndex = static_cast<int32_t>(line)};
       at += 4 + kRecordHeader + left + center + right;
     }
-    const BucketLines bucketLines{first, &views};
-    writeLinesInOrder(
-        count, progress.yieldFn(),
-        [&](std::size_t begin, std::size_t end, std::string& out) {
-          LineRenderer(widths, settings, rightFlush, lines)
-              .render(bucketLines, static_cast<int>(first + begin), static_cast<int>(first + end),
-                      out, [](int) {});
-        },
-        settings.textSink,
-        [&](std::size_t written) {
-          const int done = static_cast<int>(first + written);
-          if (steps) {
-            progress.step(done, outputtingLineText(done, lines - done));
-          }
-          if (progress.yields()) {
-            progress.yield();
-          }
-        });
-    if (b + 1 == starts.size()) {
+  };
+  load(0, loaded[0]);
+  for (std::size_t b = 0; b < starts.size(); ++b) {
+    const std::size_t first = firstLine(b);
+    const std::size_t count = lineCount(b);
+    const std::vector<RecordView>& views = loaded[b % 2].views;
+    const auto write = [&] {
+      const BucketLines bucketLines{first, &views};
+      writeLinesInOrder(
+          count, progress.yieldFn(),
+          [&](std::size_t begin, std::size_t end, std::string& out) {
+            LineRenderer(widths, settings, rightFlush, lines)
+                .render(bucketLines, static_cast<int>(first + begin), static_cast<int>(first + end),
+                        out, [](int) {});
+          },
+          settings.textSink,
+          [&](std::size_t written) {
+            const int done = static_cast<int>(first + written);
+            if (steps) {
+              progress.step(done, outputtingLineText(done, lines - done));
+            }
+            if (progress.yields()) {
+              progress.yield();
+            }
+          });
+    };
+    if (b + 1 < starts.size()) {
+      forkJoin([&] { load(b + 1, loaded[(b + 1) % 2]); }, write);
+    } else {
+      write();
       layout = LineRenderer(widths, settings, rightFlush, lines).layoutOf(views.back(), lines - 1);
     }
   }
