@@ -42,10 +42,10 @@ class ProjectedBlock final : public HitBlock {
       if (m_rule.sorts) {
         const RecordView projected{
             .Left = m_left, .Center = m_center, .Right = m_right, .FileName = hit.FileName};
-        makeSortKey(m_rule, keyFieldOf(m_rule.field, projected), m_key);
-        keys.spans.emplace_back(static_cast<uint32_t>(keys.text.size()),
-                                static_cast<uint32_t>(m_key.size()));
-        keys.text += m_key;
+        const auto at = static_cast<uint32_t>(keys.text.size());
+        const std::size_t size =
+            appendSortKey(m_rule, keyFieldOf(m_rule.field, projected), keys.text);
+        keys.spans.emplace_back(at, static_cast<uint32_t>(size));
       }
     }
   }
@@ -65,7 +65,6 @@ class ProjectedBlock final : public HitBlock {
   std::string m_left;
   std::string m_center;
   std::string m_right;
-  std::string m_key;
 };
 
 }  // namespace
