@@ -208,10 +208,12 @@ void SpilledConcordance::writeRun() {
   // frequent node repeat, and the merge then reads each once a run.
   const char* text = m_runText.data();
   std::vector<KeyedIndex> keys(m_runKeys.size());
-  for (std::size_t k = 0; k < keys.size(); ++k) {
-    const RunKey& key = m_runKeys[k];
-    keys[k] = keyedIndex(text + key.offset, key.size, key.index);
-  }
+  parallelFor(keys.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const RunKey& key = m_runKeys[k];
+      keys[k] = keyedIndex(text + key.offset, key.size, key.index);
+    }
+  });
   sortRecordsInParallel(keys, [](const KeyedIndex& a, const KeyedIndex& b) {
     const int c = compareKeys(a, b);
     return c != 0 ? c : (a.index < b.index ? -1 : (a.index > b.index ? 1 : 0));

@@ -5,9 +5,10 @@
 //
 // The record quicksort's order of equal keys depends on every key, so it is
 // found in memory over the keys' ranks (12 bytes a record): the runs of keys
-// are merged once to rank them, the ranks are sorted as the keys would be,
-// and the records are then dealt by their place in that order into buckets
-// that each fit in the budget, which are written out one after the other.
+// are merged once to rank them (in ranges of keys side by side), the ranks
+// are sorted as the keys would be, and the records are then dealt by their
+// place in that order into buckets that each fit in the budget (by several
+// dealers), which are written out one after the other.
 #pragma once
 
 #include <cstddef>
