@@ -3,6 +3,7 @@
 // and the calling thread does no work per hit.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -83,6 +84,7 @@ class ProjectingReceiver final : public HitReceiver {
   std::uint64_t m_textBytes = 0;  // of the records held
   std::optional<std::uint64_t> m_budget;
   std::optional<SpilledConcordance> m_spilled;
+  std::atomic<bool> m_spilling{false};  // m_spilled is made: blocks pack their records
 };
 
 }  // namespace velmora::detail

@@ -141,6 +141,29 @@ struct BucketLines {
 
 }  // namespace
 
+void packRecord(std::string& out, const RecordView& record, uint32_t fileId) {
+  putU32(out, static_cast<uint32_t>(record.Left.size()));
+  putU32(out, static_cast<uint32_t>(record.Center.size()));
+  putU32(out, static_cast<uint32_t>(record.Right.size()));
+  putU32(out, fileId);
+  out.append(record.Left).append(record.Center).append(record.Right);
+}
+
+void PackedRecords::add(const RecordView& record) {
+  if (files.empty() || files.back() != record.FileName) {
+    files.emplace_back(record.FileName);
+  }
+  const std::size_t before = bytes.size();
+  packRecord(bytes, record, static_cast<uint32_t>(files.size() - 1));
+  sizes.push_back(static_cast<uint32_t>(bytes.size() - before));
+}
+
+void PackedRecords::clear() {
+  bytes.clear();
+  sizes.clear();
+  files.clear();
+}
+
 std::uint64_t sortedRecordsBytes(std::size_t records, std::uint64_t textBytes) {
   return 2 * textBytes + kSortedBytesPerRecord * records;
 }
@@ -164,8 +187,7 @@ uint32_t SpilledConcordance::fileIdOf(std::string_view name) {
   return at->second;
 }
 
-void SpilledConcordance::add(const RecordView& record, std::string_view key) {
-  const std::size_t text = record.Left.size() + record.Center.size() + record.Right.size();
+void SpilledConcordance::checkRoomFor(std::size_t text) const {
   if (text + kRecordHeader > m_budget) {
     throw std::runtime_error("a concordance line of " + memorySizeText(text) +
                              " does not fit in the memory budget (" + memorySizeText(m_budget) +
@@ -176,17 +198,16 @@ void SpilledConcordance::add(const RecordView& record, std::string_view key) {
                              " of it for the concordance) is too small to sort more than " +
                              decimal(static_cast<long long>(m_count)) + " concordance lines");
   }
-  const auto index = static_cast<uint32_t>(m_count++);
-  putU32(m_recordBuffer, static_cast<uint32_t>(record.Left.size()));
-  putU32(m_recordBuffer, static_cast<uint32_t>(record.Center.size()));
-  putU32(m_recordBuffer, static_cast<uint32_t>(record.Right.size()));
-  putU32(m_recordBuffer, fileIdOf(record.FileName));
-  m_recordBuffer.append(record.Left).append(record.Center).append(record.Right);
-  m_sizes.push_back(static_cast<uint32_t>(kRecordHeader + text));
-  if (m_recordBuffer.size() >= std::min(kLargestPiece, share(m_budget, 16))) {
+}
+
+void SpilledConcordance::flushRecordsPast(std::size_t piece) {
+  if (m_recordBuffer.size() >= piece) {
     m_records->append(m_recordBuffer.data(), m_recordBuffer.size());
     m_recordBuffer.clear();
   }
+}
+
+void SpilledConcordance::addKey(uint32_t index, std::string_view key) {
   if (!m_rule.sorts) {
     return;
   }
@@ -197,6 +218,43 @@ void SpilledConcordance::add(const RecordView& record, std::string_view key) {
       share(m_budget, 8)) {
     writeRun();
   }
+}
+
+void SpilledConcordance::add(const RecordView& record, std::string_view key) {
+  const std::size_t text = record.Left.size() + record.Center.size() + record.Right.size();
+  checkRoomFor(text);
+  const auto index = static_cast<uint32_t>(m_count++);
+  packRecord(m_recordBuffer, record, fileIdOf(record.FileName));
+  m_sizes.push_back(static_cast<uint32_t>(kRecordHeader + text));
+  flushRecordsPast(std::min(kLargestPiece, share(m_budget, 16)));
+  addKey(index, key);
+}
+
+void SpilledConcordance::addPacked(PackedRecords& packed, std::string_view keysText,
+                                   std::span<const std::pair<uint32_t, uint32_t>> keySpans) {
+  std::vector<uint32_t> ids(packed.files.size());
+  for (std::size_t f = 0; f < ids.size(); ++f) {
+    ids[f] = fileIdOf(packed.files[f]);
+  }
+  const std::size_t piece = std::min(kLargestPiece, share(m_budget, 16));
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < packed.sizes.size(); ++k) {
+    const uint32_t size = packed.sizes[k];
+    checkRoomFor(size - kRecordHeader);
+    char* header = packed.bytes.data() + at;
+    const uint32_t id = ids[getU32(header + 12)];
+    std::memcpy(header + 12, &id, sizeof id);
+    const auto index = static_cast<uint32_t>(m_count++);
+    m_sizes.push_back(size);
+    at += size;
+    if (m_rule.sorts) {
+      const auto& [keyAt, keySize] = keySpans[k];
+      addKey(index, keysText.substr(keyAt, keySize));
+    }
+  }
+  m_recordBuffer += packed.bytes;
+  flushRecordsPast(piece);
+  packed.clear();
 }
 
 void SpilledConcordance::writeRun() {

@@ -14,9 +14,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "display/sort_keys.h"
@@ -33,6 +35,22 @@ namespace velmora::detail {
 // what the sort holds for each record beside its texts.
 std::uint64_t sortedRecordsBytes(std::size_t records, std::uint64_t textBytes);
 
+// Records packed as the records file holds them, on the thread that made
+// them; a record's file is its place in files until the concordance
+// numbers it.
+struct PackedRecords {
+  std::string bytes;
+  std::vector<uint32_t> sizes;     // each record's bytes
+  std::vector<std::string> files;  // a name again each time it changes
+
+  void add(const RecordView& record);
+  bool empty() const { return sizes.empty(); }
+  void clear();
+};
+
+// Appends record as the records file holds it, its file numbered fileId.
+void packRecord(std::string& out, const RecordView& record, uint32_t fileId);
+
 class SpilledConcordance {
  public:
   // The records are sorted by rule; at most about budget bytes are held.
@@ -45,6 +63,11 @@ class SpilledConcordance {
   // the sort holds, pass the budget; SpillError when a spill file cannot be
   // written.
   void add(const RecordView& record, std::string_view key);
+  // The records packed, in the order of the hits, each with its key at
+  // keySpans[k] (offset, size) in keysText, as add() takes them one by
+  // one; packed ends empty.
+  void addPacked(PackedRecords& packed, std::string_view keysText,
+                 std::span<const std::pair<uint32_t, uint32_t>> keySpans);
   std::size_t size() const { return m_count; }
 
   // Streams the document of the sorted records to settings.textSink as
@@ -77,6 +100,10 @@ class SpilledConcordance {
   };
 
   uint32_t fileIdOf(std::string_view name);
+  // Throws when a record of text bytes, or one record more, passes the budget.
+  void checkRoomFor(std::size_t text) const;
+  void flushRecordsPast(std::size_t piece);
+  void addKey(uint32_t index, std::string_view key);
   void flushRecords();
   void writeRun();
   // The record sort's order: order[k] is the index of the record on line k.
