@@ -73,6 +73,23 @@ TEST_F(SpilledQuery, PrintsWhatTheDefaultBudgetPrints) {
   }
 }
 
+// A sample of a result past the budget: the same lines as the sample of the
+// rows held.
+TEST_F(SpilledQuery, SamplesWhatTheDefaultBudgetSamples) {
+  for (const char* format : {"plain", "rtf"}) {
+    SCOPED_TRACE(format);
+    const std::vector<std::string> args = {"--format", format, "--sort", "CENTER-L",
+                                           "--sample", "300",  "--seed", "77"};
+    const testing::ProcessResult held = query(args);
+    const testing::ProcessResult spilled = query(spilling(args));
+    ASSERT_EQ(0, held.exitCode) << held.err;
+    ASSERT_EQ(0, spilled.exitCode) << spilled.err;
+    EXPECT_TRUE(held.out == spilled.out);
+    EXPECT_EQ("", spilled.err);
+    EXPECT_TRUE(fs::is_empty(m_temp.path()));
+  }
+}
+
 TEST_F(SpilledQuery, ALineLongerThanTheBudgetFails) {
   m_corpus = m_dir.write("long", "the_AT " + std::string(600 << 10, 'x') + "_NN1\r\n");
   const testing::ProcessResult run = query(spilling({"--modes", "POS,WORD,WORD"}));

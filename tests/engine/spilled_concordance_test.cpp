@@ -136,6 +136,41 @@ TEST_F(SpilledConcordance, WritesWhatTheInMemorySortWrites) {
   }
 }
 
+// A sample of a spilled result reads back only the records it draws, yet
+// draws and orders them as the sample of the rows held: the same lines,
+// widths of the whole result, count and last layout, for samples of a few
+// lines, of most lines and of more lines than the result has.
+TEST_F(SpilledConcordance, SamplesWhatTheInMemorySampleDraws) {
+  std::mt19937 rng(11);
+  std::vector<std::string> paths = {m_corpus.write("one", generatedCorpus(rng, 2500))};
+  for (int k = 0; k < 3; ++k) {
+    paths.push_back(m_corpus.write("part" + std::to_string(k), generatedCorpus(rng, 300)));
+  }
+  const struct {
+    const char* sort;
+    bool color;
+    std::size_t count;
+    uint64_t seed;
+  } kCases[] = {
+      {"RIGHT-L", false, 7, 1},    {"CENTER-L", true, 500, 42},      {"CENTER-R", false, 3000, 9},
+      {"FILE", false, 1000000, 3}, {"LEFT-R", true, 1, 0xFFFFFFFFu},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.sort) + " " + std::to_string(c.count));
+    QuerySettings settings;
+    settings.modes = {"POS", "WORD", "WORD"};
+    settings.sortType = c.sort;
+    settings.render.displayInColor = c.color;
+    settings.sample = SampleChoice{.count = c.count, .seed = c.seed};
+    const Document held = runUnder(0, paths, settings);
+    const Document spilled = runUnder(192 << 10, paths, settings);
+    ASSERT_GT(held.hits, 0u);
+    EXPECT_EQ(held.hits, spilled.hits);
+    EXPECT_EQ(held.layout, spilled.layout);
+    EXPECT_TRUE(held.text == spilled.text);
+  }
+}
+
 // A line that alone passes the budget cannot be sorted within it: the run
 // says so and leaves nothing behind.
 TEST_F(SpilledConcordance, ALineLongerThanTheBudgetEndsTheRun) {

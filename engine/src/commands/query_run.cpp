@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "commands/elapsed.h"
 #include "commands/held_hits_budget.h"
@@ -12,6 +13,7 @@
 #include "display/sort_keys.h"
 #include "velmora/display_lines.h"
 #include "velmora/memory_budget.h"
+#include "velmora/random_sample.h"
 #include "velmora/text.h"
 
 namespace velmora {
@@ -70,14 +72,11 @@ ConcordanceSettings displayOf(const QuerySettings& settings) {
   return display;
 }
 
-// The sample of the sorted rows in their place, written as the document of
+// The sample's rows, in their sorted order, written as the document of
 // settings.render: the same lines the window's pane shows for the sample.
-void showSample(const QuerySettings& settings, ConcordanceView& view) {
-  if (view.rows.empty()) {
-    return;
-  }
-  const DisplayLines lines(sampleRecords(view.rows, settings.sample->count, settings.sample->seed),
-                           view.widths, settings.render, settings.sortType == kSortCenterR);
+void showSample(const QuerySettings& settings, ConcordanceView& view, DisplayRecords sample) {
+  const DisplayLines lines(std::move(sample), view.widths, settings.render,
+                           settings.sortType == kSortCenterR);
   const RenderSettings& render = settings.render;
   const auto write = [&](const PieceSink& sink) {
     render.displayInColor ? lines.writeRichText(sink) : lines.writePlainText(sink);
@@ -123,9 +122,9 @@ QueryRunResult runQuery(TQuery& engine, const std::vector<std::string>& paths,
     projecting.emplace(settings.modes.left, settings.modes.center, settings.modes.right, sepClass,
                        detail::sortKeyRuleOf(settings.sortType, settings.caseSensitive));
     // A document written piece by piece needs no record held: what would
-    // pass the memory budget is sorted in spill files instead. A sample is
-    // drawn from the rows held (spilled rows are never all in memory).
-    if (settings.render.textSink && settings.render.documentText && !settings.sample) {
+    // pass the memory budget is sorted in spill files instead, and only the
+    // records a sample draws are read back.
+    if (settings.render.textSink && settings.render.documentText) {
       projecting->spillPast(concordanceBudget());
     }
   }
@@ -155,7 +154,15 @@ QueryRunResult runQuery(TQuery& engine, const std::vector<std::string>& paths,
   // With a sample the whole result is only sorted here: its sample is
   // written afterwards.
   const RenderSettings render = displayOf(settings).render;
-  if (projecting && projecting->spilled()) {
+  const bool spilled = projecting && projecting->spilled();
+  if (spilled && settings.sample) {
+    // The sample's hit numbers are drawn over the whole count, as from the
+    // rows held.
+    ConcordanceView& view = result.view;
+    view.rows = projecting->takeSpilledSample(
+        drawHits(projecting->hitCount(), settings.sample->count, settings.sample->seed),
+        view.widths);
+  } else if (spilled) {
     projecting->render(settings.sortType == kSortCenterR, render, progress, result.view.layout);
   } else if (projecting && projecting->hitCount() > 0) {
     // Keyed where they were found: sorted here, then rendered as they stand.
@@ -166,12 +173,14 @@ QueryRunResult runQuery(TQuery& engine, const std::vector<std::string>& paths,
   } else {
     renderQueryHits(engine, sepClass, settings, result.view, progress);
   }
-  const bool spilled = projecting && projecting->spilled();
   result.wholeCount = spilled ? projecting->hitCount() : result.view.rows.size();
-  if (settings.sample) {
-    showSample(settings, result.view);
+  if (settings.sample && spilled) {
+    showSample(settings, result.view, std::move(result.view.rows));
+  } else if (settings.sample && !result.view.rows.empty()) {
+    showSample(settings, result.view,
+               sampleRecords(result.view.rows, settings.sample->count, settings.sample->seed));
   }
-  result.hitCount = spilled ? projecting->hitCount() : result.view.rows.size();
+  result.hitCount = spilled && !settings.sample ? projecting->hitCount() : result.view.rows.size();
   result.outputMs = millisecondsSince(outputStart);
   return result;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -221,18 +222,48 @@ class LineRenderer {
   static constexpr uint8_t kBlackColor = 3;  // entry 3 of the colour table
 
   // Line k of record as the plain document writes it, without its CR LF:
-  // the segments padded as makeParts pads them, written straight into out.
+  // the segments padded as makeParts pads them. The line's size is known
+  // beforehand, so it is grown once as spaces and its texts copied in place.
   template <typename Record>
   void plainLine(const Record& record, int k, std::string& out) {
-    padSegments(record, k, [&out](Segment segment) -> std::string& {
-      if (segment == Segment::kCenter || segment == Segment::kRight) {
-        out += "\t ";
-      }
-      return out;
-    });
-    out += '\t';
-    out += m_fileName;
-    out += ' ';
+    maskFileName(record);
+    const std::string_view l = record.Left;
+    const std::string_view c = record.Center;
+    const std::string_view r = record.Right;
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, k + 1);
+    const auto numberSize = static_cast<std::size_t>(written.ptr - digits);
+    const auto pad = [](long n) { return static_cast<std::size_t>(std::max(n, 0L)); };
+    const std::size_t numberPad = pad(static_cast<long>(m_digits) - static_cast<long>(numberSize));
+    const std::size_t leftPad = pad(m_widths.LeftWidth - displayWidth(m_cp, l) + 3);
+    const std::size_t centerPad = pad(m_widths.CenterWidth - displayWidth(m_cp, c) + 1);
+    const std::size_t rightPad = pad(m_widths.RightWidth - displayWidth(m_cp, r) + 3);
+    const std::size_t size = 1 + numberPad + numberSize + 2 + leftPad + 1 + l.size() + 1 + 2 +
+                             c.size() + centerPad + 2 + 1 + r.size() + 1 + rightPad + 1 +
+                             m_fileName.size() + 1;
+    const std::size_t start = out.size();
+    out.append(size, ' ');
+    char* at = out.data() + start;
+    const auto put = [&at](std::string_view text) {
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
+    };
+    at += 1 + numberPad;
+    put({digits, numberSize});
+    put(".\t");
+    at += leftPad + 1;
+    put(l);
+    at += 1;
+    put("\t ");
+    at += m_rightFlush ? centerPad : 0;
+    put(c);
+    at += m_rightFlush ? 0 : centerPad;
+    put("\t ");
+    at += 1;
+    put(r);
+    at += 1 + rightPad;
+    put("\t");
+    put(m_fileName);
   }
 
   template <typename Record>

@@ -1,6 +1,7 @@
 #include "display/projecting_receiver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -24,17 +25,28 @@ void widenTo(int& width, CodePage cp, std::string_view text) {
 class ProjectedBlock final : public HitBlock {
  public:
   ProjectedBlock(const std::string_view (&modes)[3], std::string_view sepClass, CodePage cp,
-                 SortKeyRule rule)
-      : m_modes(modes), m_cp(cp), m_rule(rule), m_projector(sepClass) {}
+                 SortKeyRule rule, const std::atomic<bool>& spilling)
+      : m_modes(modes), m_cp(cp), m_rule(rule), m_projector(sepClass), m_spilling(spilling) {}
 
   void addLine(const LineHits& line) override {
+    if (!m_modeChosen) {
+      // Once the receiver spills, a block's records are packed for the
+      // spill file here rather than by the receiver.
+      m_packs = m_spilling.load(std::memory_order_relaxed);
+      m_modeChosen = true;
+    }
     for (std::size_t k = 0; k < line.pieces.size(); ++k) {
       const HitView hit = line.hit(k);
       m_projector.project(hit.Left, m_modes[0], m_left);
       m_projector.project(hit.Center, m_modes[1], m_center);
       m_projector.project(hit.Right, m_modes[2], m_right);
-      m_appender.add(m_left, m_center, m_right, hit.FileName,
-                     static_cast<int32_t>(m_appender.size()));
+      if (m_packs) {
+        packed.add(
+            {.Left = m_left, .Center = m_center, .Right = m_right, .FileName = hit.FileName});
+      } else {
+        m_appender.add(m_left, m_center, m_right, hit.FileName,
+                       static_cast<int32_t>(m_appender.size()));
+      }
       textBytes += m_left.size() + m_center.size() + m_right.size();
       widenTo(widths.LeftWidth, m_cp, m_left);
       widenTo(widths.CenterWidth, m_cp, m_center);
@@ -42,16 +54,20 @@ class ProjectedBlock final : public HitBlock {
       if (m_rule.sorts) {
         const RecordView projected{
             .Left = m_left, .Center = m_center, .Right = m_right, .FileName = hit.FileName};
-        makeSortKey(m_rule, keyFieldOf(m_rule.field, projected), m_key);
-        keys.spans.emplace_back(static_cast<uint32_t>(keys.text.size()),
-                                static_cast<uint32_t>(m_key.size()));
-        keys.text += m_key;
+        const auto at = static_cast<uint32_t>(keys.text.size());
+        const std::size_t size =
+            appendSortKey(m_rule, keyFieldOf(m_rule.field, projected), keys.text);
+        keys.spans.emplace_back(at, static_cast<uint32_t>(size));
       }
     }
   }
-  void searched() override { records = m_appender.take(); }
+  void searched() override {
+    records = m_appender.take();
+    m_modeChosen = false;
+  }
 
   DisplayRecords records;
+  PackedRecords packed;  // instead of records, once the receiver spills
   ProjectingReceiver::Keys keys;
   TColumnWidths widths;
   std::uint64_t textBytes = 0;
@@ -61,11 +77,13 @@ class ProjectedBlock final : public HitBlock {
   CodePage m_cp;
   SortKeyRule m_rule;
   TokenProjector m_projector;
+  const std::atomic<bool>& m_spilling;
+  bool m_modeChosen = false;
+  bool m_packs = false;
   DisplayRecords::Appender m_appender;
   std::string m_left;
   std::string m_center;
   std::string m_right;
-  std::string m_key;
 };
 
 }  // namespace
@@ -79,7 +97,7 @@ ProjectingReceiver::ProjectingReceiver(std::string_view leftMode, std::string_vi
       m_rule(rule) {}
 
 std::unique_ptr<HitBlock> ProjectingReceiver::newBlock() const {
-  return std::make_unique<ProjectedBlock>(m_modes, m_sepClass, m_cp, m_rule);
+  return std::make_unique<ProjectedBlock>(m_modes, m_sepClass, m_cp, m_rule, m_spilling);
 }
 
 // A block of fewer records than this (a small file's) is copied into the
@@ -96,6 +114,9 @@ void ProjectingReceiver::receive(HitBlock& block, std::span<const HitPlace> /*pl
   DisplayRecords& records = projected.records;
   if (m_spilled) {
     spill(records, projected.keys);
+    if (!projected.packed.empty()) {
+      m_spilled->addPacked(projected.packed, projected.keys.text, projected.keys.spans);
+    }
     return;
   }
   m_textBytes += projected.textBytes;
@@ -140,6 +161,7 @@ void ProjectingReceiver::spillPast(std::uint64_t budget) {
 void ProjectingReceiver::startSpilling() {
   appendCopied();
   m_spilled.emplace(m_rule, *m_budget);
+  m_spilling.store(true, std::memory_order_relaxed);
   for (std::size_t b = 0; b < m_blocks.size(); ++b) {
     spill(m_blocks[b], m_blockKeys[b]);
   }
@@ -162,6 +184,12 @@ void ProjectingReceiver::spill(DisplayRecords& records, const Keys& keys) {
 void ProjectingReceiver::render(bool rightFlush, const RenderSettings& settings, Progress& progress,
                                 TLineLayout& layout) {
   m_spilled->render(m_widths, rightFlush, settings, progress, layout);
+}
+
+DisplayRecords ProjectingReceiver::takeSpilledSample(const std::vector<bool>& taken,
+                                                     TColumnWidths& widths) {
+  widths = std::exchange(m_widths, {});
+  return m_spilled->sampled(taken);
 }
 
 void ProjectingReceiver::takeSorted(DisplayRecords& records, TColumnWidths& widths) {

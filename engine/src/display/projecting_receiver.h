@@ -3,6 +3,7 @@
 // and the calling thread does no work per hit.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,9 @@ class ProjectingReceiver final : public HitReceiver {
   // The spilled records' document, as SpilledConcordance::render writes it.
   void render(bool rightFlush, const RenderSettings& settings, Progress& progress,
               TLineLayout& layout);
+  // The spilled records of the hits taken, as SpilledConcordance::sampled
+  // gives them, and the widths of every record.
+  DisplayRecords takeSpilledSample(const std::vector<bool>& taken, TColumnWidths& widths);
 
   // The sort keys of a run of records, side by side: (offset, size) in text.
   struct Keys {
@@ -80,6 +84,7 @@ class ProjectingReceiver final : public HitReceiver {
   std::uint64_t m_textBytes = 0;  // of the records held
   std::optional<std::uint64_t> m_budget;
   std::optional<SpilledConcordance> m_spilled;
+  std::atomic<bool> m_spilling{false};  // m_spilled is made: blocks pack their records
 };
 
 }  // namespace velmora::detail

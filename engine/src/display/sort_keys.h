@@ -94,19 +94,26 @@ inline std::pair<std::size_t, std::size_t> appendReversed(std::string& out, std:
   return {first, last - first};
 }
 
-// out := the key of text under rule (its storage reused).
-inline void makeSortKey(const SortKeyRule& rule, std::string_view text, std::string& out) {
-  out.clear();
+// Appends the key of text under rule to out; returns the key's size.
+inline std::size_t appendSortKey(const SortKeyRule& rule, std::string_view text, std::string& out) {
+  const std::size_t begin = out.size();
   if (rule.form == KeyForm::Reversed) {
     const auto [offset, size] = appendReversed(out, text);
     out.erase(offset + size);
-    out.erase(0, offset);
+    out.erase(begin, offset - begin);
   } else {
-    out.assign(text);
+    out.append(text);
   }
   if (rule.lower) {
-    lowerInPlace(out.data(), out.size());
+    lowerInPlace(out.data() + begin, out.size() - begin);
   }
+  return out.size() - begin;
+}
+
+// out := the key of text under rule (its storage reused).
+inline void makeSortKey(const SortKeyRule& rule, std::string_view text, std::string& out) {
+  out.clear();
+  appendSortKey(rule, text, out);
 }
 
 }  // namespace velmora::detail
