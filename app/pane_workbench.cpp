@@ -326,9 +326,16 @@ void PaneWorkbench::showCategoryCounts() {
     auto* layout = new QVBoxLayout(m_countsDialog);
     layout->addWidget(m_countsTable);
     m_countsDialog->resize(640, 280);
+    connect(m_countsDialog, &QDialog::finished, m_parts.pane, [pane = m_parts.pane] {
+      pane->window()->activateWindow();
+      pane->setFocus(Qt::OtherFocusReason);
+    });
   }
   m_countsDialog->show();
   m_countsDialog->raise();
+  // Opened by a key: the keys go on in the counts until Escape closes them.
+  m_countsDialog->activateWindow();
+  m_countsTable->setFocus(Qt::OtherFocusReason);
   refreshCounts();
 }
 

@@ -261,7 +261,11 @@ void PaneWorkbenchTest::categoriesByKeysSurviveResortAndSample() {
   QCOMPARE(perFile, 2);
   screenshot(&w.window(), "workbench_categories");
   screenshot(table->window(), "workbench_category_counts");
-  table->window()->close();
+  // The keys go to the counts at once; Escape gives them back to the pane.
+  QTRY_COMPARE(QApplication::focusWidget(), table);
+  pressAsUser(Qt::Key_Escape);
+  QVERIFY(!table->isVisible());
+  QTRY_COMPARE(QApplication::focusWidget(), pane);
 
   // A re-sort (Change Mode) and a sample keep them: by hit, not by line.
   w.combo("cbxSortType")->setCurrentText("CENTER-L");
