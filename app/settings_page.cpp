@@ -154,8 +154,9 @@ QGroupBox* SettingsPage::buildStyleBox(QWidget* column) {
   return gbStyle;
 }
 
-// "Clear Query  History", "Session..." and the box that shows the hidden tools.
-QHBoxLayout* SettingsPage::buildHistoryAndToolsRow(QWidget* column) {
+// "Clear Query  History" and the box that shows the hidden tools, with
+// "Session..." on a row of its own: the three do not fit the column's width.
+QVBoxLayout* SettingsPage::buildHistoryAndToolsRow(QWidget* column) {
   btnClearHistory = named(new QPushButton(tr("Clear Query  History"), column), "btnClearHistory");
 
   // Off by default: the two tools stay hidden until the user asks for them.
@@ -163,12 +164,14 @@ QHBoxLayout* SettingsPage::buildHistoryAndToolsRow(QWidget* column) {
   crbxShowHiddenTools->setToolTip(
       tr("Shows the Colligate page and the \"Create Cluster List(s)\" panel"));
   btnSession = named(new QPushButton(tr("Session..."), column), "btnSession");
-  auto* lastRow = new QHBoxLayout;
-  lastRow->addWidget(btnClearHistory);
-  lastRow->addWidget(btnSession);
-  lastRow->addStretch(1);
-  lastRow->addWidget(crbxShowHiddenTools);
-  return lastRow;
+  auto* historyRow = new QHBoxLayout;
+  historyRow->addWidget(btnClearHistory);
+  historyRow->addStretch(1);
+  historyRow->addWidget(crbxShowHiddenTools);
+  auto* rows = new QVBoxLayout;
+  rows->addLayout(historyRow);
+  rows->addWidget(btnSession, 0, Qt::AlignLeft);
+  return rows;
 }
 
 void SettingsPage::connectSettingsColumn() {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -98,7 +99,7 @@ class SettingsPage : public QWidget {
   QGroupBox* buildSpanBox(QWidget* column);
   QGroupBox* buildSeparatorBox(QWidget* column);
   QGroupBox* buildStyleBox(QWidget* column);
-  QHBoxLayout* buildHistoryAndToolsRow(QWidget* column);
+  QVBoxLayout* buildHistoryAndToolsRow(QWidget* column);
   void connectSettingsColumn();
 
   WindowContext& m_context;

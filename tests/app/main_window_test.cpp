@@ -82,6 +82,7 @@ class MainWindowTest : public QObject {
   void checkingASeparatorRebuildsTheClass();
   void encodingSelectsTheCodePage();
   void spanLimitsRefillTheColligateSpans();
+  void settingsColumnShowsEveryCaptionWhole();
   void fontSliderWritesItsLabel();
   void tagHintBoxSwitchesTheQueryPaneHint();
   void timersMoveTheGauges();
@@ -578,6 +579,20 @@ void MainWindowTest::aboutPageOpensTheSiteAndTheMail() {
   QVERIFY(f.find<QLabel>("lblVersion")->text().contains("2.0"));
   QVERIFY(!f.find<QLabel>("lblReleaseDate")->text().isEmpty());
   QVERIFY(!f.find<QLabel>("lblPresentation")->text().isEmpty());
+}
+
+// The settings column has a fixed width: every button and box in it gets at
+// least the width its caption needs, so none is cut.
+void MainWindowTest::settingsColumnShowsEveryCaptionWhole() {
+  WindowFixture f;
+  f.show();
+  f.window().pages()->setCurrentWidget(f.window().settingsPage());
+  QApplication::processEvents();
+  for (const char* name : {"btnClearHistory", "btnSession", "crbxShowHiddenTools"}) {
+    auto* control = f.find<QWidget>(name);
+    QVERIFY2(control->isVisible(), name);
+    QVERIFY2(control->width() >= control->minimumSizeHint().width(), name);
+  }
 }
 
 VELMORA_QTEST_MAIN(MainWindowTest)
