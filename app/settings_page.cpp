@@ -36,9 +36,16 @@ SettingsPage::SettingsPage(WindowContext& context, QWidget* parent)
       named(new QCheckBox(tr("Open the Last Corpus at Start"), this), "crbxReopenCorpus");
   crbxReopenCorpus->setChecked(true);
   crbxReopenCorpus->setToolTip(tr("Chooses the last corpus folder and filter again at start"));
+  // Beside the box, where the row has room: the settings column's last row
+  // is as wide as the column already.
+  btnSession = named(new QPushButton(tr("Session..."), this), "btnSession");
+  auto* startRow = new QHBoxLayout;
+  startRow->addWidget(crbxReopenCorpus);
+  startRow->addStretch(1);
+  startRow->addWidget(btnSession);
   auto* corpusColumn = new QVBoxLayout;
   corpusColumn->addWidget(m_corpus, 1);
-  corpusColumn->addWidget(crbxReopenCorpus);
+  corpusColumn->addLayout(startRow);
 
   auto* columns = new QHBoxLayout;
   columns->addLayout(corpusColumn, 1);
@@ -154,24 +161,19 @@ QGroupBox* SettingsPage::buildStyleBox(QWidget* column) {
   return gbStyle;
 }
 
-// "Clear Query  History" and the box that shows the hidden tools, with
-// "Session..." on a row of its own: the three do not fit the column's width.
-QVBoxLayout* SettingsPage::buildHistoryAndToolsRow(QWidget* column) {
+// "Clear Query  History" and the box that shows the hidden tools.
+QHBoxLayout* SettingsPage::buildHistoryAndToolsRow(QWidget* column) {
   btnClearHistory = named(new QPushButton(tr("Clear Query  History"), column), "btnClearHistory");
 
   // Off by default: the two tools stay hidden until the user asks for them.
   crbxShowHiddenTools = named(new QCheckBox(tr("Show More Tools"), column), "crbxShowHiddenTools");
   crbxShowHiddenTools->setToolTip(
       tr("Shows the Colligate page and the \"Create Cluster List(s)\" panel"));
-  btnSession = named(new QPushButton(tr("Session..."), column), "btnSession");
-  auto* historyRow = new QHBoxLayout;
-  historyRow->addWidget(btnClearHistory);
-  historyRow->addStretch(1);
-  historyRow->addWidget(crbxShowHiddenTools);
-  auto* rows = new QVBoxLayout;
-  rows->addLayout(historyRow);
-  rows->addWidget(btnSession, 0, Qt::AlignLeft);
-  return rows;
+  auto* lastRow = new QHBoxLayout;
+  lastRow->addWidget(btnClearHistory);
+  lastRow->addStretch(1);
+  lastRow->addWidget(crbxShowHiddenTools);
+  return lastRow;
 }
 
 void SettingsPage::connectSettingsColumn() {

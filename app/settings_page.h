@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -99,7 +98,7 @@ class SettingsPage : public QWidget {
   QGroupBox* buildSpanBox(QWidget* column);
   QGroupBox* buildSeparatorBox(QWidget* column);
   QGroupBox* buildStyleBox(QWidget* column);
-  QVBoxLayout* buildHistoryAndToolsRow(QWidget* column);
+  QHBoxLayout* buildHistoryAndToolsRow(QWidget* column);
   void connectSettingsColumn();
 
   WindowContext& m_context;
