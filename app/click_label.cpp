@@ -20,10 +20,17 @@ QSize ClickLabel::sizeHint() const {
 }
 
 QSize ClickLabel::minimumSizeHint() const {
-  if (m_lineLimit <= 0) {
-    return QLabel::minimumSizeHint();
+  QSize least = QLabel::minimumSizeHint();
+  // An elided label cuts its lines: the longest of them never sets the
+  // least width of the window, which would otherwise grow past the screen.
+  if (m_elided) {
+    least.setWidth(
+        std::min(least.width(), fontMetrics().horizontalAdvance(QStringLiteral("Hit(s): 0..."))));
   }
-  return {QLabel::minimumSizeHint().width(), sizeHint().height()};
+  if (m_lineLimit > 0) {
+    least.setHeight(sizeHint().height());
+  }
+  return least;
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {

@@ -18,6 +18,7 @@ class ClickLabel : public QLabel {
   // Cut each line of the text with an ellipsis where it is wider than the label.
   void setElided(bool elided) {
     m_elided = elided;
+    updateGeometry();
     update();
   }
   // The label's height follows its text, lines of it up to maxLines: an

@@ -159,11 +159,11 @@ void PaneWorkbench::buildMenu() {
   // The key asks which category to define.
   mark(addAction(m_defineMenu, tr("Category..."), "itmDefineCategoryAsk",
                  QKeySequence(tr("Ctrl+Shift+D")), [this] {
-                   const QString which = m_context.prompts.inputText(
+                   const std::optional<QString> which = m_context.prompts.askText(
                        m_context.window, tr("Define Category"), tr("Which category (1 to 9)?"),
                        QStringLiteral("1"));
                    bool ok = false;
-                   const int c = which.trimmed().toInt(&ok);
+                   const int c = which ? which->trimmed().toInt(&ok) : 0;
                    if (ok && c >= 1 && c <= kCategoryCount) {
                      defineCategory(c);
                    }
@@ -247,15 +247,18 @@ void PaneWorkbench::sampleLines() {
         tr("\"%1\" is neither a number of lines nor a percentage up to 100%.").arg(size.trimmed()));
     return;
   }
-  const QString seedText = m_context.prompts.inputText(
+  const std::optional<QString> seedText = m_context.prompts.askText(
       m_context.window, tr("Sample"), tr("Seed (the same seed draws the same lines again):"),
       QString::number(freshSeed()));
-  const std::optional<uint64_t> seed = seedOf(seedText);
+  if (!seedText) {
+    return;  // cancelled: the pane keeps what it shows
+  }
+  const std::optional<uint64_t> seed = seedOf(*seedText);
   if (!seed) {
     m_context.prompts.information(
         m_context.window,
         tr("\"%1\" is no seed: a seed is a number from 0 to 18446744073709551615.")
-            .arg(seedText.trimmed()));
+            .arg(seedText->trimmed()));
     return;
   }
   m_concordance->sample = SampleChoice{.count = *count, .seed = *seed};
@@ -326,9 +329,16 @@ void PaneWorkbench::showCategoryCounts() {
     auto* layout = new QVBoxLayout(m_countsDialog);
     layout->addWidget(m_countsTable);
     m_countsDialog->resize(640, 280);
+    connect(m_countsDialog, &QDialog::finished, m_parts.pane, [pane = m_parts.pane] {
+      pane->window()->activateWindow();
+      pane->setFocus(Qt::OtherFocusReason);
+    });
   }
   m_countsDialog->show();
   m_countsDialog->raise();
+  // Opened by a key: the keys go on in the counts until Escape closes them.
+  m_countsDialog->activateWindow();
+  m_countsTable->setFocus(Qt::OtherFocusReason);
   refreshCounts();
 }
 
@@ -373,12 +383,15 @@ void PaneWorkbench::refreshCounts() {
 }
 
 void PaneWorkbench::defineCategory(int category) {
-  const QString name =
-      m_context.prompts.inputText(m_context.window, tr("Define Category"),
-                                  tr("Name of category %1:").arg(category), m_book.name(category));
+  const std::optional<QString> name =
+      m_context.prompts.askText(m_context.window, tr("Define Category"),
+                                tr("Name of category %1:").arg(category), m_book.name(category));
+  if (!name) {
+    return;  // cancelled: neither the name nor the colour is asked again
+  }
   const std::optional<QColor> color =
       m_context.prompts.chooseColor(m_context.window, m_book.color(category));
-  reportError(m_context, m_book.define(category, name, color.value_or(m_book.color(category))));
+  reportError(m_context, m_book.define(category, *name, color.value_or(m_book.color(category))));
 }
 
 void PaneWorkbench::saveCategories() {

@@ -32,6 +32,13 @@ class Prompts {
   // Caption, prompt and an edit line; Cancel returns defaultText.
   virtual QString inputText(QWidget* parent, const QString& caption, const QString& prompt,
                             const QString& defaultText) = 0;
+  // The same question where Cancel must change nothing: nullopt when
+  // cancelled, the text (the default if left as offered) when accepted. A
+  // prompter that cannot tell a cancel answers as inputText does.
+  virtual std::optional<QString> askText(QWidget* parent, const QString& caption,
+                                         const QString& prompt, const QString& defaultText) {
+    return inputText(parent, caption, prompt, defaultText);
+  }
   // Empty when cancelled.
   virtual QString chooseFolder(QWidget* parent, const QString& title,
                                const QString& startFolder) = 0;

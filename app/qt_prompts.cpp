@@ -37,6 +37,17 @@ QString QtPrompts::inputText(QWidget* parent, const QString& caption, const QStr
   return ok ? answer : defaultText;
 }
 
+std::optional<QString> QtPrompts::askText(QWidget* parent, const QString& caption,
+                                          const QString& prompt, const QString& defaultText) {
+  bool ok = false;
+  const QString answer =
+      QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, defaultText, &ok);
+  if (!ok) {
+    return std::nullopt;
+  }
+  return answer;
+}
+
 QString QtPrompts::chooseFolder(QWidget* parent, const QString& title, const QString& startFolder) {
   return QFileDialog::getExistingDirectory(parent, title, startFolder);
 }

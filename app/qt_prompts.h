@@ -13,6 +13,8 @@ class QtPrompts : public Prompts {
   bool askYesNo(QWidget* parent, const QString& text) override;
   QString inputText(QWidget* parent, const QString& caption, const QString& prompt,
                     const QString& defaultText) override;
+  std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt,
+                                 const QString& defaultText) override;
   QString chooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
   QString chooseOpenFile(QWidget* parent, const QString& title, const QString& startFolder,
                          const QStringList& filters) override;

@@ -25,7 +25,7 @@ QString memoryBudgetText() {
   if (budget != defaultMemoryBudget()) {
     return SettingsPage::tr("Memory budget: %1 (VELMORA_MEMORY)").arg(size);
   }
-  return SettingsPage::tr("Memory budget: %1 (a quarter of this machine's memory)").arg(size);
+  return SettingsPage::tr("Memory budget: %1").arg(size);
 }
 
 QListWidgetItem* separatorItem(const QString& text, bool checked) {
@@ -48,15 +48,19 @@ SettingsPage::SettingsPage(WindowContext& context, QWidget* parent)
       named(new QCheckBox(tr("Open the Last Corpus at Start"), this), "crbxReopenCorpus");
   crbxReopenCorpus->setChecked(true);
   crbxReopenCorpus->setToolTip(tr("Chooses the last corpus folder and filter again at start"));
-  // Under the file list, beside the box: the row adds no height to the page.
+  // Under the file list, beside the box: the row adds no height to the page,
+  // and the settings column's last row is as wide as the column already.
   lblMemoryBudget =
       named(new QLabel(memoryBudgetText(), this), "lblMemoryBudget", tr("Memory budget"));
   lblMemoryBudget->setToolTip(
-      tr("A result that needs more is refused with a message; VELMORA_MEMORY sets another budget"));
+      tr("A quarter of this machine's memory unless VELMORA_MEMORY sets another; a result that "
+         "needs more is refused with a message"));
+  btnSession = named(new QPushButton(tr("Session..."), this), "btnSession");
   auto* corpusRow = new QHBoxLayout;
   corpusRow->addWidget(crbxReopenCorpus);
   corpusRow->addStretch(1);
   corpusRow->addWidget(lblMemoryBudget);
+  corpusRow->addWidget(btnSession);
   auto* corpusColumn = new QVBoxLayout;
   corpusColumn->addWidget(m_corpus, 1);
   corpusColumn->addLayout(corpusRow);
@@ -175,7 +179,7 @@ QGroupBox* SettingsPage::buildStyleBox(QWidget* column) {
   return gbStyle;
 }
 
-// "Clear Query  History", "Session..." and the box that shows the hidden tools.
+// "Clear Query  History" and the box that shows the hidden tools.
 QHBoxLayout* SettingsPage::buildHistoryAndToolsRow(QWidget* column) {
   btnClearHistory = named(new QPushButton(tr("Clear Query  History"), column), "btnClearHistory");
 
@@ -183,10 +187,8 @@ QHBoxLayout* SettingsPage::buildHistoryAndToolsRow(QWidget* column) {
   crbxShowHiddenTools = named(new QCheckBox(tr("Show More Tools"), column), "crbxShowHiddenTools");
   crbxShowHiddenTools->setToolTip(
       tr("Shows the Colligate page and the \"Create Cluster List(s)\" panel"));
-  btnSession = named(new QPushButton(tr("Session..."), column), "btnSession");
   auto* lastRow = new QHBoxLayout;
   lastRow->addWidget(btnClearHistory);
-  lastRow->addWidget(btnSession);
   lastRow->addStretch(1);
   lastRow->addWidget(crbxShowHiddenTools);
   return lastRow;

@@ -83,6 +83,7 @@ class MainWindowTest : public QObject {
   void checkingASeparatorRebuildsTheClass();
   void encodingSelectsTheCodePage();
   void spanLimitsRefillTheColligateSpans();
+  void settingsColumnShowsEveryCaptionWhole();
   void fontSliderWritesItsLabel();
   void tagHintBoxSwitchesTheQueryPaneHint();
   void timersMoveTheGauges();
@@ -150,7 +151,7 @@ void MainWindowTest::settingsStartWithTheirDefaults() {
   // The budget the commands keep within, read only: the engine's default.
   QCOMPARE(
       f.find<QLabel>("lblMemoryBudget")->text(),
-      QString("Memory budget: %1 (a quarter of this machine's memory)")
+      QString("Memory budget: %1")
           .arg(QString::fromStdString(velmora::memorySizeText(velmora::defaultMemoryBudget()))));
 
   // The corpus: nothing chosen.
@@ -584,6 +585,20 @@ void MainWindowTest::aboutPageOpensTheSiteAndTheMail() {
   QVERIFY(f.find<QLabel>("lblVersion")->text().contains("2.0"));
   QVERIFY(!f.find<QLabel>("lblReleaseDate")->text().isEmpty());
   QVERIFY(!f.find<QLabel>("lblPresentation")->text().isEmpty());
+}
+
+// The settings column has a fixed width: every button and box in it gets at
+// least the width its caption needs, so none is cut.
+void MainWindowTest::settingsColumnShowsEveryCaptionWhole() {
+  WindowFixture f;
+  f.show();
+  f.window().pages()->setCurrentWidget(f.window().settingsPage());
+  QApplication::processEvents();
+  for (const char* name : {"btnClearHistory", "btnSession", "crbxShowHiddenTools"}) {
+    auto* control = f.find<QWidget>(name);
+    QVERIFY2(control->isVisible(), name);
+    QVERIFY2(control->width() >= control->minimumSizeHint().width(), name);
+  }
 }
 
 VELMORA_QTEST_MAIN(MainWindowTest)

@@ -30,6 +30,7 @@
 
 using velmora::testing::pressAsUser;
 using velmora::testing::QueryWindow;
+using velmora::testing::ScriptedPrompts;
 
 namespace {
 
@@ -192,7 +193,8 @@ void PaneWorkbenchTest::badSampleAnswersChangeNothing() {
     int messages;
   };
   for (const Answers& answers :
-       {Answers{{std::nullopt}, 0}, Answers{{QString("0")}, 1}, Answers{{QString("101%")}, 1},
+       {Answers{{std::nullopt}, 0}, Answers{{QString("2"), std::nullopt}, 0},
+        Answers{{QString("0")}, 1}, Answers{{QString("101%")}, 1},
         Answers{{QString("2"), QString("-4")}, 1}}) {
     w.prompts().forget();
     w.prompts().inputAnswers = answers.inputs;
@@ -201,7 +203,7 @@ void PaneWorkbenchTest::badSampleAnswersChangeNothing() {
     QCOMPARE(static_cast<int>(w.prompts().messages().size()), answers.messages);
   }
   // A percentage draws its share, the seed shown by default.
-  w.prompts().inputAnswers = {QStringLiteral("50%"), std::nullopt};
+  w.prompts().inputAnswers = {QStringLiteral("50%"), ScriptedPrompts::kOffered};
   pressAsUser(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(pane->lineCount(), 4);
   QVERIFY(w.edit("edtInfo")->text().startsWith("sample of 3 of 7 hit(s), seed "));
@@ -260,7 +262,11 @@ void PaneWorkbenchTest::categoriesByKeysSurviveResortAndSample() {
   QCOMPARE(perFile, 2);
   screenshot(&w.window(), "workbench_categories");
   screenshot(table->window(), "workbench_category_counts");
-  table->window()->close();
+  // The keys go to the counts at once; Escape gives them back to the pane.
+  QTRY_COMPARE(QApplication::focusWidget(), table);
+  pressAsUser(Qt::Key_Escape);
+  QVERIFY(!table->isVisible());
+  QTRY_COMPARE(QApplication::focusWidget(), pane);
 
   // A re-sort (Change Mode) and a sample keep them: by hit, not by line.
   w.combo("cbxSortType")->setCurrentText("CENTER-L");
@@ -461,7 +467,17 @@ void PaneWorkbenchTest::definedCategoriesAreKeptInTheirFile() {
   pane->setSelection({2, 0}, {2, 0});
   pressAsUser(Qt::Key_3);
   QCOMPARE(w.page()->concordance().categories.taggedCount(), std::size_t{2});
+  // Escape on any of the questions defines nothing and asks nothing more.
+  for (const std::deque<std::optional<QString>>& answers :
+       {std::deque<std::optional<QString>>{std::nullopt},
+        std::deque<std::optional<QString>>{QStringLiteral("4"), std::nullopt}}) {
+    w.prompts().forget();
+    w.prompts().inputAnswers = answers;
+    pressAsUser(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(w.prompts().textsOf("color").isEmpty());
+  }
   QCOMPARE(w.prompts().unexpected, 0);
+  QCOMPARE(readAll(w.fixture().programFile("categories.ini")), file);
 }
 
 VELMORA_QTEST_MAIN(PaneWorkbenchTest)

@@ -15,9 +15,11 @@
 
 #include "offscreen_main.h"
 #include "query_window.h"
+#include "user_keys.h"
 #include "velmora/commands/query_run.h"
 #include "velmora/memory_budget.h"
 
+using velmora::testing::pressAsUser;
 using velmora::testing::QueryWindow;
 using velmora::testing::readFileBytes;
 using velmora::testing::writeFile;
@@ -70,6 +72,7 @@ class QueryPageTest : public QObject {
   void resultPastTheBudgetIsRefusedWithAMessage();
   void queryKeepsItsOwnHits();
   void waysInDuringAQueryStartNothing();
+  void longMarkSummaryNeverWidensTheWindow();
 };
 
 void QueryPageTest::queryEndToEnd() {
@@ -555,6 +558,31 @@ void QueryPageTest::waysInDuringAQueryStartNothing() {
   QCOMPARE(static_cast<int>(w.page()->concordance().rows().size()), 3);
   QVERIFY(w.widget("plDisplay")->isEnabled());
   QVERIFY(w.button("btnQuery")->isEnabled());
+}
+
+// Enter on a pane whose every line is selected marks the whole selection;
+// the summary label cuts its lines instead of widening the window past the
+// screen.
+void QueryPageTest::longMarkSummaryNeverWidensTheWindow() {
+  QueryWindow w;
+  w.fixture().show();
+  std::string line;
+  for (int word = 0; word < 12; ++word) {
+    line += std::string(word == 5 ? 200 : 20, static_cast<char>('a' + word)) + "_NN ";
+  }
+  w.openCorpus({{QStringLiteral("long.txt"), line + "\r\n" + line + "\r\n"}});
+  w.query("f+_NN");
+  const int width = w.window().width();
+  velmora::ResultPane* pane = w.pane();
+  w.window().activateWindow();
+  pane->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  pressAsUser(Qt::Key_A, Qt::ControlModifier);
+  pressAsUser(Qt::Key_Return);
+  QVERIFY(w.label("lblInfo")->text().contains("Mark hit(s): "));
+  QVERIFY2(w.label("lblInfo")->sizeHint().width() > width, "the summary is not long enough");
+  QCOMPARE(w.window().width(), width);
+  QVERIFY(w.window().minimumSizeHint().width() <= width);
 }
 
 VELMORA_QTEST_MAIN(QueryPageTest)

@@ -61,7 +61,22 @@ QString ScriptedPrompts::inputText(QWidget*, const QString&, const QString& prom
   }
   const std::optional<QString> answer = inputAnswers.front();
   inputAnswers.pop_front();
-  return answer.value_or(defaultText);
+  return answer && *answer != kOffered ? *answer : defaultText;
+}
+
+std::optional<QString> ScriptedPrompts::askText(QWidget*, const QString&, const QString& prompt,
+                                                const QString& defaultText) {
+  shown.push_back({"input", prompt});
+  if (inputAnswers.empty()) {
+    ++unexpected;
+    return std::nullopt;
+  }
+  const std::optional<QString> answer = inputAnswers.front();
+  inputAnswers.pop_front();
+  if (answer && *answer == kOffered) {
+    return defaultText;
+  }
+  return answer;
 }
 
 QString ScriptedPrompts::chooseFolder(QWidget*, const QString& title, const QString& startFolder) {

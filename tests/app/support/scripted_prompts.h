@@ -28,7 +28,9 @@ class ScriptedPrompts : public Prompts {
   std::deque<QString> folderAnswers;  // "" cancels
   std::deque<QString> openAnswers;    // files to read; "" cancels
   std::deque<SaveChoice> saveAnswers;
-  std::deque<std::optional<QString>> inputAnswers;  // nullopt cancels
+  // nullopt cancels; kOffered accepts the text the question offers.
+  std::deque<std::optional<QString>> inputAnswers;
+  inline static const QString kOffered = QStringLiteral("\x01offered");
   std::deque<std::optional<QColor>> colorAnswers;
   // "" cancels; a path accepts the dialog with the printer set to write a
   // PDF file there.
@@ -51,6 +53,8 @@ class ScriptedPrompts : public Prompts {
   bool askYesNo(QWidget* parent, const QString& text) override;
   QString inputText(QWidget* parent, const QString& caption, const QString& prompt,
                     const QString& defaultText) override;
+  std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt,
+                                 const QString& defaultText) override;
   QString chooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
   QString chooseOpenFile(QWidget* parent, const QString& title, const QString& startFolder,
                          const QStringList& filters) override;
