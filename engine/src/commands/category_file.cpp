@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "text/escaped_fields.h"
 #include "velmora/commands/settings_files.h"
 #include "velmora/text.h"
 #include "velmora/text_file.h"
@@ -27,53 +28,6 @@ void fnv(uint64_t& hash, std::string_view bytes) {
   }
   // A separator no text holds, so "ab"+"c" and "a"+"bc" differ.
   hash = (hash ^ 0x100) * kFnvPrime;
-}
-
-void appendField(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
-
-std::string unescaped(std::string_view field) {
-  std::string out;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 1 < field.size()) {
-      const char next = field[++i];
-      out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-    } else {
-      out += field[i];
-    }
-  }
-  return out;
-}
-
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
-    if (tab == std::string_view::npos) {
-      return fields;
-    }
-    start = tab + 1;
-  }
 }
 
 template <typename Number>
@@ -155,7 +109,7 @@ Status readInBlocks(const std::string& path, std::string& content, const YieldFn
 
 std::string oneLine(std::string_view text) {
   std::string out;
-  appendField(out, text);
+  appendEscapedField(out, text);
   return out;
 }
 
@@ -186,7 +140,7 @@ Status readCategoryDefinitions(const std::string& path, std::vector<CategoryDefi
     if (c == out.size()) {
       break;
     }
-    const std::vector<std::string_view> fields = fieldsOf(line);
+    const std::vector<std::string_view> fields = tabFields(line);
     uint32_t rgb = 0;
     if (fields.size() == 2 && !trimView(fields[0]).empty() && fields[1].size() == 7 &&
         fields[1][0] == '#' && parseNumber(fields[1].substr(1), rgb, 16)) {
@@ -259,7 +213,7 @@ Status writeCategoryFile(const std::string& path, const ResultIdentity& identity
                            identity.hitsHash);
         for (std::size_t c = 0; c < definitions.size(); ++c) {
           out += fmt::format("# category\t{}\t", c + 1);
-          appendField(out, definitions[c].name);
+          appendEscapedField(out, definitions[c].name);
           out += fmt::format("\t#{:06X}\n", definitions[c].rgb & 0xFFFFFF);
         }
         out += kColumns;
@@ -270,7 +224,7 @@ Status writeCategoryFile(const std::string& path, const ResultIdentity& identity
           out += '\t';
           if (recordOf[h] != UINT32_MAX) {
             const RecordView record = records[recordOf[h]];
-            appendField(out, record.FileName);
+            appendEscapedField(out, record.FileName);
             out += '\t';
             if (const std::optional<HitPlace> place =
                     h < hits.size() ? hits.placeOf(h) : std::nullopt) {
@@ -278,7 +232,7 @@ Status writeCategoryFile(const std::string& path, const ResultIdentity& identity
             }
             for (const std::string_view text : {record.Left, record.Center, record.Right}) {
               out += '\t';
-              appendField(out, text);
+              appendEscapedField(out, text);
             }
           } else {
             out += "\t\t\t\t";
@@ -286,7 +240,7 @@ Status writeCategoryFile(const std::string& path, const ResultIdentity& identity
           out += '\t';
           const uint8_t category = categories.of(static_cast<int32_t>(h));
           if (category > 0 && category <= definitions.size()) {
-            appendField(out, definitions[category - 1].name);
+            appendEscapedField(out, definitions[category - 1].name);
           }
           out += '\n';
           if (out.size() > (std::size_t{1} << 20)) {
@@ -324,7 +278,7 @@ Status readCategoryFile(const std::string& path, const ResultIdentity& identity,
       columns = line == kColumns;
       break;
     }
-    const std::vector<std::string_view> fields = fieldsOf(line);
+    const std::vector<std::string_view> fields = tabFields(line);
     const std::string_view key = fields[0];
     bool read = fields.size() >= 2;
     if (key == "# query" && read) {
@@ -340,7 +294,7 @@ Status readCategoryFile(const std::string& path, const ResultIdentity& identity,
       std::size_t number = 0;
       read = parseNumber(fields[1], number) && number >= 1 && number <= kCategoryCount;
       if (read) {
-        names[number - 1] = unescaped(fields[2]);
+        names[number - 1] = unescapedField(fields[2]);
       }
     }
     if (!read) {
@@ -370,7 +324,7 @@ Status readCategoryFile(const std::string& path, const ResultIdentity& identity,
   std::vector<bool> seen(identity.hits, false);
   while (lines.next(line)) {
     yieldAt(yield, lines.number());
-    const std::vector<std::string_view> fields = fieldsOf(line);
+    const std::vector<std::string_view> fields = tabFields(line);
     const std::string where = "line " + decimal(static_cast<long long>(lines.number()));
     std::size_t number = 0;
     if (fields.size() != 7 || !parseNumber(fields[0], number) || number < 1 ||
@@ -381,7 +335,7 @@ Status readCategoryFile(const std::string& path, const ResultIdentity& identity,
     if (fields[6].empty()) {
       continue;
     }
-    const std::string category = unescaped(fields[6]);
+    const std::string category = unescapedField(fields[6]);
     std::size_t c = 0;
     while (c < names.size() && names[c] != category) {
       ++c;

@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 
+#include "text/escaped_fields.h"
 #include "velmora/text_file.h"
 
 namespace velmora {
@@ -23,38 +24,13 @@ namespace {
 
 void addField(std::string& line, const std::string& field) {
   line += '\t';
-  for (const char c : field) {
-    switch (c) {
-      case '\t':
-        line += "\\t";
-        break;
-      case '\n':
-        line += "\\n";
-        break;
-      case '\r':
-        line += "\\r";
-        break;
-      case '\\':
-        line += "\\\\";
-        break;
-      default:
-        line += c;
-    }
-  }
+  appendEscapedField(line, field);
 }
 
 std::vector<std::string> splitFields(std::string_view line) {
-  std::vector<std::string> fields(1);
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '\t') {
-      fields.emplace_back();
-    } else if (c == '\\' && i + 1 < line.size()) {
-      const char next = line[++i];
-      fields.back() += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-    } else {
-      fields.back() += c;
-    }
+  std::vector<std::string> fields;
+  for (const std::string_view field : tabFields(line)) {
+    fields.push_back(unescapedField(field));
   }
   return fields;
 }
