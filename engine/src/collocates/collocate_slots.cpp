@@ -119,6 +119,38 @@ void CollocateSlots::clear() {
   m_rows.reset(0);
   m_tokens.clear();
   m_cutTokens.reset();
+  m_tallied = false;
+  m_tallyOfCut = {};
+  m_cutOfTally = {};
+  m_tokenEntries = {};
+  m_tokenFirstHit = {};
+}
+
+bool decimalComesFirst(uint32_t a, uint32_t b) {
+  // The shorter number scaled to the longer's digits decides; where they
+  // then tie, the shorter is a prefix of the longer and comes after it.
+  const auto digits = [](uint64_t n) {
+    int count = 1;
+    while (n >= 10) {
+      n /= 10;
+      ++count;
+    }
+    return count;
+  };
+  uint64_t scaledA = a;
+  uint64_t scaledB = b;
+  const int digitsA = digits(a);
+  const int digitsB = digits(b);
+  for (int k = digitsA; k < digitsB; ++k) {
+    scaledA *= 10;
+  }
+  for (int k = digitsB; k < digitsA; ++k) {
+    scaledB *= 10;
+  }
+  if (scaledA != scaledB) {
+    return scaledA > scaledB;
+  }
+  return digitsA > digitsB;
 }
 
 void CollocateSlots::setWidths(int leftWidth, int leftHeld, int rightHeld) {
@@ -129,9 +161,10 @@ void CollocateSlots::setWidths(int leftWidth, int leftHeld, int rightHeld) {
   m_rows.reset(stride());
 }
 
-void CollocateSlots::start(int leftWidth, int leftHeld, int rightHeld) {
+void CollocateSlots::start(int leftWidth, int leftHeld, int rightHeld, bool rows) {
   setWidths(leftWidth, leftHeld, rightHeld);
   m_cutTokens = std::make_unique<CutTokens>();
+  m_tallied = !rows;
 }
 
 SlotBlock CollocateSlots::cut(const HitList& hits) const {
@@ -171,6 +204,10 @@ SlotBlock CollocateSlots::cut(const HitList& hits) const {
 
 void CollocateSlots::append(SlotBlock&& block) {
   const std::size_t width = stride();
+  if (m_tallied) {
+    tally(block);
+    return;
+  }
   m_rows.reserve(m_hitCount + block.m_hitCount, false);
   const uint32_t* from = block.m_ids.data();
   for (std::size_t h = 0; h < block.m_hitCount; ++h, from += width) {
@@ -179,7 +216,46 @@ void CollocateSlots::append(SlotBlock&& block) {
   m_hitCount += block.m_hitCount;
 }
 
+void CollocateSlots::tally(const SlotBlock& block) {
+  const std::size_t width = stride();
+  const uint32_t* id = block.m_ids.data();
+  for (std::size_t h = 0; h < block.m_hitCount; ++h) {
+    const auto hit = static_cast<uint32_t>(m_hitCount + h);
+    for (std::size_t k = 0; k < width; ++k, ++id) {
+      if (*id == kNoCollocate) {
+        continue;
+      }
+      if (*id >= m_tallyOfCut.size()) {
+        m_tallyOfCut.resize(std::max<std::size_t>(*id + 1, m_tallyOfCut.size() * 2), kNoCollocate);
+      }
+      uint32_t& token = m_tallyOfCut[*id];
+      if (token == kNoCollocate) {
+        token = static_cast<uint32_t>(m_cutOfTally.size());
+        m_cutOfTally.push_back(*id);
+        m_tokenEntries.push_back(0);
+        m_tokenFirstHit.push_back(hit);
+      }
+      ++m_tokenEntries[token];
+      if (decimalComesFirst(hit, m_tokenFirstHit[token])) {
+        m_tokenFirstHit[token] = hit;
+      }
+    }
+  }
+  m_hitCount += block.m_hitCount;
+}
+
 void CollocateSlots::finish() {
+  if (m_tallied) {
+    const CutTokens& cut = *m_cutTokens;
+    constexpr uint32_t kShardMask = CutTokens::kShards - 1;
+    for (const uint32_t id : m_cutOfTally) {
+      m_tokens.addForm(cut.shards[id & kShardMask].tokens.form(id >> CutTokens::kShardBits));
+    }
+    m_tallyOfCut = {};
+    m_cutOfTally = {};
+    m_cutTokens.reset();
+    return;
+  }
   // The shards' numbers become the whole's, the tokens numbered in the
   // order they first occur: hit by hit, left slots then right slots.
   CutTokens& cut = *m_cutTokens;
