@@ -89,7 +89,7 @@ class CollocateSlots {
   // whose decimal comes first in descending byte order ("9" before "10").
   bool tallied() const { return m_tallied; }
   uint64_t tokenEntries(uint32_t id) const { return m_tokenEntries[id]; }
-  uint32_t tokenFirstHit(uint32_t id) const { return m_tokenFirstHit[id]; }
+  uint32_t tokenFirstHit(uint32_t id) const;
 
   std::size_t tokenCount() const { return m_tokens.formCount(); }
   // Valid until the next build or clear.
@@ -122,12 +122,14 @@ class CollocateSlots {
   std::vector<uint32_t> m_tallyOfCut;  // a cut's number: the token's, or kNoCollocate
   std::vector<uint32_t> m_cutOfTally;
   std::vector<uint64_t> m_tokenEntries;
-  std::vector<uint32_t> m_tokenFirstHit;
+  std::vector<uint64_t> m_tokenFirstKey;  // the first hit's decimalKey
 };
 
 // Whether hit a's decimal comes before hit b's in descending byte order
 // ("9" before "89" before "10" before "1").
 bool decimalComesFirst(uint32_t a, uint32_t b);
+// A number whose order is that of the hits' decimals in byte order.
+uint64_t decimalKey(uint32_t hit);
 
 // The slots of the hits of a search as it finds them: each block's slots are
 // cut on the thread that found its hits, which are let go there, and

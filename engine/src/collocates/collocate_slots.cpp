@@ -123,34 +123,34 @@ void CollocateSlots::clear() {
   m_tallyOfCut = {};
   m_cutOfTally = {};
   m_tokenEntries = {};
-  m_tokenFirstHit = {};
+  m_tokenFirstKey = {};
+}
+
+uint64_t decimalKey(uint32_t hit) {
+  // The decimal's digits scaled to ten, then the count of digits: where the
+  // scaled digits tie, the shorter decimal is a prefix of the longer.
+  uint64_t scaled = hit;
+  int digits = 1;
+  for (uint32_t rest = hit; rest >= 10; rest /= 10) {
+    ++digits;
+  }
+  for (int k = digits; k < 10; ++k) {
+    scaled *= 10;
+  }
+  return scaled << 4 | static_cast<uint64_t>(digits);
 }
 
 bool decimalComesFirst(uint32_t a, uint32_t b) {
-  // The shorter number scaled to the longer's digits decides; where they
-  // then tie, the shorter is a prefix of the longer and comes after it.
-  const auto digits = [](uint64_t n) {
-    int count = 1;
-    while (n >= 10) {
-      n /= 10;
-      ++count;
-    }
-    return count;
-  };
-  uint64_t scaledA = a;
-  uint64_t scaledB = b;
-  const int digitsA = digits(a);
-  const int digitsB = digits(b);
-  for (int k = digitsA; k < digitsB; ++k) {
-    scaledA *= 10;
+  return decimalKey(a) > decimalKey(b);
+}
+
+uint32_t CollocateSlots::tokenFirstHit(uint32_t id) const {
+  const uint64_t key = m_tokenFirstKey[id];
+  uint64_t hit = key >> 4;
+  for (auto digits = static_cast<int>(key & 0xF); digits < 10; ++digits) {
+    hit /= 10;
   }
-  for (int k = digitsB; k < digitsA; ++k) {
-    scaledB *= 10;
-  }
-  if (scaledA != scaledB) {
-    return scaledA > scaledB;
-  }
-  return digitsA > digitsB;
+  return static_cast<uint32_t>(hit);
 }
 
 void CollocateSlots::setWidths(int leftWidth, int leftHeld, int rightHeld) {
@@ -220,7 +220,7 @@ void CollocateSlots::tally(const SlotBlock& block) {
   const std::size_t width = stride();
   const uint32_t* id = block.m_ids.data();
   for (std::size_t h = 0; h < block.m_hitCount; ++h) {
-    const auto hit = static_cast<uint32_t>(m_hitCount + h);
+    const uint64_t hitKey = decimalKey(static_cast<uint32_t>(m_hitCount + h));
     for (std::size_t k = 0; k < width; ++k, ++id) {
       if (*id == kNoCollocate) {
         continue;
@@ -233,12 +233,10 @@ void CollocateSlots::tally(const SlotBlock& block) {
         token = static_cast<uint32_t>(m_cutOfTally.size());
         m_cutOfTally.push_back(*id);
         m_tokenEntries.push_back(0);
-        m_tokenFirstHit.push_back(hit);
+        m_tokenFirstKey.push_back(hitKey);
       }
       ++m_tokenEntries[token];
-      if (decimalComesFirst(hit, m_tokenFirstHit[token])) {
-        m_tokenFirstHit[token] = hit;
-      }
+      m_tokenFirstKey[token] = std::max(m_tokenFirstKey[token], hitKey);
     }
   }
   m_hitCount += block.m_hitCount;
