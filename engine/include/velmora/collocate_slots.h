@@ -119,10 +119,14 @@ class CollocateSlots {
   // Tallied: the tokens numbered as the appends first meet them (so in the
   // order a finish of rows numbers them), with their entries and first hits.
   bool m_tallied = false;
-  std::vector<uint32_t> m_tallyOfCut;  // a cut's number: the token's, or kNoCollocate
-  std::vector<uint32_t> m_cutOfTally;
+  struct CutTally {
+    uint64_t entries = 0;   // none: not yet met
+    uint64_t firstKey = 0;  // the first hit's decimalKey
+  };
+  std::vector<CutTally> m_cutTallies;  // by a cut's number, until finish
+  std::vector<uint32_t> m_cutOfTally;  // the cuts' numbers in the order first met
   std::vector<uint64_t> m_tokenEntries;
-  std::vector<uint64_t> m_tokenFirstKey;  // the first hit's decimalKey
+  std::vector<uint64_t> m_tokenFirstKey;
 };
 
 // Whether hit a's decimal comes before hit b's in descending byte order

@@ -120,7 +120,7 @@ void CollocateSlots::clear() {
   m_tokens.clear();
   m_cutTokens.reset();
   m_tallied = false;
-  m_tallyOfCut = {};
+  m_cutTallies = {};
   m_cutOfTally = {};
   m_tokenEntries = {};
   m_tokenFirstKey = {};
@@ -225,18 +225,14 @@ void CollocateSlots::tally(const SlotBlock& block) {
       if (*id == kNoCollocate) {
         continue;
       }
-      if (*id >= m_tallyOfCut.size()) {
-        m_tallyOfCut.resize(std::max<std::size_t>(*id + 1, m_tallyOfCut.size() * 2), kNoCollocate);
+      if (*id >= m_cutTallies.size()) {
+        m_cutTallies.resize(std::max<std::size_t>(*id + 1, m_cutTallies.size() * 2));
       }
-      uint32_t& token = m_tallyOfCut[*id];
-      if (token == kNoCollocate) {
-        token = static_cast<uint32_t>(m_cutOfTally.size());
+      CutTally& tally = m_cutTallies[*id];
+      if (tally.entries++ == 0) {
         m_cutOfTally.push_back(*id);
-        m_tokenEntries.push_back(0);
-        m_tokenFirstKey.push_back(hitKey);
       }
-      ++m_tokenEntries[token];
-      m_tokenFirstKey[token] = std::max(m_tokenFirstKey[token], hitKey);
+      tally.firstKey = std::max(tally.firstKey, hitKey);
     }
   }
   m_hitCount += block.m_hitCount;
@@ -246,10 +242,14 @@ void CollocateSlots::finish() {
   if (m_tallied) {
     const CutTokens& cut = *m_cutTokens;
     constexpr uint32_t kShardMask = CutTokens::kShards - 1;
+    m_tokenEntries.reserve(m_cutOfTally.size());
+    m_tokenFirstKey.reserve(m_cutOfTally.size());
     for (const uint32_t id : m_cutOfTally) {
+      m_tokenEntries.push_back(m_cutTallies[id].entries);
+      m_tokenFirstKey.push_back(m_cutTallies[id].firstKey);
       m_tokens.addForm(cut.shards[id & kShardMask].tokens.form(id >> CutTokens::kShardBits));
     }
-    m_tallyOfCut = {};
+    m_cutTallies = {};
     m_cutOfTally = {};
     m_cutTokens.reset();
     return;
