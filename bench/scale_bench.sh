@@ -67,7 +67,8 @@ fi
 
 # The rows: id, then title as in the table. The id picks the function row_ID.
 row_ids=(kjv-mercy kjv-the kjv-jj-nns kjv-plain kjv-plain-256m kjv-count kjv-colligate
-  kjv-freqlist raw-house gen-the gen-jj-nn1 gen-plain-1g gen-count gen-count-spill gen-colligate)
+  kjv-freqlist raw-house gen-the gen-jj-nn1 gen-plain-1g gen-count gen-count-spill gen-colligate
+  gen-colligate-the)
 declare -A row_title=(
   [kjv-mercy]='KJV x60: `mercy_NN`'
   [kjv-the]='KJV x60: `the_DT`'
@@ -84,6 +85,7 @@ declare -A row_title=(
   [gen-count]='generated 100M: count `the_AT` (POS,POS,POS)'
   [gen-count-spill]='generated 100M: count `the_AT` within `--memory 256M` (keys spilled)'
   [gen-colligate]='generated 100M: colligate of a rare node (`train`)'
+  [gen-colligate-the]='generated 100M: colligate `the` within `--memory 256M` (slot tokens tallied)'
 )
 selected=()
 for id in "${row_ids[@]}"; do
@@ -280,6 +282,7 @@ colligate_row() {
 }
 row_kjv-colligate() { colligate_row kjv-colligate the "$kjv"; }
 row_gen-colligate() { colligate_row gen-colligate train "$gen"; }
+row_gen-colligate-the() { colligate_row gen-colligate-the the --memory 256M "$gen"; }
 # The nine lists' pipelines, one awk | sort | uniq -c each, run side by side as
 # velmora may use every core too; each writes $out/pipe-TYPE-N. The lists count
 # the header lines' tokens too ("<text", 'id="genesis">'), so the pipelines do.

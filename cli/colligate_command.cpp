@@ -1,5 +1,6 @@
 // velmora-cli colligate: the Colligate page's run, printed as the file that
 // the page's "Save" writes for the table the run leaves.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -129,6 +130,9 @@ int runColligate(const ColligateInvocation& invocation) {
   // One run: nothing reads the hits after their collocates (a merge joins
   // the hit lists the collocate tables keep of their own).
   settings.keepHits = false;
+  settings.keepHitLists =
+      std::any_of(invocation.edits.begin(), invocation.edits.end(),
+                  [](const CollocateEdit& edit) { return edit.kind == CollocateEditKind::kMerge; });
   settings.countsCacheFolder = corpusCountsCacheFolder();
   TStat stats;
   TQuery nodeEngine;

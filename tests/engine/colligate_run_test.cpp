@@ -230,12 +230,15 @@ class StreamedColligateTest : public ::testing::Test {
     return s;
   }
 
-  static ColligateRunResult runOnce(const ColligateSettings& s, bool keepHits) {
+  // keepHitLists off (with keepHits off) keeps only the slot tokens' tallies.
+  static ColligateRunResult runOnce(const ColligateSettings& s, bool keepHits,
+                                    bool keepHitLists = true) {
     TStat stats;
     TQuery engine;
     ColligateCommand command(stats, engine);
     ColligateSettings once = s;
     once.keepHits = keepHits;
+    once.keepHitLists = keepHitLists;
     ColligateRunResult result = command.run(once);
     if (!keepHits) {
       EXPECT_TRUE(engine.Hits.empty());
@@ -248,8 +251,9 @@ class StreamedColligateTest : public ::testing::Test {
 };
 
 // A run that keeps no hits cuts the slots of each block of hits as it is
-// found: the same rows and label as a run that keeps them, whatever the
-// workers, spans, widths and case rule.
+// found, and one that reads no hit list keeps only their tallies: the same
+// rows and label as a run that keeps them, whatever the workers, spans,
+// widths and case rule.
 TEST_F(StreamedColligateTest, RunsThatKeepNoHitsGiveTheTablesOfTheKeptHits) {
   struct Case {
     const char* what;
@@ -291,10 +295,62 @@ TEST_F(StreamedColligateTest, RunsThatKeepNoHitsGiveTheTablesOfTheKeptHits) {
       SCOPED_TRACE(::testing::Message() << c.what << ", " << workers << " workers");
       setWorkerBudget(workers);
       const ColligateRunResult streamed = runOnce(s, false);
+      const ColligateRunResult tallied = runOnce(s, false, false);
       setWorkerBudget(0);
-      EXPECT_EQ(streamed.end, ColligateEnd::kTable);
-      EXPECT_EQ(streamed.rows, kept.rows);
-      EXPECT_EQ(streamed.infoText, kept.infoText);
+      for (const ColligateRunResult* run : {&streamed, &tallied}) {
+        EXPECT_EQ(run->end, ColligateEnd::kTable);
+        EXPECT_EQ(run->rows, kept.rows);
+        EXPECT_EQ(run->infoText, kept.infoText);
+      }
+    }
+  }
+}
+
+// Where the tallies cannot decide a line (the first hit in decimal order
+// holds two case variants of its collocate, whose order only the sort of
+// the entries gives; a collocate holding a control byte), the run cuts the
+// slots of a second search: still the kept run's rows.
+TEST(TalliedColligate, LinesTheTalliesCannotDecideAreMadeFromSlots) {
+  struct Case {
+    const char* what;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"two variants in the first hit",
+       "the_AT make_VV0 The_AT\nThe_AT make_VV0 tea_NN1\nthe_AT make_VV0 the_AT\n"
+       "a_AT1 make_VV0 a_AT1\nThe_AT make_VV0 the_AT ._.\n"},
+      {"a control byte", "the_AT make_VV0 t\x01_NN1\nt\x01_NN1 make_VV0 it_PPH1\n"},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    dir.write("a.txt", c.text);
+    ColligateSettings s;
+    s.corpusFolder = dir.path();
+    s.checkedFiles = {"a.txt"};
+    s.separatorClass = "[_]";
+    s.node = "make";
+    s.leftSpan = 1;
+    s.rightSpan = 1;
+    const auto run = [&](bool keepHits, bool keepHitLists) {
+      TStat stats;
+      TQuery engine;
+      ColligateCommand command(stats, engine);
+      ColligateSettings once = s;
+      once.keepHits = keepHits;
+      once.keepHitLists = keepHitLists;
+      return command.run(once);
+    };
+    const ColligateRunResult kept = run(true, true);
+    ASSERT_EQ(kept.end, ColligateEnd::kTable) << c.what;
+    ASSERT_FALSE(kept.rows.empty()) << c.what;
+    for (const unsigned workers : {1u, 2u, 7u}) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", " << workers << " workers");
+      setWorkerBudget(workers);
+      const ColligateRunResult tallied = run(false, false);
+      setWorkerBudget(0);
+      EXPECT_EQ(tallied.end, ColligateEnd::kTable);
+      EXPECT_EQ(tallied.rows, kept.rows);
+      EXPECT_EQ(tallied.infoText, kept.infoText);
     }
   }
 }

@@ -16,6 +16,7 @@
 
 #include "counting/clusters.h"
 #include "sanitizers.h"
+#include "sort/decimal_order.h"
 #include "velmora/collocate_slots.h"
 #include "velmora/collocate_table.h"
 #include "velmora/commands/search_run.h"
@@ -163,6 +164,21 @@ struct GroupingCase {
   int leftSpan;
   int rightSpan;
 };
+
+// The tallies' first hit of a token follows the hit order of the entries.
+TEST(CollocateSlots, DecimalComesFirstAsTheDescendingDecimalOrder) {
+  for (const std::size_t count : {std::size_t{1}, std::size_t{10}, std::size_t{1234}}) {
+    std::vector<uint32_t> sorted(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      sorted[k] = static_cast<uint32_t>(k);
+    }
+    std::sort(sorted.begin(), sorted.end(), decimalComesFirst);
+    EXPECT_EQ(sorted, descendingDecimalOrder(count)) << count;
+  }
+  EXPECT_TRUE(decimalComesFirst(UINT32_MAX, 4294967294u));
+  EXPECT_TRUE(decimalComesFirst(5, 4294967295u));
+  EXPECT_FALSE(decimalComesFirst(42, 42));
+}
 
 TEST(CollocateSlots, TablesEqualTheLiteralGroupingOnRandomHits) {
   const std::vector<GroupingCase> cases = {

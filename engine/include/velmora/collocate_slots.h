@@ -66,7 +66,11 @@ class CollocateSlots {
   // on one thread; finish, once every run is appended, numbers the tokens
   // as build numbers them. So the runs of the hits, appended in order, give
   // the slots that build gives for them all. Nothing is read before finish.
-  void start(int leftWidth, int leftHeld, int rightHeld);
+  //
+  // Tallied (rows = false): no row is kept, only each token's entries and
+  // the first hit holding it in descending decimal order, so the slots hold
+  // memory by distinct token and not by hit; row() must not be called.
+  void start(int leftWidth, int leftHeld, int rightHeld, bool rows = true);
   SlotBlock cut(const HitList& hits) const;
   void append(SlotBlock&& block);
   void finish();
@@ -81,6 +85,12 @@ class CollocateSlots {
   const uint32_t* row(std::size_t hit) const { return m_rows.row(hit); }
   std::size_t stride() const { return static_cast<std::size_t>(m_leftHeld + m_rightHeld); }
 
+  // Tallied slots: per token, the slots holding it, and the hit among those
+  // whose decimal comes first in descending byte order ("9" before "10").
+  bool tallied() const { return m_tallied; }
+  uint64_t tokenEntries(uint32_t id) const { return m_tokenEntries[id]; }
+  uint32_t tokenFirstHit(uint32_t id) const;
+
   std::size_t tokenCount() const { return m_tokens.formCount(); }
   // Valid until the next build or clear.
   std::string_view token(uint32_t id) const { return m_tokens.form(id); }
@@ -90,6 +100,9 @@ class CollocateSlots {
   struct CutTokens;
 
   uint32_t* rowToWrite(std::size_t hit) { return m_rows.row(hit); }
+  // A tallied append: the block's tokens numbered, counted and their first
+  // hits kept, on the appending thread.
+  void tally(const SlotBlock& block);
   // Empties the slots and sets the widths, with no tokens being cut.
   void setWidths(int leftWidth, int leftHeld, int rightHeld);
 
@@ -103,7 +116,24 @@ class CollocateSlots {
   BlockedRows<uint32_t> m_rows;
   TokenList m_tokens;                      // the distinct slot tokens without "#", as forms
   std::unique_ptr<CutTokens> m_cutTokens;  // from start to finish
+  // Tallied: the tokens numbered as the appends first meet them (so in the
+  // order a finish of rows numbers them), with their entries and first hits.
+  bool m_tallied = false;
+  struct CutTally {
+    uint64_t entries = 0;   // none: not yet met
+    uint64_t firstKey = 0;  // the first hit's decimalKey
+  };
+  std::vector<CutTally> m_cutTallies;  // by a cut's number, until finish
+  std::vector<uint32_t> m_cutOfTally;  // the cuts' numbers in the order first met
+  std::vector<uint64_t> m_tokenEntries;
+  std::vector<uint64_t> m_tokenFirstKey;
 };
+
+// Whether hit a's decimal comes before hit b's in descending byte order
+// ("9" before "89" before "10" before "1").
+bool decimalComesFirst(uint32_t a, uint32_t b);
+// A number whose order is that of the hits' decimals in byte order.
+uint64_t decimalKey(uint32_t hit);
 
 // The slots of the hits of a search as it finds them: each block's slots are
 // cut on the thread that found its hits, which are let go there, and

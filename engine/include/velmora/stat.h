@@ -233,8 +233,10 @@ class TStat {
                                 bool ignoreCase, CollocateModes modes = {},
                                 const YieldFn& yield = {});
   // The same, with each hit list written only when its line is read whole:
-  // the tables share the slots until they are cleared.
-  void collectCollocatesOfSlots(std::shared_ptr<const CollocateSlots> slots, int leftSpan,
+  // the tables share the slots until they are cleared. Tallied slots give
+  // tables whose hit lists are empty, or false where they cannot give the
+  // lines (the tables then empty): the hits must be cut into rows.
+  bool collectCollocatesOfSlots(std::shared_ptr<const CollocateSlots> slots, int leftSpan,
                                 int rightSpan, bool ignoreCase, CollocateModes modes = {},
                                 const YieldFn& yield = {});
 
@@ -272,7 +274,7 @@ class TStat {
                bool ignoreCase, CollocateModes modes, const YieldFn& yield,
                const YieldFn& rowsRead = {});
   // held set: the tables' deferred lines share it; null: lines made whole.
-  void collectOfSlots(const CollocateSlots& slots,
+  bool collectOfSlots(const CollocateSlots& slots,
                       const std::shared_ptr<const CollocateSlots>& held, int leftSpan,
                       int rightSpan, bool ignoreCase, CollocateModes modes, const YieldFn& yield);
 };

@@ -295,6 +295,43 @@ ClassEntries countClassEntries(const SpanReader& reader, std::size_t hitCount,
   return joined;
 }
 
+// The same from tallied slots: each class's tokens' entries and first hits.
+ClassEntries tallyClassEntries(const CollocateSlots& slots, const KeyClasses& classes) {
+  const std::size_t classCount = classes.representative.size();
+  ClassEntries joined{.count = std::vector<uint64_t>(classCount, 0),
+                      .firstHit = std::vector<uint32_t>(classCount, kNoHit)};
+  for (uint32_t t = 0; t < slots.tokenCount(); ++t) {
+    const uint32_t c = classes.classOfToken[t];
+    joined.count[c] += slots.tokenEntries(t);
+    const uint32_t hit = slots.tokenFirstHit(t);
+    if (joined.firstHit[c] == kNoHit || decimalComesFirst(hit, joined.firstHit[c])) {
+      joined.firstHit[c] = hit;
+    }
+  }
+  return joined;
+}
+
+// Each class's key from tallied slots: the tokens of its first hit are
+// those of the class whose own first hit it is. False where they give
+// several keys: only the sort of every entry decides then.
+bool tallyLastKeys(const CollocateSlots& slots, const KeyClasses& classes,
+                   const ClassEntries& entries, std::vector<uint32_t>& keyOfClass) {
+  keyOfClass.assign(classes.representative.size(), UINT32_MAX);
+  for (uint32_t t = 0; t < slots.tokenCount(); ++t) {
+    const uint32_t c = classes.classOfToken[t];
+    if (slots.tokenFirstHit(t) != entries.firstHit[c]) {
+      continue;
+    }
+    const uint32_t key = classes.keyOfToken[t];
+    if (keyOfClass[c] == UINT32_MAX) {
+      keyOfClass[c] = key;
+    } else if (keyOfClass[c] != key) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The classes that occur, in the order of their runs: by "KEY#" of a key of
 // each under the grouping's compare rule.
 std::vector<uint32_t> classesInRunOrder(const KeyClasses& classes, const ClassEntries& entries,
@@ -415,9 +452,13 @@ bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyO
   }
   leftSpan = std::clamp(leftSpan, 0, slots.leftHeld());
   rightSpan = std::clamp(rightSpan, 0, slots.rightHeld());
+  if (slots.tallied() && (leftSpan != slots.leftHeld() || rightSpan != slots.rightHeld())) {
+    return false;  // the tallies count every held slot
+  }
   const SpanReader reader(slots, classes.classOfToken, leftSpan, rightSpan);
   const ClassEntries entries =
-      countClassEntries(reader, hitCount, classes.representative.size(), yield);
+      slots.tallied() ? tallyClassEntries(slots, classes)
+                      : countClassEntries(reader, hitCount, classes.representative.size(), yield);
   std::vector<uint32_t> byRank = classesInRunOrder(classes, entries, ignoreCase, hitCount, yield);
   if (byRank.empty()) {
     groups = SlotGroups{.leftSpan = leftSpan, .rightSpan = rightSpan};
@@ -427,7 +468,9 @@ bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyO
     return false;  // the end marker would join the last run
   }
   std::vector<uint32_t> keyOfClass;
-  if (!lastKeysOfClasses(slots, classes, reader, byRank, entries, yield, keyOfClass)) {
+  if (slots.tallied()
+          ? !tallyLastKeys(slots, classes, entries, keyOfClass)
+          : !lastKeysOfClasses(slots, classes, reader, byRank, entries, yield, keyOfClass)) {
     return false;
   }
   SlotGroups made{.leftSpan = leftSpan, .rightSpan = rightSpan};

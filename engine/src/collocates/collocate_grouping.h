@@ -33,7 +33,9 @@ struct SlotGroups {
 // sorts them; spans beyond the held slots are cut to them. False, with
 // groups untouched, where that cannot be made this way (a collation other
 // than byte order, a key holding a byte up to the blank, an empty key last):
-// the caller groups the entries themselves.
+// the caller groups the entries themselves. Tallied slots give the same
+// lines, or false also where the spans are not those held or where only the
+// sort of every entry decides a key: then the hits must be cut into rows.
 bool groupSlotCollocates(const CollocateSlots& slots, const CollocateKeyOf& keyOf, int leftSpan,
                          int rightSpan, bool ignoreCase, SlotGroups& groups,
                          const YieldFn& yield = {});

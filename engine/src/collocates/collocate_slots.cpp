@@ -119,6 +119,38 @@ void CollocateSlots::clear() {
   m_rows.reset(0);
   m_tokens.clear();
   m_cutTokens.reset();
+  m_tallied = false;
+  m_cutTallies = {};
+  m_cutOfTally = {};
+  m_tokenEntries = {};
+  m_tokenFirstKey = {};
+}
+
+uint64_t decimalKey(uint32_t hit) {
+  // The decimal's digits scaled to ten, then the count of digits: where the
+  // scaled digits tie, the shorter decimal is a prefix of the longer.
+  uint64_t scaled = hit;
+  int digits = 1;
+  for (uint32_t rest = hit; rest >= 10; rest /= 10) {
+    ++digits;
+  }
+  for (int k = digits; k < 10; ++k) {
+    scaled *= 10;
+  }
+  return scaled << 4 | static_cast<uint64_t>(digits);
+}
+
+bool decimalComesFirst(uint32_t a, uint32_t b) {
+  return decimalKey(a) > decimalKey(b);
+}
+
+uint32_t CollocateSlots::tokenFirstHit(uint32_t id) const {
+  const uint64_t key = m_tokenFirstKey[id];
+  uint64_t hit = key >> 4;
+  for (auto digits = static_cast<int>(key & 0xF); digits < 10; ++digits) {
+    hit /= 10;
+  }
+  return static_cast<uint32_t>(hit);
 }
 
 void CollocateSlots::setWidths(int leftWidth, int leftHeld, int rightHeld) {
@@ -129,9 +161,10 @@ void CollocateSlots::setWidths(int leftWidth, int leftHeld, int rightHeld) {
   m_rows.reset(stride());
 }
 
-void CollocateSlots::start(int leftWidth, int leftHeld, int rightHeld) {
+void CollocateSlots::start(int leftWidth, int leftHeld, int rightHeld, bool rows) {
   setWidths(leftWidth, leftHeld, rightHeld);
   m_cutTokens = std::make_unique<CutTokens>();
+  m_tallied = !rows;
 }
 
 SlotBlock CollocateSlots::cut(const HitList& hits) const {
@@ -171,6 +204,10 @@ SlotBlock CollocateSlots::cut(const HitList& hits) const {
 
 void CollocateSlots::append(SlotBlock&& block) {
   const std::size_t width = stride();
+  if (m_tallied) {
+    tally(block);
+    return;
+  }
   m_rows.reserve(m_hitCount + block.m_hitCount, false);
   const uint32_t* from = block.m_ids.data();
   for (std::size_t h = 0; h < block.m_hitCount; ++h, from += width) {
@@ -179,7 +216,44 @@ void CollocateSlots::append(SlotBlock&& block) {
   m_hitCount += block.m_hitCount;
 }
 
+void CollocateSlots::tally(const SlotBlock& block) {
+  const std::size_t width = stride();
+  const uint32_t* id = block.m_ids.data();
+  for (std::size_t h = 0; h < block.m_hitCount; ++h) {
+    const uint64_t hitKey = decimalKey(static_cast<uint32_t>(m_hitCount + h));
+    for (std::size_t k = 0; k < width; ++k, ++id) {
+      if (*id == kNoCollocate) {
+        continue;
+      }
+      if (*id >= m_cutTallies.size()) {
+        m_cutTallies.resize(std::max<std::size_t>(*id + 1, m_cutTallies.size() * 2));
+      }
+      CutTally& tally = m_cutTallies[*id];
+      if (tally.entries++ == 0) {
+        m_cutOfTally.push_back(*id);
+      }
+      tally.firstKey = std::max(tally.firstKey, hitKey);
+    }
+  }
+  m_hitCount += block.m_hitCount;
+}
+
 void CollocateSlots::finish() {
+  if (m_tallied) {
+    const CutTokens& cut = *m_cutTokens;
+    constexpr uint32_t kShardMask = CutTokens::kShards - 1;
+    m_tokenEntries.reserve(m_cutOfTally.size());
+    m_tokenFirstKey.reserve(m_cutOfTally.size());
+    for (const uint32_t id : m_cutOfTally) {
+      m_tokenEntries.push_back(m_cutTallies[id].entries);
+      m_tokenFirstKey.push_back(m_cutTallies[id].firstKey);
+      m_tokens.addForm(cut.shards[id & kShardMask].tokens.form(id >> CutTokens::kShardBits));
+    }
+    m_cutTallies = {};
+    m_cutOfTally = {};
+    m_cutTokens.reset();
+    return;
+  }
   // The shards' numbers become the whole's, the tokens numbered in the
   // order they first occur: hit by hit, left slots then right slots.
   CutTokens& cut = *m_cutTokens;

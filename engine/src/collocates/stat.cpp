@@ -1135,26 +1135,34 @@ void TStat::collectCollocatesOfSlots(const CollocateSlots& slots, int leftSpan, 
   collectOfSlots(slots, nullptr, leftSpan, rightSpan, ignoreCase, modes, yield);
 }
 
-void TStat::collectCollocatesOfSlots(std::shared_ptr<const CollocateSlots> slots, int leftSpan,
+bool TStat::collectCollocatesOfSlots(std::shared_ptr<const CollocateSlots> slots, int leftSpan,
                                      int rightSpan, bool ignoreCase, CollocateModes modes,
                                      const YieldFn& yield) {
-  collectOfSlots(*slots, slots, leftSpan, rightSpan, ignoreCase, modes, yield);
+  return collectOfSlots(*slots, slots, leftSpan, rightSpan, ignoreCase, modes, yield);
 }
 
-void TStat::collectOfSlots(const CollocateSlots& slots,
+bool TStat::collectOfSlots(const CollocateSlots& slots,
                            const std::shared_ptr<const CollocateSlots>& held, int leftSpan,
                            int rightSpan, bool ignoreCase, CollocateModes modes,
                            const YieldFn& yield) {
   const bool tagged = isTagged(Separator);
   leftSpan = std::clamp(leftSpan, 0, slots.leftHeld());
   rightSpan = std::clamp(rightSpan, 0, slots.rightHeld());
+  bool made = true;
   auto group = [&](CollocateTable& table, bool filled, const CollocateKeyOf& keyOf) {
     table.setCaseSensitive(!ignoreCase);
-    if (!filled) {
+    if (!filled || !made) {
       return;
     }
     SlotGroups groups;
     if (groupSlotCollocates(slots, keyOf, leftSpan, rightSpan, ignoreCase, groups, yield)) {
+      if (slots.tallied()) {
+        std::vector<std::string> heads = std::move(groups.heads);
+        runWhileYielding(slots.hitCount(), yield, [&] {
+          table.assignDeferred(std::move(heads), [](std::size_t) { return std::string(); });
+        });
+        return;
+      }
       if (!held) {
         std::vector<std::string> lines = slotGroupLines(slots, groups, yield);
         runWhileYielding(slots.hitCount(), yield, [&] { table.assign(std::move(lines)); });
@@ -1167,6 +1175,10 @@ void TStat::collectOfSlots(const CollocateSlots& slots,
           return slotGroupHits(*held, *shared, line);
         });
       });
+      return;
+    }
+    if (slots.tallied()) {
+      made = false;
       return;
     }
     // The literal grouping of the entries "KEY###HIT".
@@ -1200,7 +1212,12 @@ void TStat::collectOfSlots(const CollocateSlots& slots,
     group(CollPos, modes.pos,
           [](std::string_view token) { return tagPartOf(token).substr(0, kMaxTagPart); });
   }
+  if (!made) {
+    ClearCollocates();
+    return false;
+  }
   Counts.Fn = static_cast<int32_t>(slots.hitCount());
+  return true;
 }
 
 void TStat::ComputeResults(const TParamInfo& params, const YieldFn& yield) {

@@ -63,6 +63,10 @@ struct ColligateCommand::Plan {
   // No hits held: the slots of the spans are cut from each block of hits on
   // the worker that found it, and the hits let go there.
   bool streamed = false;
+  // Streamed with no hit list read: the slots are not kept either, only
+  // each slot token's tallies (a table they cannot decide is made again
+  // from the slots of a second search).
+  bool tallied = false;
 };
 
 ColligateCommand::Plan ColligateCommand::planRun(const ColligateSettings& settings) {
@@ -94,6 +98,7 @@ ColligateCommand::Plan ColligateCommand::planRun(const ColligateSettings& settin
                    m_hits.separatorClass != settings.separatorClass ||
                    plan.leftSpan > m_hits.leftWidth || plan.rightSpan > m_hits.rightWidth;
   plan.streamed = !settings.keepHits && plan.hitsStale;
+  plan.tallied = plan.streamed && !settings.keepHitLists;
   return plan;
 }
 
@@ -139,7 +144,7 @@ SearchRunResult ColligateCommand::searchNode(const Plan& plan, Progress& progres
   std::optional<SlotsReceiver> receiver;
   if (plan.streamed) {
     slots = std::make_shared<CollocateSlots>();
-    slots->start(settings.leftRangeNum, plan.leftSpan, plan.rightSpan);
+    slots->start(settings.leftRangeNum, plan.leftSpan, plan.rightSpan, !plan.tallied);
     search.receiver = &receiver.emplace(*slots);
   }
   SearchRunResult searched = runSearch(m_nodeEngine, plan.paths, plan.expression, search, progress);
@@ -185,7 +190,7 @@ void ColligateCommand::makeSlots(const Plan& plan, const YieldFn& yield) {
   m_slots = std::move(slots);
 }
 
-void ColligateCommand::makeRows(const Plan& plan, const YieldFn& yield,
+bool ColligateCommand::makeRows(const Plan& plan, const YieldFn& yield,
                                 ColligateRunResult& result) {
   const TParamInfo& params = plan.params;
   HitList released;
@@ -196,9 +201,11 @@ void ColligateCommand::makeRows(const Plan& plan, const YieldFn& yield,
     released.swap(m_nodeEngine.Hits);
   }
   m_stats.ClearCollocates();
+  bool collected = true;
   const auto collect = [&] {
-    m_stats.collectCollocatesOfSlots(m_slots, plan.leftSpan, plan.rightSpan, !params.CaseSensitive,
-                                     CollocateModes::only(params.CollMode), yield);
+    collected = m_stats.collectCollocatesOfSlots(m_slots, plan.leftSpan, plan.rightSpan,
+                                                 !params.CaseSensitive,
+                                                 CollocateModes::only(params.CollMode), yield);
   };
   if (released.size() < kParallelMinimum) {
     released = {};
@@ -209,11 +216,15 @@ void ColligateCommand::makeRows(const Plan& plan, const YieldFn& yield,
   if (!plan.settings.keepHits) {
     m_slots.reset();  // the tables still hold them while they are read
   }
+  if (!collected) {
+    return false;
+  }
   m_stats.ComputeResults(params, yield);
   result.rows = ShowCollocates(m_stats.Results, params, yield);
   m_lastParams = params;
   result.infoText = collocateInfoText(m_stats.Counts, result.rows.size());
   result.leftOutCollocates = m_stats.LeftOutCollocates;
+  return true;
 }
 
 ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Progress& progress) {
@@ -271,7 +282,20 @@ ColligateRunResult ColligateCommand::run(const ColligateSettings& settings, Prog
   if (!plan.streamed) {
     makeSlots(plan, yield);
   }
-  makeRows(plan, yield, result);
+  if (!makeRows(plan, yield, result)) {
+    // The tallies could not decide the table: the hits are searched again
+    // and their slots kept as rows for this one run.
+    Plan rows = plan;
+    rows.tallied = false;
+    searched = searchNode(rows, progress);
+    if (!searched.status.isOk()) {
+      m_slots.reset();
+      result.end = ColligateEnd::kFailed;
+      result.status = searched.status;
+      return result;
+    }
+    makeRows(rows, yield, result);
+  }
   return result;
 }
 

@@ -40,6 +40,11 @@ struct ColligateSettings {
   // from each block of hits as the search finds them, and let go after the
   // run, so that a single run (the command line) holds neither for long.
   bool keepHits = true;
+  // Off (with keepHits off): nothing reads a table's hit lists (no merge, no
+  // drill-down), so a run keeps no slot either, only each slot token's
+  // tallies, and holds memory by distinct token rather than by hit; the
+  // tables' hit lists are then empty.
+  bool keepHitLists = true;
   // Where the corpus counts of a file list are kept between runs, so that a
   // run on unchanged files reads no file for them (corpusCountsCacheFolder()
   // in the front ends). Default: empty, none kept.
@@ -111,7 +116,8 @@ class ColligateCommand {
   // The held hits' slots, made where those held are too few or too narrow.
   void makeSlots(const Plan& plan, const YieldFn& yield);
   // The collocates, their scores and the rows: made anew in every run.
-  void makeRows(const Plan& plan, const YieldFn& yield, ColligateRunResult& result);
+  // False, with no rows, where tallied slots cannot decide the tables.
+  bool makeRows(const Plan& plan, const YieldFn& yield, ColligateRunResult& result);
 
   struct HeldCorpus {
     bool valid = false;
