@@ -596,59 +596,71 @@ std::vector<MappedVector<uint64_t>> TokenCorpus::numberClusters(int n, ClusterFo
   return levels;
 }
 
-std::vector<uint32_t> TokenCorpus::tupleTexts(int n, ClusterForm form,
-                                              const std::vector<MappedVector<uint64_t>>& levels,
-                                              KeyTable& texts) const {
+// The tuples' texts differ from each other (their pieces hold no blank and
+// a tuple has n of them), so text k is tuple k's and nothing is looked up.
+// They are written side by side straight into the table's bytes, after a
+// pass that measures them.
+void TokenCorpus::tupleTexts(int n, ClusterForm form,
+                             const std::vector<MappedVector<uint64_t>>& levels,
+                             KeyTable& texts) const {
   const std::size_t tuples = n == 1 ? (form == ClusterForm::Word  ? m_words.size()
                                        : form == ClusterForm::Tag ? m_tags.size()
                                                                   : m_tokens.size())
                                     : levels.back().size();
-  // The texts are built in parts side by side and numbered in tuple order,
-  // so that each text keeps the number its first use gives it.
+  const std::size_t padding = form == ClusterForm::Whole ? 2 : 0;
+  const auto pathOf = [&](std::size_t id, std::vector<uint32_t>& path) {
+    auto current = static_cast<uint32_t>(id);
+    for (int m = n; m >= 2; --m) {
+      const uint64_t pair = levels[static_cast<std::size_t>(m - 2)][current];
+      path[static_cast<std::size_t>(m - 1)] = static_cast<uint32_t>(pair);
+      current = static_cast<uint32_t>(pair >> 32);
+    }
+    path[0] = current;
+  };
   const unsigned parts = workerCount(tuples);
-  std::vector<std::string> built(parts);
-  std::vector<std::vector<std::size_t>> builtEnds(parts);
+  std::vector<std::size_t> ends(tuples);
+  std::vector<std::size_t> partBytes(parts + 1, 0);
   parallelParts(tuples, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
-    std::string& text = built[part];
-    std::vector<std::size_t>& ends = builtEnds[part];
-    ends.reserve(end - begin);
     std::vector<uint32_t> path(static_cast<std::size_t>(n));
+    std::size_t bytes = 0;
     for (std::size_t id = begin; id < end; ++id) {
-      auto current = static_cast<uint32_t>(id);
-      for (int m = n; m >= 2; --m) {
-        const uint64_t pair = levels[static_cast<std::size_t>(m - 2)][current];
-        path[static_cast<std::size_t>(m - 1)] = static_cast<uint32_t>(pair);
-        current = static_cast<uint32_t>(pair >> 32);
+      pathOf(id, path);
+      bytes += padding + static_cast<std::size_t>(n - 1);
+      for (const uint32_t piece : path) {
+        bytes += formText(form, piece).size();
       }
-      path[0] = current;
-      if (form == ClusterForm::Whole) {
-        text += ' ';
-      }
+      ends[id] = bytes;
+    }
+    partBytes[part + 1] = bytes;
+  });
+  for (unsigned part = 0; part < parts; ++part) {
+    partBytes[part + 1] += partBytes[part];
+  }
+  std::string bytes(partBytes[parts], ' ');
+  std::vector<uint64_t> hashes(tuples);
+  std::vector<uint8_t> holdsHash(parts, 0);
+  parallelParts(tuples, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    std::vector<uint32_t> path(static_cast<std::size_t>(n));
+    std::size_t at = partBytes[part];
+    for (std::size_t id = begin; id < end; ++id) {
+      pathOf(id, path);
+      const std::size_t start = at;
+      at += padding / 2;  // over the blank before a cluster as cut
       for (int m = 0; m < n; ++m) {
-        if (m > 0) {
-          text += ' ';
-        }
-        text += formText(form, path[static_cast<std::size_t>(m)]);
+        at += m > 0 ? 1 : 0;
+        const std::string_view piece = formText(form, path[static_cast<std::size_t>(m)]);
+        std::memcpy(bytes.data() + at, piece.data(), piece.size());
+        at += piece.size();
       }
-      if (form == ClusterForm::Whole) {
-        text += ' ';
-      }
-      ends.push_back(text.size());
+      at += padding / 2;
+      ends[id] += partBytes[part];
+      const std::string_view text(bytes.data() + start, at - start);
+      hashes[id] = wordHash(text, false);
+      holdsHash[part] |= static_cast<uint8_t>(text.find('#') != std::string_view::npos);
     }
   });
-  std::vector<uint32_t> textOfTuple;
-  textOfTuple.reserve(tuples);
-  for (unsigned part = 0; part < parts; ++part) {
-    const std::string_view text = built[part];
-    std::size_t start = 0;
-    for (const std::size_t end : builtEnds[part]) {
-      textOfTuple.push_back(texts.idOf(text.substr(start, end - start)));
-      start = end;
-    }
-    std::string().swap(built[part]);
-    std::vector<std::size_t>().swap(builtEnds[part]);
-  }
-  return textOfTuple;
+  texts.assignDistinct(std::move(bytes), std::move(ends), std::move(hashes),
+                       std::find(holdsHash.begin(), holdsHash.end(), 1) != holdsHash.end());
 }
 
 void TokenCorpus::projectIrregularClusters(int n, ClusterForm form, std::vector<uint32_t>& ids,
@@ -692,16 +704,8 @@ void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
   // text as cut; the irregular clusters are few (the header lines of a
   // corpus, say), so they are listed one by one.
   KeyTable texts;
-  {
-    const std::vector<uint32_t> textOfTuple = tupleTexts(n, form, levels, texts);
-    parallelFor(positions, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) {
-        if (m_chain[k] >= length) {
-          ids[k] = textOfTuple[ids[k]];
-        }
-      }
-    });
-  }
+  tupleTexts(n, form, levels, texts);
+  releaseMemory(levels);
   projectIrregularClusters(n, form, ids, texts);
 
   const unsigned parts = workerCount(positions);
