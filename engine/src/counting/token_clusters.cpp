@@ -480,38 +480,67 @@ std::vector<uint32_t> shownVariants(const TextRanks& ranks, std::vector<uint32_t
   return shown;
 }
 
+std::size_t decimalDigits(std::size_t value) {
+  std::size_t digits = 1;
+  for (; value >= 10; value /= 10) {
+    ++digits;
+  }
+  return digits;
+}
+
 // The counted line of each rank that has entries, in rank order. The ranks
 // are taken in parts side by side: reading each rank's text is a miss of the
 // cache (the texts lie in the order of first use), and on one thread those
-// misses were most of a large list's time.
+// misses were most of a large list's time. The lines are measured first and
+// made a stretch of ranks at a time, so that beside the list only one
+// stretch's pieces are held.
 void addCountedLines(const TextRanks& ranks, const std::vector<uint32_t>& shown,
                      const KeyTable& texts, EntryList& lines) {
+  constexpr std::size_t kStretches = 16;
   const std::size_t count = ranks.rankCount();
+  const auto textOf = [&](std::size_t rank) {
+    return trimView(texts.key(ranks.variant(rank, shown[rank])));
+  };
   const unsigned parts = workerCount(count);
-  std::vector<EntryList> pieces(parts);
+  std::vector<std::size_t> partEntries(parts, 0);
+  std::vector<std::size_t> partBytes(parts, 0);
   parallelParts(count, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
-    EntryList& piece = pieces[part];
-    std::string line;
     for (std::size_t rank = begin; rank < end; ++rank) {
       if (ranks.entries[rank] > 0) {
-        line.assign(trimView(texts.key(ranks.variant(rank, shown[rank]))));
-        line += ' ';
-        line += lines.nameValueSeparator;
-        appendNumber(line, ranks.entries[rank]);
-        piece.add(line);
+        ++partEntries[part];
+        partBytes[part] += textOf(rank).size() + 2 + decimalDigits(ranks.entries[rank]);
       }
     }
   });
   std::size_t entries = lines.size();
   std::size_t bytes = lines.arena().size();
-  for (const EntryList& piece : pieces) {
-    entries += piece.size();
-    bytes += piece.arena().size();
+  for (unsigned part = 0; part < parts; ++part) {
+    entries += partEntries[part];
+    bytes += partBytes[part];
   }
   lines.reserve(entries, bytes);
-  for (EntryList& piece : pieces) {
-    lines.append(piece);
-    piece = EntryList();
+  const std::size_t stretch = std::max<std::size_t>(1, (count + kStretches - 1) / kStretches);
+  for (std::size_t first = 0; first < count; first += stretch) {
+    const std::size_t last = std::min(count, first + stretch);
+    std::vector<EntryList> pieces(workerCount(last - first));
+    parallelParts(last - first, static_cast<unsigned>(pieces.size()),
+                  [&](unsigned part, std::size_t begin, std::size_t end) {
+                    EntryList& piece = pieces[part];
+                    std::string line;
+                    for (std::size_t rank = first + begin; rank < first + end; ++rank) {
+                      if (ranks.entries[rank] > 0) {
+                        line.assign(textOf(rank));
+                        line += ' ';
+                        line += lines.nameValueSeparator;
+                        appendNumber(line, ranks.entries[rank]);
+                        piece.add(line);
+                      }
+                    }
+                  });
+    for (EntryList& piece : pieces) {
+      lines.append(piece);
+      piece = EntryList();
+    }
   }
 }
 
