@@ -77,6 +77,12 @@ class KeyTable {
     m_ends.shrink_to_fit();
     m_hashes.shrink_to_fit();
   }
+  // No key is looked up or added from now on: the slots and the hashes go,
+  // the keys stay.
+  void dropLookUp() {
+    std::vector<uint64_t>().swap(m_slots);
+    std::vector<uint64_t>().swap(m_hashes);
+  }
   std::string_view key(uint32_t id) const {
     const std::size_t start = id == 0 ? 0 : m_ends[id - 1];
     return std::string_view(m_bytes).substr(start, m_ends[id] - start);

@@ -736,6 +736,7 @@ void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
   tupleTexts(n, form, levels, texts);
   releaseMemory(levels);
   projectIrregularClusters(n, form, ids, texts);
+  texts.dropLookUp();
 
   const unsigned parts = workerCount(positions);
   const TextCounts counted = countEntries(ids, m_chain, length, texts.size(), parts);
