@@ -92,25 +92,10 @@ class ListWriter {
     return Status::ok();
   }
 
-  std::size_t size() const { return m_content.size(); }
-  void reserve(std::size_t bytes) { m_content.reserve(bytes); }
+  long long written() const { return m_written; }
 
-  // Takes over the lines of the writer of the next part.
-  void join(ListWriter& next) {
-    m_content += next.m_content;
-    releaseMemory(next.m_content);
-    m_written += next.m_written;
-  }
-
-  Status write(const std::string& baseName, std::string* writtenPath) {
-    const std::string path =
-        baseName + (m_options.minFrequency > 1 ? "(" + decimal(m_written) + ").xls" : ".xls");
-    Status status = writeFileAtomically(path, m_content);
-    if (status.isOk() && writtenPath != nullptr) {
-      *writtenPath = path;
-    }
-    return status;
-  }
+  // The lines added, let go as they are taken.
+  std::string takeContent() { return std::move(m_content); }
 
  private:
   WriteListOptions m_options;
@@ -143,16 +128,25 @@ Status writeList(const std::string& baseName, std::string_view stopExpression, c
       return status;
     }
   }
-  std::size_t total = 0;
+  // The parts' lines go to the file in order, each part let go once
+  // written: a list of millions of lines is held once, not joined first.
+  long long written = 0;
   for (const auto& writer : writers) {
-    total += writer->size();
+    written += writer->written();
   }
-  writers[0]->reserve(total);
-  for (unsigned part = 1; part < parts; ++part) {
-    writers[0]->join(*writers[part]);
-    writers[part].reset();
+  const std::string path =
+      baseName + (options.minFrequency > 1 ? "(" + decimal(written) + ").xls" : ".xls");
+  Status status = writeFileAtomically(path, [&](const PieceSink& sink) {
+    for (auto& writer : writers) {
+      const std::string content = writer->takeContent();
+      writer.reset();
+      sink(content);
+    }
+  });
+  if (status.isOk() && writtenPath != nullptr) {
+    *writtenPath = path;
   }
-  return writers[0]->write(baseName, writtenPath);
+  return status;
 }
 
 // made (optional) tells whether the folder was made here, not found.

@@ -22,7 +22,11 @@ class KeyTable {
 
   uint32_t idOf(std::string_view key) {
     if (m_slots.empty()) {
-      resize(kFirstSlots);
+      std::size_t slots = kFirstSlots;
+      while (size() * 10 > slots * 7) {
+        slots *= 2;
+      }
+      resize(slots);
     }
     const uint64_t hash = wordHash(key, false);
     const uint64_t tag = hash >> 32 << 32;
@@ -49,6 +53,19 @@ class KeyTable {
     return id;
   }
 
+  // Takes keys that differ from each other, numbered in order: key k is
+  // bytes [ends[k - 1] (0 for the first), ends[k]), hashes[k] its
+  // wordHash(key, false). The look-up slots are made at the next idOf.
+  // REQUIRES: the table holds nothing.
+  void assignDistinct(std::string&& bytes, std::vector<std::size_t>&& ends,
+                      std::vector<uint64_t>&& hashes, bool holdsHash) {
+    m_bytes = std::move(bytes);
+    m_ends = std::move(ends);
+    m_hashes = std::move(hashes);
+    std::vector<uint64_t>().swap(m_slots);
+    anyHoldsHash = holdsHash;
+  }
+
   std::size_t size() const { return m_ends.size(); }
   uint64_t hash(uint32_t id) const { return m_hashes[id]; }
 
@@ -59,6 +76,12 @@ class KeyTable {
     m_bytes.shrink_to_fit();
     m_ends.shrink_to_fit();
     m_hashes.shrink_to_fit();
+  }
+  // No key is looked up or added from now on: the slots and the hashes go,
+  // the keys stay.
+  void dropLookUp() {
+    std::vector<uint64_t>().swap(m_slots);
+    std::vector<uint64_t>().swap(m_hashes);
   }
   std::string_view key(uint32_t id) const {
     const std::size_t start = id == 0 ? 0 : m_ends[id - 1];

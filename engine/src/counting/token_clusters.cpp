@@ -480,38 +480,67 @@ std::vector<uint32_t> shownVariants(const TextRanks& ranks, std::vector<uint32_t
   return shown;
 }
 
+std::size_t decimalDigits(std::size_t value) {
+  std::size_t digits = 1;
+  for (; value >= 10; value /= 10) {
+    ++digits;
+  }
+  return digits;
+}
+
 // The counted line of each rank that has entries, in rank order. The ranks
 // are taken in parts side by side: reading each rank's text is a miss of the
 // cache (the texts lie in the order of first use), and on one thread those
-// misses were most of a large list's time.
+// misses were most of a large list's time. The lines are measured first and
+// made a stretch of ranks at a time, so that beside the list only one
+// stretch's pieces are held.
 void addCountedLines(const TextRanks& ranks, const std::vector<uint32_t>& shown,
                      const KeyTable& texts, EntryList& lines) {
+  constexpr std::size_t kStretches = 16;
   const std::size_t count = ranks.rankCount();
+  const auto textOf = [&](std::size_t rank) {
+    return trimView(texts.key(ranks.variant(rank, shown[rank])));
+  };
   const unsigned parts = workerCount(count);
-  std::vector<EntryList> pieces(parts);
+  std::vector<std::size_t> partEntries(parts, 0);
+  std::vector<std::size_t> partBytes(parts, 0);
   parallelParts(count, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
-    EntryList& piece = pieces[part];
-    std::string line;
     for (std::size_t rank = begin; rank < end; ++rank) {
       if (ranks.entries[rank] > 0) {
-        line.assign(trimView(texts.key(ranks.variant(rank, shown[rank]))));
-        line += ' ';
-        line += lines.nameValueSeparator;
-        appendNumber(line, ranks.entries[rank]);
-        piece.add(line);
+        ++partEntries[part];
+        partBytes[part] += textOf(rank).size() + 2 + decimalDigits(ranks.entries[rank]);
       }
     }
   });
   std::size_t entries = lines.size();
   std::size_t bytes = lines.arena().size();
-  for (const EntryList& piece : pieces) {
-    entries += piece.size();
-    bytes += piece.arena().size();
+  for (unsigned part = 0; part < parts; ++part) {
+    entries += partEntries[part];
+    bytes += partBytes[part];
   }
   lines.reserve(entries, bytes);
-  for (EntryList& piece : pieces) {
-    lines.append(piece);
-    piece = EntryList();
+  const std::size_t stretch = std::max<std::size_t>(1, (count + kStretches - 1) / kStretches);
+  for (std::size_t first = 0; first < count; first += stretch) {
+    const std::size_t last = std::min(count, first + stretch);
+    std::vector<EntryList> pieces(workerCount(last - first));
+    parallelParts(last - first, static_cast<unsigned>(pieces.size()),
+                  [&](unsigned part, std::size_t begin, std::size_t end) {
+                    EntryList& piece = pieces[part];
+                    std::string line;
+                    for (std::size_t rank = first + begin; rank < first + end; ++rank) {
+                      if (ranks.entries[rank] > 0) {
+                        line.assign(textOf(rank));
+                        line += ' ';
+                        line += lines.nameValueSeparator;
+                        appendNumber(line, ranks.entries[rank]);
+                        piece.add(line);
+                      }
+                    }
+                  });
+    for (EntryList& piece : pieces) {
+      lines.append(piece);
+      piece = EntryList();
+    }
   }
 }
 
@@ -596,59 +625,71 @@ std::vector<MappedVector<uint64_t>> TokenCorpus::numberClusters(int n, ClusterFo
   return levels;
 }
 
-std::vector<uint32_t> TokenCorpus::tupleTexts(int n, ClusterForm form,
-                                              const std::vector<MappedVector<uint64_t>>& levels,
-                                              KeyTable& texts) const {
+// The tuples' texts differ from each other (their pieces hold no blank and
+// a tuple has n of them), so text k is tuple k's and nothing is looked up.
+// They are written side by side straight into the table's bytes, after a
+// pass that measures them.
+void TokenCorpus::tupleTexts(int n, ClusterForm form,
+                             const std::vector<MappedVector<uint64_t>>& levels,
+                             KeyTable& texts) const {
   const std::size_t tuples = n == 1 ? (form == ClusterForm::Word  ? m_words.size()
                                        : form == ClusterForm::Tag ? m_tags.size()
                                                                   : m_tokens.size())
                                     : levels.back().size();
-  // The texts are built in parts side by side and numbered in tuple order,
-  // so that each text keeps the number its first use gives it.
+  const std::size_t padding = form == ClusterForm::Whole ? 2 : 0;
+  const auto pathOf = [&](std::size_t id, std::vector<uint32_t>& path) {
+    auto current = static_cast<uint32_t>(id);
+    for (int m = n; m >= 2; --m) {
+      const uint64_t pair = levels[static_cast<std::size_t>(m - 2)][current];
+      path[static_cast<std::size_t>(m - 1)] = static_cast<uint32_t>(pair);
+      current = static_cast<uint32_t>(pair >> 32);
+    }
+    path[0] = current;
+  };
   const unsigned parts = workerCount(tuples);
-  std::vector<std::string> built(parts);
-  std::vector<std::vector<std::size_t>> builtEnds(parts);
+  std::vector<std::size_t> ends(tuples);
+  std::vector<std::size_t> partBytes(parts + 1, 0);
   parallelParts(tuples, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
-    std::string& text = built[part];
-    std::vector<std::size_t>& ends = builtEnds[part];
-    ends.reserve(end - begin);
     std::vector<uint32_t> path(static_cast<std::size_t>(n));
+    std::size_t bytes = 0;
     for (std::size_t id = begin; id < end; ++id) {
-      auto current = static_cast<uint32_t>(id);
-      for (int m = n; m >= 2; --m) {
-        const uint64_t pair = levels[static_cast<std::size_t>(m - 2)][current];
-        path[static_cast<std::size_t>(m - 1)] = static_cast<uint32_t>(pair);
-        current = static_cast<uint32_t>(pair >> 32);
+      pathOf(id, path);
+      bytes += padding + static_cast<std::size_t>(n - 1);
+      for (const uint32_t piece : path) {
+        bytes += formText(form, piece).size();
       }
-      path[0] = current;
-      if (form == ClusterForm::Whole) {
-        text += ' ';
-      }
+      ends[id] = bytes;
+    }
+    partBytes[part + 1] = bytes;
+  });
+  for (unsigned part = 0; part < parts; ++part) {
+    partBytes[part + 1] += partBytes[part];
+  }
+  std::string bytes(partBytes[parts], ' ');
+  std::vector<uint64_t> hashes(tuples);
+  std::vector<uint8_t> holdsHash(parts, 0);
+  parallelParts(tuples, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    std::vector<uint32_t> path(static_cast<std::size_t>(n));
+    std::size_t at = partBytes[part];
+    for (std::size_t id = begin; id < end; ++id) {
+      pathOf(id, path);
+      const std::size_t start = at;
+      at += padding / 2;  // over the blank before a cluster as cut
       for (int m = 0; m < n; ++m) {
-        if (m > 0) {
-          text += ' ';
-        }
-        text += formText(form, path[static_cast<std::size_t>(m)]);
+        at += m > 0 ? 1 : 0;
+        const std::string_view piece = formText(form, path[static_cast<std::size_t>(m)]);
+        std::memcpy(bytes.data() + at, piece.data(), piece.size());
+        at += piece.size();
       }
-      if (form == ClusterForm::Whole) {
-        text += ' ';
-      }
-      ends.push_back(text.size());
+      at += padding / 2;
+      ends[id] += partBytes[part];
+      const std::string_view text(bytes.data() + start, at - start);
+      hashes[id] = wordHash(text, false);
+      holdsHash[part] |= static_cast<uint8_t>(text.find('#') != std::string_view::npos);
     }
   });
-  std::vector<uint32_t> textOfTuple;
-  textOfTuple.reserve(tuples);
-  for (unsigned part = 0; part < parts; ++part) {
-    const std::string_view text = built[part];
-    std::size_t start = 0;
-    for (const std::size_t end : builtEnds[part]) {
-      textOfTuple.push_back(texts.idOf(text.substr(start, end - start)));
-      start = end;
-    }
-    std::string().swap(built[part]);
-    std::vector<std::size_t>().swap(builtEnds[part]);
-  }
-  return textOfTuple;
+  texts.assignDistinct(std::move(bytes), std::move(ends), std::move(hashes),
+                       std::find(holdsHash.begin(), holdsHash.end(), 1) != holdsHash.end());
 }
 
 void TokenCorpus::projectIrregularClusters(int n, ClusterForm form, std::vector<uint32_t>& ids,
@@ -692,17 +733,10 @@ void TokenCorpus::count(int n, ClusterForm form, EntryList& lines,
   // text as cut; the irregular clusters are few (the header lines of a
   // corpus, say), so they are listed one by one.
   KeyTable texts;
-  {
-    const std::vector<uint32_t> textOfTuple = tupleTexts(n, form, levels, texts);
-    parallelFor(positions, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) {
-        if (m_chain[k] >= length) {
-          ids[k] = textOfTuple[ids[k]];
-        }
-      }
-    });
-  }
+  tupleTexts(n, form, levels, texts);
+  releaseMemory(levels);
   projectIrregularClusters(n, form, ids, texts);
+  texts.dropLookUp();
 
   const unsigned parts = workerCount(positions);
   const TextCounts counted = countEntries(ids, m_chain, length, texts.size(), parts);

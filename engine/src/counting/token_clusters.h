@@ -63,10 +63,10 @@ class TokenCorpus {
   std::vector<MappedVector<uint64_t>> numberClusters(int n, ClusterForm form,
                                                      std::vector<uint32_t>& ids) const;
   MappedVector<uint64_t> numberPairs(int m, ClusterForm form, std::vector<uint32_t>& ids) const;
-  // Each tuple's entry text numbered in texts: per tuple, its text's number.
-  std::vector<uint32_t> tupleTexts(int n, ClusterForm form,
-                                   const std::vector<MappedVector<uint64_t>>& levels,
-                                   KeyTable& texts) const;
+  // Numbers each tuple's entry text in texts by the tuple's number.
+  // REQUIRES: texts holds nothing.
+  void tupleTexts(int n, ClusterForm form, const std::vector<MappedVector<uint64_t>>& levels,
+                  KeyTable& texts) const;
   // ids[k] of each cluster holding an irregular piece: its projected text's.
   void projectIrregularClusters(int n, ClusterForm form, std::vector<uint32_t>& ids,
                                 KeyTable& texts) const;

@@ -95,8 +95,9 @@ SortOrder directOrder(std::size_t n, Compare&& compare,
 // Each worker numbers the distinct keys of its own consecutive range of
 // entries in a small table of its own, so that the entries are read once,
 // in order; the workers' distinct keys are then merged into parts of the
-// whole by their hash, one thread per part. Each distinct key is copied
-// into its table's arena, so that look-ups touch compact memory.
+// whole by their hash, one thread per part. A distinct key is held as the
+// index of its first entry, not copied: the keys of a list of tens of
+// millions of texts held twice more were most of its peak memory.
 class DistinctKeys {
  public:
   DistinctKeys(const std::vector<std::string_view>& keys, bool fold) : m_keys(keys), m_fold(fold) {}
@@ -110,7 +111,7 @@ class DistinctKeys {
       Part& table = local[worker];
       resize(table, 1024);
       for (std::size_t i = begin; i < end; ++i) {
-        const uint64_t id = insert(table, m_keys[i], wordHash(m_keys[i], m_fold));
+        const uint64_t id = insert(table, i, wordHash(m_keys[i], m_fold));
         packed[i] = (id << 32) | i;
       }
       releaseMemory(table.slots);
@@ -128,7 +129,7 @@ class DistinctKeys {
         const Part& from = local[worker];
         for (std::size_t k = 0; k < from.count(); ++k) {
           if (partOf(from.hashes[k], parts) == part) {
-            toPart[worker][k] = insert(table, from.key(k), from.hashes[k]);
+            toPart[worker][k] = insert(table, from.firsts[k], from.hashes[k]);
           }
         }
       }
@@ -162,21 +163,14 @@ class DistinctKeys {
     const unsigned part =
         static_cast<unsigned>(std::upper_bound(m_base.begin(), m_base.end(), id) - m_base.begin()) -
         1;
-    const Part& p = m_parts[part];
-    const uint32_t local = id - m_base[part];
-    return p.key(local);
+    return m_keys[m_parts[part].firsts[id - m_base[part]]];
   }
 
  private:
   struct Part {
-    std::string bytes;              // every distinct key once
-    std::vector<std::size_t> ends;  // key k runs from ends[k - 1] (0 for the first) to ends[k]
+    std::vector<uint32_t> firsts;  // per distinct key, the index of its first entry
 
-    std::size_t count() const { return ends.size(); }
-    std::string_view key(std::size_t k) const {
-      const std::size_t start = k == 0 ? 0 : ends[k - 1];
-      return std::string_view(bytes).substr(start, ends[k] - start);
-    }
+    std::size_t count() const { return firsts.size(); }
     std::vector<uint64_t> hashes;  // of each distinct key
     std::vector<uint64_t> slots;   // hash tag << 32 | id + 1; 0 for a free slot
     std::size_t mask = 0;
@@ -202,8 +196,10 @@ class DistinctKeys {
     }
   }
 
-  // The id of key (hash h) in p, added when p does not hold it yet.
-  uint32_t insert(Part& p, std::string_view key, uint64_t h) const {
+  // The id of the key of entry (hash h) in p, added when p does not hold
+  // it yet.
+  uint32_t insert(Part& p, std::size_t entry, uint64_t h) const {
+    const std::string_view key = m_keys[entry];
     const uint64_t tag = h >> 32 << 32;
     std::size_t slot = h & p.mask;
     while (true) {
@@ -213,15 +209,14 @@ class DistinctKeys {
       }
       if ((held & ~uint64_t{0xFFFFFFFF}) == tag) {
         const auto candidate = static_cast<uint32_t>(held) - 1;
-        if (p.hashes[candidate] == h && sameKey(p.key(candidate), key)) {
+        if (p.hashes[candidate] == h && sameKey(m_keys[p.firsts[candidate]], key)) {
           return candidate;
         }
       }
       slot = (slot + 1) & p.mask;
     }
     const auto id = static_cast<uint32_t>(p.count());
-    p.bytes.append(key);
-    p.ends.push_back(p.bytes.size());
+    p.firsts.push_back(static_cast<uint32_t>(entry));
     p.hashes.push_back(h);
     p.slots[slot] = tag | (id + 1);
     // Grown at 70% so that probes stay short.
