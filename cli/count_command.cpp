@@ -2,14 +2,20 @@
 // bytes of its saved list.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cli_common.h"
 #include "commands.h"
 #include "display_options.h"
 #include "invocations.h"
+#include "merges.h"
+#include "partial_output.h"
 #include "terminal_progress.h"
 #include "velmora/commands/count_run.h"
 #include "velmora/count_rows.h"
+#include "velmora/hit_receiver.h"
 #include "velmora/text.h"
 
 namespace velmora::cli {
@@ -23,6 +29,7 @@ struct CountOptions {
   std::string modes;           // Default: POS,POS,POS (BOTH,BOTH,BOTH for raw data)
   std::string sort = "Freq.";  // Default: "Freq."
   std::string searchCase;      // Default: "", as --case; "yes" or "no"
+  std::string partial;         // Default: none; the file the partial result is written to
 };
 
 CountInvocation countInvocationOf(const CLI::App& command, CountOptions options) {
@@ -63,24 +70,28 @@ void addCountOptions(CLI::App& command, CountOptions& options) {
                   "yes or no: the search's own Case box, where the grouping's (--case) "
                   "differs, as after Change Mode (default: as --case)")
       ->type_name("yes|no");
+  command.add_option("--partial", options.partial,
+                     "Write this file list's partial result to FILE, for velmora-cli merge");
   command.add_option("EXPR", options.expression, "The search expression")->required();
   command.add_option("PATH", options.common.paths, "Corpus files or folders")->required();
 }
 
-int runCountCommand(CountInvocation& invocation) {
+// Writes the count's saved list for files, or, with settings.changeMode set,
+// for the engine's hits: the merge of partials gives the joined hits to the
+// same regrouping.
+int writeCountOutput(TQuery& engine, const std::vector<std::string>& files,
+                     CountInvocation& invocation) {
   const CountInvocation& options = invocation;
   CountSettings& settings = invocation.settings;
   settings.keepHits = false;  // the saved list shows no hits
   const std::string sepClass = options.common.separatorClass();
-  const std::vector<std::string> files = resolveCorpus(options.common);
 
   bool written = true;
   settings.saveTo = [&written](std::string_view piece) { written = writeStdout(piece) && written; };
 
-  TQuery engine;
   TerminalProgress progress;
   CountRunResult result;
-  if (options.searchCaseSensitive == settings.caseSensitive) {
+  if (settings.changeMode || options.searchCaseSensitive == settings.caseSensitive) {
     result = runCount(engine, files, options.expression, sepClass, settings, progress);
   } else {
     // As Change Mode does: the hits of a search with the other case,
@@ -111,6 +122,54 @@ int runCountCommand(CountInvocation& invocation) {
   return kExitOk;
 }
 
+int runCountCommand(CountInvocation& invocation) {
+  const std::vector<std::string> files = resolveCorpus(invocation.common);
+  TQuery engine;
+  return writeCountOutput(engine, files, invocation);
+}
+
+// The shard's hits in the order found, searched with the search's own case
+// (--search-case): the merge regroups the joined list as Change Mode does.
+// They go to the file as they are found, so the shard's memory stays that of
+// the blocks in flight.
+int writeCountPartial(CountInvocation& invocation, const PartialHeader& header,
+                      const std::string& path) {
+  struct SearchFailed {};  // ends the write: a failed search leaves no partial
+  CountSettings settings = invocation.settings;
+  settings.caseSensitive = invocation.searchCaseSensitive;
+  settings.keepHits = false;
+  const std::vector<std::string> files = resolveCorpus(invocation.common);
+  TQuery engine;
+  TerminalProgress progress;
+  CountRunResult result;
+  Status written;
+  try {
+    written = writePartialFile(path, header, [&](const PieceSink& sink) {
+      FormattedHitReceiver encoder(
+          PartialWriter::appendHit,
+          [&](std::string_view encoded, std::size_t /*hits*/) { sink(encoded); });
+      settings.receiver = &encoder;
+      result = runCount(engine, files, invocation.expression, invocation.common.separatorClass(),
+                        settings, progress);
+      settings.receiver = nullptr;
+      if (!result.search.status.isOk()) {
+        throw SearchFailed{};
+      }
+    });
+  } catch (const SearchFailed&) {
+    progress.finish();
+    warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
+    reportError(result.search.status.message() + "; no partial was written");
+    return kExitFailure;
+  }
+  progress.finish();
+  warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
+  if (!written.isOk()) {
+    throw CommandFailure(written.message());
+  }
+  return kExitOk;
+}
+
 }  // namespace
 
 CommandRunner registerCountCommand(CLI::App& app) {
@@ -119,8 +178,25 @@ CommandRunner registerCountCommand(CLI::App& app) {
   addCountOptions(*command, *options);
   return [options, command]() {
     CountInvocation invocation = countInvocationOf(*command, *options);
+    if (wantsPartial(*command, options->partial)) {
+      return writeCountPartial(invocation, partialHeaderOf(*command), options->partial);
+    }
     return runCountCommand(invocation);
   };
+}
+
+int mergeCountPartials(std::vector<PartialReader>& partials) {
+  CountInvocation invocation =
+      parseCountInvocation(invocationArgumentsOf(partials.front().header()));
+  TQuery engine;
+  for (PartialReader& partial : partials) {
+    while (!partial.atEnd()) {
+      engine.Hits.push_back(partial.hit());
+    }
+    partial.releasePayload();  // the hits hold their own copies
+  }
+  invocation.settings.changeMode = true;
+  return writeCountOutput(engine, {}, invocation);
 }
 
 CountInvocation parseCountInvocation(const std::vector<std::string>& arguments) {

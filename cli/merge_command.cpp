@@ -10,7 +10,10 @@
 // - dispersion: concatenation of the per-file rows (each shard's hit
 //   numbers moved past the hits before it); the totals, the measures and the
 //   plot are recomputed from the joined rows by the command's own routines.
-// count, colligate, freqlist and keywords write no partials yet.
+// - count: a regrouping of the whole; the joined hits go to the Count
+//   command's own grouping and sort (its Change Mode), so the groups, their
+//   order and ties are those of one list.
+// colligate, freqlist and keywords write no partials yet.
 //
 // Partials given in another order than the corpus's are not detected: the
 // output is then that of the whole list in the order the partials were given.
@@ -57,6 +60,8 @@ int runMergeCommand(const MergeOptions& options) {
   };
   if (command == "query") {
     mergeWith(mergeQueryPartials);
+  } else if (command == "count") {
+    mergeWith(mergeCountPartials);
   } else if (command == "dispersion") {
     mergeWith(mergeDispersionPartials);
   } else {

@@ -11,6 +11,7 @@ namespace velmora::cli {
 // Each takes partials already checked to name the command, this version and
 // one set of settings, and returns the exit code. May throw UsageError.
 int mergeQueryPartials(std::vector<PartialReader>& partials);
+int mergeCountPartials(std::vector<PartialReader>& partials);
 int mergeDispersionPartials(std::vector<PartialReader>& partials);
 
 }  // namespace velmora::cli

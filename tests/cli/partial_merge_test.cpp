@@ -66,6 +66,11 @@ TEST(PartialMerge, OrderedShardsMergeIntoTheWholeRun) {
       {"query", "--sample", "7", "--seed", "42", "--literal", "a"},
       {"dispersion", "--literal", "the"},
       {"dispersion", "--left", "0", "--right", "0", "house"},
+      {"count", "--literal", "the"},
+      {"count", "--sort", "CENTER-L", "--modes", "WORD,WORD,WORD", "\\w+_JJ"},
+      {"count", "--sort", "RIGHT-L", "--left", "1", "--right", "1", "--pos", "NN"},
+      {"count", "--case", "--modes", "BOTH,WORD,POS", "--search-case", "no", "--literal", "the"},
+      {"count", "--search-case", "yes", "--modes", "WORD,WORD,WORD", "--literal", "The"},
   };
   const std::vector<std::string> f = sampleFiles();
   ASSERT_EQ(4u, f.size());

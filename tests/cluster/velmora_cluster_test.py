@@ -64,6 +64,7 @@ class VelmoraClusterTest(unittest.TestCase):
         for arguments in (["query", "--format", "hits", "--literal", "the"],
                           ["query", "--sort", "LEFT-R", "--literal", "the"],
                           ["query", "--format", "rtf", "--sort", "CENTER-L", "--pos", "JJ"],
+                          ["count", "--sort", "RIGHT-L", "--literal", "the"],
                           ["dispersion", "--literal", "house"]):
             with self.subTest(arguments=arguments):
                 done = self.cluster(["0", "1", "0 1"], arguments)

@@ -174,8 +174,14 @@ CountRunResult runCount(TQuery& engine, const std::vector<std::string>& paths,
                       !settings.caseSensitive);
     }
     search.receiver = settings.keepHits ? static_cast<HitReceiver*>(&keptAndKeyed) : &keyer;
+    if (settings.receiver != nullptr) {
+      search.receiver = settings.receiver;
+    }
     result.search = runSearch(engine, paths, expr, search, progress);
     result.queryMs = millisecondsSince(start);
+    if (settings.receiver != nullptr) {
+      return result;
+    }
     if (!result.search.status.isOk()) {
       return result;
     }

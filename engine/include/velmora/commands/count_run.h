@@ -11,6 +11,7 @@
 #include "velmora/commands/concordance_run.h"
 #include "velmora/commands/search_run.h"
 #include "velmora/group_hit_numbers.h"
+#include "velmora/hit_receiver.h"
 #include "velmora/projection.h"
 #include "velmora/query.h"
 #include "velmora/text_file.h"
@@ -33,6 +34,9 @@ struct CountSettings {
   // here and the groups are not held: with the sort "Freq." and the hits
   // not kept, each group's record is made only while its line is written.
   PieceSink saveTo;
+  // Default: none. Given, every block of hits goes to it as found and
+  // nothing is kept or grouped (a shard's partial, grouped at the merge).
+  HitReceiver* receiver = nullptr;
 };
 
 struct CountRunResult {
