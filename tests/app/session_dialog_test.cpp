@@ -239,7 +239,7 @@ void SessionDialogTest::scriptRebuildsHighlightsAndTableEdits() {
   QVERIFY2(query.startsWith("{\\rtf") && query.contains("\\ul "), query.constData());
 
   w.window().pages()->setCurrentWidget(w.widget("tsCount"));
-  w.combo("cbxInputStrN")->setEditText("\\S+_AT");
+  w.typeInto(w.combo("cbxInputStrN"), "\\S+_AT");
   QTest::mouseClick(w.button("btnQueryN"), Qt::LeftButton);
   const QString countFile = out.path() + "/count.txt";
   const QByteArray count = save(w, w.button("btnSaveN"), countFile);
@@ -248,7 +248,7 @@ void SessionDialogTest::scriptRebuildsHighlightsAndTableEdits() {
   w.window().pages()->setCurrentWidget(w.widget("tsColligate"));
   w.combo("cbxLeftSpan")->setCurrentIndex(3);
   w.combo("cbxRightSpan")->setCurrentIndex(2);
-  w.combo("cbxNode")->setEditText("cat");
+  w.typeInto(w.combo("cbxNode"), "cat");
   QTest::mouseClick(w.button("btnCol"), Qt::LeftButton);
   QVERIFY(w.window().colligatePage()->tableModel()->rows().size() >= 4);
   clickCollocateRows(w, {"sat", "on"});
