@@ -1,19 +1,25 @@
 // The session record in the window: a query, a count and a word list saved, the script
-// the Session dialog writes rebuilds both byte for byte when bash runs it
+// the Session dialog writes rebuilds each byte for byte when bash runs it
 // with the built velmora-cli, and the next window lists them under
-// "Previous sessions".
+// "Previous sessions". The window's actions after a run (highlights, table
+// edits) are rebuilt too.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "colligate_page.h"
 #include "offscreen_main.h"
 #include "qt_text.h"
 #include "query_window.h"
@@ -70,6 +76,41 @@ ScriptRun runScript(const QString& script, const QString& out, const QString& wo
   return {bash.exitCode(), bash.readAll()};
 }
 
+// Clicks the rows whose collocate is one of collocates, the later ones with
+// Ctrl held, as a user selects several lines of the table.
+void clickCollocateRows(QueryWindow& w, const std::vector<std::string>& collocates) {
+  velmora::ColligatePage& page = *w.window().colligatePage();
+  auto* table = w.find<QTableView>("lsvColligate");
+  Qt::KeyboardModifiers modifiers;
+  for (const std::string& collocate : collocates) {
+    const velmora::CollocateRows& rows = page.tableModel()->rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].cells[1] == collocate + " ") {
+        const QModelIndex cell = page.tableModel()->index(static_cast<int>(i), 1);
+        table->scrollTo(cell);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers,
+                          table->visualRect(cell).center());
+        modifiers = Qt::ControlModifier;
+      }
+    }
+  }
+}
+
+// Opens the table's context menu where a right click lands on the current
+// row and clicks the named entry of the menu shown.
+void chooseFromTableMenu(QueryWindow& w, const char* item) {
+  auto* table = w.find<QTableView>("lsvColligate");
+  const QPoint at = table->visualRect(table->currentIndex()).center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(table->viewport(), &event);
+  QMenu* menu = w.window().colligatePage()->popupMenu();
+  QTRY_VERIFY(menu->isVisible());
+  auto* action = w.find<QAction>(item);
+  QVERIFY(action->isEnabled());
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+  QVERIFY(!menu->isVisible());
+}
+
 }  // namespace
 
 class SessionDialogTest : public QObject {
@@ -77,6 +118,7 @@ class SessionDialogTest : public QObject {
 
  private slots:
   void scriptRebuildsEverySavedFile();
+  void scriptRebuildsHighlightsAndTableEdits();
   void anUnwritableRecordIsReportedOnce();
   void theWindowAnswersWhileTheCorpusIsHashed();
   void aWindowClosedWhileHashingRecordsItsLastResult();
@@ -174,6 +216,73 @@ void SessionDialogTest::scriptRebuildsEverySavedFile() {
   QVERIFY2(run.exitCode == 0, run.output.constData());
   QCOMPARE(readFileBytes(out.path() + "/from previous/count\ttab.txt"),
            readFileBytes(out.path() + "/count\ttab.txt"));
+}
+
+// One session: a coloured query with a highlight saved as rich text, a
+// count, and a collocate table with a merge and a rename made through its
+// context menu; the script rebuilds each file as saved.
+void SessionDialogTest::scriptRebuildsHighlightsAndTableEdits() {
+  QTemporaryDir out;
+  QueryWindow w;
+  w.window().pages()->setCurrentWidget(w.window().settingsPage());
+  clickBox(w.check("crbxShowColor"));
+  clickBox(w.check("crbxShowHiddenTools"));
+  w.openCorpus(awkwardCorpus());
+
+  w.window().pages()->setCurrentWidget(w.page());
+  w.query("cat_\\S+");
+  w.typeInto(w.combo("cbxQSearch"), "VVD");
+  QTest::mouseClick(w.button("btnHighlight"), Qt::LeftButton);
+  QCOMPARE(w.pane()->markLayers().size(), std::size_t{1});
+  const QString queryFile = out.path() + "/query $(id).rtf";
+  const QByteArray query = save(w, w.button("btnSave"), queryFile, 1);
+  QVERIFY2(query.startsWith("{\\rtf") && query.contains("\\ul "), query.constData());
+
+  w.window().pages()->setCurrentWidget(w.widget("tsCount"));
+  w.typeInto(w.combo("cbxInputStrN"), "\\S+_AT");
+  QTest::mouseClick(w.button("btnQueryN"), Qt::LeftButton);
+  const QString countFile = out.path() + "/count.txt";
+  const QByteArray count = save(w, w.button("btnSaveN"), countFile);
+  QVERIFY2(count.contains("AT"), count.constData());
+
+  w.window().pages()->setCurrentWidget(w.widget("tsColligate"));
+  w.combo("cbxLeftSpan")->setCurrentIndex(3);
+  w.combo("cbxRightSpan")->setCurrentIndex(2);
+  w.typeInto(w.combo("cbxNode"), "cat");
+  QTest::mouseClick(w.button("btnCol"), Qt::LeftButton);
+  QVERIFY(w.window().colligatePage()->tableModel()->rows().size() >= 4);
+  clickCollocateRows(w, {"sat", "on"});
+  w.prompts().inputAnswers.push_back(QString("sat or on"));
+  chooseFromTableMenu(w, "itmMerge");
+  clickCollocateRows(w, {"big"});
+  w.prompts().inputAnswers.push_back(QString("it's large"));
+  chooseFromTableMenu(w, "itmRename");
+  const QString tableFile = out.path() + "/collocates.xls";
+  const QByteArray table = save(w, w.button("btnSaveCol"), tableFile);
+  QVERIFY2(table.contains("\tsat or on \t") && table.contains("\tit's large \t") &&
+               !table.contains("\tsat \t") && !table.contains("\tbig \t"),
+           table.constData());
+
+  velmora::SessionDialog* dialog = openSessionDialog(w.window());
+  QVERIFY(dialog != nullptr && dialog->isVisible());
+  auto* saves = dialog->findChild<QTreeWidget*>(QStringLiteral("lsvSessionSaves"));
+  QCOMPARE(saves->topLevelItemCount(), 3);
+  const QString script = out.path() + "/session.sh";
+  w.prompts().saveAnswers.push_back({script, 0});
+  QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnSaveSessionScript")),
+                    Qt::LeftButton);
+  QCOMPARE(w.prompts().unexpected, 0);
+  const QByteArray commands = readFileBytes(script);
+  QVERIFY2(commands.contains("--highlight=VVD") && commands.contains("--merge=") &&
+               commands.contains("--rename="),
+           commands.constData());
+
+  const QString rebuilt = out.path() + "/rebuilt";
+  const ScriptRun run = runScript(script, rebuilt, out.path());
+  QVERIFY2(run.exitCode == 0, run.output.constData());
+  QCOMPARE(readFileBytes(rebuilt + "/query $(id).rtf"), query);
+  QCOMPARE(readFileBytes(rebuilt + "/count.txt"), count);
+  QCOMPARE(readFileBytes(rebuilt + "/collocates.xls"), table);
 }
 
 void SessionDialogTest::anUnwritableRecordIsReportedOnce() {
