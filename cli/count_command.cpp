@@ -130,44 +130,20 @@ int runCountCommand(CountInvocation& invocation) {
 
 // The shard's hits in the order found, searched with the search's own case
 // (--search-case): the merge regroups the joined list as Change Mode does.
-// They go to the file as they are found, so the shard's memory stays that of
-// the blocks in flight.
 int writeCountPartial(CountInvocation& invocation, const PartialHeader& header,
                       const std::string& path) {
-  struct SearchFailed {};  // ends the write: a failed search leaves no partial
   CountSettings settings = invocation.settings;
   settings.caseSensitive = invocation.searchCaseSensitive;
   settings.keepHits = false;
   const std::vector<std::string> files = resolveCorpus(invocation.common);
   TQuery engine;
-  TerminalProgress progress;
-  CountRunResult result;
-  Status written;
-  try {
-    written = writePartialFile(path, header, [&](const PieceSink& sink) {
-      FormattedHitReceiver encoder(
-          PartialWriter::appendHit,
-          [&](std::string_view encoded, std::size_t /*hits*/) { sink(encoded); });
-      settings.receiver = &encoder;
-      result = runCount(engine, files, invocation.expression, invocation.common.separatorClass(),
-                        settings, progress);
-      settings.receiver = nullptr;
-      if (!result.search.status.isOk()) {
-        throw SearchFailed{};
-      }
-    });
-  } catch (const SearchFailed&) {
-    progress.finish();
-    warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
-    reportError(result.search.status.message() + "; no partial was written");
-    return kExitFailure;
-  }
-  progress.finish();
-  warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
-  if (!written.isOk()) {
-    throw CommandFailure(written.message());
-  }
-  return kExitOk;
+  return writeHitsPartial(path, header, [&](HitReceiver& receiver, Progress& progress) {
+    settings.receiver = &receiver;
+    CountRunResult result = runCount(engine, files, invocation.expression,
+                                     invocation.common.separatorClass(), settings, progress);
+    settings.receiver = nullptr;
+    return std::move(result.search);
+  });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli_common.h"
+#include "terminal_progress.h"
 #include "velmora/version.h"
 
 namespace velmora::cli {
@@ -74,6 +75,36 @@ void writePartialOrFail(const PartialWriter& partial, const std::string& path) {
   if (Status written = partial.writeTo(path); !written.isOk()) {
     throw CommandFailure(written.message());
   }
+}
+
+int writeHitsPartial(const std::string& path, const PartialHeader& header,
+                     const ShardSearch& search) {
+  struct SearchFailed {};  // ends the write: a failed search leaves no partial
+  TerminalProgress progress;
+  SearchRunResult searched;
+  Status written;
+  try {
+    written = writePartialFile(path, header, [&](const PieceSink& sink) {
+      FormattedHitReceiver encoder(
+          PartialWriter::appendHit,
+          [&](std::string_view encoded, std::size_t /*hits*/) { sink(encoded); });
+      searched = search(encoder, progress);
+      if (!searched.status.isOk()) {
+        throw SearchFailed{};
+      }
+    });
+  } catch (const SearchFailed&) {
+    progress.finish();
+    warnIfPatternInvalid(searched.patternInvalid, searched.patternError);
+    reportError(searched.status.message() + "; no partial was written");
+    return kExitFailure;
+  }
+  progress.finish();
+  warnIfPatternInvalid(searched.patternInvalid, searched.patternError);
+  if (!written.isOk()) {
+    throw CommandFailure(written.message());
+  }
+  return kExitOk;
 }
 
 }  // namespace velmora::cli

@@ -4,10 +4,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "velmora/commands/partial_result.h"
+#include "velmora/commands/search_run.h"
+#include "velmora/hit_receiver.h"
+#include "velmora/progress.h"
 
 namespace velmora::cli {
 
@@ -27,5 +31,16 @@ bool wantsPartial(const CLI::App& command, const std::string& path);
 // Writes partial to path atomically. Throws CommandFailure with the system's
 // message when it cannot be written.
 void writePartialOrFail(const PartialWriter& partial, const std::string& path);
+
+// A command's own search with receiver set to hear its hits; returns the
+// search's outcome.
+using ShardSearch = std::function<SearchRunResult(HitReceiver& receiver, Progress& progress)>;
+
+// Writes the shard's hits, in the order search finds them, to the partial at
+// path as they are found, so the shard's memory stays that of the blocks in
+// flight. A failed search leaves no partial and gives exit 1 with its
+// message; a partial that cannot be written throws CommandFailure.
+int writeHitsPartial(const std::string& path, const PartialHeader& header,
+                     const ShardSearch& search);
 
 }  // namespace velmora::cli

@@ -45,7 +45,7 @@ struct QueryOptions {
   std::vector<std::string> highlightColors;
   std::vector<std::string> highlightScopes;
   std::string searchCase;  // Default: "", as --case; "yes" or "no"
-  std::string partial;  // Default: none; the file the partial result is written to
+  std::string partial;     // Default: none; the file the partial result is written to
 };
 
 // A seed as velmora-cli takes numbers: decimal digits only, at most 2^64 - 1.
@@ -359,43 +359,20 @@ int runQueryCommand(QueryInvocation& invocation) {
 }
 
 // The shard's hits in the order found, whatever the format: the merge writes
-// them as hits or renders the joined list. They go to the file as they are
-// found, so the shard's memory stays that of the blocks in flight.
+// them as hits or renders the joined list.
 int writeQueryPartial(QueryInvocation& invocation, const PartialHeader& header,
                       const std::string& path) {
-  struct SearchFailed {};  // ends the write: a failed search leaves no partial
   QuerySettings& settings = invocation.settings;
   settings.keepHits = false;
   const std::vector<std::string> files = resolveCorpus(invocation.common);
   TQuery engine;
-  TerminalProgress progress;
-  QueryRunResult result;
-  Status written;
-  try {
-    written = writePartialFile(path, header, [&](const PieceSink& sink) {
-      FormattedHitReceiver encoder(
-          PartialWriter::appendHit,
-          [&](std::string_view encoded, std::size_t /*hits*/) { sink(encoded); });
-      settings.receiver = &encoder;
-      result = runQuery(engine, files, invocation.expression, invocation.common.separatorClass(),
-                        settings, progress);
-      settings.receiver = nullptr;
-      if (!result.search.status.isOk()) {
-        throw SearchFailed{};
-      }
-    });
-  } catch (const SearchFailed&) {
-    progress.finish();
-    warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
-    reportError(result.search.status.message() + "; no partial was written");
-    return kExitFailure;
-  }
-  progress.finish();
-  warnIfPatternInvalid(result.search.patternInvalid, result.search.patternError);
-  if (!written.isOk()) {
-    throw CommandFailure(written.message());
-  }
-  return kExitOk;
+  return writeHitsPartial(path, header, [&](HitReceiver& receiver, Progress& progress) {
+    settings.receiver = &receiver;
+    QueryRunResult result = runQuery(engine, files, invocation.expression,
+                                     invocation.common.separatorClass(), settings, progress);
+    settings.receiver = nullptr;
+    return std::move(result.search);
+  });
 }
 
 }  // namespace
