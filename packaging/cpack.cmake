@@ -14,7 +14,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The panes and the logo ask for Arial, Courier New and Tahoma: these
 # metric-compatible faces keep the columns where they are drawn.
 # velmora-cluster runs its shards on Dask distributed; velmora-cli needs none.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, python3-distributed")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, python3, python3-distributed")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 # CPack puts the summary above it as the synopsis line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
