@@ -50,11 +50,7 @@ CountInvocation countInvocationOf(const CLI::App& command, CountOptions options)
   settings.caseSensitive = options.common.caseSensitive;
   settings.leftSpan = options.common.left;
   settings.rightSpan = options.common.right;
-  invocation.searchCaseSensitive = settings.caseSensitive;
-  if (!options.searchCase.empty()) {
-    requireOneOf("--search-case", options.searchCase, {"yes", "no"});
-    invocation.searchCaseSensitive = options.searchCase == "yes";
-  }
+  invocation.searchCaseSensitive = searchCaseOf(options.searchCase, settings.caseSensitive);
   return invocation;
 }
 

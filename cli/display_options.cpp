@@ -35,6 +35,14 @@ void requireOneOf(std::string_view option, const std::string& value,
   throw UsageError(std::string(option) + " must be one of " + list + "; not '" + value + "'");
 }
 
+bool searchCaseOf(const std::string& searchCase, bool caseSensitive) {
+  if (searchCase.empty()) {
+    return caseSensitive;
+  }
+  requireOneOf("--search-case", searchCase, {"yes", "no"});
+  return searchCase == "yes";
+}
+
 bool writeStdout(std::string_view text) {
   if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
     return false;

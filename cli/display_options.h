@@ -17,6 +17,11 @@ DisplayModes parseModes(const std::string& text, const DisplayModes& fallback);
 void requireOneOf(std::string_view option, const std::string& value,
                   std::initializer_list<std::string_view> names);
 
+// The case of the search whose hits Change Mode shows anew: as given to
+// --search-case ("yes" or "no"), else the sorts' own (caseSensitive). Throws
+// UsageError for any other value.
+bool searchCaseOf(const std::string& searchCase, bool caseSensitive);
+
 // Writes text to standard output; false when it could not be written.
 bool writeStdout(std::string_view text);
 

@@ -169,11 +169,7 @@ QueryInvocation queryInvocationOf(const CLI::App& command, QueryOptions options)
     settings.sample = SampleChoice{.count = static_cast<std::size_t>(options.sample),
                                    .seed = parseSeed(options.seed)};
   }
-  invocation.searchCaseSensitive = settings.caseSensitive;
-  if (!options.searchCase.empty()) {
-    requireOneOf("--search-case", options.searchCase, {"yes", "no"});
-    invocation.searchCaseSensitive = options.searchCase == "yes";
-  }
+  invocation.searchCaseSensitive = searchCaseOf(options.searchCase, settings.caseSensitive);
   return invocation;
 }
 
