@@ -14,6 +14,8 @@
 #include <optional>
 
 #include "velmora/commands/corpus.h"
+#include "velmora/commands/freq_list.h"
+#include "velmora/commands/settings_files.h"
 #include "velmora/matcher.h"
 #include "velmora/memory_budget.h"
 #include "velmora/text.h"
@@ -78,6 +80,19 @@ long double parseDecimalNumber(std::string_view option, const std::string& text)
   // The text is digits around one "." now, which strtold reads alike in every locale
   // that uses "." (velmora-cli keeps the C locale).
   return std::strtold(text.c_str(), nullptr);
+}
+
+std::string stopExpressionOf(const std::string& path, bool useStopList) {
+  std::string expression(kDefaultStopList);
+  if (!path.empty()) {
+    if (Status status = ReadStopList(path, expression); !status.isOk()) {
+      throw CommandFailure(status.message());
+    }
+  }
+  if (Status status = checkStopExpression(useStopList, expression); !status.isOk()) {
+    throw CommandFailure(status.message());
+  }
+  return expression;
 }
 
 void addCommonOptions(CLI::App& command, CommonOptions& options) {

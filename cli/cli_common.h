@@ -57,6 +57,10 @@ CLI::Option* addCountOption(CLI::App& command, const std::string& name, int& tar
 // UsageError naming option.
 long double parseDecimalNumber(std::string_view option, const std::string& text);
 
+// The stop expression of --stoplist FILE (the default one when path is
+// empty), read and checked before anything is created. Throws CommandFailure.
+std::string stopExpressionOf(const std::string& path, bool useStopList);
+
 // Adds the options common to every command (not the positionals).
 void addCommonOptions(CLI::App& command, CommonOptions& options);
 

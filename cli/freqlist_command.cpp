@@ -139,16 +139,7 @@ FreqlistInvocation freqlistInvocationOf(const FreqlistOptions& options) {
   settings.sepClass = options.common.separatorClass();
 
   // The stop list is read and checked before anything is created.
-  if (options.stoplist.empty()) {
-    settings.stopExpression = std::string(kDefaultStopList);
-  } else if (Status status = ReadStopList(options.stoplist, settings.stopExpression);
-             !status.isOk()) {
-    throw CommandFailure(status.message());
-  }
-  if (Status status = checkStopExpression(settings.useStopList, settings.stopExpression);
-      !status.isOk()) {
-    throw CommandFailure(status.message());
-  }
+  settings.stopExpression = stopExpressionOf(options.stoplist, settings.useStopList);
   // The corpus too, so that a filter that fails creates nothing.
   for (std::string& path : resolveCorpus(options.common)) {
     settings.files.push_back({std::move(path), true});

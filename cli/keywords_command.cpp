@@ -74,16 +74,7 @@ KeywordsInvocation keywordsInvocationOf(const KeywordsOptions& options) {
                                 .stopListFile = options.stoplist,
                                 .referencePaths = options.reference};
   KeywordSettings& settings = invocation.settings;
-  if (options.stoplist.empty()) {
-    settings.stopExpression = std::string(kDefaultStopList);
-  } else if (Status status = ReadStopList(options.stoplist, settings.stopExpression);
-             !status.isOk()) {
-    throw CommandFailure(status.message());
-  }
-  if (Status status = checkStopExpression(settings.useStopList, settings.stopExpression);
-      !status.isOk()) {
-    throw CommandFailure(status.message());
-  }
+  settings.stopExpression = stopExpressionOf(options.stoplist, settings.useStopList);
   settings.target = resolveCorpus(options.common);
   settings.referenceList = options.referenceList;
   if (!options.reference.empty()) {
